@@ -1,0 +1,374 @@
+#include "platform/FileLayer.h"
+
+#include "platform/HostPath.h"
+#include "platform/ResultCode.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QString>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t MakePathLimit = 255;
+constexpr size_t RemovePathLimit = 128;
+
+// Opens path with the given mode; when the exact path fails, retries with the
+// path resolved ignoring case (the whole path for reading, the folders only
+// for writing).
+std::FILE* openHostFile(const char* path, const char* mode, bool resolveLast)
+{
+    const std::string relative = hostRelativePath(path);
+    if (relative.empty())
+        return nullptr;
+    if (std::FILE* file = std::fopen(relative.c_str(), mode))
+        return file;
+    std::string resolved;
+    if (!resolveCaseInsensitive(relative, resolveLast, &resolved) || resolved == relative)
+        return nullptr;
+    return std::fopen(resolved.c_str(), mode);
+}
+
+// The host path of an existing entry: exact when it exists, else resolved
+// ignoring case; the exact path when nothing matches.
+std::string existingHostPath(const char* path)
+{
+    const std::string relative = hostRelativePath(path);
+    struct stat status;
+    if (relative.empty() || lstat(relative.c_str(), &status) == 0)
+        return relative;
+    std::string resolved;
+    return resolveCaseInsensitive(relative, true, &resolved) ? resolved : relative;
+}
+
+// The host path for an entry about to be created: its folders resolved
+// ignoring case, its own name as given.
+std::string newHostPath(const char* path)
+{
+    const std::string relative = hostRelativePath(path);
+    std::string resolved;
+    return resolveCaseInsensitive(relative, false, &resolved) ? resolved : relative;
+}
+
+uint16_t packedDateOf(time_t modified)
+{
+    std::tm utc{};
+    if (!gmtime_r(&modified, &utc))
+        return 0;
+    const int year = utc.tm_year + 1900;
+    if (year < 1980)
+        return packFatDate(1980, 1, 1);
+    if (year > 2107)
+        return packFatDate(2107, 12, 31);
+    return packFatDate(year, utc.tm_mon + 1, utc.tm_mday);
+}
+
+void fillInfo(const struct stat& status, FileInfo* info)
+{
+    info->attributes = S_ISDIR(status.st_mode) ? FileAttributeFolder : 0;
+    info->size = status.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(status.st_size);
+    info->date = packedDateOf(status.st_mtime);
+}
+
+// Deletes the folder's entries and then the folder; symbolic links are
+// removed, never followed.
+int removeTree(const char* folder)
+{
+    DIR* listing = opendir(folder);
+    if (!listing)
+        return ResultOpenFailed;
+    int result = ResultOk;
+    while (const dirent* entry = readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        char child[RemovePathLimit];
+        const int length = std::snprintf(child, sizeof child, "%s/%s", folder, entry->d_name);
+        struct stat status;
+        if (length < 0 || static_cast<size_t>(length) >= sizeof child ||
+            lstat(child, &status) != 0) {
+            result = ResultDeviceFailure;
+            break;
+        }
+        if (S_ISDIR(status.st_mode)) {
+            if (removeTree(child) != ResultOk) {
+                result = ResultDeviceFailure;
+                break;
+            }
+        } else if (unlink(child) != 0) {
+            result = ResultDeviceFailure;
+            break;
+        }
+    }
+    closedir(listing);
+    if (result == ResultOk && rmdir(folder) != 0)
+        result = ResultDeviceFailure;
+    return result;
+}
+
+} // namespace
+
+// --- Files ---------------------------------------------------------------------------------
+
+int fileOpenRead(const char* path, FileHandle* handle)
+{
+    if (!handle)
+        return ResultOpenFailed;
+    *handle = openHostFile(path, "rb", true);
+    if (!*handle)
+        return ResultOpenFailed;
+    qDebug("Opened file (read): %s", path);
+    return ResultOk;
+}
+
+int fileOpenWrite(const char* path, FileHandle* handle)
+{
+    if (!handle)
+        return ResultOpenFailed;
+    *handle = openHostFile(path, "wb", false);
+    if (!*handle)
+        return ResultOpenFailed;
+    qDebug("Opened file (write): %s", path);
+    return ResultOk;
+}
+
+int fileClose(FileHandle* handle)
+{
+    if (!handle || !*handle)
+        return ResultOk;
+    const bool flushed = std::fclose(*handle) == 0;
+    *handle = nullptr;
+    qDebug("File closed");
+    return flushed ? ResultOk : ResultDeviceFailure;
+}
+
+int fileRead(void* buffer, uint32_t length, FileHandle* handle, uint32_t* count)
+{
+    uint32_t read = 0;
+    int result = ResultFileCorrupted;
+    if (handle && *handle) {
+        read = static_cast<uint32_t>(std::fread(buffer, 1, length, *handle));
+        result = read == length || !std::ferror(*handle) ? ResultOk : ResultFileCorrupted;
+        if (result != ResultOk)
+            std::clearerr(*handle);
+    }
+    if (count)
+        *count = read;
+    return result;
+}
+
+int fileWrite(const void* data, uint32_t length, FileHandle* handle)
+{
+    if (!handle || !*handle)
+        return ResultDeviceFailure;
+    if (length == 0)
+        return ResultOk;
+    return std::fwrite(data, 1, length, *handle) == length ? ResultOk : ResultDeviceFailure;
+}
+
+int fileSeek(uint32_t offset, FileHandle* handle)
+{
+    if (!handle || !*handle)
+        return ResultFileCorrupted;
+    return std::fseek(*handle, static_cast<long>(offset), SEEK_SET) == 0 ? ResultOk
+                                                                         : ResultFileCorrupted;
+}
+
+uint32_t fileSize(FileHandle* handle)
+{
+    if (!handle || !*handle)
+        return 0;
+    const long position = std::ftell(*handle);
+    if (position < 0 || std::fseek(*handle, 0, SEEK_END) != 0)
+        return 0;
+    const long end = std::ftell(*handle);
+    std::fseek(*handle, position, SEEK_SET);
+    if (end < 0)
+        return 0;
+    return end > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(end);
+}
+
+uint32_t fileTell(FileHandle* handle)
+{
+    if (!handle || !*handle)
+        return 0;
+    const long position = std::ftell(*handle);
+    return position < 0 || position > 0xFFFFFFFF ? 0 : static_cast<uint32_t>(position);
+}
+
+bool fileEof(FileHandle* handle)
+{
+    return !handle || !*handle || std::feof(*handle) != 0;
+}
+
+// --- Names and folders ----------------------------------------------------------------------
+
+int fileDelete(const char* path)
+{
+    const std::string host = existingHostPath(path);
+    return !host.empty() && std::remove(host.c_str()) == 0 ? ResultOk : ResultDeviceFailure;
+}
+
+int fileRename(const char* oldPath, const char* newPath)
+{
+    const std::string from = existingHostPath(oldPath);
+    const std::string to = newHostPath(newPath);
+    if (from.empty() || to.empty())
+        return ResultDeviceFailure;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? ResultOk : ResultDeviceFailure;
+}
+
+int dirMake(const char* path)
+{
+    const std::string relative = hostRelativePath(path);
+    std::string existing;
+    struct stat status;
+    if (relative.empty() || (resolveCaseInsensitive(relative, true, &existing) &&
+                             stat(existing.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
+        return ResultOk;
+    QDir().mkdir(QString::fromStdString(newHostPath(path)));
+    return ResultOk;
+}
+
+int makePath(const char* path, bool lastIsFile)
+{
+    if (!path)
+        return ResultOk;
+    const size_t length = std::strlen(path);
+    if (length > MakePathLimit)
+        return ResultDeviceFailure;
+    char buffer[MakePathLimit + 1];
+    std::memcpy(buffer, path, length + 1);
+
+    char* start = buffer;
+    for (const char* dots : {"..", "."}) {
+        const size_t dotCount = std::strlen(dots);
+        if (std::strncmp(start, dots, dotCount) == 0 &&
+            (start[dotCount] == '/' || start[dotCount] == '\0')) {
+            start += dotCount;
+            break;
+        }
+    }
+    if (*start == '/')
+        ++start;
+    size_t remaining = std::strlen(start);
+    if (remaining > 0 && start[remaining - 1] == '/')
+        start[--remaining] = '\0';
+
+    for (size_t i = 1; i < remaining; ++i) {
+        if (start[i] != '/')
+            continue;
+        start[i] = '\0';
+        dirMake(start);
+        start[i] = '/';
+    }
+    if (!lastIsFile && remaining > 0)
+        dirMake(start);
+    return ResultOk;
+}
+
+int dirRemove(const char* path)
+{
+    const std::string host = existingHostPath(path);
+    struct stat status;
+    if (host.empty() || lstat(host.c_str(), &status) != 0)
+        return ResultOpenFailed;
+    if (S_ISLNK(status.st_mode))
+        return unlink(host.c_str()) == 0 ? ResultOk : ResultDeviceFailure;
+    if (host.size() >= RemovePathLimit)
+        return ResultDeviceFailure;
+    return removeTree(host.c_str());
+}
+
+int dirOpen(const char* path, DirHandle* handle)
+{
+    std::string host = existingHostPath(path);
+    if (host.empty())
+        host = ".";
+    if (!handle)
+        return ResultOpenFailed;
+    *handle = opendir(host.c_str());
+    return *handle ? ResultOk : ResultOpenFailed;
+}
+
+int dirRead(const char* folderPath, DirHandle* handle, FileInfo* info)
+{
+    if (!handle || !*handle || !info)
+        return ResultOpenFailed;
+    const dirent* entry = readdir(*handle);
+    // A name the String cannot hold could never be opened by the firmware.
+    while (entry && std::strlen(entry->d_name) > String::MaxLength)
+        entry = readdir(*handle);
+    if (!entry)
+        return ResultOpenFailed;
+    info->name.clear();
+    if (info->name.assign(entry->d_name) != 0)
+        return ResultOpenFailed;
+
+    const std::string folder = hostRelativePath(folderPath);
+    std::string entryPath = joinHostPath(folder, entry->d_name);
+    struct stat status;
+    if (stat(entryPath.c_str(), &status) != 0) {
+        if (!resolveCaseInsensitive(entryPath, true, &entryPath) ||
+            stat(entryPath.c_str(), &status) != 0)
+            return ResultOpenFailed;
+    }
+    fillInfo(status, info);
+    return ResultOk;
+}
+
+int dirClose(DirHandle* handle)
+{
+    if (handle && *handle) {
+        closedir(*handle);
+        *handle = nullptr;
+    }
+    return ResultOk;
+}
+
+int fileStat(const char* path, FileInfo* info)
+{
+    const std::string host = existingHostPath(path);
+    struct stat status;
+    if (host.empty() || stat(host.c_str(), &status) != 0)
+        return 0;
+    if (info)
+        fillInfo(status, info);
+    return 1;
+}
+
+int fileSetAttributes(const char*, uint8_t)
+{
+    return ResultOk;
+}
+
+const char* fileExtension(const char* name)
+{
+    if (!name)
+        return "";
+    const char* dot = std::strrchr(name, '.');
+    return dot ? dot + 1 : "";
+}
+
+bool isAudioFileName(const char* name)
+{
+    const char* extension = fileExtension(name);
+    return std::strcmp(extension, "WAV") == 0 || std::strcmp(extension, "MP3") == 0;
+}
+
+uint16_t packFatDate(int year, int month, int day)
+{
+    return static_cast<uint16_t>((year - 1980) * 512 + month * 32 + day);
+}
+
+void unpackFatDate(uint16_t packed, int* year, int* month, int* day)
+{
+    *year = packed / 512 + 1980;
+    *month = (packed >> 5) & 0x0F;
+    *day = packed & 0x1F;
+}

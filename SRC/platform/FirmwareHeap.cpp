@@ -1,0 +1,371 @@
+#include "platform/FirmwareHeap.h"
+
+#include <bit>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kFirstLevelCount = 24;
+constexpr int kSecondLevelLog2 = 5;
+constexpr int kSecondLevelCount = 1 << kSecondLevelLog2;
+constexpr int kFirstLevelOffset = 6;
+constexpr std::size_t kSmallBlockLimit = 128;
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kGranularity = 32;
+constexpr std::size_t kSplitThreshold = kHeaderSize + kGranularity;
+constexpr std::size_t kControlSize = 6264;
+constexpr std::size_t kBlockAreaOffset = 6272;
+// Taken off the first free block at initialisation.
+constexpr std::size_t kInitialReserve = 96;
+// The largest request whose size class, after rounding up to the class
+// start, still lies within the first levels.
+constexpr std::size_t kLargestRequest = (std::size_t{1} << 30) - (std::size_t{1} << 24);
+
+constexpr std::uint64_t kFreeBit = 1;
+constexpr std::uint64_t kPreviousFreeBit = 2;
+constexpr std::uint64_t kFlagBits = 7;
+
+struct BlockHeader
+{
+    // The block just before this one in memory; valid only while it is free.
+    BlockHeader* previousPhysical;
+    // Payload size in bits 3 and up, kFreeBit and kPreviousFreeBit below.
+    std::uint64_t sizeWord;
+    std::uint8_t reserved[16];
+};
+static_assert(sizeof(void*) == 8, "the pool layout assumes 64-bit pointers");
+static_assert(sizeof(BlockHeader) == kHeaderSize);
+
+// Kept in the first 16 payload bytes of a free block.
+struct FreeLinks
+{
+    BlockHeader* previous;
+    BlockHeader* next;
+};
+
+struct SizeClass
+{
+    int firstLevel;
+    int secondLevel;
+};
+
+std::size_t payloadSize(const BlockHeader* block)
+{
+    return block->sizeWord & ~kFlagBits;
+}
+bool isFree(const BlockHeader* block)
+{
+    return (block->sizeWord & kFreeBit) != 0;
+}
+std::uint8_t* payloadOf(BlockHeader* block)
+{
+    return reinterpret_cast<std::uint8_t*>(block) + kHeaderSize;
+}
+
+BlockHeader* headerOf(void* payload)
+{
+    return reinterpret_cast<BlockHeader*>(static_cast<std::uint8_t*>(payload) - kHeaderSize);
+}
+
+BlockHeader* nextPhysical(BlockHeader* block)
+{
+    return reinterpret_cast<BlockHeader*>(payloadOf(block) + payloadSize(block));
+}
+
+FreeLinks& links(BlockHeader* block)
+{
+    return *reinterpret_cast<FreeLinks*>(payloadOf(block));
+}
+
+int highestBit(std::size_t value)
+{
+    return std::bit_width(value) - 1;
+}
+
+// The list a block of `size` payload bytes belongs to.
+SizeClass classOf(std::size_t size)
+{
+    if (size < kSmallBlockLimit) {
+        return {0, static_cast<int>(size / (kSmallBlockLimit / kSecondLevelCount))};
+    }
+    const int high = highestBit(size);
+    return {high - kFirstLevelOffset,
+            static_cast<int>(size >> (high - kSecondLevelLog2)) - kSecondLevelCount};
+}
+
+// Rounds a request up to the start of the next size class, so that every
+// block of the class found for it is large enough.
+std::size_t roundUpToClassStart(std::size_t size)
+{
+    if (size < kSmallBlockLimit) {
+        return size;
+    }
+    const std::size_t lowBits = (std::size_t{1} << (highestBit(size) - kSecondLevelLog2)) - 1;
+    return (size + lowBits) & ~lowBits;
+}
+
+// Payload size for a request: at least one granule, whole granules.
+std::size_t roundRequest(std::size_t size)
+{
+    if (size < kGranularity) {
+        return kGranularity;
+    }
+    return (size + kGranularity - 1) & ~(kGranularity - 1);
+}
+
+struct HeapControl
+{
+    std::uint64_t usedSize;
+    std::uint64_t maxUsedSize;
+    std::uint32_t firstLevelBitmap;
+    std::uint32_t secondLevelBitmaps[kFirstLevelCount];
+    BlockHeader* freeLists[kFirstLevelCount][kSecondLevelCount];
+
+    // Puts a free block at the head of the list of its class.
+    void insertFree(BlockHeader* block)
+    {
+        const SizeClass sizeClass = classOf(payloadSize(block));
+        BlockHeader*& head = freeLists[sizeClass.firstLevel][sizeClass.secondLevel];
+        links(block) = {nullptr, head};
+        if (head != nullptr) {
+            links(head).previous = block;
+        }
+        head = block;
+        firstLevelBitmap |= 1u << sizeClass.firstLevel;
+        secondLevelBitmaps[sizeClass.firstLevel] |= 1u << sizeClass.secondLevel;
+    }
+
+    // Takes a free block out of its list.
+    void unlink(BlockHeader* block)
+    {
+        const FreeLinks blockLinks = links(block);
+        if (blockLinks.next != nullptr) {
+            links(blockLinks.next).previous = blockLinks.previous;
+        }
+        if (blockLinks.previous != nullptr) {
+            links(blockLinks.previous).next = blockLinks.next;
+        } else {
+            const SizeClass sizeClass = classOf(payloadSize(block));
+            freeLists[sizeClass.firstLevel][sizeClass.secondLevel] = blockLinks.next;
+            if (blockLinks.next == nullptr) {
+                std::uint32_t& secondLevel = secondLevelBitmaps[sizeClass.firstLevel];
+                secondLevel &= ~(1u << sizeClass.secondLevel);
+                if (secondLevel == 0) {
+                    firstLevelBitmap &= ~(1u << sizeClass.firstLevel);
+                }
+            }
+        }
+        links(block) = {nullptr, nullptr};
+    }
+
+    // Unlinks and returns the head of the first non-empty list whose blocks
+    // all hold `request` bytes, or null.
+    BlockHeader* takeSuitable(std::size_t request)
+    {
+        SizeClass sizeClass = classOf(roundUpToClassStart(request));
+        std::uint32_t secondLevel =
+            secondLevelBitmaps[sizeClass.firstLevel] & (~0u << sizeClass.secondLevel);
+        if (secondLevel == 0) {
+            const std::uint32_t firstLevel = firstLevelBitmap & (~0u << (sizeClass.firstLevel + 1));
+            if (firstLevel == 0) {
+                return nullptr;
+            }
+            sizeClass.firstLevel = std::countr_zero(firstLevel);
+            secondLevel = secondLevelBitmaps[sizeClass.firstLevel];
+        }
+        sizeClass.secondLevel = std::countr_zero(secondLevel);
+        BlockHeader* block = freeLists[sizeClass.firstLevel][sizeClass.secondLevel];
+        unlink(block);
+        return block;
+    }
+
+    // Cuts `block` down to `request` payload bytes and lists the rest, at
+    // least 64 bytes, as a free block in front of the following block.
+    void splitOff(BlockHeader* block, std::size_t request)
+    {
+        BlockHeader* following = nextPhysical(block);
+        auto* rest = new (payloadOf(block) + request) BlockHeader{};
+        rest->sizeWord = (payloadSize(block) - request - kHeaderSize) | kFreeBit;
+        following->previousPhysical = rest;
+        following->sizeWord |= kPreviousFreeBit;
+        block->sizeWord = request | (block->sizeWord & kFlagBits);
+        insertFree(rest);
+    }
+
+    // Merges the free block behind `block` into it.
+    void absorbNext(BlockHeader* block)
+    {
+        BlockHeader* next = nextPhysical(block);
+        unlink(next);
+        block->sizeWord += payloadSize(next) + kHeaderSize;
+        nextPhysical(block)->sizeWord &= ~kPreviousFreeBit;
+    }
+
+    void addUsage(const BlockHeader* block)
+    {
+        usedSize += payloadSize(block) + kHeaderSize;
+        if (usedSize > maxUsedSize) {
+            maxUsedSize = usedSize;
+        }
+    }
+
+    void removeUsage(const BlockHeader* block) { usedSize -= payloadSize(block) + kHeaderSize; }
+};
+static_assert(sizeof(HeapControl) == kControlSize);
+static_assert(kBlockAreaOffset == (kControlSize + kGranularity - 1) / kGranularity * kGranularity);
+static_assert(kHeapMinimumPoolSize == kControlSize + 8 * kGranularity);
+
+HeapControl& control(void* pool)
+{
+    return *static_cast<HeapControl*>(pool);
+}
+const HeapControl& control(const void* pool)
+{
+    return *static_cast<const HeapControl*>(pool);
+}
+
+alignas(32) std::uint8_t firmwarePoolArea[kFirmwarePoolSize];
+
+} // namespace
+
+std::int64_t heapInit(std::size_t size, void* pool)
+{
+    if (pool == nullptr || size < kHeapMinimumPoolSize || size > kHeapMaximumPoolSize ||
+        reinterpret_cast<std::uintptr_t>(pool) % 8 != 0) {
+        return -1;
+    }
+    auto* heap = new (pool) HeapControl{};
+    const std::size_t payload = ((size - kControlSize) & ~(kGranularity - 1)) - kInitialReserve;
+    auto* block = new (static_cast<std::uint8_t*>(pool) + kBlockAreaOffset) BlockHeader{};
+    block->sizeWord = payload | kFreeBit;
+    auto* sentinel = new (payloadOf(block) + payload) BlockHeader{};
+    sentinel->previousPhysical = block;
+    sentinel->sizeWord = kPreviousFreeBit;
+    heap->insertFree(block);
+    heap->usedSize = size - payload;
+    heap->maxUsedSize = heap->usedSize;
+    return static_cast<std::int64_t>(payload);
+}
+
+void* heapMalloc(std::size_t size, void* pool)
+{
+    if (size > kLargestRequest) {
+        return nullptr;
+    }
+    HeapControl& heap = control(pool);
+    const std::size_t request = roundRequest(size);
+    BlockHeader* block = heap.takeSuitable(request);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    if (payloadSize(block) - request >= kSplitThreshold) {
+        heap.splitOff(block, request);
+    } else {
+        nextPhysical(block)->sizeWord &= ~kPreviousFreeBit;
+    }
+    block->sizeWord &= ~kFreeBit;
+    heap.addUsage(block);
+    return payloadOf(block);
+}
+
+void* heapCalloc(std::size_t count, std::size_t elementSize, void* pool)
+{
+    if (count == 0 || elementSize == 0 || count > kLargestRequest / elementSize) {
+        return nullptr;
+    }
+    void* pointer = heapMalloc(count * elementSize, pool);
+    if (pointer != nullptr) {
+        std::memset(pointer, 0, payloadSize(headerOf(pointer)));
+    }
+    return pointer;
+}
+
+void heapFree(void* pointer, void* pool)
+{
+    if (pointer == nullptr) {
+        return;
+    }
+    HeapControl& heap = control(pool);
+    BlockHeader* block = headerOf(pointer);
+    heap.removeUsage(block);
+    block->sizeWord |= kFreeBit;
+    if (isFree(nextPhysical(block))) {
+        heap.absorbNext(block);
+    }
+    if ((block->sizeWord & kPreviousFreeBit) != 0) {
+        BlockHeader* previous = block->previousPhysical;
+        heap.unlink(previous);
+        previous->sizeWord += payloadSize(block) + kHeaderSize;
+        block = previous;
+    }
+    heap.insertFree(block);
+    BlockHeader* following = nextPhysical(block);
+    following->sizeWord |= kPreviousFreeBit;
+    following->previousPhysical = block;
+}
+
+void* heapRealloc(void* pointer, std::size_t size, void* pool)
+{
+    if (pointer == nullptr) {
+        return size == 0 ? nullptr : heapMalloc(size, pool);
+    }
+    if (size == 0) {
+        heapFree(pointer, pool);
+        return nullptr;
+    }
+    if (size > kHeapMaximumPoolSize) {
+        return nullptr;
+    }
+    HeapControl& heap = control(pool);
+    BlockHeader* block = headerOf(pointer);
+    const std::size_t request = roundRequest(size);
+    const std::size_t payload = payloadSize(block);
+    BlockHeader* next = nextPhysical(block);
+    const bool nextIsFree = isFree(next);
+    if (request <= payload || (nextIsFree && payload + payloadSize(next) >= request)) {
+        heap.removeUsage(block);
+        if (nextIsFree) {
+            heap.absorbNext(block);
+        }
+        if (payloadSize(block) - request >= kSplitThreshold) {
+            heap.splitOff(block, request);
+        }
+        heap.addUsage(block);
+        return pointer;
+    }
+    void* moved = heapMalloc(size, pool);
+    if (moved == nullptr) {
+        return nullptr;
+    }
+    // Growing: the whole old payload fits.
+    std::memcpy(moved, pointer, payload);
+    heapFree(pointer, pool);
+    return moved;
+}
+
+std::uint64_t heapUsedSize(const void* pool)
+{
+    return control(pool).usedSize;
+}
+
+std::uint64_t heapMaxSize(const void* pool)
+{
+    return control(pool).maxUsedSize;
+}
+
+void* firmwarePool()
+{
+    return firmwarePoolArea;
+}
+
+std::int64_t initFirmwareHeap()
+{
+    static const std::int64_t usableSize = heapInit(kFirmwarePoolSize, firmwarePool());
+    return usableSize;
+}
+
+std::int64_t resetFirmwareHeapForTests()
+{
+    return heapInit(kFirmwarePoolSize, firmwarePool());
+}

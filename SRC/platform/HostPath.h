@@ -1,0 +1,21 @@
+#pragma once
+
+// Internal to the file layer: turns a firmware path into the path used on the
+// host and finds existing entries whose names differ only in ASCII case.
+
+#include <string>
+
+// The path relative to the current folder: leading '/' characters are
+// dropped; a null path gives "".
+std::string hostRelativePath(const char* path);
+
+// Matches each component of a relative path against the existing folder
+// entries, exactly first and then ignoring ASCII case. With resolveLast the
+// last component must exist too; without it the last component is kept as
+// given (the name of something about to be created). "." and ".." components
+// are kept. False when a component cannot be found.
+bool resolveCaseInsensitive(const std::string& path, bool resolveLast, std::string* resolved);
+
+// Joins a folder path and an entry name with '/' (just the name for an empty
+// folder path).
+std::string joinHostPath(const std::string& folder, const char* name);

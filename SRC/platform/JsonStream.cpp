@@ -1,0 +1,104 @@
+#include "platform/JsonStream.h"
+
+#include "platform/FileLayer.h"
+
+#include <cstring>
+
+namespace {
+
+// The one file shared by the JSON file source and sink.
+struct JsonFileSlot
+{
+    FileHandle file = nullptr;
+    bool reading = false;
+    bool writing = false;
+};
+
+JsonFileSlot slot;
+
+void closeSlot()
+{
+    fileClose(&slot.file);
+    slot.reading = false;
+    slot.writing = false;
+}
+
+} // namespace
+
+int16_t jsonFileSource(char* buffer, int16_t count, bool open, void* path)
+{
+    if (slot.writing) {
+        return -1;
+    }
+    if (open) {
+        if (slot.reading) {
+            closeSlot();
+        }
+        if (!path || fileOpenRead(static_cast<const char*>(path), &slot.file) != 0) {
+            return -1;
+        }
+        slot.reading = true;
+        return 0;
+    }
+    if (!slot.reading) {
+        return -1;
+    }
+    uint32_t got = 0;
+    const int result =
+        count > 0 ? fileRead(buffer, static_cast<uint32_t>(count), &slot.file, &got) : 0;
+    if (got != 0 && result == 0) {
+        return static_cast<int16_t>(got);
+    }
+    if (result == 0 && !fileEof(&slot.file)) {
+        return 0;
+    }
+    // End of the file or a read error: bytes of a short read are dropped
+    // with the error.
+    closeSlot();
+    return -1;
+}
+
+int jsonFileSink(const char* buffer, int16_t count, bool open, bool close, void* path)
+{
+    if (slot.reading) {
+        return -1;
+    }
+    if (!slot.writing) {
+        if (!open || !path || fileOpenWrite(static_cast<const char*>(path), &slot.file) != 0) {
+            return -1;
+        }
+        slot.writing = true;
+    }
+    if (count > 0 && fileWrite(buffer, static_cast<uint32_t>(count), &slot.file) != 0) {
+        closeSlot();
+        return -1;
+    }
+    if (!close) {
+        return 1;
+    }
+    const int closed = fileClose(&slot.file);
+    slot.writing = false;
+    return closed == 0 ? 0 : -1;
+}
+
+int16_t jsonMemorySource(char* buffer, int16_t count, bool open, void* source)
+{
+    JsonMemorySource* memory = static_cast<JsonMemorySource*>(source);
+    if (!memory) {
+        return -1;
+    }
+    if (open) {
+        memory->position = 0;
+        return 0;
+    }
+    if (memory->position >= memory->size || count <= 0) {
+        return -1;
+    }
+    size_t n = memory->size - memory->position;
+    if (n > static_cast<size_t>(count)) {
+        n = static_cast<size_t>(count);
+    }
+    std::memcpy(buffer, memory->data + memory->position, n);
+    memory->position += n;
+    return static_cast<int16_t>(n);
+}

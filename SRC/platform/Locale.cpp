@@ -1,0 +1,266 @@
+#include "platform/Locale.h"
+
+#include "platform/JsonDoc.h"
+#include "platform/JsonStream.h"
+#include "platform/PathConfine.h"
+#include "platform/ResultCode.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QStringList>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr const char* LangFolder = "./Lang";
+constexpr const char* LangFileName = "/lang.jsn";
+constexpr const char* DefaultCode = "en";
+
+// Results of the language-file callbacks that end a parse.
+constexpr int PoolFull = 2;
+constexpr int NameUnusable = 4;
+constexpr int NameFound = 6;
+
+constexpr int TextNo = 9;
+constexpr int TextYes = 8;
+
+bool isAsciiLetter(char byte)
+{
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
+// "./Lang/<code>/lang.jsn"; 1 when the code would leave ./Lang or the path
+// does not fit.
+int langFilePath(const char* code, String* path)
+{
+    if (confinePath(LangFolder, code, path) != 0) {
+        return 1;
+    }
+    return path->append(LangFileName);
+}
+
+// Object members of a language-file entry; null members are absent or of
+// another type.
+struct LangEntry
+{
+    explicit LangEntry(JsonObject* object)
+        : id(jsonGetInt("id", object)), text(jsonGetString("text", object))
+    {
+    }
+    const int32_t* id;
+    const String* text;
+};
+
+// lang.jsn callback of setLanguage: stores every valid entry as text id - 1;
+// keeps only non-objects (so the root array stays, empty).
+bool onLangValue(JsonValue* value, int* result, void* target)
+{
+    JsonObject* object = value->asObject();
+    if (!object) {
+        return true;
+    }
+    const LangEntry entry(object);
+    if (entry.id && *entry.id >= 1 && entry.text &&
+        entry.text->utf8Length() <= Locale::MaxTextChars &&
+        static_cast<Locale*>(target)->storeText(*entry.id - 1, entry.text->c_str()) != 0) {
+        *result = PoolFull;
+    }
+    return false;
+}
+
+// lang.jsn callback of the language scan: looks only for the id 1 entry and
+// copies its text (the language's own name) into the target String.
+bool onLanguageName(JsonValue* value, int* result, void* target)
+{
+    JsonObject* object = value->asObject();
+    if (!object) {
+        return true;
+    }
+    const LangEntry entry(object);
+    if (!entry.id || *entry.id != 1) {
+        return false;
+    }
+    if (!entry.text || entry.text->length() > Locale::MaxLanguageNameBytes ||
+        static_cast<String*>(target)->assign(*entry.text) != 0) {
+        *result = NameUnusable;
+    } else {
+        *result = NameFound;
+    }
+    return false;
+}
+
+} // namespace
+
+Locale::Locale()
+    : texts_(TextCount, true), codes_(MaxLanguages, true), names_(MaxLanguages, true),
+      voiceTablesResult_(ResultOpenFailed)
+{
+    for (int i = 0; i < TextCount; ++i) {
+        String entry;
+        entry.attach(BuiltinTexts[i], true);
+        texts_.append(std::move(entry));
+    }
+    const bool complete = texts_.count() == TextCount;
+    yesNo_[0] = complete ? &texts_[TextNo] : nullptr;
+    yesNo_[1] = complete ? &texts_[TextYes] : nullptr;
+}
+
+Locale::~Locale()
+{
+    clearLanguages();
+}
+
+const String& Locale::text(int index)
+{
+    if (index >= 0 && index < texts_.count()) {
+        return texts_[static_cast<uint16_t>(index)];
+    }
+    // Marks the request as out of range; the fixed vector does not grow.
+    texts_.at(texts_.count());
+    if (texts_.isEmpty()) {
+        static const String none;
+        return none;
+    }
+    return texts_[0];
+}
+
+const char* Locale::builtinText(int index)
+{
+    return BuiltinTexts[index >= 0 && index < TextCount ? index : 0];
+}
+
+int Locale::storeText(int index, const char* text)
+{
+    if (index < 0 || index >= texts_.count()) {
+        return 0;
+    }
+    const size_t size = std::strlen(text ? text : "") + 1;
+    if (size > String::MaxCapacity || poolPosition_ + size > TextPoolSize) {
+        return 1;
+    }
+    char* copy = pool_ + poolPosition_;
+    std::memcpy(copy, text ? text : "", size);
+    poolPosition_ = static_cast<uint16_t>(poolPosition_ + size);
+    texts_[static_cast<uint16_t>(index)].attach(copy, false);
+    return 0;
+}
+
+void Locale::attachBuiltinTexts()
+{
+    for (uint16_t i = 0; i < texts_.count(); ++i) {
+        texts_[i].attach(BuiltinTexts[i], false);
+    }
+    poolPosition_ = 0;
+}
+
+int Locale::setLanguage(const char* code, bool /*withVoice*/)
+{
+    String path;
+    const bool usable =
+        code && isAsciiLetter(code[0]) && isAsciiLetter(code[1]) && langFilePath(code, &path) == 0;
+    if (!usable) {
+        code = DefaultCode;
+        path.clear();
+        langFilePath(code, &path);
+    }
+    attachBuiltinTexts();
+    JsonDoc doc;
+    if (doc.parse(jsonFileSource, onLangValue, const_cast<char*>(path.c_str()), this) != 0) {
+        return ResultOpenFailed;
+    }
+    voiceTablesResult_ = loadNumbersJsn(&numberVoiceTables, code);
+    return ResultOk;
+}
+
+void Locale::clearLanguages()
+{
+    for (String* name : names_) {
+        delete name;
+    }
+    names_.clear();
+    codes_.clear();
+}
+
+void Locale::appendLanguage(const char* code, const char* name)
+{
+    String* copy = new (std::nothrow) String(name);
+    if (!copy || names_.append(copy) != 0) {
+        delete copy;
+        return;
+    }
+    LanguageCode slot{};
+    strCopyN(slot.code, code, CodeMax);
+    if (codes_.append(slot) != 0) {
+        names_.removeAt(names_.count() - 1);
+        delete copy;
+    }
+}
+
+const Vector<String*>& Locale::scanLanguages()
+{
+    clearLanguages();
+    const QStringList folders =
+        QDir(QString::fromUtf8(LangFolder))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& folder : folders) {
+        if (codes_.count() >= MaxLanguages) {
+            break;
+        }
+        const QByteArray code = folder.toUtf8();
+        String path;
+        if (code.size() > CodeMax || langFilePath(code.constData(), &path) != 0) {
+            continue; // does not fit a code slot
+        }
+        String name;
+        JsonDoc doc;
+        const bool named = doc.parse(jsonFileSource, onLanguageName,
+                                     const_cast<char*>(path.c_str()), &name) == NameFound;
+        appendLanguage(code.constData(), named ? name.c_str() : code.constData());
+    }
+    return names_;
+}
+
+const char* Locale::codeAt(int index) const
+{
+    if (index < 0 || index >= codes_.count()) {
+        return nullptr;
+    }
+    return codes_[static_cast<uint16_t>(index)].code;
+}
+
+int Locale::findLanguageCode(const char* code) const
+{
+    if (!code) {
+        return -1;
+    }
+    for (uint16_t i = 0; i < codes_.count(); ++i) {
+        if (std::strcmp(codes_[i].code, code) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool Locale::isListed(const char* code, int selectedIndex) const
+{
+    const int index = findLanguageCode(code);
+    return index >= 0 && index == selectedIndex;
+}
+
+bool Locale::isChinese(int selectedIndex) const
+{
+    return isListed("zh", selectedIndex);
+}
+
+bool Locale::isJapanese(int selectedIndex) const
+{
+    return isListed("jp", selectedIndex);
+}
+
+Locale& appLocale()
+{
+    static Locale locale;
+    return locale;
+}

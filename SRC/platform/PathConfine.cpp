@@ -1,0 +1,56 @@
+#include "platform/PathConfine.h"
+
+#include "platform/ResultCode.h"
+
+#include <cstring>
+
+namespace {
+
+bool isControlByte(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool hasDriveLetter(const char* name)
+{
+    const unsigned char first = static_cast<unsigned char>(name[0]);
+    const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    return letter && name[1] == ':';
+}
+
+} // namespace
+
+bool isConfinedName(const char* name)
+{
+    if (!name || name[0] == '\0' || name[0] == '/' || hasDriveLetter(name))
+        return false;
+    const char* component = name;
+    for (const char* p = name;; ++p) {
+        const unsigned char byte = static_cast<unsigned char>(*p);
+        if (byte == '\0' || byte == '/') {
+            if (p - component == 2 && component[0] == '.' && component[1] == '.')
+                return false;
+            if (byte == '\0')
+                return true;
+            component = p + 1;
+        } else if (byte == '\\' || isControlByte(byte)) {
+            return false;
+        }
+    }
+}
+
+int confinePath(const char* base, const char* name, String* out)
+{
+    if (!out || !isConfinedName(name))
+        return ResultOpenFailed;
+    const bool noBase = !base || base[0] == '\0' || std::strcmp(base, ".") == 0;
+    const size_t baseLength = noBase ? 0 : std::strlen(base);
+    const bool needsSlash = !noBase && base[baseLength - 1] != '/';
+    if (baseLength + (needsSlash ? 1 : 0) + std::strlen(name) > String::MaxLength)
+        return ResultOpenFailed;
+    String joined(noBase ? "" : base);
+    if ((needsSlash && joined.append('/') != 0) || joined.append(name) != 0 ||
+        out->assign(joined) != 0)
+        return ResultOpenFailed;
+    return ResultOk;
+}

@@ -1,0 +1,57 @@
+#include "platform/PathConfine.h"
+#include "platform/ResultCode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(PathConfine, RefusesNamesThatLeaveTheBase)
+{
+    const std::string longName(300, 'n');
+    const char* refused[] = {
+        "",          "/etc/passwd", "C:/x.lua", "c:x",       "a\\b",    "..",       "../x",
+        "a/../../x", "a/..",        "x\x01y",   "tab\there", "del\x7f", "line\nfe",
+    };
+    for (const char* name : refused) {
+        String out("unchanged");
+        EXPECT_FALSE(isConfinedName(name)) << name;
+        EXPECT_EQ(confinePath("./Apps", name, &out), ResultOpenFailed) << name;
+        EXPECT_STREQ(out.c_str(), "unchanged") << name;
+    }
+    EXPECT_FALSE(isConfinedName(nullptr));
+}
+
+TEST(PathConfine, JoinsAcceptedNames)
+{
+    const struct
+    {
+        const char* base;
+        const char* name;
+        const char* joined;
+    } cases[] = {
+        {"./Apps", "main.lua", "./Apps/main.lua"},
+        {"./Apps/", "x/img.png", "./Apps/x/img.png"},
+        {"./Voice", "..wav", "./Voice/..wav"},
+        {"./Voice", "a..b/c", "./Voice/a..b/c"},
+        {"", "Config.jsn", "Config.jsn"},
+        {".", "Model 1.mdl", "Model 1.mdl"},
+        {nullptr, "Ü.txt", "Ü.txt"},
+    };
+    for (const auto& c : cases) {
+        String out;
+        EXPECT_EQ(confinePath(c.base, c.name, &out), ResultOk) << c.name;
+        EXPECT_STREQ(out.c_str(), c.joined);
+    }
+}
+
+TEST(PathConfine, RefusesAJoinedPathThatDoesNotFit)
+{
+    const std::string base = "./" + std::string(200, 'b');
+    const std::string name(60, 'n');
+    String out("unchanged");
+    EXPECT_EQ(confinePath(base.c_str(), name.c_str(), &out), ResultOpenFailed);
+    EXPECT_STREQ(out.c_str(), "unchanged");
+    const std::string fits(String::MaxLength - base.size() - 1, 'n');
+    EXPECT_EQ(confinePath(base.c_str(), fits.c_str(), &out), ResultOk);
+    EXPECT_EQ(out.length(), String::MaxLength);
+}
