@@ -13,6 +13,8 @@
 //
 // Positions named "character index" count UTF-8 characters (a byte starts a
 // character unless it is 0x80..0xBF); "byte position" counts bytes.
+// Packed like the firmware's records that embed it: 12 bytes, byte-aligned.
+#pragma pack(push, 1)
 class String
 {
 public:
@@ -187,6 +189,8 @@ private:
     uint8_t flags_ = 0;
     uint8_t cursor_ = 0;
 };
+#pragma pack(pop)
+static_assert(sizeof(String) == 12);
 
 // Copies at most n bytes and always writes a terminator at destination[n];
 // the destination must hold n + 1 bytes. Returns the destination.

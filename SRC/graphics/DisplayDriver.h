@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+// Colour words are 0xAABBGGRR: red in bits 0-7, green 8-15, blue 16-23 and
+// alpha 24-31 (255 = opaque, 0 = fully transparent).
+
+// The current drawing colour, read by fills, alpha masks and the canvas
+// primitives. Painters set it before they draw.
+extern uint32_t drawColor;
+
+// The emulated 480 x 480 display: a back buffer the firmware thread draws into
+// and a front buffer the desktop thread shows. Both hold RGB888 pixels, rows of
+// 1440 bytes, top row first. A mutex guards the front buffer: present() copies
+// the back buffer into it and withFrontBuffer() reads it, each under the lock.
+//
+// This class owns no widget; the host window paints the front buffer.
+class DisplayDriver
+{
+public:
+    static constexpr int Width = 480;
+    static constexpr int Height = 480;
+    static constexpr int BytesPerPixel = 3;
+    static constexpr int Stride = Width * BytesPerPixel;
+    static constexpr int BufferSize = Stride * Height;
+
+    // Makes this object the one `displayDriver`. Both buffers start black.
+    DisplayDriver();
+    // Clears `displayDriver` when it points to this object.
+    ~DisplayDriver();
+    DisplayDriver(const DisplayDriver&) = delete;
+    DisplayDriver& operator=(const DisplayDriver&) = delete;
+
+    // Writes one back-buffer pixel. Coordinates above 479 are ignored (so are
+    // negative ones, which arrive as large unsigned values). Alpha 255 stores
+    // the colour, alpha 0 leaves the pixel, anything between blends each
+    // channel as (source * a + destination * (255 - a)) / 255.
+    void setPixel(uint16_t x, uint16_t y, uint32_t colour)
+    {
+        if (x >= Width || y >= Height)
+            return;
+        uint8_t* p = back_ + y * Stride + x * BytesPerPixel;
+        const uint32_t a = colour >> 24;
+        if (a == 255) {
+            p[0] = colour & 0xFF;
+            p[1] = (colour >> 8) & 0xFF;
+            p[2] = (colour >> 16) & 0xFF;
+            return;
+        }
+        const uint32_t inverse = 255 - a;
+        p[0] = ((colour & 0xFF) * a + p[0] * inverse) / 255;
+        p[1] = (((colour >> 8) & 0xFF) * a + p[1] * inverse) / 255;
+        p[2] = (((colour >> 16) & 0xFF) * a + p[2] * inverse) / 255;
+    }
+
+    // Draws the source rectangle (sourceX, sourceY, width, height) of an image
+    // with `stride` pixels per row and `sourceHeight` rows at screen position
+    // (x + column, y + row). The rectangle is clamped to the image, so it never
+    // reads past its pixels. Null pixels fill the rectangle in `drawColor`;
+    // 4- and 8-bit data are alpha masks in `drawColor`; 24-bit data is blue,
+    // green, red; 32-bit data blue, green, red, alpha. `alpha` scales the
+    // result; other depths draw nothing. Pixels off the screen are dropped.
+    void blit(const void* pixels, int16_t x, int16_t y, uint16_t stride, uint16_t sourceHeight,
+              uint16_t sourceX, uint16_t sourceY, uint16_t width, uint16_t height, uint8_t alpha,
+              uint8_t bitsPerPixel);
+
+    // Paints the whole back buffer in the colour, always opaquely.
+    void clear(uint32_t colour);
+
+    // Copies the back buffer into the front buffer under the lock.
+    void present();
+
+    uint8_t* backBuffer() { return back_; }
+    const uint8_t* backBuffer() const { return back_; }
+
+    // Calls reader(const uint8_t* frontBuffer) while holding the lock, so the
+    // reader never sees a half-copied frame. For the host window's paint.
+    template <class Reader> void withFrontBuffer(Reader&& reader) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reader(static_cast<const uint8_t*>(front_));
+    }
+
+private:
+    uint8_t back_[BufferSize];
+    uint8_t front_[BufferSize];
+    mutable std::mutex mutex_;
+};
+
+// The one display, set by its constructor; null before it exists.
+extern DisplayDriver* displayDriver;

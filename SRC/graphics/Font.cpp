@@ -1,0 +1,117 @@
+#include "graphics/Font.h"
+
+#include "graphics/FontEngine.h"
+#include "graphics/FontFaces.h"
+#include "platform/String.h"
+
+namespace {
+
+constexpr int32_t kCjkFontOffset = 11;
+
+const FontDef* fontDefOf(int32_t fontId)
+{
+    const int32_t index = fontId & FONT_ID_MASK;
+    return index < FONT_DEF_COUNT ? &FONT_DEFS[index] : nullptr;
+}
+
+const char* faceNameOf(int32_t fontId)
+{
+    const FontDef* def = fontDefOf(fontId);
+    return def != nullptr ? FONT_FACES[def->faceIndex] : nullptr;
+}
+
+int scaledFontMetric(int32_t fontId, FT_Short FT_FaceRec::*metric)
+{
+    FT_Face face = lookupFontFace(faceNameOf(fontId));
+    return face != nullptr ? scaleFaceMetric(face, face->*metric, fontPixelSize(fontId)) : 0;
+}
+
+} // namespace
+
+Font::Font(int32_t fontId) : fontId(fontId)
+{
+    initFontEngine();
+}
+
+Glyph Font::glyph(uint32_t codePoint) const
+{
+    const FontDef* def = fontDefOf(fontId);
+    if (def == nullptr)
+        return Glyph{};
+    return loadGlyph(codePoint, def->faceIndex, fontPixelSize(fontId));
+}
+
+int32_t fontForRole(int role)
+{
+    if (role < 0 || role >= FONT_ROLE_COUNT)
+        role = 0;
+    if (selectedLanguageIsChinese() || selectedLanguageIsJapanese())
+        return role + kCjkFontOffset;
+    return role;
+}
+
+int fontPixelSize(int32_t fontId)
+{
+    const FontDef* def = fontDefOf(fontId);
+    if (def == nullptr)
+        return 0;
+    return (FONT_PIXEL_SIZES[def->sizeIndex] * fontScalePercent + 50) / 100;
+}
+
+Glyph loadGlyph(uint32_t codePoint, int faceIndex, int pixelSize)
+{
+    if (faceIndex < 0 || faceIndex >= FONT_FACE_COUNT)
+        return Glyph{};
+    // The baseline follows the requested face, even for a fallback glyph.
+    const char* faceName = FONT_FACES[faceIndex];
+    FT_Face face = lookupFontFace(faceName);
+    const int ascent = face != nullptr ? scaleFaceMetric(face, face->ascender, pixelSize) : 0;
+    FT_BitmapGlyph image = nullptr;
+    if (!lookupGlyphImage(codePoint, faceName, pixelSize, &image))
+        return Glyph{};
+    Glyph glyph;
+    glyph.pixels =
+        image->bitmap.rows > 0 && image->bitmap.width > 0 ? image->bitmap.buffer : nullptr;
+    glyph.width = static_cast<uint16_t>(image->bitmap.width);
+    glyph.height = static_cast<uint16_t>(image->bitmap.rows);
+    glyph.bitsPerPixel = 8;
+    glyph.topOffset = static_cast<int16_t>(image->top - ascent);
+    glyph.leftBearing = static_cast<int16_t>(image->left);
+    glyph.advance = static_cast<int16_t>(image->root.advance.x >> 16);
+    return glyph;
+}
+
+int glyphAdvance(int32_t fontId, uint32_t codePoint)
+{
+    const FontDef* def = fontDefOf(fontId);
+    FT_BitmapGlyph image = nullptr;
+    if (def == nullptr ||
+        !lookupGlyphImage(codePoint, FONT_FACES[def->faceIndex], fontPixelSize(fontId), &image))
+        return 0;
+    return static_cast<int16_t>(image->root.advance.x >> 16);
+}
+
+int textWidth(int32_t fontId, const char* text, int32_t maxChars)
+{
+    if (text == nullptr)
+        return 0;
+    int width = 0;
+    uint32_t codePoint = 0;
+    for (int32_t count = 0; count < maxChars; ++count) {
+        text = String::decodeUtf8(text, &codePoint);
+        if (text == nullptr)
+            break;
+        width += glyphAdvance(fontId, codePoint);
+    }
+    return width;
+}
+
+int fontAscent(int32_t fontId)
+{
+    return scaledFontMetric(fontId, &FT_FaceRec::ascender);
+}
+
+int fontHeight(int32_t fontId)
+{
+    return scaledFontMetric(fontId, &FT_FaceRec::height);
+}

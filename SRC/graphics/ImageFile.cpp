@@ -1,0 +1,24 @@
+#include "graphics/ImageFile.h"
+
+#include "platform/FileLayer.h"
+#include "platform/ResultCode.h"
+
+#include <strings.h>
+
+int loadImageFile(ImageData& image, const char* path)
+{
+    const char* extension = fileExtension(path);
+    const bool jpeg = strcasecmp(extension, "JPG") == 0 || strcasecmp(extension, "JPEG") == 0;
+    if (!jpeg && strcasecmp(extension, "PNG") != 0)
+        return ResultUnsupported;
+    image.clear();
+    if (!jpeg)
+        return loadPngFile(image, path);
+    uint8_t* pixels = nullptr;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    const int result = loadJpegFile(path, &pixels, &width, &height);
+    if (result == ResultOk)
+        image.adopt(pixels, width, height, 24);
+    return result;
+}

@@ -1,0 +1,102 @@
+#include "graphics/ImageFile.h"
+#include "graphics/JpegDecoder.h"
+
+#include "platform/FileLayer.h"
+#include "platform/FirmwareHeap.h"
+#include "platform/ResultCode.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t kWorkAreaSize = 3100;
+constexpr int kFullSizeLimit = 480;
+constexpr int kLargestScale = 3;
+
+struct JpegFileDevice
+{
+    FileHandle file;
+    uint8_t* pixels;   // blue, green, red output
+    uint32_t outWidth; // output size in pixels
+    uint32_t outHeight;
+};
+
+uint32_t readFromFile(JpegDecoder* decoder, uint8_t* buffer, uint32_t count)
+{
+    auto* device = static_cast<JpegFileDevice*>(decoder->device);
+    if (!buffer) {
+        const uint32_t position = fileTell(&device->file);
+        return fileSeek(position + count, &device->file) == 0 ? count : 0;
+    }
+    uint32_t read = 0;
+    if (fileRead(buffer, count, &device->file, &read) != 0)
+        return 0;
+    return read;
+}
+
+// Copies one MCU into the output as blue, green, red.
+int storeBlock(JpegDecoder* decoder, uint8_t* rgb, const JpegRect* rect)
+{
+    auto* device = static_cast<JpegFileDevice*>(decoder->device);
+    if (rect->right >= device->outWidth || rect->bottom >= device->outHeight)
+        return 0; // never happens for the decoder's rectangles; refuse to overrun
+    const uint32_t columns = rect->right - rect->left + 1u;
+    for (uint32_t row = rect->top; row <= rect->bottom; ++row) {
+        uint8_t* to = device->pixels + (row * device->outWidth + rect->left) * 3;
+        for (uint32_t column = 0; column < columns; ++column, rgb += 3, to += 3) {
+            to[0] = rgb[2];
+            to[1] = rgb[1];
+            to[2] = rgb[0];
+        }
+    }
+    return 1;
+}
+
+int outputScale(uint32_t width, uint32_t height)
+{
+    const uint32_t byWidth = (width - 1) / kFullSizeLimit;
+    const uint32_t byHeight = (height - 1) / kFullSizeLimit;
+    const uint32_t scale = byWidth > byHeight ? byWidth : byHeight;
+    return scale > kLargestScale ? kLargestScale : static_cast<int>(scale);
+}
+
+int decodeOpenFile(JpegFileDevice* device, uint8_t* workArea, uint8_t** pixels, uint16_t* width,
+                   uint16_t* height)
+{
+    JpegDecoder decoder;
+    if (jpegPrepare(&decoder, readFromFile, workArea, kWorkAreaSize, device) != JpegOk)
+        return ResultFileCorrupted;
+    const int scale = outputScale(decoder.width, decoder.height);
+    device->outWidth = decoder.width >> scale;
+    device->outHeight = decoder.height >> scale;
+    if (device->outWidth == 0 || device->outHeight == 0)
+        return ResultFileCorrupted;
+    const size_t size = static_cast<size_t>(device->outWidth) * device->outHeight * 3;
+    device->pixels = static_cast<uint8_t*>(heapMalloc(size, firmwarePool()));
+    if (!device->pixels)
+        return ResultLowMemory;
+    if (jpegDecompress(&decoder, storeBlock, scale) != JpegOk) {
+        heapFree(device->pixels, firmwarePool());
+        return ResultFileCorrupted;
+    }
+    *pixels = device->pixels;
+    *width = static_cast<uint16_t>(device->outWidth);
+    *height = static_cast<uint16_t>(device->outHeight);
+    return ResultOk;
+}
+
+} // namespace
+
+int loadJpegFile(const char* path, uint8_t** pixels, uint16_t* width, uint16_t* height)
+{
+    JpegFileDevice device{};
+    if (int result = fileOpenRead(path, &device.file))
+        return result;
+    auto* workArea = static_cast<uint8_t*>(std::malloc(kWorkAreaSize));
+    int result = ResultLowMemory;
+    if (workArea)
+        result = decodeOpenFile(&device, workArea, pixels, width, height);
+    std::free(workArea);
+    fileClose(&device.file);
+    return result;
+}

@@ -1,0 +1,142 @@
+#include "graphics/ImageFile.h"
+
+#include "platform/Checksum.h"
+#include "platform/FileLayer.h"
+#include "platform/FirmwareHeap.h"
+#include "platform/ResultCode.h"
+
+#include <lodepng.h>
+
+#include <strings.h>
+
+// LodePNG is built without its own allocators: all of its memory comes from
+// the firmware heap, so decoded pixels can be handed to ImageData as they are.
+void* lodepng_malloc(size_t size)
+{
+    return heapMalloc(size, firmwarePool());
+}
+
+void* lodepng_realloc(void* pointer, size_t newSize)
+{
+    return heapRealloc(pointer, newSize, firmwarePool());
+}
+
+void lodepng_free(void* pointer)
+{
+    heapFree(pointer, firmwarePool());
+}
+
+namespace {
+
+constexpr uint32_t kCipherBlockSize = 512;
+constexpr int kPngCipherKeySlot = 2;
+
+// Deciphers the whole 512-byte blocks of an enciphered image file when the
+// key store has its key; a shorter last block stays as it is.
+void decipherBlocks(uint8_t* data, uint32_t size)
+{
+    for (uint32_t offset = 0; offset + kCipherBlockSize <= size; offset += kCipherBlockSize) {
+        const uint32_t* key = cipherKeyById(kPngCipherKeySlot);
+        if (key)
+            xxteaCode(reinterpret_cast<uint32_t*>(data + offset),
+                      -static_cast<int32_t>(kCipherBlockSize / 4), key);
+    }
+}
+
+// Reads the whole file into a heap buffer.
+int readWholeFile(const char* path, uint8_t** data, uint32_t* size)
+{
+    FileHandle file = nullptr;
+    if (int result = fileOpenRead(path, &file))
+        return result;
+    *size = fileSize(&file);
+    *data = static_cast<uint8_t*>(heapMalloc(*size ? *size : 1, firmwarePool()));
+    if (!*data) {
+        fileClose(&file);
+        return ResultLowMemory;
+    }
+    uint32_t count = 0;
+    const int readResult = fileRead(*data, *size, &file, &count);
+    fileClose(&file);
+    if (readResult != 0 || count < *size) {
+        heapFree(*data, firmwarePool());
+        *data = nullptr;
+        return ResultOpenFailed;
+    }
+    return ResultOk;
+}
+
+// Decodes PNG data into heap pixels: RGB for colour type RGB, else RGBA.
+int decodePng(const uint8_t* data, uint32_t size, uint8_t** pixels, unsigned* width,
+              unsigned* height, bool* rgb)
+{
+    LodePNGState state;
+    lodepng_state_init(&state);
+    int result = ResultOpenFailed;
+    if (lodepng_inspect(width, height, &state, data, size) == 0) {
+        *rgb = state.info_png.color.colortype == LCT_RGB;
+        const uint64_t bytes = static_cast<uint64_t>(*width) * *height * (*rgb ? 3 : 4);
+        // Sizes that ImageData or the heap cannot hold are refused up front.
+        if (*width <= 0xFFFF && *height <= 0xFFFF && bytes <= kFirmwarePoolSize) {
+            if (*rgb) {
+                state.info_raw.colortype = LCT_RGB;
+                state.info_raw.bitdepth = 8;
+            }
+            if (lodepng_decode(pixels, width, height, &state, data, size) == 0)
+                result = ResultOk;
+        }
+    }
+    lodepng_state_cleanup(&state);
+    return result;
+}
+
+} // namespace
+
+int loadPngFile(ImageData& image, const char* path)
+{
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (int result = readWholeFile(path, &data, &size))
+        return result;
+    if (strcasecmp(fileExtension(path), "BIN") == 0)
+        decipherBlocks(data, size);
+
+    uint8_t* pixels = nullptr;
+    unsigned width = 0, height = 0;
+    bool rgb = false;
+    const int result = decodePng(data, size, &pixels, &width, &height, &rgb);
+    heapFree(data, firmwarePool());
+    if (result != ResultOk)
+        return result;
+
+    const int bytesPerPixel = rgb ? 3 : 4;
+    const size_t count = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* pixel = pixels + i * bytesPerPixel;
+        const uint8_t red = pixel[0];
+        pixel[0] = pixel[2];
+        pixel[2] = red;
+    }
+    image.adopt(pixels, static_cast<uint16_t>(width), static_cast<uint16_t>(height),
+                static_cast<uint8_t>(bytesPerPixel * 8));
+    return ResultOk;
+}
+
+int encodeRgbPng(const uint8_t* rgb, uint16_t width, uint16_t height, uint8_t** png, size_t* size)
+{
+    LodePNGState state;
+    lodepng_state_init(&state);
+    state.info_raw.colortype = LCT_RGB;
+    state.info_raw.bitdepth = 8;
+    state.info_png.color.colortype = LCT_RGB;
+    state.info_png.color.bitdepth = 8;
+    state.encoder.auto_convert = 0;
+    const unsigned error = lodepng_encode(png, size, rgb, width, height, &state);
+    lodepng_state_cleanup(&state);
+    if (error) {
+        lodepng_free(*png);
+        *png = nullptr;
+        return ResultLowMemory;
+    }
+    return ResultOk;
+}

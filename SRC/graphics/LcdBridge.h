@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+// The firmware's drawing entry points into the display. Each forwards to the
+// one `displayDriver` and does nothing (or returns null) while there is none.
+
+// DisplayDriver::blit with the values narrowed to its argument types; `flags`
+// is not used.
+void lcdBlit(const void* pixels, int x, int y, int stride, int sourceHeight, int sourceX,
+             int sourceY, int width, int height, int alpha, int bitsPerPixel, int flags);
+// Paints the whole back buffer in the colour, always opaquely.
+void lcdClear(uint32_t colour);
+// First byte of the back buffer (RGB888, rows of 1440 bytes), or null.
+uint8_t* lcdFrameBuffer();
+// Copies the finished frame to the front buffer.
+void lcdFlush();
+// DisplayDriver::setPixel.
+void lcdSetPixel(int x, int y, uint32_t colour);

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "graphics/Rasterizer.h"
+#include "graphics/RenderBuffer.h"
+#include "graphics/RendererGeometry.h"
+
+#include <cstdint>
+
+class Canvas;
+class ImageData;
+
+// Anti-aliased filled polygons and stroked polylines from lists of
+// floating-point points, drawn in one colour with a global opacity into the
+// display (through a Canvas) or into a 24- or 32-bit image.
+//
+// Coordinates are target pixels: for a canvas the origin is the top-left
+// corner of its clip rectangle, for an image its top-left pixel. Points that
+// are not finite are dropped; coordinates are clamped to +-16383 pixels
+// before they are converted to the rasterizer's 1/256-pixel fixed point.
+//
+// The outline is kept between renderings: a polyline whose points and width
+// did not change is drawn again from the cells already built. Changing the
+// points or the clip box, switching between polygon and polyline or changing
+// the width rebuilds it.
+//
+// Buffers: the point lists use the C runtime (at most 256 points each); the
+// row table, cells and scanline come from the firmware heap. When one of
+// those cannot be allocated, nothing is drawn.
+//
+// Firmware thread only.
+class Renderer
+{
+public:
+    static constexpr uint16_t MaxPoints = 256;
+
+    // No target: draws nothing until init() or attachCanvas().
+    Renderer();
+    // Bound to the canvas at once (see attachCanvas()).
+    explicit Renderer(const Canvas& canvas);
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Back to the constructed state, then targets the image (24 or 32 bits;
+    // null for a canvas). `imageReference` is the Lua binding's reference
+    // that keeps the image alive (0 for none); it is only stored.
+    void init(ImageData* target, int32_t imageReference);
+    // Binds to the canvas's clip rectangle of the display; nothing when the
+    // renderer has a target image. Call it before every rendering.
+    void attachCanvas(const Canvas& canvas);
+
+    // Opacity 0..1 (below 0 is 0, above 1 is 1, NaN is 0).
+    void setAlpha(float opacity);
+    // Polygons are clipped to the box (target pixels) before rasterizing.
+    void setClipping(float x, float y, float width, float height);
+    void resetClipping();
+
+    // Empties the points.
+    void reset();
+    // Appends a point; the 257th and later points, points that are not
+    // finite and points for which the list cannot grow are dropped.
+    void addPoint(float x, float y);
+
+    // Fills the closed polygon through the points (at least two). With
+    // clipping on, the point list is replaced by the clipped polygon.
+    void renderPolygon(uint32_t colour);
+    // Strokes the open polyline through the points (at least two) with butt
+    // caps and bevel joins. The clip box does not apply.
+    void renderPolyline(float width, uint32_t colour);
+
+    // The colour is 0xAABBGGRR; its alpha byte is ignored (the opacity
+    // replaces it).
+
+    const RenderPointList& points() const { return points_; }
+    ImageData* targetImage() const { return target_; }
+    int32_t imageReference() const { return imageReference_; }
+    float opacity() const { return opacity_; }
+    bool isClipping() const { return clipping_; }
+    // For hit tests and gamma changes.
+    Rasterizer& rasterizer() { return rasterizer_; }
+
+private:
+    enum class Outline : uint8_t
+    {
+        Polygon,
+        Stroke,
+    };
+
+    void clearState();
+    // Rebuilds the rasterizer's outline as one closed contour: the points of
+    // `forward` in order, then those of `backward` (if any) from last to
+    // first.
+    void buildOutline(const RenderPointList& forward, const RenderPointList* backward);
+    void renderSpans(uint32_t colour);
+    // Views the target image's current pixels (24 and 32 bits only; any
+    // other depth leaves the buffer empty).
+    void attachTargetImage();
+
+    ImageData* target_ = nullptr;
+    int32_t imageReference_ = 0;
+    RenderBuffer buffer_;
+    Rasterizer rasterizer_;
+    RenderPointList points_{MaxPoints};
+    RenderPointList firstSide_{MaxPoints};
+    RenderPointList secondSide_{MaxPoints};
+    bool changed_ = false;
+    Outline outline_ = Outline::Polygon;
+    float strokeWidth_ = 0.0f;
+    float opacity_ = 1.0f;
+    ClipBox clipBox_{};
+    bool clipping_ = false;
+};
