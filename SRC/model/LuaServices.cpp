@@ -1,0 +1,12 @@
+#include "model/LuaServices.h"
+
+// No Lua state exists in this build.
+
+bool isLuaRunning()
+{
+    return false;
+}
+
+void restartLua() {}
+
+void luaTelemetryHook(const uint8_t* /*bytes*/, int /*length*/) {}

@@ -1,0 +1,278 @@
+#pragma once
+
+#include "model/Accelerometer.h"
+#include "model/AlarmSound.h"
+#include "model/EventSound.h"
+#include "model/FixedString.h"
+#include "model/FixedVector.h"
+#include "model/FlightMode.h"
+#include "model/FreeMix.h"
+#include "model/LogicSwitch.h"
+#include "model/LuaControl.h"
+#include "model/LuaPropsEntry.h"
+#include "model/ModelControlSetup.h"
+#include "model/ModelFunction.h"
+#include "model/ModelServo.h"
+#include "model/Sequencer.h"
+#include "model/TelCommand.h"
+#include "model/Telemetry.h"
+#include "model/TelemetryControl.h"
+#include "model/Timer.h"
+#include "model/VoiceTelemetry.h"
+
+#include <cstdint>
+
+// One control emulated over the trainer link ("Tr-Switches").
+#pragma pack(push, 1)
+struct TrainerSwitch
+{
+    SwitchItem control = clearedSwitch(SwitchDefaults::Proportional);
+    uint8_t enabled = 1;
+    int8_t channel = 0; // 1-based trainer channel, <= 0 = none
+};
+#pragma pack(pop)
+static_assert(sizeof(TrainerSwitch) == 9);
+
+// The record of one model memory: identity and receivers, model type and
+// its mixer settings, switch assignments, global options and every item
+// list. The running model lives in the system settings; further instances
+// are temporary copies.
+//
+// The running model is changed only between Model::lock() and
+// Model::unlock(changed); the lock is one guard byte shared by all
+// instances, used on the firmware thread only and never nested.
+class Model
+{
+public:
+    // --- Capacities ---
+    static constexpr uint8_t DefaultServoCount = 24;
+    static constexpr int UserMenuEntries = 57;
+    static constexpr int FileNameSize = 15;
+    static constexpr int MorseLetters = 26;
+    static constexpr uint32_t AllMorseLetters = (1u << MorseLetters) - 1;
+    static constexpr int TrainerSwitches = 4;
+    static constexpr int SaveControls = 4;
+    static constexpr int GlobalTrims = 6;
+
+    enum ModelType : int32_t
+    {
+        TypeAircraft = 1,
+        TypeHelicopter = 2,
+        TypeGeneral = 3,
+        TypeMulticopter = 4,
+    };
+
+    enum RunState : int32_t
+    {
+        RunNone = 0,
+        RunLoaded = 1,
+        RunStarting = 2,
+        RunReady = 3,
+        RunRunning = 4,
+    };
+
+    // Receiver flags.
+    static constexpr uint8_t ReceiverIgnorePpm = 0x01;
+    static constexpr uint8_t Receiver900Enabled = 0x02;
+    static constexpr uint8_t Receiver900Pending = 0x04;
+
+    // Channel options.
+    static constexpr uint8_t ChannelDoublePathModeMask = 0x03;
+    static constexpr uint8_t Channel24 = 0x04;
+    static constexpr uint8_t ChannelRearSwashServo = 0x08;
+
+    // Global-option flags: byte index << 8 | bit mask (see globalOption()).
+    enum GlobalOption : uint16_t
+    {
+        OptGovernor = 0x0001,
+        OptGyro1 = 0x0002,
+        OptGyro2 = 0x0004,
+        OptGyro3 = 0x0008,
+        OptSwashRing = 0x0010,
+        OptGlobalGovernor = 0x0020,
+        OptGlobalGyro = 0x0040,
+        OptGlobalGyro2 = 0x0080,
+        OptGlobalGyro3 = 0x0101,
+        OptGlobalAilevator = 0x0102,
+        OptGlobalDelta = 0x0104,
+        OptGlobalVTail = 0x0108,
+        OptGlobalAileronDiff = 0x0110,
+        OptGlobalAirbrake = 0x0120,
+        OptGlobalThrottleLimit = 0x0140,
+        OptGlobalTelemetry = 0x0180,
+        OptMorseAlarms = 0x0201,
+        OptReceiver1Pending = 0x0202,
+        OptReceiver2Pending = 0x0204,
+        OptRcSwitchPending = 0x0208,
+        OptGlobalSnapRoll = 0x0210,
+        OptReceiversChanged = 0x0220,
+        OptLogMode = 0x0240,
+        OptRcSwitchEnabled = 0x0280,
+        OptRcSwitchFourth = 0x0301,
+    };
+
+    // Model flags.
+    static constexpr uint16_t FlagSingleMotorDirection = 0x0002;
+    static constexpr uint16_t FlagAutotrim = 0x0004;
+    static constexpr uint16_t FlagEngineHold = 0x0008;
+    static constexpr uint16_t FlagPreflightPending = 0x0010;
+    static constexpr uint16_t FlagLoggingSwitchOn = 0x0020;
+    static constexpr uint16_t FlagDoublePath = 0x0040;
+    static constexpr uint16_t FlagLogReceiver = 0x0080;
+    static constexpr uint16_t FlagLogAlarms = 0x0100;
+    static constexpr uint16_t FlagReadFromFile = 0x0200;
+
+    // New-model flags.
+    static constexpr uint8_t NewModelWizard = 0x01;
+    static constexpr uint8_t NewModelReceiverRefused = 0x04;
+
+    // A model with every list created (storage for the whole capacity) and
+    // every field at its default; `servoCount` default servos.
+    explicit Model(uint8_t servoCount = DefaultServoCount);
+    ~Model() = default;
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // --- Model lock ---
+    // Takes the guard byte; it must not be held already (never nested).
+    static void lock();
+    // 1 when the guard was free and is now taken, 0 when it was held.
+    static int tryLock();
+    static bool isLocked();
+    // ORs `changed` (0 or 1) into the modified byte and releases the guard.
+    void unlock(int changed);
+
+    // --- Run state ---
+    // Clears the foreign-model marker; 0.
+    int acceptForeignModel();
+    // Ends the start-up phase: 1 in state 0, 0 in state 1 (nothing
+    // changes); in states 2..4 clears the pre-flight-pending bit, sets state
+    // 4 and answers 1; 0 for any other state.
+    int completeStartup();
+    // Marks the receivers as waiting to be paired: receiver 1, receiver 2
+    // with double path, the 900 MHz receiver when it is enabled.
+    void requestReceiverCheck();
+
+    bool globalOption(GlobalOption option) const;
+    void setGlobalOption(GlobalOption option, bool on);
+
+    // --- Timers (need the lock: null or -1 without it) ---
+    Timer* timer(int index);
+    Timer* timerById(int16_t id);
+    int timerIndexById(int16_t id);
+
+    // --- Identity, receivers and files ---
+    int32_t receiverId1 = 0;
+    int32_t receiverId2 = 0;
+    int32_t rcSwitchId = 0;
+    uint8_t rcSwitchOption = 0;
+    int32_t stxId = 0;
+    int32_t ttxId = 0;
+    FixedString<61> name;
+    FixedString<97> description;
+    String image;
+    String backgroundImage;
+    uint8_t receiverFlags = 0;
+    int32_t receiver900Id = 0;
+    SwitchItem receiver900Switch = clearedSwitch(SwitchDefaults::Proportional);
+    char fileName[FileNameSize] = {};
+    int32_t modelType = TypeAircraft;
+    uint64_t modelTime = 0; // ms
+    int32_t timeResetMode = 1;
+    uint8_t modified = 0;
+
+    // --- Type-specific settings ---
+    int32_t wingType = 0;
+    int32_t tailType = 0;
+    uint8_t motorCount = 1;
+    uint8_t gearServoCount = 0;
+    uint8_t airbrakeServoCount = 0;
+    int32_t swashType = 0;
+    uint8_t rotorDirection = 0;
+    uint8_t channelOptions = 0;
+    uint8_t leverLengths[4] = {100, 100, 100, 100};
+    int8_t swashMix[3] = {50, 50, 50}; // aileron, elevator, collective
+    uint8_t servoAngle = 120;
+    int8_t servoRotation = 0;
+    uint8_t swashRingValue = 100;
+
+    // --- Global options ---
+    uint8_t globalOptions[4] = {0xE0, 0xFF, 0x10, 0x00};
+
+    // --- RC switch and trims ---
+    SwitchItem rcSwitchControl;
+    char rcSwitchTexts[2][FileNameSize] = {};
+    uint8_t trimActivityCounter = 0; // runtime
+    uint8_t gimbalMode = 0;
+    uint8_t globalTrims[GlobalTrims] = {1, 1, 1, 1, 1, 1};
+    int8_t trimControlStates[2] = {};   // runtime
+    int16_t autotrimCountdowns[4] = {}; // runtime
+    uint16_t modelFlags = FlagSingleMotorDirection | FlagLogReceiver | FlagLogAlarms;
+
+    // --- Lists and assignments ---
+    Vector<ModelServo> servos;
+    FixedVector<LogicSwitch, LogicSwitch::Count> logicSwitches;
+    int16_t brakeValue = 0;             // runtime
+    int16_t brakeAdjustValue = 0;       // runtime
+    int16_t throttleLimitValue = -4000; // runtime
+    SwitchItem autotrimSwitch;
+    SwitchItem trainerSwitch = clearedSwitch(SwitchDefaults::ProportionalAllowed);
+    SwitchItem loggingSwitch;
+    SwitchItem markerSwitch;
+    SwitchItem telemetryVoiceSwitch;
+    SwitchItem throttleCutSwitch = clearedSwitch(SwitchDefaults::ProportionalAllowed);
+    int16_t throttleCutValue = -4000;
+    SwitchItem throttleIdleSwitch = clearedSwitch(SwitchDefaults::ProportionalAllowed);
+    int16_t throttleIdleValue = 0;
+    uint8_t throttleIdleHold = 0; // runtime
+    SwitchItem menuLeftSwitch;
+    SwitchItem menuRightSwitch;
+    SwitchItem flightModeAnnounceSwitch;
+    SwitchItem saveControls[SaveControls];
+    int32_t controlKType = 0;
+    int32_t controlLType = 0;
+    char morseFiles[MorseLetters][FileNameSize];
+    uint32_t morseEnabled = AllMorseLetters;
+    int32_t clockSensorId = 0;
+    uint8_t clockParam = 0;
+    uint8_t clockType = 2;
+    uint8_t colorScheme = 0;
+    uint8_t backgroundShown = 0;
+    uint8_t backgroundTransparency = 0;
+    uint8_t mainPageOpacity = 217;
+    TrainerSwitch trainerSwitches[TrainerSwitches];
+    uint8_t snapRollDirection = 0; // runtime
+    int16_t snapRollValue = 0;     // runtime
+    int16_t heldFunctionId = 0;    // runtime
+    uint8_t newModelFlags = 0;
+    int16_t foreignModelMarker = 0;
+    uint8_t flightModeAnnounceState = 64; // runtime
+    int32_t runState = RunNone;
+    FixedVector<ModelFunction, ModelFunction::MaxFunctions> functions;
+    FlightMode flightModes[FlightMode::MaxModes];
+    uint8_t flightModeCount = 1;
+    FixedVector<FreeMix, FreeMix::MaxMixes> freeMixes;
+    int32_t activeFlightMode = 0;
+    int32_t previousFlightMode = -1; // runtime
+    uint32_t preflightMask = 0;
+    FixedVector<Timer, Timer::MaxTimers> timers;
+    FixedVector<uint8_t, UserMenuEntries> userMenu;
+    FixedVector<Telemetry, Telemetry::MaxItems> telemetryItems;
+    FixedVector<TelemetryControl, TelemetryControl::Count> telemetryControls;
+    FixedVector<VoiceTelemetry, VoiceTelemetry::MaxOutputs> voiceOutputs;
+    FixedVector<AlarmSound, AlarmSound::MaxAlarms> alarms;
+    FixedVector<EventSound, EventSound::MaxSounds> eventSounds;
+    FixedVector<ModelControlSetup, ModelControlSetup::MaxSetups> controlSetups;
+    Vario vario;
+    VoiceSettings voiceSettings;
+    Sequencer sequencers[Sequencer::Count];
+    AccelerometerSettings accelerometer;
+    AudioPlayerSettings audioPlayer;
+    VoiceRecSettings voiceRec;
+    FixedVector<Command, Command::MaxCommands> commands;
+    uint8_t commandState = 0; // runtime: send cursor of the command sender
+    SoundOfControl controlSounds[SoundOfControl::Count];
+    ServoTelemetryItem servoTelemetry[ServoTelemetryItem::Count];
+    LuaControl luaControls[LuaControl::Count];
+    FixedVector<LuaPropsEntry, LuaPropsEntry::MaxEntries> luaProps;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/JsonDoc.h"
+
+class Model;
+
+// Reading a model file into a Model.
+//
+// The file is parsed with the streaming JSON reader; every complete object
+// with a "Type" string is dispatched to the section reader table
+// (ModelFileSections.h) and dropped, so the file is never held whole.
+// Sections are read in the order the file lists them.
+
+// The JsonDoc value callback (target: the Model). For each complete value:
+// - not an object: kept in the tree (members of an enclosing section);
+// - an object without a "Type" string: read as a "Telem-Dx" element and
+//   dropped when it has an integer "UnitIDX", else kept;
+// - an object whose "Type" names a section reader: read, the reader's code
+//   stored as the parse result (non-zero ends the parse), dropped;
+// - any other "Type" (list-wrapper names among them): dropped.
+bool readModelSection(JsonValue* value, int* result, void* target);
+
+// Parses one model document from the source into the model: 0, the
+// JsonDoc code of a source, syntax or memory failure (2..5), or the code of
+// the section reader that refused the file. Sections read before a failure
+// stay in the model; the caller clears it.
+int readModelDocument(Model& model, JsonDoc::ReadFn source, void* user);

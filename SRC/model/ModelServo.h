@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+// One output channel: its output code, centre, travel, limits, slew times,
+// correction curve, reverse, offset, fail-safe and servo-test state, and the
+// output stage's working values.
+#pragma pack(push, 1)
+struct ModelServo
+{
+    static constexpr int MaxServos = 24;
+    static constexpr int CurvePoints = 13;
+    static constexpr int16_t Unassigned = -1;
+
+    enum Flag : uint8_t
+    {
+        FlagTestUpwards = 0x01,
+        FlagTestRunning = 0x02,
+        FlagReversed = 0x04,
+    };
+
+    int16_t servoCode = Unassigned;
+    int16_t middle = 0;
+    int16_t maxPositive = 100;
+    int16_t maxNegative = -100;
+    int16_t maxPositiveLimit = 125;
+    int16_t maxNegativeLimit = -125;
+    int16_t failSafePos = 0;
+    int16_t delayPositive = 0;
+    int16_t delayNegative = 0;
+    int8_t curve[CurvePoints] = {};
+    int16_t offset = 0;
+    int16_t testCycle = 0;
+    uint8_t flags = FlagTestUpwards;
+    int16_t testPosition = 0; // also the flight-mode fade remainder
+    // Runtime values of the output stage.
+    int16_t transitionStep = 0;
+    uint8_t channel = 0; // position in the servo list
+    int16_t output = 0;
+    int16_t preCurveOutput = 0;
+    int16_t offsetSum = 0;
+    int16_t trimSum = 0;
+    int32_t trimMode = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(ModelServo) == 53);

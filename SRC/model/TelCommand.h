@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/FixedString.h"
+#include "model/SwitchItem.h"
+
+#include <cstdint>
+
+// One telemetry command: sends a value to a parameter of a device on the
+// bus. Holds a String, so it keeps natural alignment.
+class Command
+{
+public:
+    static constexpr int MaxCommands = 24;
+
+    enum Option : uint8_t
+    {
+        OptionSwitchable = 0x01,
+        OptionProportional = 0x02,
+        OptionConfirm = 0x04,
+    };
+
+    enum InputType : uint8_t
+    {
+        InputControl = 0,
+        InputChannel = 1,
+        InputConstant = 2,
+    };
+
+    uint32_t deviceId = 0;
+    uint16_t address = 0;
+    uint8_t commandNumber = 0;
+    uint8_t size = 0;
+    uint8_t options = 0;
+    uint8_t interval = 0; // ticks, 0 = none
+    int32_t value = 0;
+    FixedString<40> label;
+    uint8_t inputType = InputControl;
+    SwitchItem control{false, false};
+    int8_t constant = 0;         // percent
+    uint8_t channel = 0;         // 1-based, 0 = none
+    int16_t currentValue = 0;    // runtime
+    uint8_t intervalCounter = 0; // runtime
+    uint8_t confirmRequest = 0;  // runtime
+    uint8_t armed = 0;           // runtime
+    uint8_t pending = 0;         // runtime
+    uint8_t switchLatch = 1;     // runtime
+};
+
+// The command overview's runtime calls the same record a TelCommand.
+using TelCommand = Command;
