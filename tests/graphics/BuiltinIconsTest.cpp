@@ -1,11 +1,10 @@
 #include "CanvasTestSupport.h"
+#include "support/GoldenImage.h"
 
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "graphics/ImageData.h"
-#include "graphics/Screenshot.h"
 #include "platform/FirmwareHeap.h"
-#include "platform/String.h"
 
 #include <cstdio>
 #include <string>
@@ -93,9 +92,8 @@ TEST(BuiltinIconsTest, EveryIconHasInkButIsNotSolid)
     }
 }
 
-// Renders pictures for a person to look at: a scene of shapes, text and icons
-// at their real size, and the icons magnified. They are written into the test's
-// working folder (the build tree).
+// Pictures a person has looked at, compared with tests/golden: a scene of
+// shapes, text and icons at their real size, and the icons magnified.
 class RenderedSceneTest : public CanvasFixture
 {
 protected:
@@ -106,12 +104,9 @@ protected:
         CanvasFixture::SetUp();
     }
 
-    void save(const uint8_t* frame, const char* name)
+    void expectGolden(const uint8_t* frame, const char* name)
     {
-        std::remove(name);
-        String written;
-        ASSERT_EQ(saveScreenshotOf(frame, &written), 0);
-        ASSERT_EQ(std::rename(written.c_str(), name), 0);
+        EXPECT_TRUE(matchesGoldenImage(name, frame, DisplayDriver::Width, DisplayDriver::Height));
     }
 
     // Draws the icons first..end - 1 in a grid; returns the grid's height.
@@ -162,7 +157,7 @@ TEST_F(RenderedSceneTest, ShapesTextAndIcons)
     root.drawLine(320, 160, 470, 160, 4);
     drawColor = 0xFF202020;
     drawIconGrid(10, 260, 460);
-    save(display->backBuffer(), "canvas-scene.png");
+    expectGolden(display->backBuffer(), "canvas-scene");
 }
 
 TEST_F(RenderedSceneTest, IconsMagnified)
@@ -179,7 +174,7 @@ TEST_F(RenderedSceneTest, IconsMagnified)
                 for (int c = 0; c < 3; ++c)
                     frame[y * DisplayDriver::Stride + x * 3 + c] =
                         back[(y / 3) * DisplayDriver::Stride + (x / 3) * 3 + c];
-        save(frame.data(), page == 0 ? "builtin-icons-1.png" : "builtin-icons-2.png");
+        expectGolden(frame.data(), page == 0 ? "builtin-icons-1" : "builtin-icons-2");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "graphics/ImageFile.h"
 #include "graphics/LcdBridge.h"
 #include "platform/FirmwareHeap.h"
+#include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -479,7 +480,7 @@ void drawScene(const Canvas& root)
     polyline(1, 0x00FFFFFF);
 }
 
-TEST_F(RendererTest, SceneIsWrittenAsPng)
+TEST_F(RendererTest, SceneMatchesGoldenImage)
 {
     drawScene(root_);
     // Spot checks: inside the star, the ring, the clipped triangle; the
@@ -488,15 +489,8 @@ TEST_F(RendererTest, SceneIsWrittenAsPng)
     EXPECT_EQ(0x18, red(300, 470));
     EXPECT_EQ(blend(0x18, 0xC0, 255 * 255), pixel(365, 450)[0]);
 
-    uint8_t* png = nullptr;
-    size_t size = 0;
-    ASSERT_EQ(0, encodeRgbPng(display_->backBuffer(), DisplayDriver::Width, DisplayDriver::Height,
-                              &png, &size));
-    FILE* file = std::fopen("renderer_scene.png", "wb");
-    ASSERT_NE(nullptr, file);
-    EXPECT_EQ(size, std::fwrite(png, 1, size, file));
-    std::fclose(file);
-    heapFree(png, firmwarePool());
+    EXPECT_TRUE(matchesGoldenImage("renderer-scene", display_->backBuffer(), DisplayDriver::Width,
+                                   DisplayDriver::Height));
 }
 
 } // namespace
