@@ -159,6 +159,12 @@ private:
     int parseObject(JsonValue& into, int depth);
     int unexpected(int32_t kind) const;
     int handOver(JsonValue* value, bool* keep);
+    // Hands a completed element or member to the callback, keeps it in the
+    // container unless dropped and reads the separator after it: ResultOk to
+    // go on, ItemsEnd at the closing token, or an error result.
+    template <class Item, class List>
+    int storeAndAdvance(Item* item, JsonValue* value, List& list, int32_t closeToken);
+    static constexpr int ItemsEnd = -1;
 
     // Writer.
     int fail(int code);

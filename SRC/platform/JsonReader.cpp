@@ -261,6 +261,28 @@ int JsonDoc::handOver(JsonValue* value, bool* keep)
     return code;
 }
 
+template <class Item, class List>
+int JsonDoc::storeAndAdvance(Item* item, JsonValue* value, List& list, int32_t closeToken)
+{
+    bool keep = true;
+    const int code = handOver(value, &keep);
+    if (!keep) {
+        delete item;
+    } else if (list.append(item) != 0) {
+        delete item;
+        return ResultNoMemory;
+    }
+    if (code != ResultOk) {
+        return code;
+    }
+    int32_t integer = 0;
+    const int32_t next = nextToken(&integer);
+    if (next == closeToken) {
+        return ItemsEnd;
+    }
+    return next == TokenComma ? ResultOk : unexpected(next);
+}
+
 int JsonDoc::parseArray(JsonValue& into, int depth)
 {
     if (into.setArray() != 0) {
@@ -286,27 +308,13 @@ int JsonDoc::parseArray(JsonValue& into, int depth)
             delete item;
             break;
         }
-        bool keep = true;
-        const int code = handOver(item, &keep);
-        if (!keep) {
-            delete item;
-        } else if (array->append(item) != 0) {
-            delete item;
-            result = ResultNoMemory;
+        result = storeAndAdvance(item, item, *array, TokenCloseArray);
+        if (result != ResultOk) {
             break;
         }
-        if (code != ResultOk) {
-            result = code;
-            break;
-        }
-        const int32_t next = nextToken(&integer);
-        if (next == TokenCloseArray) {
-            break;
-        }
-        if (next != TokenComma) {
-            result = unexpected(next);
-            break;
-        }
+    }
+    if (result == ItemsEnd) {
+        result = ResultOk;
     }
     if (result != ResultOk) {
         into.clear();
@@ -350,27 +358,13 @@ int JsonDoc::parseObject(JsonValue& into, int depth)
             delete member;
             break;
         }
-        bool keep = true;
-        const int code = handOver(&member->value, &keep);
-        if (!keep) {
-            delete member;
-        } else if (object->append(member) != 0) {
-            delete member;
-            result = ResultNoMemory;
+        result = storeAndAdvance(member, &member->value, *object, TokenCloseObject);
+        if (result != ResultOk) {
             break;
         }
-        if (code != ResultOk) {
-            result = code;
-            break;
-        }
-        const int32_t next = nextToken(&integer);
-        if (next == TokenCloseObject) {
-            break;
-        }
-        if (next != TokenComma) {
-            result = unexpected(next);
-            break;
-        }
+    }
+    if (result == ItemsEnd) {
+        result = ResultOk;
     }
     if (result != ResultOk) {
         into.clear();
