@@ -1,5 +1,6 @@
 #include "model/Config.h"
 
+#include "model/LuaServices.h"
 #include "model/SystemStatus.h"
 #include "model/UiNotifier.h"
 #include "platform/Clock.h"
@@ -605,6 +606,21 @@ int Config::controlForFunction(int function) const
 }
 
 // --- Model -------------------------------------------------------------------------
+
+void Config::setModel(const Model& source)
+{
+    constexpr int32_t WarningDeferMs = 1000;
+    Model::lock();
+    model.copyFrom(source);
+    setModelFile(model.fileName);
+    model.restartPairing();
+    deferWarnings(WarningDeferMs);
+    model.unlock(1);
+    if (isLuaRunning()) {
+        restartLua();
+    }
+    markChanged();
+}
 
 bool Config::touchModel(uint8_t* out)
 {

@@ -164,6 +164,10 @@ public:
     int controlForFunction(int function) const;
 
     // --- Model ---
+    // Installs a model as the running model under the model lock: copies it
+    // and its file name, restarts pairing, defers the warnings by a second,
+    // unlocks with change 1, restarts a running Lua state, marks changed.
+    void setModel(const Model& source);
     // Locks and unlocks the running model without change; clears *out.
     bool touchModel(uint8_t* out);
     // Guard against accidental changes (not a security measure): lock stores

@@ -10,6 +10,10 @@
 struct Curve
 {
     static constexpr int MaxPoints = 9;
+    static constexpr int32_t LastType = 12;
+
+    // Points a curve type uses (1..9); 0 for a type outside 0..12.
+    static int pointCount(int32_t curveType);
 
     int32_t type = 0;
     int8_t pointsIn[MaxPoints] = {};
@@ -20,6 +24,11 @@ static_assert(sizeof(Curve) == 22);
 
 // One function's settings in one flight mode: trims, exponential and dual
 // rate for three switch positions, slew delays and curve.
+//
+// The rate and exponential arithmetic works on x = control value / 4000
+// (float); rates and expo values are fractions (percent * 0.01). The
+// queries read the dual-rate switch, whose value() updates its switch state,
+// so they are not const.
 #pragma pack(push, 1)
 class FunctionSpec
 {
@@ -42,9 +51,39 @@ public:
     {
     }
 
+    // Position 0, 1 or 2 of the dual-rate switch; *proportional receives the
+    // switch value / 4000 (1.0 without a switch, which selects position 0).
+    int switchPosition(float* proportional);
+    // The current rates of both directions as fractions, blended between
+    // the positions when smoothing applies (SmthDR with an assigned
+    // proportional switch); answers the position.
+    int currentRate(float* negative, float* positive);
+    // The same for the exponential.
+    int currentExpo(float* negative, float* positive);
+    // x scaled by the current dual rate; not symmetric: the straight line
+    // through (-1, -rate negative) and (1, rate positive).
+    float applyRate(float x, bool symmetric);
+    // x through the current exponential; not symmetric: the whole throw
+    // from one end to the other with the positive expo only.
+    float applyExpo(float x, bool symmetric);
+    // The symmetric exponential rule for one expo value e (-1..1).
+    static float expoValue(float x, float e);
+    // The exponential curve itself, odd in x.
+    static float expoCurve(float x, float e);
+    // The percent values of the switch's current position (no blending);
+    // answers the position.
+    int positionValues(int8_t* rateNegative, int8_t* ratePositive, int8_t* expoNegative,
+                       int8_t* expoPositive);
+    // Stores the values of position 1 or 2; any other number stores
+    // position 0.
+    void setPositionValues(int8_t rateNegative, int8_t ratePositive, int8_t expoNegative,
+                           int8_t expoPositive, int position);
+
     int16_t functionId;
     int8_t phTrim[4] = {};
-    int8_t expo[Positions][2] = {}; // [position][positive, negative]
+    static constexpr int Positive = 0;
+    static constexpr int Negative = 1;
+    int8_t expo[Positions][2] = {}; // [position][Positive, Negative]
     int8_t rate[Positions][2] = {
         {100, 100}, {100, 100}, {100, 100}}; // [position][positive, negative]
     SwitchItem drSwitch = clearedSwitch(SwitchDefaults::ProportionalAllowed);
@@ -55,3 +94,17 @@ public:
 };
 #pragma pack(pop)
 static_assert(sizeof(FunctionSpec) == 50);
+
+// Function-spec lists are ordered like the function list
+// (functionSortKey()); find() takes a sort key.
+template <> struct VectorOrder<FunctionSpec>
+{
+    static int compare(const FunctionSpec& a, const FunctionSpec& b)
+    {
+        return functionSortKey(a.functionId) - functionSortKey(b.functionId);
+    }
+    static int compareKey(uint16_t key, const FunctionSpec& spec)
+    {
+        return key - functionSortKey(spec.functionId);
+    }
+};

@@ -24,6 +24,7 @@ Model::Model(uint8_t servoCount) : servos(servoCount, true)
         setCharField(morseFiles[i], BuiltinTexts[FirstMorseFileText + i]);
     }
     flightModes[0].id = 1;
+    addDefaultContent();
 }
 
 bool Model::globalOption(GlobalOption option) const

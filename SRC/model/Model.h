@@ -129,9 +129,48 @@ public:
     // A model with every list created (storage for the whole capacity) and
     // every field at its default; `servoCount` default servos.
     explicit Model(uint8_t servoCount = DefaultServoCount);
-    ~Model() = default;
+    // Frees the lists and the Lua property data the model owns.
+    ~Model();
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
+
+    // --- Lifecycle (ModelLifecycle.cpp, ModelStore.cpp) ---
+    // Construction step: flight mode 0 "Default", the active
+    // receiver-voltage alarm; the logging-switch bit cleared.
+    void addDefaultContent();
+    // After a load: flight mode 0 "Default" when none is in use, and a
+    // receiver-voltage alarm (not active, no file) when the alarm list does
+    // not start with one.
+    void ensureDefaultContent();
+    // Resets every setting to its default, identity and receivers to 0,
+    // run state 0 and no flight mode in use. With `full` also the name,
+    // images, control sources and lists (servos reset in place, logical
+    // switches and telemetry controls keep their names and sources) and the
+    // Lua property data; the description stays.
+    void clear(bool full);
+    // Makes this model a copy of `source` as the running model needs it: the
+    // settings and lists (own copies of the Lua property data), runtime
+    // values reset, the device registry refilled with the receivers, the
+    // physical controls set up from the source (wizard model or control
+    // setups), run state 1 when the source is loaded or a wizard model.
+    Model& copyFrom(const Model& source);
+    // Loads "./Model/<text>" (isPath false) or the file at path `text`: 0, or
+    // 21 with the model cleared to its default flight mode and alarm.
+    int load(const char* text, bool isPath);
+    // Writes the model file through "./tmp" and a rename (the old file stays
+    // on any failure): 0 when written or nothing to write, 20 when the model
+    // cannot be written, or the rename's result.
+    int save(bool force);
+    // False when a list's allocation failed or a flight mode in use does not
+    // hold one spec per function and one mix value per free mix.
+    bool listsIntact() const;
+    // Receiver 1 (and 2 with double path) waiting to be paired, unbound.
+    void restartPairing();
+    // Adds receiver 1, receiver 2 (double path) and the 900 MHz receiver
+    // (when enabled) to the device registry: the last addition's result.
+    int registerReceiverDevices();
+    // Empties the device registry and registers the receivers.
+    void resetDeviceRegistry();
 
     // --- Model lock ---
     // Takes the guard byte; it must not be held already (never nested).
@@ -160,6 +199,95 @@ public:
     Timer* timer(int index);
     Timer* timerById(int16_t id);
     int timerIndexById(int16_t id);
+
+    // --- Servos (ModelServos.cpp) ---
+    // The servo record at `index`; null at or past the count.
+    ModelServo* servo(int index);
+
+    // --- Free mixes (ModelFreeMixes.cpp); every flight mode in use holds
+    // one FunctionMix per FreeMix, in the same order ---
+    // The free mix at `index`; null at or past the count (never grows).
+    FreeMix* freeMix(int index);
+    // Appends a mix (global; asymmetric-throttle bit = `asymmetric` for the
+    // throttle as master, else set) with a copy of `values` in every flight
+    // mode in use: 0, or 1 (model unchanged) when the list is full or a
+    // flight mode cannot take the values.
+    int addMix(int16_t masterId, int16_t slaveId, bool asymmetric, const FunctionMix& values);
+    // Appends a copy of mix `index` and of its values in every flight mode:
+    // 0; 1 (model unchanged) when full or a copy cannot be made; 4 for an
+    // index not below the count.
+    int duplicateMix(int index);
+    // Removes mix `index` and its values; later mixes move up.
+    void deleteMix(int index);
+
+    // --- Functions (ModelFunctions.cpp); the list is ordered by
+    // functionSortKey() and every flight mode in use holds one FunctionSpec
+    // per function, in the same order ---
+    // The function at list position `index`; null at or past the count.
+    ModelFunction* function(int index);
+    // The function with that id or null (sorts an unsorted list first);
+    // *index receives its position or -1.
+    ModelFunction* findFunction(int16_t id, int* index = nullptr);
+    // False for ids 44 and above (as unsigned 16-bit) and an empty list.
+    bool hasFunction(int16_t id);
+    int functionIndex(int16_t id);
+    // The lowest user id (14..29) no function uses; -1 when all are in use.
+    int freeUserFunctionId();
+    // Position of the function driven by stick 0..3 (physical control 1, 2,
+    // 4, 3); the throttle only when no other function matches; else -1.
+    int functionIndexForStick(int stick);
+    // Appends a function with the next trainer channel and a default
+    // FunctionSpec in every flight mode in use, renumbers the emulated
+    // controls' trainer channels and sorts the lists: 0, or 1 (model
+    // unchanged apart from the emulated controls' channels) when the list is
+    // full, the id is not 1..42 or already used, or a flight mode cannot
+    // take the spec.
+    int addFunction(const ModelFunction& record);
+    // Removes the function and its specs; ids above 43 are ignored.
+    void deleteFunction(int16_t id);
+    // Removes every function and spec with that id, without the id check.
+    void removeFunction(int16_t id);
+    // Empties the functions and every flight mode's specs and resets the
+    // servo records.
+    void clearFunctions();
+    // Sorts every flight mode's specs, the functions and the commands.
+    void sortLists();
+    void setTrainerSwitch(const SwitchItem& item);
+
+    // --- Flight modes (ModelFlightModes.cpp) ---
+    // Positions 0..flightModeCount-1 are in use; ids stay with a mode when it
+    // moves. The editing operations leave the model unchanged when they
+    // refuse.
+    // The flight mode at `index`; null when it is not below the count.
+    FlightMode* flightModeAt(int index);
+    // The active flight mode; null when the active index is not below the
+    // count. With `reselect` the active index is chosen anew first: the
+    // lowest position from 1 on whose switch is assigned and on, else 0.
+    FlightMode* activeFlightModeRecord(bool reselect);
+    // The id for a new flight mode: the largest id in use (at least 0) + 1;
+    // the lowest free id when the largest is already 32767.
+    int16_t nextFlightModeId() const;
+    // Appends a copy of `record` with a new id; each of its empty lists takes
+    // a copy of flight mode 0's. 0; 4 with no flight mode or 10; 1 when a
+    // list copy falls short.
+    int addFlightMode(const FlightMode& record);
+    // Appends a copy of mode `index` (label kept) with a new id: 0; 4 for an
+    // index not below the count or 10 modes; 1 when a list copy falls short.
+    int copyFlightMode(int index);
+    // Exchanges two whole modes (ids and labels too) when both are in use.
+    void swapFlightModes(int a, int b);
+    // Removes mode `index` (never the last one left); later modes move up,
+    // timers bound to its id become unbound, and the active index falls back
+    // to 0 when it was `index` or behind it.
+    void removeFlightMode(int index);
+    // Makes every mode a copy of mode 0 keeping its id and label, and sets
+    // every "same in all flight modes" flag of the model and its functions.
+    void unifyFlightModes();
+    // Appends an autorotation mode: mode 0's settings lists with the
+    // throttle curve constant at -100 and without flight-mode delay (mode
+    // 0's throttle gets the delay). 0; 4 with no flight mode, 10 modes or no
+    // throttle function; 1 when a list copy falls short.
+    int addAutorotationMode();
 
     // --- Identity, receivers and files ---
     int32_t receiverId1 = 0;

@@ -1,5 +1,7 @@
 #include "model/ModelFileFields.h"
 
+#include <cstring>
+
 namespace {
 
 char lowerAscii(char c)
@@ -28,7 +30,7 @@ bool readIntMember(JsonObject* section, const char* key, int32_t* field)
     if (!value) {
         return false;
     }
-    *field = *value;
+    std::memcpy(field, value, sizeof(int32_t));
     return true;
 }
 

@@ -20,6 +20,7 @@
 bool typeNameEquals(const char* a, const char* b);
 
 // --- Readers ---
+// Fields are written with memcpy, so they may be members of packed records.
 
 // The integer member into *field, clamped to [low, high]; false when absent.
 template <typename T>
@@ -29,7 +30,8 @@ bool readClampedMember(JsonObject* section, const char* key, int32_t low, int32_
     if (!value) {
         return false;
     }
-    *field = static_cast<T>(constrainInt(*value, low, high));
+    const T clamped = static_cast<T>(constrainInt(*value, low, high));
+    std::memcpy(field, &clamped, sizeof(T));
     return true;
 }
 
@@ -49,7 +51,10 @@ template <typename T> bool readBitMember(JsonObject* section, const char* key, T
     if (!readFlagMember(section, key, &on)) {
         return false;
     }
-    *bits = static_cast<T>(on ? (*bits | mask) : (*bits & ~mask));
+    T current;
+    std::memcpy(&current, bits, sizeof(T));
+    current = static_cast<T>(on ? (current | mask) : (current & ~mask));
+    std::memcpy(bits, &current, sizeof(T));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "model/ModelFileGlobal.h"
 
+#include "model/Config.h"
 #include "model/Model.h"
 #include "model/ModelFileFields.h"
 
@@ -40,7 +41,10 @@ int readGlobalSection(Model& model, JsonObject* section)
     readIntMember(section, "Rx-ID900", &model.receiver900Id);
     readSwitchMember(section, "Rx-900Sw", &model.receiver900Switch);
     readBitMember(section, "IgnPPM", &model.receiverFlags, Model::ReceiverIgnorePpm);
-    copyTextIfFits(model.fileName, jsonGetString("Filename", section));
+    const String* fileName = jsonGetString("Filename", section);
+    if (fileName && isModelFileName(fileName->c_str())) {
+        copyTextIfFits(model.fileName, fileName);
+    }
     readClampedMember(section, "Model-Type", Model::TypeAircraft, Model::TypeMulticopter,
                       &model.modelType);
     return 0;

@@ -4,7 +4,11 @@
 #include "model/Model.h"
 #include "model/ModelFileCommon.h"
 #include "model/ModelFileFields.h"
+#include "model/ModelFileFlightModes.h"
+#include "model/ModelFileFreeMixes.h"
+#include "model/ModelFileFunctions.h"
 #include "model/ModelFileGlobal.h"
+#include "model/ModelFileServos.h"
 #include "model/ModelFileUserMenu.h"
 
 namespace {
@@ -12,10 +16,11 @@ namespace {
 // Section and element types and their readers. An object without "Type" but
 // with an integer "UnitIDX" is read by the "Telem-Dx" row.
 constexpr SectionReaderRow sectionReaders[] = {
-    {"Global", readGlobalSection},
-    {"Common", readCommonSection},
-    {"User-Menu", readUserMenuSection},
-    {"Lua-Props", readLuaPropsSection},
+    {"Global", readGlobalSection},      {"Common", readCommonSection},
+    {"Servo", readServoJson},           {"Mix", readMixJson},
+    {"Function", readFunctionJson},     {"Function-Spec", readFunctionSpecJson},
+    {"Fl-Mode", readFlightModeJson},    {"SnapRoll", readSnapRollJson},
+    {"User-Menu", readUserMenuSection}, {"Lua-Props", readLuaPropsSection},
 };
 
 int writeLuaMember(JsonDoc& writer, const Model& model)
@@ -34,6 +39,12 @@ int writeLuaMember(JsonDoc& writer, const Model& model)
 constexpr SectionWriterRow sectionWriters[] = {
     {"Global", SectionFraming::Object, "Global", writeGlobalSection},
     {"Common", SectionFraming::Object, "Common", writeCommonSection},
+    {"Servos", SectionFraming::Wrapper, "Servos", writeServosData},
+    {"Functions", SectionFraming::Wrapper, "Functions", writeFunctionsData},
+    {"Flight-Modes", SectionFraming::Wrapper, "Flight-Modes", writeFlightModesData},
+    {"Function-Specs", SectionFraming::Array, nullptr, writeFunctionSpecsData},
+    {"Mixes-Values", SectionFraming::Array, nullptr, writeMixValuesData},
+    {"SnapRolls", SectionFraming::Array, nullptr, writeSnapRollsData},
     {"User-Menu", SectionFraming::Wrapper, "User-Menu", writeUserMenuData},
     {"Lua", SectionFraming::Value, nullptr, writeLuaMember},
 };

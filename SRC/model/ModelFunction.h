@@ -2,22 +2,65 @@
 
 #include "model/FixedString.h"
 #include "model/RecordDefaults.h"
+#include "platform/Vector.h"
 
 #include <cstdint>
 
-// Function identifiers (logical control channels) used by this record's
-// neighbours; 14..29 are the user functions.
+// Function identifiers (logical control channels), 0..42; 14..29 are the
+// user functions, every other id is a fixed function of the system.
 namespace FunctionId {
 inline constexpr int16_t None = 0;
 inline constexpr int16_t Ailerons = 1;
 inline constexpr int16_t Elevator = 2;
 inline constexpr int16_t Rudder = 3;
 inline constexpr int16_t Throttle = 4;
+inline constexpr int16_t Airbrake = 5;
+inline constexpr int16_t Flaps = 6;
+inline constexpr int16_t Gear = 7;
+inline constexpr int16_t HeliRoll = 8;
+inline constexpr int16_t HeliElevator = 9;
+inline constexpr int16_t Collective = 10;
+inline constexpr int16_t HeliYaw = 11;
+inline constexpr int16_t Gyro1 = 12;
+inline constexpr int16_t Governor = 13;
 inline constexpr int16_t FirstUser = 14;
 inline constexpr int16_t LastUser = 29;
+inline constexpr int16_t Unnamed = 30;
 inline constexpr int16_t Butterfly = 31;
+inline constexpr int16_t SnapRoll = 32;
+inline constexpr int16_t Gyro2 = 33;
+inline constexpr int16_t Gyro3 = 34;
+inline constexpr int16_t TrimControl = 35;     // a trim assigned to it is a control source
+inline constexpr int16_t TrimResetOnLoad = 36; // its trim starts at 0 when read
+inline constexpr int16_t Mode = 37;
+inline constexpr int16_t GimbalRoll = 38;
+inline constexpr int16_t GimbalPitch = 39;
+inline constexpr int16_t GimbalYaw = 40;
+inline constexpr int16_t TrimThreePosition = 41; // its trim starts at 0
+inline constexpr int16_t TrimRotary = 42;        // its trim starts at -100
 inline constexpr int16_t Last = 42;
+inline constexpr int Count = 43;
 } // namespace FunctionId
+
+// Ids a stored model may hold (1..42).
+constexpr bool isStoredFunctionId(int32_t id)
+{
+    return id >= 1 && id <= FunctionId::Last;
+}
+
+// Short name shown for a function in control-source names ("Ail", "U1",
+// ...); "..." for 0 and for ids outside 0..42.
+const char* functionShortName(int id);
+
+// Sort key of the function and function-spec lists: the id, except the user
+// ids 14..29, whose key is id + 114 (128..143). The order is therefore
+// 0..13, 30..42, then the user functions.
+constexpr uint16_t functionSortKey(int16_t id)
+{
+    constexpr int16_t userKeyOffset = 114;
+    return static_cast<uint16_t>(
+        id >= FunctionId::FirstUser && id <= FunctionId::LastUser ? id + userKeyOffset : id);
+}
 
 // One function of the model: its control, trim control and range, trainer
 // settings and label; the rates and curves live per flight mode. Holds a
@@ -56,4 +99,17 @@ public:
     int32_t linkedMirroredOutput = 0;
     int32_t previousLinkedOutput = 0;
     int32_t previousLinkedMirroredOutput = 0;
+};
+
+// Function lists are ordered by functionSortKey(); find() takes a sort key.
+template <> struct VectorOrder<ModelFunction>
+{
+    static int compare(const ModelFunction& a, const ModelFunction& b)
+    {
+        return functionSortKey(a.id) - functionSortKey(b.id);
+    }
+    static int compareKey(uint16_t key, const ModelFunction& function)
+    {
+        return key - functionSortKey(function.id);
+    }
 };

@@ -11,6 +11,9 @@ struct ModelServo
     static constexpr int MaxServos = 24;
     static constexpr int CurvePoints = 13;
     static constexpr int16_t Unassigned = -1;
+    // Output codes of the model file.
+    static constexpr int16_t FirstFileCode = 256;
+    static constexpr int16_t LastFileCode = 311;
 
     enum Flag : uint8_t
     {
@@ -18,6 +21,16 @@ struct ModelServo
         FlagTestRunning = 0x02,
         FlagReversed = 0x04,
     };
+
+    // Every field at its default except `channel`, which stays.
+    void reset();
+    // Starts the servo test with a sweep time in tenths of a second, from the
+    // centre, moving upwards.
+    void startTest(int16_t cycle);
+    // Stops the servo test and centres its position.
+    void stopTest();
+    int16_t outputValue() const { return output; }
+    int16_t preCurveValue() const { return preCurveOutput; }
 
     int16_t servoCode = Unassigned;
     int16_t middle = 0;
@@ -44,3 +57,7 @@ struct ModelServo
 };
 #pragma pack(pop)
 static_assert(sizeof(ModelServo) == 53);
+
+// The function id that drives an output code: 1..42 name a function
+// directly, 257..310 an output of a function; 0 for none.
+int16_t sourceFunctionId(int32_t code);

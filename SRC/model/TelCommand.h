@@ -2,6 +2,7 @@
 
 #include "model/FixedString.h"
 #include "model/SwitchItem.h"
+#include "platform/Vector.h"
 
 #include <cstdint>
 
@@ -44,6 +45,18 @@ public:
     uint8_t armed = 0;           // runtime
     uint8_t pending = 0;         // runtime
     uint8_t switchLatch = 1;     // runtime
+};
+
+// Command lists are ordered by device id (unsigned), then address.
+template <> struct VectorOrder<Command>
+{
+    static int compare(const Command& a, const Command& b)
+    {
+        if (a.deviceId != b.deviceId) {
+            return a.deviceId < b.deviceId ? -1 : 1;
+        }
+        return static_cast<int>(a.address) - static_cast<int>(b.address);
+    }
 };
 
 // The command overview's runtime calls the same record a TelCommand.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Vector.h"
+
 #include <cstdint>
 
 // One telemetry item of the model: one parameter of one sensor device, with
@@ -43,3 +45,15 @@ struct Telemetry
 };
 #pragma pack(pop)
 static_assert(sizeof(Telemetry) == 84);
+
+// Telemetry lists are ordered by sensor id, then parameter.
+template <> struct VectorOrder<Telemetry>
+{
+    static int compare(const Telemetry& a, const Telemetry& b)
+    {
+        if (a.sensorId != b.sensorId) {
+            return a.sensorId < b.sensorId ? -1 : 1;
+        }
+        return static_cast<int>(a.param) - static_cast<int>(b.param);
+    }
+};

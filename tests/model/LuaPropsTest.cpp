@@ -1,4 +1,5 @@
 #include "model/LuaProps.h"
+#include "ModelFileTestSupport.h"
 #include "model/Model.h"
 #include "platform/FirmwareHeap.h"
 #include "platform/JsonStream.h"
@@ -23,18 +24,6 @@ struct Tree
     std::string source;
 };
 
-struct TextSink
-{
-    std::string text;
-    static int write(const char* buffer, int16_t count, bool open, bool, void* user)
-    {
-        if (!open) {
-            static_cast<TextSink*>(user)->text.append(buffer, count);
-        }
-        return 0;
-    }
-};
-
 std::string section(const std::string& data, int appId = 7)
 {
     return R"({"Type":"Lua-Props","appID":)" + std::to_string(appId) + R"(,"data":[)" + data + "]}";
@@ -55,6 +44,7 @@ protected:
         for (const LuaPropsEntry& entry : model->luaProps) {
             freePropNodes(entry.nodes);
         }
+        model->luaProps.clear();
         EXPECT_EQ(heapUsedSize(firmwarePool()), heapAtStart);
     }
 

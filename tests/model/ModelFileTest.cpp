@@ -1,3 +1,4 @@
+#include "ModelFileTestSupport.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "model/ModelFileGlobal.h"
@@ -13,40 +14,6 @@
 #include <string>
 
 namespace {
-
-// Collects the written document; can refuse to open or fail the first write.
-struct TextSink
-{
-    std::string text;
-    bool failOpen = false;
-    bool failWrites = false;
-
-    static int write(const char* buffer, int16_t count, bool open, bool close, void* user)
-    {
-        TextSink& sink = *static_cast<TextSink*>(user);
-        if (open) {
-            return sink.failOpen ? -1 : 0;
-        }
-        if (sink.failWrites) {
-            return -1;
-        }
-        sink.text.append(buffer, count);
-        return close ? 0 : 1;
-    }
-};
-
-int readText(Model& model, const std::string& text)
-{
-    JsonMemorySource source{text.data(), text.size(), 0};
-    return readModelDocument(model, jsonMemorySource, &source);
-}
-
-std::string writeText(const Model& model)
-{
-    TextSink sink;
-    EXPECT_EQ(writeModelDocument(model, TextSink::write, &sink), 0);
-    return sink.text;
-}
 
 bool sameSwitch(const SwitchItem& a, const SwitchItem& b)
 {
@@ -306,6 +273,7 @@ TEST_F(ModelFileTest, WrittenSectionsReadBackToTheSameValues)
     const std::string written = writeText(*model);
 
     auto copy = std::make_unique<Model>();
+    copy->clear(true); // as a load does: the file brings its own flight modes
     ASSERT_EQ(readText(*copy, written), 0);
     EXPECT_EQ(copy->modelTime, 3661000u) << "whole seconds only";
     EXPECT_STREQ(copy->name.c_str(), "Glider \xc3\xa9");

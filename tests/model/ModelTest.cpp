@@ -50,7 +50,7 @@ TEST_F(ModelTest, ListsAreCreatedFixedWithTheirCapacity)
         listCase("telemetryItems", model.telemetryItems, 0, 80),
         listCase("telemetryControls", model.telemetryControls, 16, 16),
         listCase("voiceOutputs", model.voiceOutputs, 0, 10),
-        listCase("alarms", model.alarms, 0, 40),
+        listCase("alarms", model.alarms, 1, 40),
         listCase("eventSounds", model.eventSounds, 0, 40),
         listCase("controlSetups", model.controlSetups, 0, 26),
         listCase("commands", model.commands, 0, 24),

@@ -1,0 +1,33 @@
+#include "gui/GuiNotifier.h"
+
+#include "gui/ColourScheme.h"
+
+void GuiNotifier::showToastText(const char* text, int seconds)
+{
+    if (toastHandler_) {
+        toastHandler_(text, seconds);
+    }
+}
+
+void GuiNotifier::deferWarnings(int32_t ms)
+{
+    if (deferHandler_) {
+        deferHandler_(ms);
+    }
+}
+
+void GuiNotifier::selectColourScheme(int schemeId)
+{
+    applyColourScheme(schemeId);
+}
+
+GuiNotifier& guiNotifier()
+{
+    static GuiNotifier notifier;
+    return notifier;
+}
+
+void installGuiNotifier()
+{
+    setUiNotifier(&guiNotifier());
+}

@@ -1,0 +1,12 @@
+#include "gui/SystemServices.h"
+
+int scanApps(LuaPropsList&, bool)
+{
+    return 0;
+}
+
+void callApps(int, int) {}
+
+void storeAppProps(LuaPropsList&) {}
+
+void closeLua() {}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/JsonValue.h"
+#include "platform/String.h"
+#include "platform/Vector.h"
+
+#include <cstdint>
+#include <memory>
+
+// The model files in ./Model as the model selection list shows them. The
+// list is built from the files themselves: every model file name of the
+// folder, ordered by name (the four-character position prefix first), each
+// entry filled from its file's "Global" section.
+
+// One entry of the model selection list.
+struct ModelListItem
+{
+    static constexpr int FileNameSize = 15;
+    static constexpr int PrefixLength = 4;
+
+    int32_t receiverId = 0;
+    String name;
+    int32_t modelType = 1;
+    char fileName[FileNameSize] = {}; // "0001" position prefix, then the model's part
+    uint16_t number = 0;              // 1-based position
+    uint16_t attributes = 0;
+    String description;
+};
+
+using ModelList = Vector<ModelListItem>;
+
+// JsonDoc value callback (target: a ModelListItem) that reads only the
+// "Global" section: receiver identifier, model type (clamped to 1..4), name
+// and description; it then stores result 6, which ends the parse (callers
+// take 0 and 6 as success). Other typed objects are dropped.
+bool readModelHeader(JsonValue* value, int* result, void* target);
+
+// Fills the item from the header of "./Model/<fileName>": 0, or 21 when the
+// file cannot be read (the item keeps its defaults).
+int readModelListItem(const char* fileName, ModelListItem* item);
+
+// One page of at most 20 entries starting at list position `first`, and the
+// number of model files in *total. Null when the list cannot be allocated.
+std::unique_ptr<ModelList> buildModelListPage(int first, int* total);
+
+// Exchanges two entries and their files on disk: each keeps its position
+// prefix and number, the rest (model data and the file name after the
+// prefix) changes place. When one of them was the running model's file, the
+// settings' "model-File" and the running model's file name follow it. 0, or
+// the failing rename's result with entries and files as they were.
+int swapModelListItems(ModelListItem* a, ModelListItem* b);
