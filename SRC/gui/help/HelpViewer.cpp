@@ -1,0 +1,442 @@
+#include "gui/help/HelpViewer.h"
+
+#include "graphics/Canvas.h"
+#include "gui/ColourScheme.h"
+#include "gui/help/HelpPageSupport.h"
+#include "platform/FileLayer.h"
+#include "platform/FirmwareHeap.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr int MaxExtensionLength = 7;
+
+constexpr const char TextPagePrefix[] = "<html><body><pre style=\"white-space:pre-wrap\">";
+constexpr const char TextPageSuffix[] = "</pre></body></html>";
+
+// Lower-cased text after the last '.' of the path, at most 7 characters.
+void pathExtension(const char* path, char* extension)
+{
+    const char* dot = std::strrchr(path, '.');
+    int length = 0;
+    if (dot) {
+        for (const char* p = dot + 1; *p && length < MaxExtensionLength; ++p)
+            extension[length++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    }
+    extension[length] = '\0';
+}
+
+// The HTML escape of a byte of plain text, null when it stands for itself.
+const char* htmlEscape(char byte)
+{
+    switch (byte) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    default:
+        return nullptr;
+    }
+}
+
+// Copies the text to out and returns the end of the copy.
+char* copyText(char* out, const char* text)
+{
+    const size_t length = std::strlen(text);
+    std::memcpy(out, text, length);
+    return out + length;
+}
+
+void appendRgb(char* buffer, size_t size, uint32_t colour)
+{
+    const size_t used = std::strlen(buffer);
+    std::snprintf(buffer + used, size - used, "%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF,
+                  (colour >> 16) & 0xFF);
+}
+
+} // namespace
+
+HelpViewer::HelpViewer() : images_(&folder_)
+{
+    context_.load_master_stylesheet(helpMasterStyleSheet());
+}
+
+HelpViewer::~HelpViewer()
+{
+    reset();
+}
+
+void HelpViewer::reset()
+{
+    links_.clear();
+    selectedLink_ = -1;
+    document_.reset();
+    folder_.clear();
+    fileName_.clear();
+    docKind_ = DocNone;
+    clientWidth_ = 0;
+    clientHeight_ = 0;
+    shownScroll_ = ScrollNotSet;
+    targetScroll_ = ScrollNotSet;
+    caption_.clear();
+    imageFirstLoaded_ = false;
+}
+
+void HelpViewer::buildUserStyleSheet()
+{
+    if (!userStyleSheet_.selectors().empty())
+        return;
+    char text[200] = "body{color:#";
+    appendRgb(text, sizeof text, themeColor(ColourForeground));
+    std::strcat(text, "}*{border-color:#");
+    appendRgb(text, sizeof text, themeColor(ColourEdit));
+    std::strcat(text, "}a#hover{border-bottom:2px solid #");
+    appendRgb(text, sizeof text, themeColor(ColourFocus));
+    std::strcat(text, "}a{color:#");
+    appendRgb(text, sizeof text, themeColor(ColourFocus));
+    std::strcat(text, "}");
+    userStyleSheet_.parse_stylesheet(text, nullptr, nullptr, nullptr);
+    userStyleSheet_.sort_selectors();
+}
+
+char* HelpViewer::readWholeFile(const char* path, uint32_t* size)
+{
+    FileHandle file = nullptr;
+    if (fileOpenRead(path, &file) != 0)
+        return nullptr;
+    const uint32_t length = fileSize(&file);
+    char* buffer =
+        length < UINT32_MAX ? static_cast<char*>(heapMalloc(length + 1, firmwarePool())) : nullptr;
+    uint32_t count = 0;
+    if (buffer && (fileRead(buffer, length, &file, &count) != 0 || count != length)) {
+        heapFree(buffer, firmwarePool());
+        buffer = nullptr;
+    }
+    fileClose(&file);
+    if (buffer) {
+        buffer[length] = '\0';
+        *size = length;
+    }
+    return buffer;
+}
+
+bool HelpViewer::createTextDocument(const char* text, uint32_t size)
+{
+    size_t length = sizeof TextPagePrefix + sizeof TextPageSuffix;
+    for (uint32_t i = 0; i < size; ++i) {
+        const char* escape = htmlEscape(text[i]);
+        length += escape ? std::strlen(escape) : 1;
+    }
+    char* page = static_cast<char*>(heapMalloc(length, firmwarePool()));
+    if (!page)
+        return false;
+    char* out = page;
+    out = copyText(out, TextPagePrefix);
+    for (uint32_t i = 0; i < size; ++i) {
+        const char* escape = htmlEscape(text[i]);
+        if (escape)
+            out = copyText(out, escape);
+        else
+            *out++ = text[i];
+    }
+    std::strcpy(out, TextPageSuffix);
+    document_ = litehtml::document::createFromUTF8(page, this, &context_, &userStyleSheet_);
+    heapFree(page, firmwarePool());
+    return document_ != nullptr;
+}
+
+bool HelpViewer::open(const char* path, int linkIndex, int scroll)
+{
+    const String requested(path); // path may point into this viewer's own texts
+    images_.clear();
+    reset();
+    folder_.assign(requested);
+    const int length = requested.length();
+    if (length <= 1 || requested.c_str()[length - 1] == '/')
+        return false;
+
+    String resolved;
+    char* text = nullptr;
+    uint32_t size = 0;
+    if (resolvePageReference("", requested.c_str(), &resolved) == 0) {
+        const char* slash = std::strrchr(resolved.c_str(), '/');
+        const char* name = slash ? slash + 1 : resolved.c_str();
+        fileName_.assign(name);
+        folder_.clear();
+        for (const char* p = resolved.c_str(); p < name; ++p)
+            folder_.append(*p);
+        buildUserStyleSheet();
+        text = readWholeFile(resolved.c_str(), &size);
+    }
+    if (!text) {
+        fileName_.clear();
+        folder_.assign(requested);
+        return false;
+    }
+
+    char extension[MaxExtensionLength + 1];
+    pathExtension(resolved.c_str(), extension);
+    if (std::strcmp(extension, "htm") == 0 || std::strcmp(extension, "html") == 0) {
+        document_ = litehtml::document::createFromUTF8(text, this, &context_, &userStyleSheet_);
+        heapFree(text, firmwarePool());
+        if (document_) {
+            docKind_ = DocHtml;
+            collectLinks(linkIndex);
+            if (scroll != 0) {
+                shownScroll_ = scroll;
+                targetScroll_ = scroll;
+            }
+            return true;
+        }
+    } else {
+        const bool created = createTextDocument(text, size);
+        heapFree(text, firmwarePool());
+        if (created) {
+            docKind_ = DocText;
+            return true;
+        }
+    }
+    folder_.assign(requested);
+    return false;
+}
+
+void HelpViewer::collectLinks(int linkIndex)
+{
+    links_.clear();
+    selectedLink_ = -1;
+    if (!document_ || !document_->root())
+        return;
+    for (const litehtml::element::ptr& anchor : document_->root()->select_all("a")) {
+        if (links_.append(anchor) != 0)
+            break;
+    }
+    if (linkIndex >= 0 && linkIndex < links_.count())
+        selectedLink_ = linkIndex;
+    // Record the hover rule with every link, so that marking one later only
+    // needs a restyle.
+    for (const litehtml::element::ptr& anchor : links_) {
+        anchor->set_attr("id", "hover");
+        anchor->apply_stylesheet(userStyleSheet_);
+        anchor->set_attr("id", "");
+        anchor->refresh_styles();
+    }
+}
+
+litehtml::element* HelpViewer::linkElement(int index) const
+{
+    if (index < 0 || index >= links_.count())
+        return nullptr;
+    return links_[static_cast<uint16_t>(index)].get();
+}
+
+const char* HelpViewer::linkTarget(int index) const
+{
+    const litehtml::element* link = linkElement(index);
+    return link ? link->get_attr("href") : nullptr;
+}
+
+bool HelpViewer::linkExtent(int index, int32_t* top, int32_t* bottom) const
+{
+    const litehtml::element* link = linkElement(index);
+    if (!link || link->get_children_count() == 0)
+        return false;
+    const int last = static_cast<int>(link->get_children_count()) - 1;
+    *top = link->get_child(0)->get_placement().y;
+    const litehtml::position lastPlacement = link->get_child(last)->get_placement();
+    *bottom = lastPlacement.y + lastPlacement.height;
+    return true;
+}
+
+void HelpViewer::markLink(int index, bool marked)
+{
+    litehtml::element* link = linkElement(index);
+    if (!link)
+        return;
+    link->set_attr("id", marked ? "hover" : "");
+    link->refresh_styles();
+    link->parse_styles(true);
+}
+
+const char* HelpViewer::historyPath(int index) const
+{
+    if (index < 0 || index >= history_.count())
+        return nullptr;
+    return history_[static_cast<uint16_t>(index)].path.c_str();
+}
+
+int32_t HelpViewer::documentWidth() const
+{
+    return document_ ? document_->width() : 0;
+}
+
+int32_t HelpViewer::documentHeight() const
+{
+    return document_ ? document_->height() : 0;
+}
+
+void HelpViewer::layout()
+{
+    const int needed = document_->render(clientWidth_);
+    if (needed < clientWidth_)
+        document_->render(needed);
+}
+
+void HelpViewer::relayoutKeepingBottom()
+{
+    const int32_t oldBottom = clientHeight_ - documentHeight();
+    layout();
+    if (targetScroll_ == oldBottom) {
+        targetScroll_ = clientHeight_ - documentHeight();
+        if (selectedLink_ >= 0)
+            shownScroll_ = targetScroll_;
+    }
+}
+
+void HelpViewer::placePage()
+{
+    relayoutKeepingBottom();
+    const int32_t bottom = clientHeight_ - documentHeight();
+    int32_t start = 0;
+    int32_t linkTop = 0;
+    int32_t linkBottom = 0;
+    if (selectedLink_ >= 0) {
+        markLink(static_cast<int>(selectedLink_), true);
+        if (linkExtent(static_cast<int>(selectedLink_), &linkTop, &linkBottom))
+            start = std::max(std::min(clientHeight_ / 2 - linkTop, 0), bottom);
+    }
+    if (shownScroll_ <= 0)
+        start = std::max(bottom, shownScroll_);
+    shownScroll_ = start;
+    targetScroll_ = start;
+}
+
+void HelpViewer::animateScroll(int elapsedMs)
+{
+    const int64_t distance = static_cast<int64_t>(shownScroll_) - targetScroll_;
+    const int64_t travel = static_cast<int64_t>(elapsedMs) * distance;
+    if (distance > 0) {
+        const int64_t step = travel >= 128 ? travel / 64 : 1;
+        shownScroll_ -= static_cast<int32_t>(std::min(distance, step));
+    } else if (distance < 0) {
+        const int64_t step = travel <= -128 ? -travel / 64 : 1;
+        shownScroll_ += static_cast<int32_t>(std::min(-distance, step));
+    }
+}
+
+void HelpViewer::draw(const Canvas& canvas, int elapsedMs)
+{
+    if (!document_)
+        return;
+    const bool resized = canvas.clipWidth() != clientWidth_ || canvas.clipHeight() != clientHeight_;
+    if (resized) {
+        clientWidth_ = canvas.clipWidth();
+        clientHeight_ = canvas.clipHeight();
+        placePage();
+    }
+    if (!resized || docKind_ == DocHtml) {
+        if (docKind_ == DocHtml)
+            images_.age();
+        animateScroll(elapsedMs);
+    }
+    // The library culls against the clip in its drawing coordinates, where
+    // the document's top lies at the shown scroll position.
+    const litehtml::position visible(0, 0, clientWidth_, clientHeight_);
+    imageFirstLoaded_ = false;
+    document_->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, shownScroll_, &visible);
+    if (imageFirstLoaded_) {
+        imageFirstLoaded_ = false;
+        relayoutKeepingBottom();
+    }
+}
+
+void HelpViewer::moveSelection(int step)
+{
+    if (!document_ || step == 0)
+        return;
+    if (docKind_ == DocHtml) {
+        const int count = links_.count();
+        const int direction = step > 0 ? 1 : -1;
+        const int selected = static_cast<int>(selectedLink_);
+        for (int i = step > 0 ? 0 : count - 1; i >= 0 && i < count; i += direction) {
+            if (selected >= 0 && (step > 0 ? i <= selected : i >= selected))
+                continue;
+            int32_t top = 0;
+            int32_t bottom = 0;
+            if (!linkExtent(i, &top, &bottom))
+                continue;
+            if (top > -targetScroll_ && bottom + 2 < clientHeight_ - targetScroll_) {
+                if (selected >= 0)
+                    markLink(selected, false);
+                selectedLink_ = i;
+                markLink(i, true);
+                return;
+            }
+        }
+    }
+    targetScroll_ -= step * get_default_font_size();
+    targetScroll_ = std::min(targetScroll_, 0);
+    targetScroll_ = std::max(targetScroll_, clientHeight_ - documentHeight());
+    if (docKind_ == DocHtml)
+        keepSelectionVisible();
+}
+
+void HelpViewer::keepSelectionVisible()
+{
+    if (docKind_ != DocHtml || selectedLink_ < 0)
+        return;
+    int32_t top = 0;
+    int32_t bottom = 0;
+    if (!linkExtent(static_cast<int>(selectedLink_), &top, &bottom))
+        return;
+    if (bottom < -targetScroll_ || top > clientHeight_ - targetScroll_) {
+        markLink(static_cast<int>(selectedLink_), false);
+        selectedLink_ = -1;
+    }
+}
+
+void HelpViewer::followLink()
+{
+    if (docKind_ != DocHtml || !document_)
+        return;
+    const litehtml::element* link = linkElement(static_cast<int>(selectedLink_));
+    const char* href = link ? link->get_attr("href") : nullptr;
+    if (!href)
+        return;
+    const char* index = link->get_attr("data-i");
+    const int nextLink = index ? std::atoi(index) : -1;
+
+    // A reference to a place on this page reopens the page itself.
+    const char* reference = href[0] == '#' ? fileName_.c_str() : href;
+    String target;
+    if (resolvePageReference(folder_.c_str(), reference, &target) != 0)
+        return;
+
+    HistoryEntry entry;
+    entry.path.assign(folder_);
+    entry.path.append(fileName_);
+    entry.linkIndex = static_cast<int32_t>(selectedLink_);
+    entry.scroll = shownScroll_;
+    if (history_.count() >= HistoryLimit)
+        history_.removeAt(0);
+    history_.append(std::move(entry));
+    open(target.c_str(), nextLink, 0);
+}
+
+bool HelpViewer::back()
+{
+    if (history_.isEmpty())
+        return false;
+    const uint16_t newest = history_.count() - 1;
+    HistoryEntry entry = std::move(history_[newest]);
+    history_.removeAt(newest);
+    open(entry.path.c_str(), entry.linkIndex, entry.scroll);
+    return true;
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+// Lays out and draws one help page (HTML, or plain text shown preformatted)
+// for the help page form, and handles what happens around it: loading,
+// selecting and following links, the history of pages left by links, and
+// the animated vertical scrolling.
+//
+// The layout is done by the HTML library; this class is its document
+// container and draws with the firmware's fonts, images and Canvas. Every
+// path that comes from a page (link targets, images, style sheets) is
+// resolved against the page's folder and confined to the working folder
+// (resolvePageReference); open() confines the paths it is given the same way.
+//
+// Scroll positions are the vertical offset of the document's top in the
+// client area: 0 shows the top of the page, negative values scroll down. The
+// shown position follows the target at each draw. `ScrollNotSet` (1) means
+// the page has not been placed yet.
+//
+// Firmware thread only.
+
+#include "gui/help/HelpImageCache.h"
+#include "platform/String.h"
+#include "platform/Vector.h"
+
+#include <litehtml/litehtml.h>
+
+#include <cstdint>
+
+class Canvas;
+
+class HelpViewer : public litehtml::document_container
+{
+public:
+    enum DocKind : int
+    {
+        DocNone = 0,
+        DocHtml = 1,
+        DocText = 2,
+    };
+    static constexpr int32_t ScrollNotSet = 1;
+    static constexpr int HistoryLimit = 5;
+
+    HelpViewer();
+    virtual ~HelpViewer();
+    HelpViewer(const HelpViewer&) = delete;
+    HelpViewer& operator=(const HelpViewer&) = delete;
+
+    // --- Page handling ---
+    // Discards the current page (document, links, images; not the history)
+    // and loads the file: ".htm"/".html" as HTML, anything else as plain
+    // text. With an HTML page, link `linkIndex` (when valid) is selected and a
+    // non-zero `scroll` becomes the shown and target position. False when
+    // nothing could be loaded; folder() then holds the requested path.
+    bool open(const char* path, int linkIndex, int scroll);
+    // Draws the page into the canvas's clip rectangle; the page is laid out
+    // again whenever the clip size changed. `elapsedMs` drives the scroll
+    // animation.
+    void draw(const Canvas& canvas, int elapsedMs);
+    // Selects the next (step > 0) or previous (step < 0) link that lies wholly
+    // in the target window; when there is none the page scrolls by `step`
+    // lines of the default font.
+    void moveSelection(int step);
+    // Opens the selected link's target, remembering the current page in the
+    // history (at most 5 entries, the oldest dropped first).
+    void followLink();
+    // Reopens the newest history entry as it was left; false when the
+    // history is empty.
+    bool back();
+    // Drops the selection when the selected link lies outside the target
+    // window.
+    void keepSelectionVisible();
+    // Gathers the page's anchors and selects link `linkIndex` when it is one
+    // of them (else none).
+    void collectLinks(int linkIndex);
+    // Forgets the current page.
+    void reset();
+
+    // --- State for the form and tests ---
+    bool hasDocument() const { return document_ != nullptr; }
+    int docKind() const { return docKind_; }
+    int32_t documentWidth() const;
+    int32_t documentHeight() const;
+    int32_t clientWidth() const { return clientWidth_; }
+    int32_t clientHeight() const { return clientHeight_; }
+    int32_t shownScroll() const { return shownScroll_; }
+    int32_t targetScroll() const { return targetScroll_; }
+    void setTargetScroll(int32_t scroll) { targetScroll_ = scroll; }
+    int selectedLink() const { return static_cast<int>(selectedLink_); }
+    int linkCount() const { return links_.count(); }
+    // The link's "href" attribute, null when it has none or the index is bad.
+    const char* linkTarget(int index) const;
+    // Top and bottom of the link's first and last child in document
+    // coordinates; false for a link without children or a bad index.
+    bool linkExtent(int index, int32_t* top, int32_t* bottom) const;
+    const String& folder() const { return folder_; }
+    const String& fileName() const { return fileName_; }
+    const String& caption() const { return caption_; }
+    int historyCount() const { return history_.count(); }
+    // The page path of history entry i (0 = oldest).
+    const char* historyPath(int index) const;
+    ImageCache& images() { return images_; }
+
+    // --- Document container (called by the HTML library) ---
+    litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
+                                   litehtml::font_style italic, unsigned int decoration,
+                                   litehtml::font_metrics* fm) override;
+    void delete_font(litehtml::uint_ptr font) override;
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override;
+    void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr font,
+                   litehtml::web_color color, const litehtml::position& pos) override;
+    int pt_to_px(int pt) const override;
+    int get_default_font_size() const override;
+    const litehtml::tchar_t* get_default_font_name() const override;
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
+    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
+                    bool redraw_on_ready) override;
+    void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
+                        litehtml::size& sz) override;
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                      const litehtml::position& draw_pos, bool root) override;
+    void set_caption(const litehtml::tchar_t* caption) override;
+    void set_base_url(const litehtml::tchar_t* base_url) override;
+    void link(const std::shared_ptr<litehtml::document>& doc,
+              const litehtml::element::ptr& el) override;
+    void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& el) override;
+    void set_cursor(const litehtml::tchar_t* cursor) override;
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
+    void import_css(litehtml::tstring& text, const litehtml::tstring& url,
+                    litehtml::tstring& baseurl) override;
+    void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius,
+                  bool valid_x, bool valid_y) override;
+    void del_clip() override;
+    void get_client_rect(litehtml::position& client) const override;
+    std::shared_ptr<litehtml::element>
+    create_element(const litehtml::tchar_t* tag_name, const litehtml::string_map& attributes,
+                   const std::shared_ptr<litehtml::document>& doc) override;
+    void get_media_features(litehtml::media_features& media) const override;
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+
+private:
+    struct HistoryEntry
+    {
+        String path;
+        int32_t linkIndex = -1;
+        int32_t scroll = 0;
+    };
+
+    // Builds the user style sheet from the theme colours while it has no
+    // rules.
+    void buildUserStyleSheet();
+    // Reads the whole file into a zero-terminated firmware-heap buffer
+    // (release with heapFree); null when unreadable or out of memory.
+    static char* readWholeFile(const char* path, uint32_t* size);
+    // Creates the document of a plain-text file.
+    bool createTextDocument(const char* text, uint32_t size);
+    // Lays the document out for the client width, then once more at the
+    // width it needs when that is narrower.
+    void layout();
+    // layout() after an image's first load; keeps the page at its bottom when
+    // the target was there.
+    void relayoutKeepingBottom();
+    // The first draw after a size change: layout and the start position.
+    void placePage();
+    void animateScroll(int elapsedMs);
+    // Sets or clears the hover mark of a link and restyles it.
+    void markLink(int index, bool marked);
+    litehtml::element* linkElement(int index) const;
+
+    int docKind_ = DocNone;
+    ImageCache images_;
+    String folder_;
+    String fileName_;
+    litehtml::context context_;
+    int32_t clientWidth_ = 0;
+    int32_t clientHeight_ = 0;
+    litehtml::css userStyleSheet_;
+    Vector<litehtml::element::ptr> links_;
+    int64_t selectedLink_ = -1;
+    litehtml::document::ptr document_;
+    int32_t shownScroll_ = ScrollNotSet;
+    int32_t targetScroll_ = ScrollNotSet;
+    String caption_;
+    Vector<HistoryEntry> history_{HistoryLimit};
+    // Set by draw_background when an image was decoded for the first time,
+    // so that draw() lays the page out again once the library has finished
+    // drawing.
+    bool imageFirstLoaded_ = false;
+};

@@ -1,0 +1,501 @@
+#include "gui/help/HelpViewer.h"
+
+#include "../../support/GoldenImage.h"
+#include "../../support/TempWorkDir.h"
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
+#include "graphics/FontEngine.h"
+#include "graphics/ImageFileCache.h"
+#include "gui/ColourScheme.h"
+#include "gui/help/HelpPageSupport.h"
+#include "platform/FirmwareHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* IndexPage = "./Help/en/index.htm";
+constexpr const char* SecondPage = "./Help/en/sub/page2.htm";
+
+// The help fixtures copied to ./Help/en of a fresh working folder, a real
+// display cleared to the theme background and a fresh firmware heap.
+class HelpViewerTest : public TempWorkDir
+{
+protected:
+    void SetUp() override
+    {
+        TempWorkDir::SetUp();
+        const fs::path pages = fs::path(workDir()) / "Help" / "en";
+        fs::create_directories(pages);
+        fs::copy(fs::path(RCE_TEST_DATA) / "help", pages, fs::copy_options::recursive);
+        clearImageCaches();
+        resetFontEngineForTests();
+        resetFirmwareHeapForTests();
+        Font engineStarter(FONT_NORMAL);
+        display = std::make_unique<DisplayDriver>();
+        clearScreen();
+    }
+    void TearDown() override
+    {
+        viewer.reset();
+        display.reset();
+        TempWorkDir::TearDown();
+    }
+
+    void clearScreen() { display->clear(0xFF000000 | themeColor(ColourBackground)); }
+
+    // A client canvas of the given size at the top-left of the screen.
+    void drawAt(int width, int height, int elapsedMs = 20)
+    {
+        Canvas client(&screen);
+        client.setRect(0, 0, width, height);
+        viewer->draw(client, elapsedMs);
+    }
+
+    // Draws until the scroll animation has reached its target.
+    void settle(int width, int height)
+    {
+        for (int i = 0; i < 50 && viewer->shownScroll() != viewer->targetScroll(); ++i)
+            drawAt(width, height, 1000);
+    }
+
+    std::unique_ptr<HelpViewer> viewer = std::make_unique<HelpViewer>();
+    std::unique_ptr<DisplayDriver> display;
+    Canvas screen;
+};
+
+TEST_F(HelpViewerTest, OpensAnHtmlPage)
+{
+    ASSERT_TRUE(viewer->open(IndexPage, -1, 0));
+    EXPECT_EQ(viewer->docKind(), HelpViewer::DocHtml);
+    EXPECT_STREQ(viewer->folder().c_str(), "Help/en/");
+    EXPECT_STREQ(viewer->fileName().c_str(), "index.htm");
+    EXPECT_STREQ(viewer->caption().c_str(), "Help index");
+    ASSERT_EQ(viewer->linkCount(), 3);
+    EXPECT_STREQ(viewer->linkTarget(0), "sub/page2.htm");
+    EXPECT_EQ(viewer->selectedLink(), -1);
+    EXPECT_EQ(viewer->shownScroll(), HelpViewer::ScrollNotSet);
+    // The two images are known but nothing is decoded before the first draw.
+    EXPECT_EQ(viewer->images().count(), 2);
+    EXPECT_EQ(viewer->images().find("picture.png")->image.pixels(), nullptr);
+}
+
+TEST_F(HelpViewerTest, LaysThePageOutAtTheClientWidth)
+{
+    ASSERT_TRUE(viewer->open(IndexPage, -1, 0));
+    drawAt(480, 400);
+    EXPECT_EQ(viewer->clientWidth(), 480);
+    EXPECT_EQ(viewer->clientHeight(), 400);
+    EXPECT_LE(viewer->documentWidth(), 480);
+    EXPECT_GT(viewer->documentHeight(), 5 * viewer->get_default_font_size());
+    EXPECT_EQ(viewer->shownScroll(), 0);
+
+    // The first draw decoded the picture and laid the page out again with
+    // its real size; the missing image keeps a 10 x 10 box and is not retried.
+    const ImageCache::Entry* picture = viewer->images().find("picture.png");
+    ASSERT_NE(picture->image.pixels(), nullptr);
+    EXPECT_EQ(picture->decodedWidth, 48);
+    const ImageCache::Entry* missing = viewer->images().find("missing.png");
+    EXPECT_EQ(missing->image.pixels(), nullptr);
+    EXPECT_TRUE(missing->flags & ImageCache::FlagAttempted);
+    litehtml::size size;
+    viewer->get_image_size("missing.png", nullptr, size);
+    EXPECT_EQ(size.width, 10);
+    EXPECT_EQ(size.height, 10);
+}
+
+TEST_F(HelpViewerTest, RefusesPagesItCannotLoad)
+{
+    struct Case
+    {
+        const char* path;
+        const char* folderAfter;
+    };
+    const Case cases[] = {
+        {"./Help/en/nothere.htm", "./Help/en/nothere.htm"},
+        {"./Help/en/", "./Help/en/"},
+        {"x", "x"},
+        {"../outside.htm", "../outside.htm"},
+        {"Help/../../etc/passwd", "Help/../../etc/passwd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(viewer->open(c.path, -1, 0));
+        EXPECT_FALSE(viewer->hasDocument());
+        EXPECT_EQ(viewer->docKind(), HelpViewer::DocNone);
+        EXPECT_STREQ(viewer->folder().c_str(), c.folderAfter);
+        drawAt(480, 400); // nothing to draw, nothing breaks
+    }
+    // A leading '/' is the root of the working folder.
+    EXPECT_TRUE(viewer->open("/Help/en/index.htm", -1, 0));
+}
+
+TEST(HelpPageReference, ResolvesInsideTheWorkingFolderOnly)
+{
+    struct Case
+    {
+        const char* folder;
+        const char* reference;
+        const char* resolved; // null: refused
+    };
+    const Case cases[] = {
+        {"Help/en/", "page.htm", "Help/en/page.htm"},
+        {"./Help/en/", "sub/page.htm#part", "Help/en/sub/page.htm"},
+        {"Help/en/mainmenu/model/", "../index.htm", "Help/en/mainmenu/index.htm"},
+        {"Help/en/", "./img/./a.png?x=1", "Help/en/img/a.png"},
+        {"Help/en/", "/Img/logo.png", "Img/logo.png"},
+        {"Help/en/", "../../x.htm", "x.htm"},
+        {"Help/en/", "../../../x.htm", nullptr},
+        {"Help/en/", "/../x.htm", nullptr},
+        {"Help/en/", "C:/Windows/x.htm", "Help/en/C:/Windows/x.htm"},
+        {"", "C:/Windows/x.htm", nullptr},
+        {"Help/en/", "a\\..\\..\\x.htm", nullptr},
+        {"Help/en/", "bad\x01name.htm", nullptr},
+        {"Help/en/", "#top", nullptr},
+        {"Help/en/", "", nullptr},
+        {"Help/en/", "..", "Help"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference);
+        String out("unchanged");
+        const int result = resolvePageReference(c.folder, c.reference, &out);
+        if (c.resolved) {
+            EXPECT_EQ(result, 0);
+            EXPECT_STREQ(out.c_str(), c.resolved);
+        } else {
+            EXPECT_NE(result, 0);
+            EXPECT_STREQ(out.c_str(), "unchanged");
+        }
+    }
+}
+
+TEST_F(HelpViewerTest, SelectsVisibleLinksThenScrolls)
+{
+    ASSERT_TRUE(viewer->open(SecondPage, -1, 0));
+    drawAt(480, 200);
+    ASSERT_EQ(viewer->linkCount(), 9);
+    const auto wholyVisible = [&](int link) {
+        int32_t top = 0;
+        int32_t bottom = 0;
+        EXPECT_TRUE(viewer->linkExtent(link, &top, &bottom));
+        return top > -viewer->targetScroll() &&
+               bottom + 2 < viewer->clientHeight() - viewer->targetScroll();
+    };
+    int visible = 0;
+    while (visible < viewer->linkCount() && wholyVisible(visible))
+        ++visible;
+    ASSERT_GE(visible, 2);
+
+    for (int link = 0; link < visible; ++link) {
+        viewer->moveSelection(2);
+        EXPECT_EQ(viewer->selectedLink(), link);
+        EXPECT_EQ(viewer->targetScroll(), 0);
+    }
+    // No further link in the window: the page scrolls by two lines.
+    viewer->moveSelection(2);
+    EXPECT_EQ(viewer->targetScroll(), -2 * viewer->get_default_font_size());
+    // Going back selects the previous visible link without scrolling.
+    const int32_t scrolled = viewer->targetScroll();
+    viewer->moveSelection(-2);
+    EXPECT_LT(viewer->selectedLink(), visible);
+    EXPECT_EQ(viewer->targetScroll(), scrolled);
+}
+
+TEST_F(HelpViewerTest, ScrollStaysWithinThePage)
+{
+    ASSERT_TRUE(viewer->open("./Help/en/notes.txt", -1, 0));
+    EXPECT_EQ(viewer->docKind(), HelpViewer::DocText);
+    EXPECT_EQ(viewer->linkCount(), 0);
+    drawAt(480, 200);
+    const int32_t line = viewer->get_default_font_size();
+    const int32_t bottom = viewer->clientHeight() - viewer->documentHeight();
+    ASSERT_LT(bottom, -4 * line); // 40 lines do not fit
+
+    viewer->moveSelection(-2);
+    EXPECT_EQ(viewer->targetScroll(), 0);
+    viewer->moveSelection(2);
+    EXPECT_EQ(viewer->targetScroll(), -2 * line);
+
+    // The shown position follows: (elapsed x distance) / 64 per draw.
+    drawAt(480, 200, 20);
+    EXPECT_EQ(viewer->shownScroll(), -(20 * 2 * line) / 64);
+    // A short step moves by one pixel.
+    viewer->setTargetScroll(viewer->shownScroll() - 3);
+    const int32_t before = viewer->shownScroll();
+    drawAt(480, 200, 20);
+    EXPECT_EQ(viewer->shownScroll(), before - 1);
+
+    for (int i = 0; i < 100; ++i)
+        viewer->moveSelection(2);
+    EXPECT_EQ(viewer->targetScroll(), bottom);
+    settle(480, 200);
+    EXPECT_EQ(viewer->shownScroll(), bottom);
+    for (int i = 0; i < 100; ++i)
+        viewer->moveSelection(-2);
+    EXPECT_EQ(viewer->targetScroll(), 0);
+}
+
+TEST_F(HelpViewerTest, ShortPageCanBePlacedAtTheBottom)
+{
+    writeFile("Help/en/short.htm", "<html><body><p>Short.</p></body></html>");
+    ASSERT_TRUE(viewer->open("./Help/en/short.htm", -1, 0));
+    drawAt(480, 400);
+    const int32_t bottom = viewer->clientHeight() - viewer->documentHeight();
+    ASSERT_GT(bottom, 0);
+    viewer->setTargetScroll(bottom); // the form's "end of page" key
+    viewer->keepSelectionVisible();
+    settle(480, 400);
+    EXPECT_EQ(viewer->shownScroll(), bottom);
+    viewer->setTargetScroll(0);
+    settle(480, 400);
+    EXPECT_EQ(viewer->shownScroll(), 0);
+}
+
+TEST_F(HelpViewerTest, FollowsLinksAndGoesBack)
+{
+    ASSERT_TRUE(viewer->open(IndexPage, -1, 0));
+    drawAt(480, 400);
+    viewer->moveSelection(2);
+    ASSERT_EQ(viewer->selectedLink(), 0);
+    const int32_t scrollOnIndex = viewer->shownScroll();
+
+    viewer->followLink();
+    EXPECT_STREQ(viewer->folder().c_str(), "Help/en/sub/");
+    EXPECT_STREQ(viewer->fileName().c_str(), "page2.htm");
+    EXPECT_EQ(viewer->selectedLink(), 1); // data-i="1"
+    ASSERT_EQ(viewer->historyCount(), 1);
+    EXPECT_STREQ(viewer->historyPath(0), "Help/en/index.htm");
+
+    EXPECT_TRUE(viewer->back());
+    EXPECT_STREQ(viewer->fileName().c_str(), "index.htm");
+    EXPECT_EQ(viewer->selectedLink(), 0);
+    EXPECT_EQ(viewer->historyCount(), 0);
+    drawAt(480, 400);
+    EXPECT_EQ(viewer->shownScroll(), scrollOnIndex);
+    EXPECT_FALSE(viewer->back());
+}
+
+TEST_F(HelpViewerTest, HistoryKeepsTheLastFivePages)
+{
+    ASSERT_TRUE(viewer->open(SecondPage, 0, 0));
+    for (int i = 0; i < 6; ++i) {
+        drawAt(480, 400);
+        ASSERT_GE(viewer->selectedLink(), 0);
+        viewer->followLink();
+    }
+    EXPECT_EQ(viewer->historyCount(), HelpViewer::HistoryLimit);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(viewer->back());
+    EXPECT_FALSE(viewer->back());
+}
+
+TEST_F(HelpViewerTest, LinkIndexPutsTheLinkAtMidHeight)
+{
+    ASSERT_TRUE(viewer->open(SecondPage, 3, 0));
+    EXPECT_EQ(viewer->selectedLink(), 3);
+    drawAt(480, 200);
+    int32_t top = 0;
+    int32_t bottom = 0;
+    ASSERT_TRUE(viewer->linkExtent(3, &top, &bottom));
+    EXPECT_EQ(top + viewer->shownScroll(), 100);
+    EXPECT_EQ(viewer->targetScroll(), viewer->shownScroll());
+}
+
+TEST_F(HelpViewerTest, RefusesLinksLeavingTheWorkingFolder)
+{
+    ASSERT_TRUE(viewer->open(IndexPage, 1, 0));
+    ASSERT_STREQ(viewer->linkTarget(1), "../../../../outside.htm");
+    drawAt(480, 400);
+    viewer->followLink();
+    EXPECT_STREQ(viewer->fileName().c_str(), "index.htm");
+    EXPECT_EQ(viewer->historyCount(), 0);
+    EXPECT_TRUE(viewer->hasDocument());
+
+    // Style sheets are confined the same way.
+    std::string text = "kept";
+    std::string baseUrl;
+    viewer->import_css(text, "../../../../etc/passwd", baseUrl);
+    EXPECT_EQ(text, "kept");
+    viewer->import_css(text, "style.css", baseUrl);
+    EXPECT_NE(text.find("text-transform"), std::string::npos);
+}
+
+TEST_F(HelpViewerTest, SurvivesBrokenPagesAndMissingTargets)
+{
+    ASSERT_TRUE(viewer->open("./Help/en/broken.htm", -1, 0));
+    for (int i = 0; i < 3; ++i)
+        drawAt(480, 300);
+    for (int i = 0; i < 10; ++i)
+        viewer->moveSelection(2);
+    viewer->followLink(); // an anchor without target or with an empty one
+    drawAt(480, 300);
+
+    writeFile("Help/en/dead.htm", "<a href=\"gone.htm\">gone</a>");
+    ASSERT_TRUE(viewer->open("./Help/en/dead.htm", 0, 0));
+    drawAt(480, 300);
+    viewer->followLink();
+    EXPECT_FALSE(viewer->hasDocument());
+    EXPECT_STREQ(viewer->folder().c_str(), "Help/en/gone.htm");
+    drawAt(480, 300);
+    EXPECT_TRUE(viewer->back());
+    EXPECT_TRUE(viewer->hasDocument());
+
+    writeFile("Help/en/empty.htm", "");
+    EXPECT_TRUE(viewer->open("./Help/en/empty.htm", -1, 0));
+    drawAt(480, 300);
+}
+
+TEST_F(HelpViewerTest, ChoosesFontsBySizeAndWeight)
+{
+    const int normal = fontHeight(fontForRole(0));
+    const int bold = fontHeight(fontForRole(1));
+    const int largerBold = fontHeight(fontForRole(2));
+    const int large = fontHeight(fontForRole(4));
+    struct Case
+    {
+        int size;
+        int weight;
+        int role;
+        int metricsHeight;
+    };
+    const Case cases[] = {
+        {large, 400, 4, large},
+        {large + 5, 700, 4, large},
+        {largerBold, 700, largerBold >= large ? 4 : 2, largerBold >= large ? large : largerBold},
+        {bold, 700, bold >= largerBold ? 2 : 1, bold >= largerBold ? largerBold : bold},
+        {1, 700, 3, bold},
+        {normal, 400, normal >= large ? 4 : 0, normal >= large ? large : normal},
+        {1, 400, 3, normal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << "/" << c.weight);
+        litehtml::font_metrics metrics;
+        const litehtml::uint_ptr font =
+            viewer->create_font("", c.size, c.weight, litehtml::fontStyleNormal, 0, &metrics);
+        EXPECT_EQ(font, static_cast<litehtml::uint_ptr>(fontForRole(c.role)));
+        EXPECT_EQ(metrics.height, c.metricsHeight);
+    }
+    EXPECT_EQ(viewer->create_font("", 20, 400, litehtml::fontStyleNormal, 0, nullptr),
+              static_cast<litehtml::uint_ptr>(-1));
+    EXPECT_EQ(viewer->text_width("abc", static_cast<litehtml::uint_ptr>(-1)), 0);
+    EXPECT_EQ(viewer->text_width("abc", 0), textWidth(0, "abc"));
+    EXPECT_EQ(viewer->pt_to_px(11), 16);
+    EXPECT_EQ(viewer->get_default_font_size(), normal);
+}
+
+TEST_F(HelpViewerTest, TransformsLetterCase)
+{
+    struct Case
+    {
+        litehtml::text_transform kind;
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {litehtml::text_transform_uppercase, "abc xyz 09", "ABC XYZ 09"},
+        {litehtml::text_transform_capitalize, "élan", "ÉLAN"},
+        {litehtml::text_transform_uppercase, "äöüß÷ÿ", "ÄÖÜß÷ÿ"},
+        {litehtml::text_transform_uppercase, "āčęıĳłňŵžſ", "ĀČĘıĳŁŇŴŽſ"},
+        {litehtml::text_transform_lowercase, "ABC ÀÖØÞ×", "abc àöøþ×"},
+        {litehtml::text_transform_lowercase, "ĀČĘİĲŁŇŴŽ", "āčęİĲłňŵž"},
+        {litehtml::text_transform_uppercase, "€ ω \xC3", "€ ω \xC3"},
+        {litehtml::text_transform_none, "abc", "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        std::string text = c.in;
+        viewer->transform_text(text, c.kind);
+        EXPECT_EQ(text, c.out);
+    }
+}
+
+TEST_F(HelpViewerTest, ImageCacheKeepsThreeRecentImagesDecoded)
+{
+    writeFile("Help/en/a.png", readFile("Help/en/picture.png"));
+    writeFile("Help/en/b.png", readFile("Help/en/picture.png"));
+    writeFile("Help/en/c.png", readFile("Help/en/picture.png"));
+    const String folder("Help/en/");
+    const uint64_t usedBefore = heapUsedSize(firmwarePool());
+    {
+        ImageCache cache(&folder);
+        const char* names[] = {"picture.png", "a.png", "b.png", "c.png", "missing.png"};
+        for (const char* name : names)
+            cache.registerImage(name);
+        cache.registerImage("a.png");
+        cache.registerImage(nullptr);
+        ASSERT_EQ(cache.count(), 5);
+
+        bool firstLoad = false;
+        EXPECT_FALSE(cache.drawImage(screen, "missing.png", 0, 0, &firstLoad));
+        EXPECT_FALSE(cache.drawImage(screen, "unknown.png", 0, 0, &firstLoad));
+        EXPECT_FALSE(firstLoad);
+        EXPECT_TRUE(cache.drawImage(screen, "picture.png", 0, 0, &firstLoad));
+        EXPECT_TRUE(firstLoad);
+        EXPECT_EQ(cache.find("picture.png")->age(), ImageCache::AgeFresh);
+        EXPECT_EQ(cache.recent(0), nullptr); // reported, not drawn
+
+        for (const char* name : {"picture.png", "a.png", "b.png", "c.png"}) {
+            firstLoad = false;
+            cache.drawImage(screen, name, 0, 0, &firstLoad);
+            cache.drawImage(screen, name, 0, 0, &firstLoad);
+        }
+        EXPECT_EQ(cache.recent(0), cache.find("c.png"));
+        EXPECT_EQ(cache.recent(2), cache.find("a.png"));
+        const ImageCache::Entry* dropped = cache.find("picture.png");
+        EXPECT_EQ(dropped->age(), ImageCache::AgeFresh);
+
+        // Touching the second recent entry swaps it with the first.
+        cache.touch(cache.find("b.png"));
+        EXPECT_EQ(cache.recent(0), cache.find("b.png"));
+        EXPECT_EQ(cache.recent(1), cache.find("c.png"));
+
+        cache.age();
+        EXPECT_EQ(dropped->age(), ImageCache::AgeAging);
+        EXPECT_NE(dropped->image.pixels(), nullptr);
+        cache.age();
+        EXPECT_EQ(dropped->age(), ImageCache::AgeNone);
+        EXPECT_EQ(dropped->image.pixels(), nullptr);
+        EXPECT_EQ(dropped->decodedWidth, 48); // its layout size is kept
+        EXPECT_EQ(cache.find("a.png")->age(), ImageCache::AgeRecent);
+        EXPECT_NE(cache.find("a.png")->image.pixels(), nullptr);
+
+        // Drawn again, it is decoded again and drawn at once.
+        firstLoad = false;
+        EXPECT_TRUE(cache.drawImage(screen, "picture.png", 0, 0, &firstLoad));
+        EXPECT_FALSE(firstLoad);
+        EXPECT_EQ(cache.recent(0), dropped);
+    }
+    EXPECT_EQ(heapUsedSize(firmwarePool()), usedBefore);
+}
+
+TEST_F(HelpViewerTest, PageMatchesGoldenImage)
+{
+    ASSERT_TRUE(viewer->open(IndexPage, -1, 0));
+    drawAt(480, 480); // decodes the picture and lays the page out again
+    viewer->moveSelection(2);
+    clearScreen();
+    drawAt(480, 480);
+    display->present();
+    EXPECT_TRUE(matchesGoldenScreen("help_viewer_page"));
+
+    // The end of the page, in a client area inset into the screen.
+    Canvas client(&screen);
+    client.setRect(20, 40, 440, 400);
+    viewer->draw(client, 20);
+    viewer->setTargetScroll(viewer->clientHeight() - viewer->documentHeight());
+    for (int i = 0; i < 50 && viewer->shownScroll() != viewer->targetScroll(); ++i)
+        viewer->draw(client, 1000);
+    clearScreen();
+    viewer->draw(client, 20);
+    display->present();
+    EXPECT_TRUE(matchesGoldenScreen("help_viewer_page_end"));
+}
+
+} // namespace
