@@ -175,6 +175,16 @@ public:
     bool setModelLock(uint8_t code, bool lock);
     bool modelLocked() const { return modelLockCode < 128; }
 
+    // --- Config.jsn (ConfigFile.cpp) ---
+    // Reads ./Config.jsn, then the timer cue files, and applies the control
+    // types: 0; 5 when the file cannot be opened; 19 when it cannot be parsed
+    // or its root is not an object (the record is then unchanged).
+    int load();
+    // Writes ./Config.jsn when the record is changed and service mode is off
+    // (0 without writing otherwise): 0, or 18 when it cannot be written (the
+    // old file is then kept and the record stays changed).
+    int save();
+
     // --- Clock ---
     int readDateTime(DateTime* out) const;
 

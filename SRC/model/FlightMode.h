@@ -26,6 +26,24 @@ struct DigitalTrim
     uint8_t maxPos = 100;
     uint8_t maxNeg = 100;
     uint8_t bits = 0;
+
+    // Operations (Trims.cpp).
+    // `value`, or 0 when no function is assigned.
+    int8_t currentValue() const;
+    // Contribution on the control scale: (value + stored), negated when
+    // reversed, times the travel of its side / 5.
+    int16_t output(bool reversed) const;
+    // One step by TrimStepType; another type changes nothing and answers
+    // `value` as an unsigned byte.
+    int stepUp(int type);
+    int stepDown(int type);
+    // One unit up / down within -100..100 (autotrim).
+    int8_t increment();
+    int8_t decrement();
+    // Moves `value` into `stored` as far as -100..100 allow.
+    void store();
+    int group() const { return bits & GroupMask; }
+    int mode() const { return (bits & ModeMask) >> ModeShift; }
 };
 #pragma pack(pop)
 static_assert(sizeof(DigitalTrim) == 8);

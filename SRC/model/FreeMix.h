@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class Model;
+
 // One free mix of the model: the master function mixed into the slave. Its
 // values per flight mode are FunctionMix records.
 #pragma pack(push, 1)
@@ -43,6 +45,16 @@ struct FunctionMix
         OptionSlaveRate = 0x40,
         OptionSlaveDifferential = 0x80,
     };
+
+    // One tick of free mix `mix` with these values (FreeMixEvaluation.cpp):
+    // slews the switch and the master, shapes the master by the curve (and
+    // the slave's dual rate with S-DR), scales it by intensity and switch,
+    // adds it to the slave's linked values (S-Link) and keeps the results in
+    // `mix`. Nothing happens when the slave function does not exist.
+    void evaluate(int32_t dt, FreeMix& mix, Model& model);
+    // The contribution of `mix` to output position k (0..3) of a slave with
+    // `count` outputs, first side or mirrored side.
+    int32_t outputShare(const FreeMix& mix, int k, int count, bool first) const;
 
     int8_t intensity = 0;
     uint8_t delayPos = 0;

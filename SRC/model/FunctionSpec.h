@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class Model;
+
 // A curve of 1 to 9 points (type 0..12).
 #pragma pack(push, 1)
 struct Curve
@@ -78,6 +80,13 @@ public:
     // position 0.
     void setPositionValues(int8_t rateNegative, int8_t ratePositive, int8_t expoNegative,
                            int8_t expoPositive, int position);
+    // The function value chain (FunctionValueStage.cpp): slews *slewed
+    // toward `input` (Model::slewValue with the delays), then expo, curve
+    // (with per-point `offsets`, may be null), a limit to +-1.25 and the
+    // dual rate. *percent (may be null) receives the curve result in
+    // percent; *value and the answer the result on the control scale.
+    int16_t process(const Model& model, int32_t input, int32_t dt, bool symmetric, int16_t* value,
+                    int16_t* slewed, int16_t* percent, const float* offsets, bool signClamp);
 
     int16_t functionId;
     int8_t phTrim[4] = {};

@@ -22,6 +22,9 @@
 
 #include <cstdint>
 
+class TelemetryControlInputs;
+struct OutputFrame;
+
 // One control emulated over the trainer link ("Tr-Switches").
 #pragma pack(push, 1)
 struct TrainerSwitch
@@ -199,6 +202,44 @@ public:
     Timer* timer(int index);
     Timer* timerById(int16_t id);
     int timerIndexById(int16_t id);
+    // Timer list and per-tick steps (TimerRuntime.cpp).
+    // Appends a copy with the id 1 + the largest id present and shows it in
+    // every flight mode in use (in none when one list is full): 0, or 1 when
+    // the timer list is full.
+    int addTimer(const Timer& record);
+    // Removes the timer and its displayed items; other ids stay.
+    void deleteTimer(int index);
+    // Restarts the timers of reset type 0, and with `all` those of type 1.
+    void resetTimers(bool all);
+    // The per-tick step (lock held): model time, counting, reset switches.
+    void updateTimers(int32_t elapsedMs);
+    // The cue a timer has made due (lock held), or null; *mode receives the
+    // timer's vibration mode. The caller plays it after unlocking.
+    const SoundCue* pendingTimerSound(uint8_t* mode);
+
+    // --- Sounds on events and of controls (Sounds.cpp) ---
+    // Appends a new entry: 0, or 1 when the list is full.
+    int addEventSound();
+    void removeEventSound(int index);
+    // Entry `index`; null when negative or not below the count.
+    EventSound* eventSound(int index);
+    // The per-tick sound step: flight-mode announcement, control sounds,
+    // sounds on events.
+    void updateSounds(int32_t elapsedMs);
+
+    // --- Logical switches and sequencers (LogicSwitchEvaluation.cpp,
+    // SequencerRuntime.cpp) ---
+    // The logical switch at `index`; null when not below the count (24).
+    LogicSwitch* logicSwitch(int index);
+    // The per-tick step, lock held: every telemetry control first (reading
+    // `telemetryInputs`), then logical switches 0..23 in order, each
+    // publishing its output at once. Answers the switch count; 0, nothing
+    // done, without the lock.
+    int updateLogicSwitches(int32_t elapsedMs, TelemetryControlInputs& telemetryInputs);
+    // The sequencer at index 0..9; null for any other index.
+    Sequencer* sequencer(int index);
+    // The per-tick step of the 10 sequencers, after the logical switches.
+    void updateSequencers(int32_t elapsedMs);
 
     // --- Servos (ModelServos.cpp) ---
     // The servo record at `index`; null at or past the count.
@@ -288,6 +329,126 @@ public:
     // 0's throttle gets the delay). 0; 4 with no flight mode, 10 modes or no
     // throttle function; 1 when a list copy falls short.
     int addAutorotationMode();
+
+    // --- Wing, tail and helicopter mixers (ModelTypeMixers.cpp,
+    // SwashMixer.cpp). Each output routine takes the function F at list
+    // index `index`, the servo assigned to one of F's outputs, the active
+    // flight mode, the elapsed ms, the flight-mode delay and the
+    // flight-mode-change flag; it sets the servo's offset sum, trim sum and
+    // trim mode and answers ModelServo::computeOutput's result ---
+    // Outputs of function `id` for the model's type, wing and tail.
+    int outputCount(int16_t id) const;
+    // The same, 0 for ids outside 1..42.
+    int functionOutputCount(int16_t id) const;
+    int16_t aileronOutput(ModelFunction& function, ModelServo& servo, FlightMode& mode, int index,
+                          int32_t dt, int32_t delay, bool changed);
+    int16_t elevatorOutput(ModelFunction& function, ModelServo& servo, FlightMode& mode, int index,
+                           int32_t dt, int32_t delay, bool changed);
+    int16_t rudderOutput(ModelFunction& function, ModelServo& servo, FlightMode& mode, int index,
+                         int32_t dt, int32_t delay, bool changed);
+    // With engine hold set: the servo's present output, nothing changed.
+    int16_t throttleOutput(ModelFunction& function, ModelServo& servo, FlightMode& mode, int index,
+                           int32_t dt, int32_t delay, bool changed);
+    int16_t airbrakeOutput(ModelFunction& function, ModelServo& servo, FlightMode& mode, int index,
+                           int32_t dt, int32_t delay, bool changed);
+    int16_t flapOutput(ModelFunction& function, ModelServo& servo, FlightMode& mode, int index,
+                       int32_t dt, int32_t delay, bool changed);
+    int16_t gearOutput(ModelFunction& function, ModelServo& servo, FlightMode& mode, int index,
+                       int32_t dt, int32_t delay, bool changed);
+    // Functions with one output (11, 12, 13, 33, 34, 37..40, user functions).
+    int16_t singleOutput(ModelFunction& function, ModelServo& servo, FlightMode& mode, int index,
+                         int32_t dt, int32_t delay, bool changed);
+    // Swash servos (codes 281..284) of the collective pitch `function`.
+    int16_t swashOutput(ModelFunction& function, ModelServo& servo, FlightMode& mode, int index,
+                        int32_t dt, int32_t delay, bool changed);
+    // Per-tick snap-roll step; 0 unless an aeroplane with tail type 0, 2, 3.
+    void updateSnapRoll(FlightMode& mode, int32_t dt);
+
+    // --- Butterfly, brake adjust and throttle limit (ThrottleLimit.cpp) ---
+    // Aeroplanes: slews brakeValue and brakeAdjustValue to their controls.
+    void updateButterfly(FlightMode& mode, int32_t dt);
+    // Butterfly contribution of slot 0..11 (ailerons, flaps, elevator
+    // outputs), -8000..8000; 0 for another slot.
+    int32_t butterflyValue(FlightMode& mode, int slot);
+    bool isBrakeAdjustActive();
+    // Stores the live brake adjustment of flight mode `index` (all modes in
+    // use with "G-ABrake") into the brake mixes and clears the rates; false
+    // for an index not in use or no brake-adjust switch.
+    bool applyButterflyAdjust(int index);
+    // Helicopters: slews throttleLimitValue to the throttle-limit control.
+    void updateThrottleLimit(FlightMode& mode, int32_t dt);
+    // Limits *value to the throttle-limit level; answers the level.
+    int32_t applyThrottleLimit(FlightMode& mode, int32_t* value);
+    // Throttle-limit settings of flight mode `index` (every mode in use with
+    // "G-THRLim"); ignored for an index not in use.
+    void setThrottleLimit(int index, const SwitchItem& limitSwitch, uint8_t rangePos,
+                          uint8_t rangeNeg, uint8_t delayPos, uint8_t delayNeg, int8_t expo);
+    // The settings of flight mode `index`; all 0 for an index not in use.
+    void getThrottleLimit(int index, uint8_t* rangePos, uint8_t* rangeNeg, uint8_t* delayPos,
+                          uint8_t* delayNeg, int8_t* expo) const;
+    // The throttle-limit switch of flight mode `index`; null when not in use.
+    SwitchItem* throttleLimitSwitch(int index);
+
+    // --- Digital trims (Trims.cpp) of the active flight mode ---
+    // DigitalTrim::currentValue of trim 0..5; 0 (and *functionId 0) past
+    // index 5, without an active flight mode or when its function id is not
+    // positive.
+    int trimValue(int index, int16_t* functionId = nullptr);
+    // One step of trim 0..5 (up, or down when the function's control is
+    // reversed), copied to the grouped flight modes. Takes the model lock
+    // itself and marks the model modified every time. The new value; 0 for
+    // functions 41 and 42, outside run state 4 or for a missing function.
+    int trimUp(int index);
+    int trimDown(int index);
+    // A press of trim button pair 0..3 taken by trim 5, else trim 6, when
+    // its control is that button pair and it is not at its end: 1 (the new
+    // value in *value), else 0.
+    int stepLinkedDigitalTrim(int pair, bool up, int* value = nullptr);
+    // Once per tick, outside the locked model steps (skips the tick when the
+    // lock is held): steps trims 5 and 6 on a change of their controls and
+    // returns released 3-position trims 1-4 (buttons from `buttonMask`, the
+    // shared button mask) to 0.
+    void updateSwitchTrims(uint32_t buttonMask);
+    // Every flight mode in use: trims of functions 36 and 41 back to 0.
+    void resetSpecialTrims();
+    // Sum of the active flight mode's trims of the function, -4000..4000;
+    // *mode receives the trim mode of the first matching trim (left alone
+    // when none matches).
+    int32_t functionTrim(const ModelFunction& function, bool reversed, int32_t* mode = nullptr);
+    // One autotrim unit on trim 0..3 of the active flight mode, copied to
+    // the grouped flight modes; the new value, 0 without a function. Called
+    // inside the locked output step.
+    int autotrimStepUp(int index);
+    int autotrimStepDown(int index);
+
+    // --- Function value stage (FunctionValueStage.cpp) ---
+    // The function's output for input `input` this tick; `index` is its
+    // list position, also that of its FunctionSpec in the active flight
+    // mode. Keeps the slews, mirrored value, link history and autotrim.
+    int16_t functionValue(ModelFunction& function, int index, int32_t input, int32_t dt);
+    // slewToward() while the active flight mode is the previous one; the
+    // target itself in a flight-mode change tick.
+    int32_t slewValue(int32_t target, int32_t current, int32_t up, int32_t down, int32_t dt) const;
+    // Percent <-> control scale (40 per percent); valueToPercent truncates.
+    static int32_t percentToValue(int32_t percent);
+    static int32_t valueToPercent(int32_t value);
+
+    // --- Per-tick output step (OutputProcessing.cpp, FreeMixEvaluation.cpp,
+    // ServoOutputStage.cpp); the caller holds the model lock ---
+    // Function values, model-type specials, free mixes and servo outputs of
+    // one tick of `dt` ms; two passes in the tick of a flight-mode change.
+    // `out` is scratch: afterwards one value per servo (in student mode the
+    // student channels). Results stay in the functions and servos.
+    void processOutputs(OutputFrame& out, int32_t dt);
+    // The servo loop: every servo through the output routine of its
+    // function; appends one output per servo to `out`.
+    void computeServoOutputs(OutputFrame& out, FlightMode& mode, bool changed, int32_t dt);
+    // Sum of the free-mix results whose slave is `function`, for its output
+    // position k (0..3), first or mirrored side.
+    int16_t freeMixSum(const ModelFunction& function, FlightMode& mode, int k, bool first);
+    // The first sequencer whose override channel is `channel` + 1 replaces
+    // *value with its output.
+    void sequencerOverride(int channel, int32_t* value) const;
 
     // --- Identity, receivers and files ---
     int32_t receiverId1 = 0;

@@ -89,6 +89,16 @@ public:
     uint8_t flags = FlagGlobalTrim | FlagGlobalCurve | FlagGlobalRate;
     int8_t trainerValue = 100;
     int8_t trainerChannel = 0;
+    // The trim control's value * trimMax / 100; 0 when it is unassigned
+    // (Trims.cpp).
+    int16_t trimControlValue();
+    // The value of the function's control (OutputProcessing.cpp).
+    int16_t controlValue();
+    // The function's input while the trainer link is active, from the
+    // trainer channel's value: own control (mode 0), own + share (1,
+    // "Mix"), 0 (2), share only (3, "Replace"); the share is
+    // trainerValue * channelValue / 100, modes 1 and 3 limited to +-4000.
+    int32_t trainerInput(int32_t channelValue);
     // Runtime values of the function value stage.
     int16_t percentOutput = 0;
     int16_t slewedInput = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class Model;
+
 // One output channel: its output code, centre, travel, limits, slew times,
 // correction curve, reverse, offset, fail-safe and servo-test state, and the
 // output stage's working values.
@@ -29,6 +31,14 @@ struct ModelServo
     void startTest(int16_t cycle);
     // Stops the servo test and centres its position.
     void stopTest();
+    // The servo output stage (ServoOutputStage.cpp): value `value` of
+    // function `functionId` through sequencer override, servo test, travel
+    // and trim by trimMode (with offsetSum and trimSum, reversed when set),
+    // middle, the flight-mode fade over `delay` tenths of a second (restarted
+    // with `restartFade`), servo speed, servo curve and hard limits. Stores
+    // and answers the new output.
+    int16_t computeOutput(Model& model, int16_t functionId, int32_t value, int32_t dt,
+                          int32_t delay, bool restartFade);
     int16_t outputValue() const { return output; }
     int16_t preCurveValue() const { return preCurveOutput; }
 

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The transmitter's buttons as one 32-bit mask (bit values in gui/Keys.h):
+// the desktop thread sets and clears the bits, the firmware tick reads them
+// without a lock.
+inline std::atomic<uint32_t> buttonMask{0};
