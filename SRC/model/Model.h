@@ -282,7 +282,7 @@ public:
     // controls' trainer channels and sorts the lists: 0, or 1 (model
     // unchanged apart from the emulated controls' channels) when the list is
     // full, the id is not 1..42 or already used, or a flight mode cannot
-    // take the spec.
+    // take its FunctionSpec.
     int addFunction(const ModelFunction& record);
     // Removes the function and its specs; ids above 43 are ignored.
     void deleteFunction(int16_t id);

@@ -31,7 +31,7 @@ void setThreePointCurve(Curve& curve, int8_t y)
     curve.pointsOut[2] = y;
 }
 
-// The spec a newly added function gets in every flight mode: the default,
+// The FunctionSpec a newly added function gets in every flight mode: the default,
 // with a three-point curve for the gyro sensitivities and the governor.
 FunctionSpec newFunctionSpec(int16_t id)
 {
