@@ -209,8 +209,9 @@ TEST_F(RasterizerTest, TriangleInsideOnePixelTouchesOnlyThatPixel)
     rasterizer.sweep(area.buffer, White, PixelLayout::Rgb);
     for (uint32_t y = 0; y < 10; ++y)
         for (uint32_t x = 0; x < 10; ++x)
-            if (x != 5 || y != 5)
+            if (x != 5 || y != 5) {
                 ASSERT_EQ(0, area.channel(x, y));
+            }
     // Half of 240 x 240 subpixels: 28,800 of 65,536, coverage 112.5.
     EXPECT_EQ(whiteOverBlack(112), area.channel(5, 5));
 

@@ -287,8 +287,9 @@ TEST_F(RendererTest, ImageTargetsGetTheirOwnByteOrder)
         EXPECT_EQ(Full, p[0]) << depth;
         EXPECT_EQ(blend(0, 0x80, 255 * 255), p[1]);
         EXPECT_EQ(0, p[2]);
-        if (depth == 32)
+        if (depth == 32) {
             EXPECT_EQ(Full, p[3]);
+        }
         EXPECT_EQ(0, image.pixels()[(5 * 8 + 5) * (depth / 8)]);
         // attachCanvas leaves an image target alone.
         renderer.attachCanvas(root_);

@@ -1,0 +1,20 @@
+#include "gui/LoopClock.h"
+
+#include <QDateTime>
+#include <QThread>
+
+int64_t HostLoopClock::nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+void HostLoopClock::sleepMs(uint32_t ms)
+{
+    QThread::msleep(ms);
+}
+
+LoopClock& hostLoopClock()
+{
+    static HostLoopClock clock;
+    return clock;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+class Form;
+class String;
+
+// What the firmware loop needs of the system screens, the common dialogs and
+// the transmitter hardware. The defaults open the common dialogs and help
+// pages and answer as the emulated transmitter does where the system screens
+// are missing: no power-off form (a push of a null form shows nothing), a
+// backlight that only remembers its level, no USB mode, a fixed 3.80 V
+// battery on no external power. The owners install an implementation with
+// setLoopServices(). Firmware thread only.
+class LoopServices
+{
+public:
+    virtual ~LoopServices() = default;
+
+    // --- Forms the loop opens by itself (null: none available) ---
+    // The power-off form with its delay and the external-power flag.
+    virtual Form* createPowerOffForm(int32_t delayMs, bool externalPower);
+    // A message box: title, text, extra text, timeout, Yes/No (else OK only).
+    // Its result is non-zero for Yes/OK. The box borrows the texts, which
+    // must live until its push returns.
+    virtual Form* createMessageBox(const String& title, const String& text, const String& extra,
+                                   int32_t timeoutMs, bool yesNo);
+    // The RC-switch question; its result is non-zero for Yes.
+    virtual Form* createRcSwitchQuestion(bool turnOn, bool requested);
+    // Opens the help page with that index (a short Menu press).
+    virtual void openHelpPage(int page);
+
+    // --- Backlight ---
+    virtual void setBacklightLevel(int level);
+    virtual void wakeBacklight();
+    virtual void startBacklightDim(bool on);
+    // The highest level allowed now (1000, or 300 on a low battery).
+    virtual int backlightLimit();
+    virtual void switchBacklightLimit(int limit);
+    // The low-backlight status bit.
+    virtual void updateBacklightLowFlag(int level);
+
+    // --- Hardware and system state ---
+    // Transmitter battery voltage in units of 10 mV.
+    virtual int16_t batteryVoltage();
+    // Bit 0 external microphone possible, bit 2 external power, bit 3 charging.
+    virtual uint8_t powerFlags();
+    // Milliseconds since the last frame of receiver 1, receiver 2 and the
+    // 900 MHz receiver (index 0..2).
+    virtual int32_t receiverLinkAge(int index);
+    // The USB form is open; trims are locked then.
+    virtual bool usbModeActive();
+    // Restarts the inactivity alarm after a key.
+    virtual void resetInactivityTimer();
+    // True once after the desktop asked for a reload of the Lua applications.
+    virtual bool takeLuaReloadRequest();
+
+    int backlightLevel() const { return backlightLevel_; }
+
+private:
+    int backlightLevel_ = 1000;
+    int backlightLimit_ = 1000;
+};
+
+// Installs the services (null: the defaults). They must outlive their use.
+void setLoopServices(LoopServices* services);
+LoopServices& loopServices();

@@ -1,0 +1,151 @@
+#include "gui/help/HelpPageOpener.h"
+
+#include "gui/ScreenManager.h"
+#include "gui/Toast.h"
+#include "gui/help/HelpPageForm.h"
+#include "model/Config.h"
+#include "platform/Locale.h"
+#include "platform/String.h"
+
+namespace {
+
+constexpr int TextErrorOpeningFile = 318;
+constexpr int ToastSeconds = 3;
+
+// Page of each help page index, relative to ./Help/<language>/.
+constexpr const char* HelpPages[] = {
+    nullptr,
+    "mainmenu/advprops/wlessmod.htm", // 1
+    "mainmenu/advprops/accelmtr.htm",
+    "mainmenu/advprops/index.htm",
+    "mainmenu/finetun/ailevtr.htm",
+    "mainmenu/finetun/airdiff.htm",
+    "mainmenu/tmrsnsr/alarms.htm",
+    "apps/index.htm",
+    "mainmenu/apps/audplyer.htm",
+    "mainmenu/model/bconf1.htm",
+    "mainmenu/model/bconf2.htm", // 10
+    "mainmenu/model/bconf3.htm",
+    "mainmenu/model/bconf4.htm",
+    "rxset/binding.htm",
+    "mainmenu/finetun/buttrfly.htm",
+    "rxset/condev.htm",
+    "mainmenu/system/config.htm",
+    "mainmenu/apps/dataanal.htm",
+    "intro/kvkw.htm",
+    "mainmenu/finetun/deltamix.htm",
+    "rxset/desc.htm", // 20
+    "mainmenu/finetun/digitrim.htm",
+    "mainmenu/tmrsnsr/disptele.htm",
+    "mainmenu/finetun/dualexpo.htm",
+    "rxset/failsafe.htm",
+    "intro/featur.htm",
+    "mainmenu/finetun/index.htm",
+    "mainmenu/finetun/flgmodes.htm",
+    "mainmenu/finetun/flgmtrm.htm",
+    "mainmenu/apps/fmtuner.htm",
+    "mainmenu/finetun/freemix.htm", // 30
+    "mainmenu/apps/games.htm",
+    "mainmenu/finetun/gyrogov.htm",
+    "mainmenu/apps/imgsld.htm",
+    "index.htm",
+    "mainmenu/system/info.htm",
+    "initset/initon.htm",
+    "initset/index.htm",
+    "rxset/install.htm",
+    nullptr,
+    "intro/index.htm", // 40
+    "mainmenu/apps/orvobox.htm",
+    nullptr,
+    "mainmenu/advprops/logsw.htm",
+    "mainmenu/index.htm",
+    "mainmenu/tmrsnsr/mainscrt.htm",
+    "mainmenu/apps/micphone.htm",
+    "mainmenu/model/index.htm",
+    "mainmenu/model/modelfx.htm",
+    "mainmenu/model/modelimg.htm",
+    "mainmenu/model/modelsel.htm", // 50
+    "initset/nav.htm",
+    "mainmenu/model/newmodel.htm",
+    "mainmenu/advprops/othmopts.htm",
+    "mainmenu/finetun/prgcrvs.htm",
+    "rxset/rcsw.htm",
+    "mainmenu/system/recvout.htm",
+    "rxset/rftx.htm",
+    "rxset/rngtest.htm",
+    "rxset/index.htm",
+    "mainmenu/tmrsnsr/sensrlog.htm", // 60
+    "mainmenu/advprops/seqncr.htm",
+    "mainmenu/model/servoasg.htm",
+    "mainmenu/model/servobal.htm",
+    "mainmenu/model/servocal.htm",
+    "mainmenu/system/servorng.htm",
+    "tipstrck/slcictrl.htm",
+    "mainmenu/finetun/snaproll.htm",
+    "mainmenu/advprops/sndevnt.htm",
+    "mainmenu/advprops/sndpctrl.htm",
+    "mainmenu/system/sndvol.htm", // 70
+    "mainmenu/model/swashmix.htm",
+    "mainmenu/advprops/swsetup.htm",
+    "mainmenu/system/syssnd.htm",
+    "mainmenu/system/index.htm",
+    "intro/techsu.htm",
+    "mainmenu/advprops/telectrl.htm",
+    "tipstrck/thrtllck.htm",
+    "mainmenu/finetun/thrtllim.htm",
+    "mainmenu/tmrsnsr/timers.htm",
+    "tipstrck/index.htm", // 80
+    "mainmenu/tmrsnsr/index.htm",
+    "initset/txoff.htm",
+    "initset/txon.htm",
+    "initset/txrst.htm",
+    "mainmenu/system/usb.htm",
+    "mainmenu/apps/userapps.htm",
+    "mainmenu/tmrsnsr/vario.htm",
+    "mainmenu/system/viewinpt.htm",
+    "mainmenu/advprops/voicecmd.htm",
+    "mainmenu/tmrsnsr/voiceout.htm", // 90
+    "mainmenu/finetun/vtailmix.htm",
+};
+constexpr int HelpPageCount = sizeof HelpPages / sizeof HelpPages[0];
+static_assert(HelpPageCount == 92);
+
+void helpFolderPath(String* out, const char* language, const char* page)
+{
+    out->assign("./Help/");
+    out->append(language);
+    out->append('/');
+    out->append(page);
+}
+
+} // namespace
+
+const char* helpPagePath(int index)
+{
+    return index > 0 && index < HelpPageCount ? HelpPages[index] : nullptr;
+}
+
+void openHelpPage(int index)
+{
+    const char* page = helpPagePath(index);
+    if (!page)
+        return;
+    String path;
+    helpFolderPath(&path, appConfig().languageCode, page);
+    auto* form = new HelpPageForm(path.c_str());
+    if (!form->viewer().hasDocument()) {
+        String english;
+        helpFolderPath(&english, "en", page);
+        form->viewer().open(english.c_str(), -1, 0);
+    }
+    if (!form->viewer().hasDocument()) {
+        String message(appLocale().text(TextErrorOpeningFile));
+        message.append('\n');
+        message.append(page);
+        setToastText(message.c_str(), ToastSeconds);
+        delete form;
+        return;
+    }
+    if (screenManager().pushForm(form, true) != 0)
+        delete form;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+// Help pages by help page index: the path of page `index` (1..91) relative
+// to the language folder ./Help/<language code>/, or null for an index
+// without a page (0, 39, 42 and anything above 91).
+const char* helpPagePath(int index);
+
+// Opens the help page of a form: the page in the selected language, else the
+// English one, shown modally in a help page form. When neither loads, the
+// toast "Error opening file" with the page name is shown for 3 s. Indices
+// without a page do nothing.
+void openHelpPage(int index);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+class Model;
+class TelemetryControlInputs;
+
+// Per-tick steps of the subsystems above the model data that the model
+// processing runs in its order: voice announcements, the telemetry logger,
+// the Lua applications' loop and the device link. Each subsystem's owner
+// installs its steps; the defaults do nothing.
+class ModelTickSteps
+{
+public:
+    virtual ~ModelTickSteps() = default;
+    virtual void voiceOutput(Model& /*model*/, int32_t /*elapsedMs*/) {}
+    virtual void telemetryLog(Model& /*model*/, int32_t /*elapsedMs*/) {}
+    virtual void luaLoop() {}
+    // Runs inside the locked model step.
+    virtual void deviceLink(int32_t /*elapsedMs*/) {}
+    // What the telemetry controls read ahead of the logical switches; null
+    // skips both.
+    virtual TelemetryControlInputs* telemetryInputs() { return nullptr; }
+};
+
+// Installs the steps (null: the defaults). They must outlive their use.
+void setModelTickSteps(ModelTickSteps* steps);
+ModelTickSteps& modelTickSteps();
+bool modelTickStepsInstalled();
+
+// The model processing of one firmware tick of `elapsedMs` milliseconds on
+// the running model: the unlocked steps, then the due timer cue and the move
+// from run state 3 to 4 under one lock (the cue played after it), then the
+// locked control, logic, timer and output steps.
+void runModelProcessing(uint32_t elapsedMs);

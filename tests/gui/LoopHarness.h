@@ -1,0 +1,227 @@
+#pragma once
+
+// Level-A harness for the firmware loop: the real ScreenManager on a virtual
+// clock, a scripted button mask and a record of every loop pass (time, form
+// count, top form), every scanned key event and every redraw. Screen tests
+// push their forms through `manager` and script keys with press/release.
+
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
+#include "gui/ColourScheme.h"
+#include "gui/Form.h"
+#include "gui/LoopServices.h"
+#include "gui/ScreenManager.h"
+#include "gui/Toast.h"
+#include "model/ButtonMask.h"
+#include "model/Config.h"
+#include "model/SystemStatus.h"
+#include "platform/FirmwareHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Time moves only when the loop sleeps.
+class VirtualClock : public LoopClock
+{
+public:
+    int64_t nowMs() override { return now; }
+    void sleepMs(uint32_t ms) override
+    {
+        now += ms;
+        if (afterSleep)
+            afterSleep();
+    }
+
+    int64_t now = 0;
+    std::function<void()> afterSleep;
+};
+
+// Loop services that record what the loop asked for and hand out the forms
+// a test supplies.
+class RecordingLoopServices : public LoopServices
+{
+public:
+    Form* createPowerOffForm(int32_t delayMs, bool externalPower) override
+    {
+        powerOffDelays.push_back(delayMs);
+        lastExternalPower = externalPower;
+        return powerOffForm ? powerOffForm() : nullptr;
+    }
+    Form* createMessageBox(const String& title, const String& text, const String& extra,
+                           int32_t timeoutMs, bool yesNo) override
+    {
+        messageTitles.emplace_back(title.c_str());
+        messageTexts.emplace_back(text.c_str());
+        messageExtras.emplace_back(extra.c_str());
+        messageTimeouts.push_back(timeoutMs);
+        messageYesNo.push_back(yesNo);
+        return messageBox ? messageBox() : nullptr;
+    }
+    void openHelpPage(int page) override { helpPages.push_back(page); }
+    void resetInactivityTimer() override { ++inactivityResets; }
+    bool takeLuaReloadRequest() override { return false; }
+
+    std::function<Form*()> powerOffForm;
+    std::function<Form*()> messageBox;
+    std::vector<int32_t> powerOffDelays;
+    bool lastExternalPower = false;
+    std::vector<std::string> messageTitles;
+    std::vector<std::string> messageTexts;
+    std::vector<std::string> messageExtras;
+    std::vector<int32_t> messageTimeouts;
+    std::vector<bool> messageYesNo;
+    std::vector<int> helpPages;
+    int inactivityResets = 0;
+};
+
+struct LoopPass
+{
+    int64_t timeMs;
+    int formCount;
+    Form* top;
+    uint32_t redraws;
+};
+
+struct ScannedKey
+{
+    int64_t timeMs;
+    int32_t event;
+    int32_t repeat;
+};
+
+class LoopHarness : public LoopObserver
+{
+public:
+    // After this many passes the harness unwinds every form, so a test that
+    // fails to close its forms still ends.
+    static constexpr int DefaultPassLimit = 20000;
+
+    explicit LoopHarness(uint16_t stackMaximum = 0) : manager(clock, stackMaximum)
+    {
+        buttonMask = 0;
+        popupOpen = false;
+        systemState().statusWord &= static_cast<uint16_t>(~StatusShutdown);
+        setLoopServices(&services);
+        manager.setObserver(this);
+        clock.afterSleep = [this] { afterPass(); };
+    }
+    ~LoopHarness() override
+    {
+        buttonMask = 0;
+        popupOpen = false;
+        setLoopServices(nullptr);
+    }
+
+    // Scripted button mask: from `timeMs` on the mask is `mask`.
+    void maskAt(int64_t timeMs, uint32_t mask) { script.push_back({timeMs, mask}); }
+    // The key held from `fromMs` to `toMs`.
+    void holdKey(uint32_t key, int64_t fromMs, int64_t toMs)
+    {
+        maskAt(fromMs, key);
+        maskAt(toMs, 0);
+    }
+    // Runs `action` once at the first pass at or after `timeMs`.
+    void at(int64_t timeMs, std::function<void()> action)
+    {
+        actions.push_back({timeMs, std::move(action), false});
+    }
+    // Closes every form at `timeMs`, so the outermost push returns.
+    void closeEverythingAt(int64_t timeMs)
+    {
+        at(timeMs, [this] { unwind(); });
+    }
+
+    // Key events of one code, in order.
+    std::vector<ScannedKey> keysOf(int32_t event) const
+    {
+        std::vector<ScannedKey> out;
+        for (const ScannedKey& key : keys)
+            if (key.event == event)
+                out.push_back(key);
+        return out;
+    }
+
+    void keyScanned(int32_t event, int32_t repeat) override
+    {
+        keys.push_back({clock.now, event, repeat});
+    }
+    void redrawn() override { redrawTimes.push_back(clock.now); }
+
+    VirtualClock clock;
+    RecordingLoopServices services;
+    ScreenManager manager;
+    std::vector<LoopPass> passes;
+    std::vector<ScannedKey> keys;
+    std::vector<int64_t> redrawTimes;
+    int passLimit = DefaultPassLimit;
+
+private:
+    struct MaskStep
+    {
+        int64_t timeMs;
+        uint32_t mask;
+    };
+    struct Action
+    {
+        int64_t timeMs;
+        std::function<void()> run;
+        bool done;
+    };
+
+    void unwind()
+    {
+        manager.closeAll();
+        manager.closeForm();
+    }
+
+    void afterPass()
+    {
+        passes.push_back(
+            {clock.now, manager.formCount(), manager.topForm(), manager.redrawCount()});
+        int64_t latest = -1;
+        for (const MaskStep& step : script) {
+            if (step.timeMs <= clock.now && step.timeMs >= latest) {
+                latest = step.timeMs;
+                buttonMask = step.mask;
+            }
+        }
+        for (Action& action : actions) {
+            if (!action.done && action.timeMs <= clock.now) {
+                action.done = true;
+                action.run();
+            }
+        }
+        if (static_cast<int>(passes.size()) > passLimit)
+            unwind();
+    }
+
+    std::vector<MaskStep> script;
+    std::vector<Action> actions;
+};
+
+// The firmware heap, the fonts and a display for the loop to draw on.
+class LoopFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        initFirmwareHeap();
+        Font engineStarter(FONT_NORMAL);
+        display = std::make_unique<DisplayDriver>();
+        setToastText(nullptr, 0);
+        toastEndMs = 0;
+        harness = std::make_unique<LoopHarness>();
+    }
+    void TearDown() override
+    {
+        harness.reset();
+        display.reset();
+    }
+
+    std::unique_ptr<DisplayDriver> display;
+    std::unique_ptr<LoopHarness> harness;
+};
