@@ -71,6 +71,29 @@ void DeviceRegistry::reset(bool emptyList)
     pollTimer_ = 0;
     appAnswerPending_ = 0;
     discoveryEnabled_ = 1;
+    telemetryLength_ = 0;
+}
+
+int DeviceRegistry::storeTelemetryPacket(const uint8_t* packet, uint8_t length)
+{
+    if (!packet || length == 0 || length > TelemetryPacketSize) {
+        return 0;
+    }
+    std::memcpy(telemetryPacket_, packet, length);
+    telemetryLength_ = length;
+    return 1;
+}
+
+bool DeviceRegistry::takeTelemetryPacket(uint8_t* buffer, uint8_t* length, uint8_t* extra)
+{
+    if (telemetryLength_ == 0) {
+        return false;
+    }
+    std::memcpy(buffer, telemetryPacket_, telemetryLength_);
+    *length = telemetryLength_;
+    *extra = 0;
+    telemetryLength_ = 0;
+    return true;
 }
 
 int DeviceRegistry::addDevice(uint32_t id, uint32_t reserved, uint16_t hwVersion, uint32_t parentId,

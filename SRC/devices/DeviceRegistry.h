@@ -102,6 +102,15 @@ public:
     // The first record with this id; null for id 0 or an unknown id.
     DeviceInfo* findDevice(uint32_t id);
 
+    // The telemetry slot: the bus stores a received device-telemetry packet
+    // (at most TelemetryPacketSize bytes; 0 when it does not fit), the
+    // telemetry logger takes it. take copies it into `buffer` (room for
+    // TelemetryPacketSize bytes), sets *length, *extra = 0, frees the slot
+    // and answers true; false, outputs unchanged, when the slot is empty.
+    static constexpr uint8_t TelemetryPacketSize = 25;
+    int storeTelemetryPacket(const uint8_t* packet, uint8_t length);
+    bool takeTelemetryPacket(uint8_t* buffer, uint8_t* length, uint8_t* extra);
+
     const Vector<DeviceInfo>& devices() const { return devices_; }
     const RequestSlot& slot(int index) const { return slots_[index]; }
     uint8_t cursor() const { return cursor_; }
@@ -117,6 +126,8 @@ private:
     uint16_t pollTimer_ = 0;
     uint8_t discoveryEnabled_ = 1;
     uint8_t appAnswerPending_ = 0;
+    uint8_t telemetryPacket_[TelemetryPacketSize] = {};
+    uint8_t telemetryLength_ = 0;
 };
 
 // The registry of the program.

@@ -1,31 +1,22 @@
 #pragma once
 
 // Free helpers that turn values into text and translate between
-// representations: display text to UTF-8, byte sizes, telemetry log keys,
+// representations: byte sizes, telemetry log keys,
 // device ids, default ranges of known sensors, data-series colours, the
 // default audio-file list and control ids between transmitter layouts.
-// The text helpers append to the caller's String and keep no state.
+// The text helpers append to the caller's String and keep no state; the
+// display-text conversions are in platform/DeviceText.h.
 //
 // The antenna signal level (0..9 bars) is signalLevel() in
 // model/SystemStatus.h.
 
+#include "platform/DeviceText.h"
 #include "platform/String.h"
 #include "platform/Vector.h"
 
 #include <cstdint>
 
 class SwitchItem;
-
-// --- Text conversion ---------------------------------------------------------
-
-// Appends the zero-terminated display text (the 8-bit character set of device
-// names): bytes 1..125 unchanged, 126 as "»", 127 as "«", 0xB0 and 0xDF as
-// "°", every other byte as "?". Null appends nothing.
-String& appendDeviceText(String& out, const char* text);
-// Empties the string, then appendDeviceText.
-String& assignDeviceText(String& out, const char* text);
-// Appends the text unchanged when utf8 is set, else as display text.
-String& appendText(String& out, const char* text, bool utf8);
 
 // --- Numbers as text ---------------------------------------------------------
 

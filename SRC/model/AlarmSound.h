@@ -39,6 +39,21 @@ struct AlarmSound
     int32_t threshold = 0;
     uint8_t decimals = 0;
     uint8_t repeatCount = 0;
+
+    uint8_t sensorType() const { return setup & SetupTypeMask; }
+    uint8_t repeatMode() const { return (setup & SetupRepeatMask) >> SetupRepeatShift; }
+    bool hasSetup(uint8_t bit) const { return (setup & bit) != 0; }
+    bool hasState(uint8_t bit) const { return (state & bit) != 0; }
+    void setSetup(uint8_t bit, bool on)
+    {
+        setup = static_cast<uint8_t>(on ? setup | bit : setup & ~bit);
+    }
+    void setState(uint8_t bit, bool on)
+    {
+        state = static_cast<uint8_t>(on ? state | bit : state & ~bit);
+    }
+    // The receiver-voltage alarm (sensor 0, parameter 1).
+    bool watchesReceiverVoltage() const { return sensorId == 0 && sensorParam == 1; }
 };
 #pragma pack(pop)
 static_assert(sizeof(AlarmSound) == 36);

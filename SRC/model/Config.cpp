@@ -117,6 +117,9 @@ void Config::setTemperatureFahrenheit(int32_t on)
 void Config::setLoggingStatus(int32_t type)
 {
     loggingStatus = constrainInt(type, 0, 2);
+    if (loggingStatus == 0) {
+        model.resetTelemetryValues();
+    }
     markChanged();
 }
 

@@ -227,6 +227,47 @@ public:
     // sounds on events.
     void updateSounds(int32_t elapsedMs);
 
+    // --- Alarms (Alarms.cpp) ---
+    // Appends a copy: 0, or 1 when the list is full.
+    int addAlarm(const AlarmSound& record);
+    // Removes alarm `index` for 1 <= index < count; alarm 0 stays.
+    void removeAlarm(int index);
+    // Alarm `index`; null when negative or not below the count.
+    AlarmSound* alarm(int index);
+    // Every alarm: pre-flight condition not cleared, repeat count 0.
+    void resetAlarmStates();
+    // An active pre-flight alarm whose condition has not cleared yet.
+    bool hasPendingAlarm() const;
+    // File name of Morse letter 0..25; null for other numbers.
+    const char* morseFile(int letter) const;
+    // Takes a name of at most 14 bytes for letters 0..25.
+    void setMorseFile(int letter, const char* name);
+    // Enable bit of letter 0..25; false for other numbers.
+    bool morseAlarmEnabled(int letter) const;
+    void setMorseAlarmEnabled(int letter, bool on);
+    // Per-tick check (run state 4, outside the model lock; takes it for each
+    // telemetry copy): a Morse letter, else the receiver voltage alarm, else
+    // one round over the alarms after the one that fired last. At most one
+    // toast per call, then a pause of one second.
+    void updateAlarms(int32_t elapsedMs);
+    // Alarm 0 against a receiver voltage (hundredths of a volt) and the
+    // receiver status flags: when it is active and a flag is set or the
+    // voltage is in 1..threshold, re-arms the status flags, holds the
+    // throttle at idle with "Thro-Idle" and shows the toast: true.
+    bool checkReceiverVoltageAlarm(int32_t voltage, uint8_t statusFlags);
+
+    // --- Voice outputs and audio player (VoiceOutputs.cpp; the voice
+    // settings and the vario are the fields voiceSettings and vario) ---
+    // Appends a new voice output: 0, or 1 when the list is full.
+    int addVoiceOutput();
+    // Removes voice output `index` when 0 <= index < count.
+    void removeVoiceOutput(int index);
+    // Voice output `index`; null when negative or not below the count.
+    VoiceTelemetry* voiceOutput(int index);
+    // Per tick: while the audio folder is set, flag bits 1 and 2 follow the
+    // Next and Previous switches (on: assigned and above 0).
+    void updateAudioPlayerSwitches();
+
     // --- Logical switches and sequencers (LogicSwitchEvaluation.cpp,
     // SequencerRuntime.cpp) ---
     // The logical switch at `index`; null when not below the count (24).
@@ -240,6 +281,29 @@ public:
     Sequencer* sequencer(int index);
     // The per-tick step of the 10 sequencers, after the logical switches.
     void updateSequencers(int32_t elapsedMs);
+
+    // --- Displayed items, servo telemetry and telemetry controls
+    // (DisplayedTelemetry.cpp, ServoTelemetry.cpp, TelemetryControl.cpp) ---
+    // Appends {type, id (sign-extended), param 0, single size} to the
+    // displayed items of flight mode `flightMode`; with "G-Telem" to every
+    // flight mode in use, all or none (1 as well when the lists' counts
+    // differ). 0; 1 when a list is full; 4 for a flight mode not in use.
+    int addDisplayedItem(int flightMode, int type, int16_t id);
+    // Removes item `itemIndex` (later items move up); with "G-Telem" from
+    // every flight mode in use that has it, else from `flightMode` only.
+    void removeDisplayedItem(int flightMode, int itemIndex);
+    // Item `itemIndex` of flight mode `flightMode`; null when either index is
+    // negative or out of range.
+    TimerTelemList* displayedItem(int itemIndex, int flightMode);
+    // Servo-telemetry entry 0..15; null for any other number.
+    ServoTelemetryItem* servoTelemetryItem(int number);
+    // Copies the whole record into entry 0..15: 1; 0 for any other number.
+    int setServoTelemetryItem(int number, const ServoTelemetryItem& record);
+    // The first entry with the record's device id, index and value offset,
+    // or null.
+    ServoTelemetryItem* findServoTelemetry(const ServoTelemetryItem& record);
+    // Telemetry control `index`; null when negative or not below the count.
+    TelemetryControl* telemetryControl(int index);
 
     // --- Servos (ModelServos.cpp) ---
     // The servo record at `index`; null at or past the count.
@@ -449,6 +513,57 @@ public:
     // The first sequencer whose override channel is `channel` + 1 replaces
     // *value with its output.
     void sequencerOverride(int channel, int32_t* value) const;
+
+    // --- Telemetry items (TelemetryItems.cpp); the list is kept sorted by
+    // sensor id, then parameter, lazily: lookups sort it when needed ---
+    // Item `index`; null when negative or not below the count.
+    Telemetry* telemetry(int index);
+    // The item of (sensor, param) or null; *index receives its position, or
+    // 0xFFFFFFFF when absent (an empty list is not sorted).
+    Telemetry* findTelemetry(uint32_t sensorId, uint8_t param, uint32_t* index = nullptr);
+    // A copy: built-in sensors (ids below 100) from builtinTelemetry, else
+    // the item, or an empty record when absent.
+    Telemetry telemetryValue(uint32_t sensorId, uint8_t param);
+    // Sensor 14, params 1..16: servo-telemetry entry param - 1 as a record;
+    // anything else the empty record.
+    Telemetry builtinTelemetry(uint32_t sensorId, uint8_t param) const;
+    // `out` becomes a copy of the list (none when `out` is fixed and too
+    // small, or its storage cannot grow) followed by the servo-telemetry
+    // entries in use as sensor 14, within `out`'s limits.
+    void collectSensors(Vector<Telemetry>& out) const;
+    // Clears the values of every item.
+    void resetTelemetryValues();
+    // Clears the translated and user-label flags of every parameter item
+    // (device entries keep them).
+    void clearTelemetryFlags();
+    // True while the telemetry log records: logging enabled in the settings,
+    // not stopped for this run, a log file open, and the logger started
+    // without "Log-Mode" or the logging switch on with it.
+    bool isLogging();
+    // Stops the logger and closes an open log file.
+    void stopTelemetryLog();
+
+    // --- Telemetry packets and device hooks (TelemetryPackets.cpp) ---
+    // Reads one telemetry packet (byte 0 its kind) from the device bus:
+    // descriptors create items, data frames store values, message frames
+    // become toasts, short alarm frames set the alarm codes; then the packet
+    // goes to the Lua and Bluetooth hooks. Every read is bounds-checked;
+    // short, malformed or length-mismatched frames change nothing.
+    void parseTelemetryPacket(const uint8_t* data, uint8_t length);
+    // Per-tick step of the telemetry logger: takes the registry's device
+    // telemetry packet (under the model lock), mixes in the simulated sensor
+    // every 25th call and hands it to the device telemetry decoder.
+    void forwardDeviceTelemetry(int32_t elapsedMs);
+    // Stores newly accepted receiver ids, clears their pending bits and
+    // refills the device registry.
+    void registerReceivers(int32_t primaryId, int32_t secondaryId);
+    // 0 unless a device entry shares its label with another device entry:
+    // then its 1-based position among them in list order.
+    uint16_t deviceNameIndex(const Telemetry& item) const;
+    // Alarm codes of the short alarm frames (runtime).
+    uint32_t morseAlarmCode = 0;
+    uint8_t terminalAlarmCode = 0;
+    uint8_t terminalAlarmAge = 0;
 
     // --- Identity, receivers and files ---
     int32_t receiverId1 = 0;

@@ -2,7 +2,9 @@
 
 #include "model/LuaProps.h"
 #include "model/Model.h"
+#include "model/ModelFileAlarms.h"
 #include "model/ModelFileCommon.h"
+#include "model/ModelFileDisplayed.h"
 #include "model/ModelFileFields.h"
 #include "model/ModelFileFlightModes.h"
 #include "model/ModelFileFreeMixes.h"
@@ -12,9 +14,11 @@
 #include "model/ModelFileMixesMain.h"
 #include "model/ModelFileServos.h"
 #include "model/ModelFileSounds.h"
+#include "model/ModelFileTelemetry.h"
 #include "model/ModelFileTimers.h"
 #include "model/ModelFileTypeSpecific.h"
 #include "model/ModelFileUserMenu.h"
+#include "model/ModelFileVoice.h"
 
 namespace {
 
@@ -36,8 +40,18 @@ constexpr SectionReaderRow sectionReaders[] = {
     {"Type-Specific", readTypeSpecificSection},
     {"Mixes-Main", readMixesMainJson},
     {"Timer", readTimerJson},
+    {"Telem-Dx", readTelemetryItemJson},
     {"Event-Sounds", readEventSoundsSection},
     {"CtrlSound", readControlSoundsSection},
+    {"Tel-Ctrl", readTelemetryControlJson},
+    {"UlvoData", readServoTelemetrySection},
+    {"Telemetry", readDisplayedItemJson},
+    {"Telem-Voice", readVoiceOutputsSection},
+    {"Alarm", readAlarmJson},
+    {"Vario", readVarioSection},
+    {"Voice", readVoiceSettingsSection},
+    {"Audioplay", readAudioPlayerSection},
+    {"VoiceRec", readVoiceRecSection},
 };
 
 int writeLuaMember(JsonDoc& writer, const Model& model)
@@ -59,16 +73,26 @@ constexpr SectionWriterRow sectionWriters[] = {
     {"Common", SectionFraming::Object, "Common", writeCommonSection},
     {"Servos", SectionFraming::Wrapper, "Servos", writeServosData},
     {"LogSwitch", SectionFraming::Wrapper, "LogSwitch", writeLogicSwitchesData},
+    {"Tel-Ctrl", SectionFraming::Wrapper, "TelemControl", writeTelemetryControlsData},
     {"Event-Sounds", SectionFraming::Wrapper, "Event-Sounds", writeEventSoundsData},
     {"Functions", SectionFraming::Wrapper, "Functions", writeFunctionsData},
     {"Mixes-Main", SectionFraming::Wrapper, "Mixes-Main", writeMixesMainData},
     {"Timers", SectionFraming::Wrapper, "Timers", writeTimersData},
+    {"Telem-Detect", SectionFraming::Wrapper, "Telem-Detect", writeTelemetryItemsData},
+    {"Telem-Voice", SectionFraming::Wrapper, "Telem-Voice", writeVoiceOutputsData},
+    {"UlvoData", SectionFraming::Wrapper, "UlvoData", writeServoTelemetryData},
+    {"Alarms", SectionFraming::Wrapper, "Alarms", writeAlarmsData},
     {"CtrlSound", SectionFraming::Wrapper, "CtrlSound", writeControlSoundsData},
     {"Flight-Modes", SectionFraming::Wrapper, "Flight-Modes", writeFlightModesData},
     {"Function-Specs", SectionFraming::Array, nullptr, writeFunctionSpecsData},
     {"Mixes-Values", SectionFraming::Array, nullptr, writeMixValuesData},
+    {"Displayed-Telemetry", SectionFraming::Array, nullptr, writeDisplayedTelemetryData},
     {"SnapRolls", SectionFraming::Array, nullptr, writeSnapRollsData},
+    {"Audio", SectionFraming::Object, "Audioplay", writeAudioPlayerSection},
+    {"VoiceRec", SectionFraming::Object, "VoiceRec", writeVoiceRecSection},
     {"User-Menu", SectionFraming::Wrapper, "User-Menu", writeUserMenuData},
+    {"Vario", SectionFraming::Object, "Vario", writeVarioSection},
+    {"Voice", SectionFraming::Object, "Voice", writeVoiceSettingsSection},
     {"Sequence", SectionFraming::Array, nullptr, writeSequencersData},
     {"Lua", SectionFraming::Value, nullptr, writeLuaMember},
 };

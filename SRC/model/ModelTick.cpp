@@ -3,6 +3,7 @@
 #include "model/ButtonMask.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelTelemetryInputs.h"
 #include "model/OutputProcessing.h"
 #include "model/PhysicalControls.h"
 #include "model/Sounds.h"
@@ -14,7 +15,9 @@ void runUnlockedSteps(Config& config, Model& model, ModelTickSteps& steps, int32
 {
     config.applyVolumeControls();
     model.updateSounds(dt);
+    model.updateAlarms(dt);
     steps.voiceOutput(model, dt);
+    model.updateAudioPlayerSwitches();
     steps.telemetryLog(model, dt);
     model.updateSwitchTrims(buttonMask.load(std::memory_order_relaxed));
     steps.luaLoop();
@@ -46,6 +49,12 @@ void runLockedSteps(Config& config, Model& model, ModelTickSteps& steps, int32_t
     model.unlock(0);
 }
 } // namespace
+
+TelemetryControlInputs* ModelTickSteps::telemetryInputs()
+{
+    static ModelTelemetryInputs runningModelTelemetry(appConfig().model);
+    return &runningModelTelemetry;
+}
 
 void setModelTickSteps(ModelTickSteps* steps)
 {

@@ -18,9 +18,9 @@ public:
     virtual void luaLoop() {}
     // Runs inside the locked model step.
     virtual void deviceLink(int32_t /*elapsedMs*/) {}
-    // What the telemetry controls read ahead of the logical switches; null
-    // skips both.
-    virtual TelemetryControlInputs* telemetryInputs() { return nullptr; }
+    // What the telemetry controls read ahead of the logical switches (the
+    // running model's telemetry by default); null skips both.
+    virtual TelemetryControlInputs* telemetryInputs();
 };
 
 // Installs the steps (null: the defaults). They must outlive their use.

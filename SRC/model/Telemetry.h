@@ -42,13 +42,46 @@ struct Telemetry
     int32_t reservedValue = 0;
     uint8_t age = NoValue;
     uint8_t unitIndex = 0;
+
+    // Data types whose value is not a plain number.
+    static constexpr uint8_t TypeDateTime = 5;
+    static constexpr uint8_t TypeGps = 9;
+
+    // A new record: everything zero or empty, flags "log", no value.
+    void reset();
+    void resetFor(uint32_t sensor, uint8_t parameter);
+    // Stores a decoded value `v` of data type `type` with `places` decimals:
+    // the first value since the last clear sets minimum, maximum and the
+    // shown value; later ones rescale minimum and maximum to the new decimals
+    // before widening them.
+    void setValue(uint8_t type, int32_t v, uint8_t places);
+    // Forgets the values (a GPS position keeps its coordinates).
+    void clearValues();
+    // The unit text to show under `unitIndex` (device text); the stored unit
+    // when the index is past its table or the unit has none.
+    const char* displayUnit() const;
 };
 #pragma pack(pop)
 static_assert(sizeof(Telemetry) == 84);
 
+// Lookup key of a telemetry list.
+struct TelemetryKey
+{
+    uint32_t sensorId;
+    uint8_t param;
+};
+
 // Telemetry lists are ordered by sensor id, then parameter.
 template <> struct VectorOrder<Telemetry>
 {
+    static int compareKey(const TelemetryKey& key, const Telemetry& element)
+    {
+        const uint32_t sensorId = element.sensorId;
+        if (key.sensorId != sensorId) {
+            return key.sensorId < sensorId ? -1 : 1;
+        }
+        return static_cast<int>(key.param) - static_cast<int>(element.param);
+    }
     static int compare(const Telemetry& a, const Telemetry& b)
     {
         if (a.sensorId != b.sensorId) {

@@ -1,65 +1,21 @@
 #pragma once
 
+// The model's three telemetry tables: the displayed items of the flight
+// modes, the servo-telemetry entries and the telemetry controls.
+
+#include "model/DisplayedTelemetry.h"
 #include "model/FixedString.h"
+#include "model/ServoTelemetry.h"
 #include "model/SwitchItem.h"
 
 #include <cstdint>
-
-// One item shown as a tile on the home screen (per flight mode).
-#pragma pack(push, 1)
-struct TimerTelemList
-{
-    static constexpr int MaxItems = 40;
-
-    enum Type : uint8_t
-    {
-        TypeEmpty = 0,
-        TypeTimer = 1,
-        TypeTelemetry = 2,
-        TypeBuiltinTile = 3,
-        TypeLuaWindow = 4,
-    };
-    static constexpr uint8_t TypeMask = 0x07;
-    static constexpr uint8_t DoubleSize = 0x08;
-
-    uint8_t kind = TypeEmpty;
-    int32_t itemId = 0;
-    uint8_t itemParam = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(TimerTelemList) == 6);
-
-// One servo-telemetry entry: a value taken from device answers, shown as
-// parameter 1..16 of the built-in sensor 14.
-#pragma pack(push, 1)
-struct ServoTelemetryItem
-{
-    static constexpr int Count = 16;
-    static constexpr uint8_t WidthMask = 0x0F;
-    static constexpr uint8_t ValueReceived = 0x10;
-    static constexpr uint8_t NoValue = 0xFF;
-
-    uint32_t deviceId = 0; // 0 = empty entry
-    uint8_t index = 0;     // 0 = empty entry
-    uint8_t answerKey = 0;
-    uint8_t extra = 0;
-    uint8_t valueOffset = 0;
-    uint8_t valueType = 0; // bits 0-3 width, bit 4 value received
-    uint8_t decimals = 0;
-    uint8_t age = NoValue;
-    char label[45] = {};
-    char unit[5] = {};
-    uint8_t value[4] = {}; // little end first, of the entry's width
-    int16_t minimum = 0;
-    int16_t maximum = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(ServoTelemetryItem) == 69);
 
 // Settings of a proportional telemetry control.
 #pragma pack(push, 1)
 struct TelemetryProportional
 {
+    static constexpr uint8_t MaxSmoothing = 10;
+
     int32_t lowerValue;  // gives -4000
     int32_t middleValue; // gives 0
     int32_t upperValue;  // gives +4000
@@ -71,6 +27,9 @@ struct TelemetryProportional
 #pragma pack(push, 1)
 struct TelemetryTwoState
 {
+    static constexpr uint8_t MaxDelay = 250;
+    static constexpr int32_t MaxCompareMode = 2;
+
     uint8_t delay;       // tenths of a second, 0..250
     int16_t delayTimer;  // ms
     int32_t compareMode; // 0..2

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class Model;
+
 // One voice output: a telemetry value announced when its switch triggers.
 #pragma pack(push, 1)
 struct VoiceTelemetry
@@ -18,6 +20,9 @@ struct VoiceTelemetry
     uint8_t param = 0;
     SwitchItem triggerSwitch;
     uint8_t kind = KindAlways;
+
+    // The announcement kind 0..4 ("T").
+    uint8_t announcementKind() const { return (kind & KindMask) >> KindShift; }
 };
 #pragma pack(pop)
 static_assert(sizeof(VoiceTelemetry) == 13);
@@ -73,11 +78,33 @@ struct Vario
         ModeLua = 3,
     };
 
+    static constexpr int16_t LevelMax = 100;
+    static constexpr int16_t LevelMin = -100;
+
     int32_t varioMode = ModeOff;
     SwitchItem settingSwitch = clearedSwitch(SwitchDefaults::ProportionalAllowed);
     VarioSetting settings[Settings];
     int16_t varioValue = 0;
     uint8_t climbing = 0;
+
+    // Setting 0..2; callers pass only those.
+    VarioSetting& setting(int index) { return settings[index]; }
+    // The setting the switch selects: 0 without a source; a switch source
+    // gives 1 when on, else 0; a proportional one 2 above its control's
+    // upper switch threshold, 1 from the lower threshold on, else 0 (without
+    // a physical control: 2 above 0, 1 at 0, 0 below).
+    int activeSetting();
+    // The tone level -100..100 of this step of `elapsedMs` for the running
+    // `model`: 0 when off, not running, or neither `hold` nor the active
+    // setting enabled. Alarm codes (mode 1) and raw sensor values (mode 2)
+    // are smoothed; a climb rate in m/s with two or more decimals is taken
+    // at once; with `hold` the smoothed level stays. *invalid is false when
+    // the level comes from a current source; *climbing reports a rising
+    // climb rate (or the Lua flag in mode 3); *steady, when asked for, is
+    // true for a sensor setting without dead zones and in mode 3. Any of the
+    // out pointers may be null.
+    int16_t value(Model& model, bool* climbingOut, bool hold, bool* invalid, int32_t elapsedMs,
+                  bool* steady);
 };
 #pragma pack(pop)
 static_assert(sizeof(Vario) == 95);

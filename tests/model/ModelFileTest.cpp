@@ -313,7 +313,7 @@ TEST_F(ModelFileTest, DispatchIgnoresCaseAndSkipsUnknownSections)
 {
     const std::string file = R"({"Mystery":{"Type":"Unknown","Data":[{"Type":"Other","x":1}]},)"
                              R"("Servos":{"Type":"Servos","Data":[{"Type":"servo","Index":0}]},)"
-                             R"("Probe":{"UnitIDX":1,"Name":"x"},"Plain":[1,{"a":2}],)"
+                             R"("Probe":{"UnitIDX":1,"ID":7,"Param":1},"Plain":[1,{"a":2}],)"
                              R"("Common":{"Type":"common","Time-Reset":2},)"
                              R"("User-Menu":{"Type":"USER-MENU","Data":[4]}})";
     ASSERT_EQ(readText(*model, file), 0);
