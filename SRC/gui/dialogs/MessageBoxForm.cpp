@@ -148,6 +148,9 @@ RcSwitchQuestionForm::RcSwitchQuestionForm(bool turnOn, bool requested)
 {
     softKeys[0].setText(SoftKey::TextKey, localeText(TextNo));
     softKeys[4].setText(SoftKey::TextKey, localeText(TextYes));
+    if (!turnOn) {
+        appConfig().model.stopTelemetryLog(); // whatever the answer
+    }
 }
 
 bool RcSwitchQuestionForm::handleEvent(int event, int repeat)

@@ -7,6 +7,7 @@
 #include "gui/dialogs/MessageBoxForm.h"
 #include "model/Config.h"
 #include "model/SystemStatus.h"
+#include "model/TimerRuntime.h"
 #include "platform/Locale.h"
 #include "platform/String.h"
 #include "support/GoldenImage.h"
@@ -375,6 +376,15 @@ TEST_F(RcSwitchQuestionTest, NoAndEscSendNothing)
     EXPECT_FALSE(question.handleEvent(KEY_2, 1));
     EXPECT_FALSE(question.handleEvent(KEY_RELEASED, 0));
     EXPECT_EQ(host.closeRequests, 2);
+}
+
+TEST_F(RcSwitchQuestionTest, ShutdownQuestionStopsTheTelemetryLogAtOnce)
+{
+    setLoggerState(LoggerStarted);
+    RcSwitchQuestionForm turnOn(true, false);
+    EXPECT_EQ(loggerState(), LoggerStarted);
+    RcSwitchQuestionForm shutdown(false, false);
+    EXPECT_EQ(loggerState(), LoggerStopped);
 }
 
 TEST_F(RcSwitchQuestionTest, CountsAsNoAfterFiftyOneUpdates)
