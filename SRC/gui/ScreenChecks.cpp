@@ -6,6 +6,7 @@
 #include "gui/LoopServices.h"
 #include "gui/Toast.h"
 #include "model/Config.h"
+#include "model/SystemStatus.h"
 #include "platform/Locale.h"
 
 #include <algorithm>
@@ -16,7 +17,9 @@ constexpr int TextFileCorrupted = 319;
 constexpr int TextApplyChanges = 360;
 constexpr int TextAntenna = 377;
 constexpr int TextLowSignal = 433;
+constexpr int TextCheckRcSwitch = 516;
 constexpr int TextCheckSignal = 581;
+constexpr int TextRcSwitchInactive = 642;
 constexpr int TextScreenshot = 707;
 constexpr int32_t CommandPromptTimeoutMs = 5000;
 constexpr int32_t LowSignalTimeoutMs = 10000;
@@ -26,11 +29,32 @@ constexpr int BacklightLowLimit = 300;
 constexpr int BacklightFullLimit = 1000;
 constexpr int32_t BacklightTimeoutStepMs = 20;
 
+// RC switch report bits (SystemState::rcSwitchStatus).
+constexpr uint8_t RcSwitchReportsOn = 0x01;
+constexpr uint8_t RcSwitchAcknowledged = 0x80;
+// Runtime RC switch state bits in the model's fourth global-option byte.
+constexpr auto RcSwitchLastRequested = static_cast<Model::GlobalOption>(0x0302);
+constexpr auto RcSwitchLastReportedOn = static_cast<Model::GlobalOption>(0x0304);
+constexpr auto RcSwitchShutdownRequested = static_cast<Model::GlobalOption>(0x0308);
+// The off bit: the switch is being paired again.
+constexpr auto RcSwitchOff = Model::OptRcSwitchPending;
+// Checks between status requests, and requests before "inactive" is shown.
+constexpr int16_t RcRequestPeriodOff = 50;
+constexpr int16_t RcRequestPeriod = 150;
+constexpr uint8_t RcRequestRetryLimit = 4;
+// Checks before the switch position is checked again.
+constexpr int16_t RcCountdownAfterYes = 120;
+constexpr int16_t RcCountdownAfterNo = 50;
+constexpr int16_t RcCountdownAfterReminder = 220;
+constexpr int16_t RcCountdownResend = 150;
+
 String localeText(int index)
 {
     return appLocale().text(index);
 }
 } // namespace
+
+bool rcSwitchPowerOffRequest = false;
 
 void ScreenManager::runSystemChecks(int32_t elapsedMs)
 {
@@ -56,6 +80,8 @@ void ScreenManager::runSystemChecks(int32_t elapsedMs)
 
 void ScreenManager::checkWarnings()
 {
+    if (rcSwitchCountdown_ > 0)
+        --rcSwitchCountdown_;
     const int antenna = appConfig().weakAntenna();
     if (antenna >= 1 && antenna <= 4) {
         String text("Rx");
@@ -67,7 +93,89 @@ void ScreenManager::checkWarnings()
                                                   localeText(TextCheckSignal), LowSignalTimeoutMs,
                                                   false));
     }
+    superviseRcSwitch();
     checkMicrophoneSource();
+}
+
+void ScreenManager::superviseRcSwitch()
+{
+    Model& model = appConfig().model;
+    SwitchItem& control = model.rcSwitchControl;
+    const bool enabled = model.globalOption(Model::OptRcSwitchEnabled);
+    bool shutdownTaken = false;
+    bool requested = false;
+    if (enabled) {
+        requested = control.value() > 0;
+        if (model.globalOption(RcSwitchShutdownRequested)) {
+            requested = false;
+            model.setGlobalOption(RcSwitchShutdownRequested, false);
+            shutdownTaken = true;
+        }
+    }
+    const uint8_t status = systemState().rcSwitchStatus;
+    const bool reportedOn = (status & RcSwitchReportsOn) != 0;
+    const bool acknowledged = (status & RcSwitchAcknowledged) != 0;
+    const bool switchedOff = model.globalOption(RcSwitchLastReportedOn) && !reportedOn;
+    model.setGlobalOption(RcSwitchLastReportedOn, reportedOn);
+    const bool off = model.globalOption(RcSwitchOff);
+
+    if (enabled) {
+        if (off || (model.rcSwitchId != 0 && !acknowledged)) {
+            const int16_t period = off ? RcRequestPeriodOff : RcRequestPeriod;
+            if (++rcRequestTicks_ >= period) {
+                rcRequestTicks_ = 0;
+                requestRcSwitchStatus();
+            }
+        } else {
+            rcRequestTicks_ = 0;
+            rcRequestRetries_ = 0;
+        }
+    }
+
+    if (requested != model.globalOption(RcSwitchLastRequested) || shutdownTaken) {
+        popupOpen = true;
+        if (acknowledged && model.runState == Model::RunRunning && !off && model.rcSwitchId != 0 &&
+            requested != reportedOn) {
+            const int pushed =
+                pushPopup(loopServices().createRcSwitchQuestion(requested, shutdownTaken));
+            const bool yes = pushed == PushDone && lastResult != 0;
+            rcSwitchCountdown_ = yes ? RcCountdownAfterYes : RcCountdownAfterNo;
+        }
+        // A disabled switch always counts as requested off, so that its
+        // control alone never raises the question again.
+        model.setGlobalOption(RcSwitchLastRequested, enabled && control.value() > 0);
+        popupOpen = false;
+    } else if (requested != reportedOn && control.isAssigned()) {
+        if (rcSwitchCountdown_ == 0) {
+            setToastText(localeText(TextCheckRcSwitch).c_str(), 1);
+            rcSwitchCountdown_ = RcCountdownAfterReminder;
+            rcSwitchPowerOffRequest = false;
+        } else if (rcSwitchCountdown_ == RcCountdownResend) {
+            Model::lock();
+            appConfig().sendRfRequest(requested, (model.rcSwitchOption & 1) != 0);
+            model.unlock(0);
+        }
+    }
+
+    if (switchedOff && rcSwitchPowerOffRequest) {
+        popupOpen = true;
+        pushPopup(loopServices().createPowerOffForm(0, false));
+        popupOpen = false;
+        rcSwitchPowerOffRequest = false;
+    }
+}
+
+void ScreenManager::requestRcSwitchStatus()
+{
+    if (rcRequestRetries_ > RcRequestRetryLimit) {
+        rcRequestRetries_ = 0;
+        setToastText(localeText(TextRcSwitchInactive).c_str(), 1);
+    } else {
+        ++rcRequestRetries_;
+    }
+    Model::lock();
+    appConfig().sendRcSwitchRequest(false);
+    appConfig().model.unlock(0);
 }
 
 void ScreenManager::checkMicrophoneSource()

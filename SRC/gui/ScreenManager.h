@@ -15,6 +15,11 @@ class Form;
 // the home screen by Menu.
 extern bool popupOpen;
 
+// Set by the power-off form when it asked the model's RC switch to turn off;
+// the warnings check opens the power-off form again once the switch reports
+// off, and clears it.
+extern bool rcSwitchPowerOffRequest;
+
 // Watches the firmware loop (tests and diagnostics). Every call comes from
 // the firmware thread inside the loop.
 class LoopObserver
@@ -82,6 +87,8 @@ public:
     // The periodic warnings wait at least `ms` from now.
     void deferWarnings(int32_t ms);
     int32_t warningsCountdown() const { return warningsCountdown_; }
+    // Checks left before the RC switch position is checked again.
+    int16_t rcSwitchCountdown() const { return rcSwitchCountdown_; }
 
     // The power and trim keys: KEY_POWER (ignored while a popup is open)
     // asks for the power-off form and a close-all; trim keys step trims 0..3.
@@ -137,6 +144,8 @@ private:
     void checkWarnings();
     void checkScreenshotSwitch();
     void promptPendingCommand();
+    void superviseRcSwitch();
+    void requestRcSwitchStatus();
     void checkMicrophoneSource();
     void updateBacklight();
     int pushPopup(Form* form);
@@ -159,6 +168,9 @@ private:
     bool powerOffRequest_ = false;
     bool clockStarted_ = false;
     int16_t warningsCountdown_ = 0;
+    int16_t rcSwitchCountdown_ = 0;
+    int16_t rcRequestTicks_ = 0;
+    uint8_t rcRequestRetries_ = 0;
     int64_t lastTickMs_ = 0;
     int32_t backlightTimeoutMs_ = -1;
     uint32_t redrawCount_ = 0;

@@ -5,7 +5,9 @@
 #include "model/Model.h"
 #include "model/PhysicalControls.h"
 #include "model/SoundCue.h"
+#include "model/StatusMonitor.h"
 #include "model/SwitchItem.h"
+#include "model/Vibration.h"
 #include "model/VoiceCommandSet.h"
 #include "platform/String.h"
 
@@ -32,6 +34,16 @@ bool isModelFileName(const char* name);
 // out = "./Model/<name>": 0, or 5 when the name is not a model file name
 // (out unchanged). The only place a model file name becomes a path.
 int modelFilePath(const char* name, String* out);
+
+// A snapshot of the transmitter battery.
+struct BatteryInfo
+{
+    int16_t voltage = 0;  // 1/100 V
+    int16_t minimum = 0;  // 1/100 V
+    int16_t current = 0;  // mA
+    int32_t capacity = 0; // used, 1/10 mAh
+    uint8_t percent = 0;
+};
 
 // The system settings: language, stick mode, sounds and volumes, backlight,
 // colours, warnings, control types and the assignments of the volume and
@@ -187,6 +199,11 @@ public:
 
     // --- Clock ---
     int readDateTime(DateTime* out) const;
+    // Hands a time stamp (seconds since 2000) to the clock, which only logs
+    // it; re-arms the inactivity deadline and marks the settings changed.
+    void setDateTime(uint32_t seconds);
+    // The transmitter battery: a fixed 3.80 V in the emulator.
+    void txBatteryStatus(BatteryInfo* out) const;
 
     // --- Status word, RF state and receivers (SystemStatus.cpp) ---
     void requestShutdown();
@@ -312,6 +329,23 @@ public:
     CueList timerV2;
     uint8_t powerLedAuto = 0;
     PowerLedParam powerLedParams[PowerLedParamCount];
+
+    // --- Status monitor, vibration and inactivity (StatusMonitor.cpp, Vibration.cpp) ---
+    // The per-tick monitor: warnings, alert voice messages, low-voltage
+    // shutdown, service banner, then the vibration sequencer.
+    void checkStatus(int32_t elapsedMs);
+    // Pattern 1..8 (motor 1: 1..4, motor 2: 5..8); any other stops both.
+    void startVibration(uint8_t pattern);
+    // True when the inactivity alarm fires (again 20 s later while still).
+    bool inactivityElapsed();
+    // As inactivityElapsed, false until armed.
+    bool inactivityCheck();
+    void resetInactivityTimer();
+    void armInactivityCheck();
+    // Above 600 clears, at or below 399 sets the low-backlight output bit.
+    void updateBacklightLowFlag(int16_t level);
+    StatusMonitorState statusMonitor;
+    VibrationSequencer vibrationMotors;
 
 private:
     void applyVolumeLevel(int kind, int v);

@@ -25,4 +25,12 @@ public:
     uint8_t flags = 0;
     int32_t transitionTime = 0; // ms
     float target = 0.0f;
+
+    bool isRegistered() const { return (flags & FlagRegistered) != 0; }
+    // Stores the transition; a time of 0 jumps to the target at once.
+    void setTarget(float newTarget, int32_t newTransitionTime, uint8_t newSmoothing);
+    // One tick's transition of a registered control: with smoothing an
+    // exponential approach (c = dt / (time + dt)); without, a linear ramp
+    // that crosses -1..1 in the transition time and stops at the target.
+    void slew(int32_t elapsedMs);
 };

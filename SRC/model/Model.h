@@ -23,6 +23,7 @@
 #include <cstdint>
 
 class TelemetryControlInputs;
+class CommandWriter;
 struct OutputFrame;
 
 // One control emulated over the trainer link ("Tr-Switches").
@@ -513,6 +514,30 @@ public:
     // The first sequencer whose override channel is `channel` + 1 replaces
     // *value with its output.
     void sequencerOverride(int channel, int32_t* value) const;
+
+    // --- Telemetry commands (Commands.cpp); the list is ordered by device
+    // id (unsigned), then address ---
+    // The command at `index`; null outside 0..count-1.
+    Command* command(int index);
+    // The first command with the key's device id, command number and
+    // address, or null.
+    Command* findCommand(const Command& key);
+    // Adds a command made from a description command: 0 (its index in
+    // *index, or that of the present command with the same device id and
+    // command number); 1 with *index -1 when the list is full.
+    int addCommand(const Command& description, int* index);
+    // 0, or 4 for an index outside 0..count-1; the send cursor stays inside.
+    int removeCommand(int index);
+    // The per-tick sender (lock held): updates each command once, packs the
+    // pending ones into chunks per device and writes them through the
+    // installed CommandWriter (see Commands.h), or through `writer`.
+    void runCommands();
+    void runCommands(CommandWriter* writer);
+
+    // --- Radio, attitude, Lua controls and commands (RadioAndSensors.cpp) ---
+    // The per-tick step after the timers, lock held: logging switch, radio
+    // modules, attitude filter and angle mix, Lua control slews, commands.
+    void updateRadioAndSensors(int32_t elapsedMs);
 
     // --- Telemetry items (TelemetryItems.cpp); the list is kept sorted by
     // sensor id, then parameter, lazily: lookups sort it when needed ---

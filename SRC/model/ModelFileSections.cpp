@@ -1,8 +1,12 @@
 #include "model/ModelFileSections.h"
 
+#include "model/AttitudeFilter.h"
+#include "model/ControlUsage.h"
+#include "model/LuaControls.h"
 #include "model/LuaProps.h"
 #include "model/Model.h"
 #include "model/ModelFileAlarms.h"
+#include "model/ModelFileCommands.h"
 #include "model/ModelFileCommon.h"
 #include "model/ModelFileDisplayed.h"
 #include "model/ModelFileFields.h"
@@ -52,6 +56,10 @@ constexpr SectionReaderRow sectionReaders[] = {
     {"Voice", readVoiceSettingsSection},
     {"Audioplay", readAudioPlayerSection},
     {"VoiceRec", readVoiceRecSection},
+    {"Command", readCommandJson},
+    {"Lua-Ctrl", readLuaControlsSection},
+    {"Accel", readAccelSection},
+    {"Controls", readControlsSection},
 };
 
 int writeLuaMember(JsonDoc& writer, const Model& model)
@@ -71,6 +79,7 @@ constexpr SectionWriterRow sectionWriters[] = {
     {"Global", SectionFraming::Object, "Global", writeGlobalSection},
     {"Type-Specific", SectionFraming::Object, "Type-Specific", writeTypeSpecificSection},
     {"Common", SectionFraming::Object, "Common", writeCommonSection},
+    {"Commands", SectionFraming::Wrapper, "Commands", writeCommandsData},
     {"Servos", SectionFraming::Wrapper, "Servos", writeServosData},
     {"LogSwitch", SectionFraming::Wrapper, "LogSwitch", writeLogicSwitchesData},
     {"Tel-Ctrl", SectionFraming::Wrapper, "TelemControl", writeTelemetryControlsData},
@@ -88,6 +97,7 @@ constexpr SectionWriterRow sectionWriters[] = {
     {"Mixes-Values", SectionFraming::Array, nullptr, writeMixValuesData},
     {"Displayed-Telemetry", SectionFraming::Array, nullptr, writeDisplayedTelemetryData},
     {"SnapRolls", SectionFraming::Array, nullptr, writeSnapRollsData},
+    {"Accel", SectionFraming::Object, "Accel", writeAccelSection},
     {"Audio", SectionFraming::Object, "Audioplay", writeAudioPlayerSection},
     {"VoiceRec", SectionFraming::Object, "VoiceRec", writeVoiceRecSection},
     {"User-Menu", SectionFraming::Wrapper, "User-Menu", writeUserMenuData},
@@ -95,6 +105,8 @@ constexpr SectionWriterRow sectionWriters[] = {
     {"Voice", SectionFraming::Object, "Voice", writeVoiceSettingsSection},
     {"Sequence", SectionFraming::Array, nullptr, writeSequencersData},
     {"Lua", SectionFraming::Value, nullptr, writeLuaMember},
+    {"Lua-Ctrl", SectionFraming::Wrapper, "Lua-Ctrl", writeLuaControlsData},
+    {"Controls", SectionFraming::Wrapper, "Controls", writeControlsData},
 };
 
 } // namespace

@@ -13,6 +13,7 @@ ModelTickSteps* installedSteps = nullptr;
 
 void runUnlockedSteps(Config& config, Model& model, ModelTickSteps& steps, int32_t dt)
 {
+    config.checkStatus(dt);
     config.applyVolumeControls();
     model.updateSounds(dt);
     model.updateAlarms(dt);
@@ -44,6 +45,7 @@ void runLockedSteps(Config& config, Model& model, ModelTickSteps& steps, int32_t
         model.updateLogicSwitches(dt, *inputs);
     model.updateSequencers(dt);
     model.updateTimers(dt);
+    model.updateRadioAndSensors(dt);
     OutputFrame outputs;
     model.processOutputs(outputs, dt);
     model.unlock(0);

@@ -118,6 +118,8 @@ struct SystemState
     AudioLevels audio;
     uint8_t disabledRfModules = 0;
     TrainerInput trainer;
+    // RC switch report of the RF module: bit 0 on, bit 7 acknowledged.
+    uint8_t rcSwitchStatus = 0;
 };
 
 // The one set of shared state words (firmware thread; no locks).

@@ -45,6 +45,15 @@ public:
     uint8_t armed = 0;           // runtime
     uint8_t pending = 0;         // runtime
     uint8_t switchLatch = 1;     // runtime
+
+    static constexpr int MaxChannel = 24;
+
+    // True when the proportional bit is clear.
+    bool isOnOff() const { return (options & OptionProportional) == 0; }
+    // The text shown for the input: "Ch nn" for a channel, "X: snnn%" for a
+    // constant, the control's name (empty when unassigned), "?" otherwise.
+    // A channel beyond MaxChannel shows as no channel (0).
+    void sourceText(String& out) const;
 };
 
 // Command lists are ordered by device id (unsigned), then address.
@@ -56,6 +65,10 @@ template <> struct VectorOrder<Command>
             return a.deviceId < b.deviceId ? -1 : 1;
         }
         return static_cast<int>(a.address) - static_cast<int>(b.address);
+    }
+    static int compareKey(const Command& key, const Command& element)
+    {
+        return compare(key, element);
     }
 };
 

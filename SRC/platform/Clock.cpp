@@ -27,6 +27,12 @@ uint32_t daysInMonth(uint32_t year, int month)
 
 } // namespace
 
+uint32_t rtcSeconds()
+{
+    constexpr int64_t Epoch2000 = 946684800; // 2000-01-01 in Unix seconds
+    return static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch() - Epoch2000);
+}
+
 int rtcReadDateTime(DateTime* dateTime)
 {
     *dateTime = DateTime{};

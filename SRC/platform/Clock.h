@@ -21,6 +21,9 @@ struct DateTime
 #pragma pack(pop)
 static_assert(sizeof(DateTime) == 11);
 
+// Seconds since 2000-01-01 00:00:00 UTC from the host clock.
+uint32_t rtcSeconds();
+
 // Always 2012-03-01, weekday 1, 12:22, with the second of the host's current
 // time; the reserved fields are 0. Returns 1.
 int rtcReadDateTime(DateTime* dateTime);
