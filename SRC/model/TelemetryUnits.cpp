@@ -1,6 +1,7 @@
 #include "model/TelemetryUnits.h"
 
 #include "model/Config.h"
+#include "platform/DeviceText.h"
 
 #include <cmath>
 #include <cstring>
@@ -201,6 +202,10 @@ int32_t celsiusToFahrenheit(int32_t value, int decimals)
     return saturate(q + (r > 2 ? 1 : 0) + offset);
 }
 
+namespace {
+
+// The UTF-8 text the user's choice selects; null when the stored unit is
+// shown as it is.
 const char* userUnitText(const Telemetry& item)
 {
     const int kind = telemetryUnitKind(item);
@@ -208,6 +213,19 @@ const char* userUnitText(const Telemetry& item)
         return item.unitIndex != 0 ? "\u00B0F" : nullptr;
     }
     return unitChoiceText(kind, item.unitIndex);
+}
+
+} // namespace
+
+void appendUnitText(String& text, const Telemetry& item)
+{
+    if (const char* chosen = userUnitText(item)) {
+        text.append(chosen);
+        return;
+    }
+    char unit[Telemetry::UnitSize + 1] = {};
+    std::memcpy(unit, item.unit, Telemetry::UnitSize);
+    appendDeviceText(text, unit);
 }
 
 void descrambleTelemetry(uint8_t* bytes, uint8_t length)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Telemetry.h"
+#include "platform/String.h"
 
 #include <cstdint>
 
@@ -51,10 +52,10 @@ float convertUnitValue(float x, int kind, int choice);
 // the 32-bit range.
 int32_t celsiusToFahrenheit(int32_t value, int decimals);
 
-// The UTF-8 unit text the user's choice selects ("°F" for a temperature
-// with a non-zero choice); null when the stored unit is shown as it is
-// (device text, to be converted by the caller).
-const char* userUnitText(const Telemetry& item);
+// Appends the display text of the item's unit under its choice: the table
+// text of the choice, "°F" for a temperature with a non-zero choice, else
+// the stored unit converted from device text to UTF-8.
+void appendUnitText(String& text, const Telemetry& item);
 
 // Undoes, in place, the scrambling of a telemetry payload: a running XOR
 // with a key stream that depends only on the byte index, so the same call

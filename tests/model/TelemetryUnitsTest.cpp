@@ -146,19 +146,31 @@ TEST_F(TelemetryUnitsTest, NewItemsTakeTheDistanceSetting)
     EXPECT_EQ(pressure.unitIndex, 0);
 }
 
-TEST_F(TelemetryUnitsTest, UserUnitText)
+TEST_F(TelemetryUnitsTest, UnitTextFollowsTheChoice)
 {
-    EXPECT_STREQ(userUnitText(item("m", 1)), "km");
-    EXPECT_EQ(userUnitText(item("m", 7)), nullptr);
-    EXPECT_STREQ(userUnitText(item("\xB0"
-                                   "C",
-                                   1)),
-                 "\u00B0F");
-    EXPECT_EQ(userUnitText(item("\xB0"
-                                "C",
-                                0)),
-              nullptr);
-    EXPECT_EQ(userUnitText(item("V", 0)), nullptr);
+    const struct
+    {
+        const char* unit;
+        uint8_t choice;
+        const char* text;
+    } cases[] = {
+        {"m", 1, "km"},
+        {"m", 7, "m"}, // choice past the table: the stored unit
+        {"\xB0"
+         "C",
+         1, "\u00B0F"}, // temperature with a choice
+        {"\xB0"
+         "C",
+         0,
+         "\u00B0"
+         "C"}, // device text converted to UTF-8
+        {"V", 0, "V"},
+    };
+    for (const auto& c : cases) {
+        String text("U=");
+        appendUnitText(text, item(c.unit, c.choice));
+        EXPECT_EQ(std::string(text.c_str()), std::string("U=") + c.text) << c.unit << +c.choice;
+    }
 }
 
 TEST_F(TelemetryUnitsTest, DescramblerIsItsOwnInverseAndKeepsTheFirstByte)
