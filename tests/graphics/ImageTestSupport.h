@@ -2,8 +2,8 @@
 
 #include "support/TempWorkDir.h"
 
-#include "FreshHeap.h"
 #include "graphics/ImageFileCache.h"
+#include "support/FreshGraphicsHeap.h"
 
 #include <gtest/gtest.h>
 

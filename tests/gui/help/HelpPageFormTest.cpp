@@ -1,4 +1,6 @@
 #include "gui/help/HelpPageForm.h"
+#include "HelpFixtures.h"
+#include "support/FreshGraphicsHeap.h"
 
 #include "../../support/GoldenImage.h"
 #include "../../support/TempWorkDir.h"
@@ -15,8 +17,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int ServoAssignmentPage = 62; // mainmenu/model/servoasg.htm
 constexpr const char* ServoAssignmentPath = "mainmenu/model/servoasg.htm";
 
@@ -28,12 +28,8 @@ protected:
     void SetUp() override
     {
         TempWorkDir::SetUp();
-        const fs::path pages = fs::path(workDir()) / "Help" / "en";
-        fs::create_directories(pages);
-        fs::copy(fs::path(RCE_TEST_DATA) / "help", pages, fs::copy_options::recursive);
-        clearImageCaches();
-        resetFontEngineForTests();
-        resetFirmwareHeapForTests();
+        installHelpFixtures(workDir());
+        freshGraphicsHeap();
         Font engineStarter(FONT_NORMAL);
         display = std::make_unique<DisplayDriver>();
         setToastText(nullptr, 0);

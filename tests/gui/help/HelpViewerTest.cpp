@@ -1,4 +1,6 @@
 #include "gui/help/HelpViewer.h"
+#include "HelpFixtures.h"
+#include "support/FreshGraphicsHeap.h"
 
 #include "../../support/GoldenImage.h"
 #include "../../support/TempWorkDir.h"
@@ -19,8 +21,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* IndexPage = "./Help/en/index.htm";
 constexpr const char* SecondPage = "./Help/en/sub/page2.htm";
 
@@ -32,12 +32,8 @@ protected:
     void SetUp() override
     {
         TempWorkDir::SetUp();
-        const fs::path pages = fs::path(workDir()) / "Help" / "en";
-        fs::create_directories(pages);
-        fs::copy(fs::path(RCE_TEST_DATA) / "help", pages, fs::copy_options::recursive);
-        clearImageCaches();
-        resetFontEngineForTests();
-        resetFirmwareHeapForTests();
+        installHelpFixtures(workDir());
+        freshGraphicsHeap();
         Font engineStarter(FONT_NORMAL);
         display = std::make_unique<DisplayDriver>();
         clearScreen();
