@@ -72,6 +72,7 @@ void DeviceRegistry::reset(bool emptyList)
     appAnswerPending_ = 0;
     discoveryEnabled_ = 1;
     telemetryLength_ = 0;
+    ++resetCount_;
 }
 
 int DeviceRegistry::storeTelemetryPacket(const uint8_t* packet, uint8_t length)
@@ -84,14 +85,14 @@ int DeviceRegistry::storeTelemetryPacket(const uint8_t* packet, uint8_t length)
     return 1;
 }
 
-bool DeviceRegistry::takeTelemetryPacket(uint8_t* buffer, uint8_t* length, uint8_t* extra)
+bool DeviceRegistry::takeTelemetryPacket(uint8_t* buffer, uint8_t* length, uint8_t* status)
 {
     if (telemetryLength_ == 0) {
         return false;
     }
     std::memcpy(buffer, telemetryPacket_, telemetryLength_);
     *length = telemetryLength_;
-    *extra = 0;
+    *status = 0;
     telemetryLength_ = 0;
     return true;
 }
@@ -182,6 +183,18 @@ DeviceInfo* DeviceRegistry::findDevice(uint32_t id)
         }
     }
     return nullptr;
+}
+
+int32_t DeviceRegistry::deviceState(uint32_t id)
+{
+    const DeviceInfo* record = findDevice(id);
+    return record ? record->state : 0;
+}
+
+bool isSimulatedDeviceId(uint32_t id)
+{
+    return id <= 0xFFFF || id == SimulatedSatelliteId || id == SimulatedReceiverId ||
+           id == SimulatedSecondReceiverId;
 }
 
 DeviceRegistry& deviceRegistry()

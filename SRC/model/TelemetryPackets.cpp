@@ -7,6 +7,7 @@
 #include "model/Model.h"
 #include "model/TelemetryUnits.h"
 #include "model/UiNotifier.h"
+#include "platform/LittleEndian.h"
 #include "platform/Locale.h"
 
 #include <cstring>
@@ -51,11 +52,6 @@ constexpr uint8_t simulatedPacketB[] = {0x11, 0x22, 0x33, 0x44, 0x01, 0x01, 0x00
 DeviceTelemetryDecoder defaultDecoder;
 DeviceTelemetryDecoder* installedDecoder = nullptr;
 int forwardCalls = 0;
-
-uint32_t readLe32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool isLabelByte(uint8_t b)
 {
