@@ -10,6 +10,7 @@
 
 namespace {
 ModelTickSteps* installedSteps = nullptr;
+DeviceLinkTick installedDeviceLink = nullptr;
 
 void runUnlockedSteps(Config& config, Model& model, ModelTickSteps& steps, int32_t dt)
 {
@@ -56,6 +57,17 @@ TelemetryControlInputs* ModelTickSteps::telemetryInputs()
 {
     static ModelTelemetryInputs runningModelTelemetry(appConfig().model);
     return &runningModelTelemetry;
+}
+
+void ModelTickSteps::deviceLink(int32_t elapsedMs)
+{
+    if (installedDeviceLink)
+        installedDeviceLink(elapsedMs);
+}
+
+void setDeviceLinkTick(DeviceLinkTick tick)
+{
+    installedDeviceLink = tick;
 }
 
 void setModelTickSteps(ModelTickSteps* steps)

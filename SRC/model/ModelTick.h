@@ -16,12 +16,18 @@ public:
     virtual void voiceOutput(Model& /*model*/, int32_t /*elapsedMs*/) {}
     virtual void telemetryLog(Model& /*model*/, int32_t /*elapsedMs*/) {}
     virtual void luaLoop() {}
-    // Runs inside the locked model step.
-    virtual void deviceLink(int32_t /*elapsedMs*/) {}
+    // Runs inside the locked model step; by default the installed device
+    // link tick.
+    virtual void deviceLink(int32_t elapsedMs);
     // What the telemetry controls read ahead of the logical switches (the
     // running model's telemetry by default); null skips both.
     virtual TelemetryControlInputs* telemetryInputs();
 };
+
+// The device link's per-tick step, installed by the link driver while it
+// exists (null: none).
+using DeviceLinkTick = void (*)(int32_t elapsedMs);
+void setDeviceLinkTick(DeviceLinkTick tick);
 
 // Installs the steps (null: the defaults). They must outlive their use.
 void setModelTickSteps(ModelTickSteps* steps);
