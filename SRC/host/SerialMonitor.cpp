@@ -1,0 +1,49 @@
+#include "host/SerialMonitor.h"
+
+#include "devices/SerialParameters.h"
+#include "host/SerialComboBox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+SerialMonitor::SerialMonitor(QWidget* parent)
+    : QWidget(parent), openPicture_(QStringLiteral(":/Resources/nm_adhoc.png")),
+      closedPicture_(QStringLiteral(":/Resources/nm_no_connection.png")),
+      combo_(new SerialComboBox(this)), label_(new QLabel(this))
+{
+    combo_->setFocusPolicy(Qt::NoFocus);
+    label_->setFixedWidth(qMax(openPicture_.width(), closedPicture_.width()));
+    showPicture(false);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->addWidget(combo_);
+    layout->addWidget(label_);
+    connect(&timer_, &QTimer::timeout, this, &SerialMonitor::refresh);
+    timer_.start(RefreshMs);
+}
+
+void SerialMonitor::refresh()
+{
+    const SerialLink::Status status = SerialLink::status();
+    if (!status.portOpen) {
+        combo_->setCurrentIndex(0);
+        showPicture(false);
+        return;
+    }
+    if (combo_->currentText() != status.portName &&
+        (!status.portName.isEmpty() || combo_->currentIndex() != 0)) {
+        const int index = combo_->findText(status.portName, Qt::MatchExactly);
+        if (index >= 1) {
+            combo_->setCurrentIndex(index);
+        } else {
+            combo_->fillPortsInfo();
+        }
+    }
+    showPicture(true);
+}
+
+void SerialMonitor::showPicture(bool open)
+{
+    showsOpen_ = open;
+    label_->setPixmap(open ? openPicture_ : closedPicture_);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class SerialComboBox;
+
+// The status bar's view of the device bus: the port choice and a picture
+// of the port's state, refreshed every 100 ms from what the bus publishes.
+class SerialMonitor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int RefreshMs = 100;
+
+    explicit SerialMonitor(QWidget* parent = nullptr);
+
+    SerialComboBox* comboBox() const { return combo_; }
+    // Whether the open-port picture is shown.
+    bool showsOpenPort() const { return showsOpen_; }
+
+public slots:
+    void refresh();
+
+private:
+    void showPicture(bool open);
+
+    QPixmap openPicture_;
+    QPixmap closedPicture_;
+    SerialComboBox* combo_;
+    QLabel* label_;
+    QTimer timer_;
+    bool showsOpen_ = false;
+};

@@ -1,0 +1,127 @@
+#include "HostTestSupport.h"
+
+#include "devices/DeviceRegistry.h"
+#include "devices/DeviceSimulate.h"
+#include "devices/SerialParameters.h"
+#include "host/SerialComboBox.h"
+#include "host/SerialMonitor.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+// The status-bar widgets against a link driver whose port is one end of a
+// pseudo-terminal pair.
+class SerialMonitorTest : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(workDir()));
+        deviceRegistry().reset(true);
+        char name[128] = {};
+        ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+        ptyName_ = QString::fromLatin1(name);
+    }
+    void TearDown() override
+    {
+        link.reset();
+        close(master_);
+        close(slave_);
+        HostTest::TearDown();
+    }
+
+    void startLink()
+    {
+        link = std::make_unique<DeviceSimulate>();
+        link->settings()->setPortName(ptyName_);
+        link->tick(20);
+    }
+
+    std::unique_ptr<DeviceSimulate> link;
+    QString ptyName_;
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+};
+
+TEST_F(SerialMonitorTest, WithoutTheBusOnlyNoneIsOffered)
+{
+    SerialMonitor monitor;
+    EXPECT_EQ(monitor.comboBox()->count(), 1);
+    EXPECT_EQ(monitor.comboBox()->itemText(0), "None");
+    monitor.refresh();
+    EXPECT_FALSE(monitor.showsOpenPort());
+}
+
+TEST_F(SerialMonitorTest, OpenPortIsShownAndNoneClosesIt)
+{
+    startLink();
+    SerialMonitor monitor;
+    monitor.refresh();
+    EXPECT_TRUE(monitor.showsOpenPort());
+    EXPECT_EQ(monitor.comboBox()->currentText(), ptyName_);
+
+    monitor.comboBox()->setCurrentIndex(0);
+    monitor.comboBox()->setSerialPort();
+    link->tick(20);
+    monitor.refresh();
+    EXPECT_FALSE(monitor.showsOpenPort());
+    EXPECT_EQ(monitor.comboBox()->currentIndex(), 0);
+    EXPECT_FALSE(SerialLink::status().portOpen);
+}
+
+TEST_F(SerialMonitorTest, ChoosingTheListedPortAgainChangesNothing)
+{
+    startLink();
+    SerialComboBox combo;
+    const int index = combo.findData(ptyName_);
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(combo.currentIndex(), index);
+    combo.setSerialPort();
+    link->tick(20);
+    EXPECT_TRUE(link->settings()->portOpen());
+}
+
+TEST_F(SerialMonitorTest, MonitorFollowsTheDriversEnd)
+{
+    startLink();
+    SerialMonitor monitor;
+    monitor.refresh();
+    link.reset(); // the firmware thread ends
+    monitor.refresh();
+    EXPECT_FALSE(monitor.showsOpenPort());
+    monitor.comboBox()->fillPortsInfo();
+    EXPECT_EQ(monitor.comboBox()->count(), 1);
+}
+
+TEST_F(SerialMonitorTest, LooksLikeAStatusBarEntry)
+{
+    startLink();
+    SerialMonitor monitor;
+    monitor.refresh();
+    monitor.resize(monitor.sizeHint());
+    const QImage open = monitor.grab().toImage();
+    EXPECT_FALSE(open.isNull());
+    link->settings()->setPortName(QString());
+    link->tick(20);
+    monitor.refresh();
+    const QImage closed = monitor.grab().toImage();
+    EXPECT_NE(open, closed);
+    if (const char* keep = std::getenv("RCE_KEEP_PICTURES")) {
+        open.scaled(open.size() * 3).save(QString(keep) + "/monitor-open.png");
+        closed.scaled(closed.size() * 3).save(QString(keep) + "/monitor-closed.png");
+    }
+}
+
+} // namespace
