@@ -20,6 +20,9 @@ struct ControlMarkRect
 // picture, for the running hardware variant (hwIsKwModel): entry n - 1
 // belongs to the control whose id is n (1..20). Writes 20 to *count.
 const ControlMarkRect* controlMarkRects(int* count);
+// The same table for either variant (true: the KW variant).
+const ControlMarkRect* controlMarkRectsFor(bool kwVariant);
+inline constexpr int ControlMarkCount = 20;
 
 // The picture of the transmitter's front shown while the running model's
 // pre-flight check is pending: the physical controls out of their required
