@@ -86,6 +86,17 @@ ScreenManager::ScreenManager(LoopClock& clock, uint16_t stackMaximum)
 ScreenManager::~ScreenManager()
 {
     stack_.clear();
+    if (currentManager != this) {
+        // A newer manager is current: leave it installed and drop this one
+        // from the chain it restores on its own end.
+        for (ScreenManager* newer = currentManager; newer; newer = newer->previous_) {
+            if (newer->previous_ == this) {
+                newer->previous_ = previous_;
+                break;
+            }
+        }
+        return;
+    }
     currentManager = previous_;
     setFormHost(previous_);
     if (!previous_)

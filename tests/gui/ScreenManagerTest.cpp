@@ -406,3 +406,15 @@ TEST_F(ScreenManagerTest, DeferredWarningsCountDownBeforeTheCheckRuns)
     manager().pushForm(new ScriptedForm(log), false);
     EXPECT_EQ(manager().warningsCountdown(), 1000 - 1 - 20 * 20);
 }
+
+TEST(ScreenManagerLifetime, OlderManagerEndingFirstLeavesTheNewerInstalled)
+{
+    VirtualClock clock;
+    auto older = std::make_unique<ScreenManager>(clock);
+    auto newer = std::make_unique<ScreenManager>(clock);
+    older.reset();
+    EXPECT_EQ(&screenManager(), newer.get());
+    EXPECT_EQ(formHost(), newer.get());
+    newer.reset();
+    EXPECT_EQ(formHost(), nullptr);
+}
