@@ -136,18 +136,26 @@ void render(const IconSource& source, uint8_t* pixels)
 }
 
 constexpr int PoolSize = 16384;
+constexpr int IconCount = BuiltinIconCount + ScreenIconCount;
 
-// Every icon's pixels in one block, drawn once on first use.
+const IconSource& sourceOf(int index)
+{
+    return index < BuiltinIconCount ? builtinIconSources[index]
+                                    : screenIconSources[index - BuiltinIconCount];
+}
+
+// Every icon's pixels in one block, drawn once on first use: the named ones
+// first, then the screens' own.
 struct IconSet
 {
     uint8_t pool[PoolSize];
-    ImageData images[BuiltinIconCount];
+    ImageData images[IconCount];
 
     IconSet()
     {
         int offset = 0;
-        for (int i = 0; i < BuiltinIconCount; ++i) {
-            const IconSource& source = builtinIconSources[i];
+        for (int i = 0; i < IconCount; ++i) {
+            const IconSource& source = sourceOf(i);
             if (offset + byteSize(source) > PoolSize)
                 return; // the remaining records stay empty
             render(source, pool + offset);
@@ -168,6 +176,11 @@ const IconSet& iconSet()
 const ImageData& builtinIcon(BuiltinIcon icon)
 {
     return iconSet().images[int(icon)];
+}
+
+const ImageData& screenIcon(ScreenIcon icon)
+{
+    return iconSet().images[BuiltinIconCount + int(icon)];
 }
 
 const char* builtinIconName(BuiltinIcon icon)

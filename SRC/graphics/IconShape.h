@@ -77,6 +77,16 @@ constexpr Shape erase(Shape shape)
     return shape;
 }
 
+// A filled square of the flight-mode markers, 8 x 8 at column x.
+constexpr Shape modeBox(float x)
+{
+    return roundRect(x, 4, x + 8, 12, 1.5f);
+}
+constexpr Shape modeBoxHole(float x)
+{
+    return erase(roundRect(x + 1.6f, 5.6f, x + 6.4f, 10.4f, 0.5f));
+}
+
 // One icon's source: its name, size, depth and drawing.
 struct IconSource
 {
@@ -89,5 +99,7 @@ struct IconSource
 
 // In the order of BuiltinIcon.
 extern const IconSource builtinIconSources[];
+// In the order of ScreenIcon; their names are empty.
+extern const IconSource screenIconSources[];
 
 } // namespace icon_shape
