@@ -348,13 +348,7 @@ TEST_F(IntboxPaintTest, BoxesMatchGolden)
     const int32_t font = fontForRole(0);
     Frame frame(-1, 5, 0, 0);
     auto addLine = [&](const char* name, Intbox* box) {
-        auto* row = new Row;
-        auto* label = new Lbel(name, 0, 4, font);
-        label->flags |= FormComponent::FlagStretch;
-        row->addChild(label);
-        row->addChild(box, 200);
-        frame.addChild(row);
-        return box;
+        return addSettingLine(frame, name, box, 200);
     };
     Intbox* travel = addLine("Travel", new Intbox(0, 150, 100, 1, 3, nullptr, font));
     travel->setUnitText("%");
