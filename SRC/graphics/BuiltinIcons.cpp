@@ -15,12 +15,6 @@ constexpr int Supersampling = 4;
 constexpr int SamplesPerPixel = Supersampling * Supersampling;
 constexpr float Pi = 3.14159265f;
 
-int byteSize(const IconSource& source)
-{
-    return source.bitsPerPixel == 1 ? (source.width + 7) / 8 * source.height
-                                    : source.width * source.height;
-}
-
 bool insidePolygon(const Shape& shape, float x, float y)
 {
     bool inside = false;
@@ -122,7 +116,7 @@ int coverage(const IconSource& source, int px, int py)
 
 void render(const IconSource& source, uint8_t* pixels)
 {
-    std::memset(pixels, 0, byteSize(source));
+    std::memset(pixels, 0, iconByteSize(source));
     const int bytesPerRow = (source.width + 7) / 8;
     for (int y = 0; y < source.height; ++y) {
         for (int x = 0; x < source.width; ++x) {
@@ -136,33 +130,14 @@ void render(const IconSource& source, uint8_t* pixels)
 }
 
 constexpr int PoolSize = 16384;
-constexpr int IconCount = BuiltinIconCount + ScreenIconCount;
 
-const IconSource& sourceOf(int index)
-{
-    return index < BuiltinIconCount ? builtinIconSources[index]
-                                    : screenIconSources[index - BuiltinIconCount];
-}
-
-// Every icon's pixels in one block, drawn once on first use: the named ones
-// first, then the screens' own.
+// Every icon's pixels in one block, drawn once on first use.
 struct IconSet
 {
     uint8_t pool[PoolSize];
-    ImageData images[IconCount];
+    ImageData images[BuiltinIconCount];
 
-    IconSet()
-    {
-        int offset = 0;
-        for (int i = 0; i < IconCount; ++i) {
-            const IconSource& source = sourceOf(i);
-            if (offset + byteSize(source) > PoolSize)
-                return; // the remaining records stay empty
-            render(source, pool + offset);
-            images[i] = ImageData(pool + offset, source.width, source.height, source.bitsPerPixel);
-            offset += byteSize(source);
-        }
-    }
+    IconSet() { renderIconSheet(builtinIconSources, BuiltinIconCount, pool, PoolSize, images); }
 };
 
 const IconSet& iconSet()
@@ -173,14 +148,34 @@ const IconSet& iconSet()
 
 } // namespace
 
+namespace icon_shape {
+
+int iconByteSize(const IconSource& source)
+{
+    return source.bitsPerPixel == 1 ? (source.width + 7) / 8 * source.height
+                                    : source.width * source.height;
+}
+
+int renderIconSheet(const IconSource* sources, int count, uint8_t* pool, int poolSize,
+                    ImageData* images)
+{
+    int offset = 0;
+    for (int i = 0; i < count; ++i) {
+        const IconSource& source = sources[i];
+        if (offset + iconByteSize(source) > poolSize)
+            return 1; // the remaining records stay empty
+        render(source, pool + offset);
+        images[i] = ImageData(pool + offset, source.width, source.height, source.bitsPerPixel);
+        offset += iconByteSize(source);
+    }
+    return 0;
+}
+
+} // namespace icon_shape
+
 const ImageData& builtinIcon(BuiltinIcon icon)
 {
     return iconSet().images[int(icon)];
-}
-
-const ImageData& screenIcon(ScreenIcon icon)
-{
-    return iconSet().images[BuiltinIconCount + int(icon)];
 }
 
 const char* builtinIconName(BuiltinIcon icon)

@@ -61,23 +61,8 @@ enum class BuiltinIcon : uint8_t
 
 inline constexpr int BuiltinIconCount = int(BuiltinIcon::Help) + 1;
 
-// Pictures of the firmware's own screens that have no name, so Lua
-// applications and the image widget cannot reach them.
-enum class ScreenIcon : uint8_t
-{
-    Globe,      // 24 x 20, 8 bits: system values
-    AppWindow,  // 24 x 20, 8 bits: Lua values
-    Servo,      // 24 x 20, 8 bits: servo telemetry
-    Sliders,    // 24 x 20, 8 bits: telemetry sensors
-    ModeGroupA, // 30 x 16, 1 bit: flight-mode group A
-    ModeGroupB, // 30 x 16, 1 bit: flight-mode group B
-};
-
-inline constexpr int ScreenIconCount = int(ScreenIcon::ModeGroupB) + 1;
-
 // The icon's image; valid for the whole run, never freed.
 const ImageData& builtinIcon(BuiltinIcon icon);
-const ImageData& screenIcon(ScreenIcon icon);
 // The icon's name, e.g. ":help".
 const char* builtinIconName(BuiltinIcon icon);
 // The icon whose name equals the text exactly (case matters, the colon is part

@@ -4,6 +4,7 @@
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "graphics/ImageData.h"
+#include "graphics/ScreenIcons.h"
 #include "platform/FirmwareHeap.h"
 
 #include <cstdio>

@@ -1,19 +1,18 @@
-// The drawings of the screens' unnamed icons, in the order of ScreenIcon.
-// Coordinates are pixel edges, as in BuiltinIconDrawings.cpp.
-#include "graphics/BuiltinIcons.h"
-#include "graphics/IconShape.h"
+#include "graphics/ScreenIcons.h"
 
-namespace icon_shape {
+#include "graphics/IconShape.h"
+#include "graphics/ImageData.h"
 
 namespace {
+
+using namespace icon_shape;
 
 // Two joined flight-mode boxes: the left part of the mode-group icons.
 constexpr Shape groupLeft = modeBox(1);
 constexpr Shape groupRight = modeBox(11);
 constexpr Shape groupJoint = rect(8, 7, 12, 9);
 
-} // namespace
-
+// The drawings, in the order of ScreenIcon; coordinates are pixel edges.
 const IconSource screenIconSources[] = {
     // A globe: outline, meridian, equator and two parallels.
     {"",
@@ -61,4 +60,20 @@ const IconSource screenIconSources[] = {
       arc(25, 5.15f, 3.65f, 1.7f, 270, 450), arc(25.5f, 10.85f, 3.65f, 1.7f, 270, 450)}},
 };
 
-} // namespace icon_shape
+constexpr int PoolSize = 2048;
+
+struct ScreenIconSet
+{
+    uint8_t pool[PoolSize];
+    ImageData images[ScreenIconCount];
+
+    ScreenIconSet() { renderIconSheet(screenIconSources, ScreenIconCount, pool, PoolSize, images); }
+};
+
+} // namespace
+
+const ImageData& screenIcon(ScreenIcon icon)
+{
+    static const ScreenIconSet set;
+    return set.images[int(icon)];
+}
