@@ -117,6 +117,19 @@ int iconByteSize(const IconSource& source);
 int renderIconSheet(const IconSource* sources, int count, uint8_t* pool, int poolSize,
                     ImageData* images);
 
+// A set of `Count` icons drawn once into a pool of `PoolBytes` bytes (where
+// it is instantiated, ImageData must be complete).
+template <int Count, int PoolBytes> struct IconSheet
+{
+    uint8_t pool[PoolBytes];
+    ImageData images[Count];
+
+    explicit IconSheet(const IconSource* sources)
+    {
+        renderIconSheet(sources, Count, pool, PoolBytes, images);
+    }
+};
+
 // One colour of a colour picture: its shapes, painted in `colour`
 // (0xAABBGGRR) over the layers before it.
 struct ColourLayer

@@ -60,20 +60,10 @@ const IconSource screenIconSources[] = {
       arc(25, 5.15f, 3.65f, 1.7f, 270, 450), arc(25.5f, 10.85f, 3.65f, 1.7f, 270, 450)}},
 };
 
-constexpr int PoolSize = 2048;
-
-struct ScreenIconSet
-{
-    uint8_t pool[PoolSize];
-    ImageData images[ScreenIconCount];
-
-    ScreenIconSet() { renderIconSheet(screenIconSources, ScreenIconCount, pool, PoolSize, images); }
-};
-
 } // namespace
 
 const ImageData& screenIcon(ScreenIcon icon)
 {
-    static const ScreenIconSet set;
-    return set.images[int(icon)];
+    static const IconSheet<ScreenIconCount, 2048> sheet(screenIconSources);
+    return sheet.images[int(icon)];
 }
