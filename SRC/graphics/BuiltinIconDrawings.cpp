@@ -12,16 +12,6 @@ namespace {
 constexpr Shape speakerBody = rect(0, 5, 3, 11);
 constexpr Shape speakerCone = polygon({3, 5, 8, 0.5f, 8, 15.5f, 3, 11});
 
-// A filled square of the flight-mode markers, 8 x 8 at column x.
-constexpr Shape modeBox(float x)
-{
-    return roundRect(x, 4, x + 8, 12, 1.5f);
-}
-constexpr Shape modeBoxHole(float x)
-{
-    return erase(roundRect(x + 1.6f, 5.6f, x + 6.4f, 10.4f, 0.5f));
-}
-
 } // namespace
 
 const IconSource builtinIconSources[] = {

@@ -24,20 +24,12 @@ void render(const IconSource& source, uint8_t* pixels)
     }
 }
 
-constexpr int PoolSize = 16384;
+using IconSet = IconSheet<BuiltinIconCount, 16384>;
 
 // Every icon's pixels in one block, drawn once on first use.
-struct IconSet
-{
-    uint8_t pool[PoolSize];
-    ImageData images[BuiltinIconCount];
-
-    IconSet() { renderIconSheet(builtinIconSources, BuiltinIconCount, pool, PoolSize, images); }
-};
-
 const IconSet& iconSet()
 {
-    static const IconSet set;
+    static const IconSet set(builtinIconSources);
     return set;
 }
 

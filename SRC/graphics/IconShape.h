@@ -79,6 +79,16 @@ constexpr Shape erase(Shape shape)
     return shape;
 }
 
+// A filled square of the flight-mode markers, 8 x 8 at column x.
+constexpr Shape modeBox(float x)
+{
+    return roundRect(x, 4, x + 8, 12, 1.5f);
+}
+constexpr Shape modeBoxHole(float x)
+{
+    return erase(roundRect(x + 1.6f, 5.6f, x + 6.4f, 10.4f, 0.5f));
+}
+
 // Samples per pixel along each axis, and per pixel in all.
 inline constexpr int Supersampling = 4;
 inline constexpr int SamplesPerPixel = Supersampling * Supersampling;
@@ -106,6 +116,19 @@ int iconByteSize(const IconSource& source);
 // `poolSize` bytes leave their images empty. 0, or 1 when some did not fit.
 int renderIconSheet(const IconSource* sources, int count, uint8_t* pool, int poolSize,
                     ImageData* images);
+
+// A set of `Count` icons drawn once into a pool of `PoolBytes` bytes (where
+// it is instantiated, ImageData must be complete).
+template <int Count, int PoolBytes> struct IconSheet
+{
+    uint8_t pool[PoolBytes];
+    ImageData images[Count];
+
+    explicit IconSheet(const IconSource* sources)
+    {
+        renderIconSheet(sources, Count, pool, PoolBytes, images);
+    }
+};
 
 // One colour of a colour picture: its shapes, painted in `colour`
 // (0xAABBGGRR) over the layers before it.

@@ -20,6 +20,25 @@ void removeLast(DisplayedList& items)
 
 } // namespace
 
+uint16_t displayedItemCategory(const TimerTelemList& item)
+{
+    constexpr int32_t ServoTelemetryTile = 14;
+    if (item.type() == TimerTelemList::TypeEmpty || (item.itemId == 0 && item.itemParam == 0))
+        return CategoryNone;
+    switch (item.type()) {
+    case TimerTelemList::TypeTimer:
+        return CategoryTimers;
+    case TimerTelemList::TypeTelemetry:
+        return CategoryTelemetry;
+    case TimerTelemList::TypeBuiltinTile:
+        return item.itemId == ServoTelemetryTile ? CategoryServoTelemetry : CategorySystem;
+    case TimerTelemList::TypeLuaWindow:
+        return CategoryLua;
+    default:
+        return 0;
+    }
+}
+
 int Model::addDisplayedItem(int flightMode, int type, int16_t id)
 {
     const int modes = modesInUse(*this);

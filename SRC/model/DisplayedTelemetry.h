@@ -31,3 +31,18 @@ struct TimerTelemList
 };
 #pragma pack(pop)
 static_assert(sizeof(TimerTelemList) == 6);
+
+// Categories of displayed items, as bits, for the pickers that group them.
+enum DisplayedCategory : uint16_t
+{
+    CategoryTelemetry = 1,
+    CategoryTimers = 2,
+    CategoryServoTelemetry = 4, // the built-in servo telemetry tile
+    CategorySystem = 8,         // the other built-in tiles
+    CategoryNone = 16,          // the empty item
+    CategoryLua = 64,           // Lua telemetry windows
+};
+
+// The category bit of an item: CategoryNone for type 0 or an item whose id
+// and parameter are both 0; 0 for the unused types 5 to 7.
+uint16_t displayedItemCategory(const TimerTelemList& item);

@@ -4,6 +4,7 @@
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "graphics/ImageData.h"
+#include "graphics/ScreenIcons.h"
 #include "platform/FirmwareHeap.h"
 
 #include <cstdio>
@@ -68,28 +69,57 @@ TEST(BuiltinIconsTest, LookupIsExactAndCaseSensitive)
     EXPECT_EQ(iconByName(nullptr), nullptr);
 }
 
+// Pixels set (alpha above half) inside the image and in the row padding.
+struct Ink
+{
+    int set = 0;
+    int padding = 0;
+};
+
+Ink inkOf(const ImageData& image)
+{
+    Ink ink;
+    const int bytesPerRow = image.bitsPerPixel() == 1 ? (image.width() + 7) / 8 : image.width();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < bytesPerRow * (image.bitsPerPixel() == 1 ? 8 : 1); ++x) {
+            const uint8_t* row = image.pixels() + y * bytesPerRow;
+            const bool on =
+                image.bitsPerPixel() == 1 ? (row[x / 8] & (0x80 >> (x % 8))) != 0 : row[x] > 127;
+            (x >= image.width() ? ink.padding : ink.set) += on;
+        }
+    return ink;
+}
+
+void expectInkButNotSolid(const ImageData& image, const std::string& what)
+{
+    const Ink ink = inkOf(image);
+    const int area = image.width() * image.height();
+    EXPECT_GT(ink.set, area / 20) << what;
+    EXPECT_LT(ink.set, area * 9 / 10) << what;
+    EXPECT_EQ(ink.padding, 0) << what;
+}
+
 TEST(BuiltinIconsTest, EveryIconHasInkButIsNotSolid)
 {
-    for (int i = 0; i < BuiltinIconCount; ++i) {
-        const ImageData& image = builtinIcon(BuiltinIcon(i));
-        const int bytesPerRow = image.bitsPerPixel() == 1 ? (image.width() + 7) / 8 : image.width();
-        int set = 0;
-        int padding = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < bytesPerRow * (image.bitsPerPixel() == 1 ? 8 : 1); ++x) {
-                const uint8_t* row = image.pixels() + y * bytesPerRow;
-                const bool on = image.bitsPerPixel() == 1 ? (row[x / 8] & (0x80 >> (x % 8))) != 0
-                                                          : row[x] > 127;
-                if (x >= image.width())
-                    padding += on;
-                else
-                    set += on;
-            }
-        const int area = image.width() * image.height();
-        EXPECT_GT(set, area / 20) << builtinIconName(BuiltinIcon(i));
-        EXPECT_LT(set, area * 9 / 10) << builtinIconName(BuiltinIcon(i));
-        EXPECT_EQ(padding, 0) << builtinIconName(BuiltinIcon(i));
+    for (int i = 0; i < BuiltinIconCount; ++i)
+        expectInkButNotSolid(builtinIcon(BuiltinIcon(i)), builtinIconName(BuiltinIcon(i)));
+}
+
+TEST(BuiltinIconsTest, ScreenIconsHaveTheirSizesAndNoName)
+{
+    struct Expected
+    {
+        int width, height, bits;
+    } expected[] = {{24, 20, 8}, {24, 20, 8}, {24, 20, 8}, {24, 20, 8}, {30, 16, 1}, {30, 16, 1}};
+    static_assert(sizeof(expected) / sizeof(expected[0]) == ScreenIconCount);
+    for (int i = 0; i < ScreenIconCount; ++i) {
+        const ImageData& image = screenIcon(ScreenIcon(i));
+        EXPECT_EQ(image.width(), expected[i].width) << i;
+        EXPECT_EQ(image.height(), expected[i].height) << i;
+        EXPECT_EQ(image.bitsPerPixel(), expected[i].bits) << i;
+        expectInkButNotSolid(image, "screen icon " + std::to_string(i));
     }
+    EXPECT_EQ(iconByName(""), nullptr);
 }
 
 // Pictures a person has looked at, compared with tests/golden: a scene of
@@ -109,14 +139,19 @@ protected:
         EXPECT_TRUE(matchesGoldenImage(name, frame, DisplayDriver::Width, DisplayDriver::Height));
     }
 
+    using IconAt = const ImageData& (*)(int index);
+    static const ImageData& namedIcon(int index) { return builtinIcon(BuiltinIcon(index)); }
+    static const ImageData& unnamedIcon(int index) { return screenIcon(ScreenIcon(index)); }
+
     // Draws the icons first..end - 1 in a grid; returns the grid's height.
-    int drawIconGrid(int left, int top, int width, int first = 0, int end = BuiltinIconCount)
+    int drawIconGrid(int left, int top, int width, int first = 0, int end = BuiltinIconCount,
+                     IconAt iconAt = namedIcon)
     {
         int x = left;
         int y = top;
         int rowHeight = 0;
         for (int i = first; i < end; ++i) {
-            const ImageData& image = builtinIcon(BuiltinIcon(i));
+            const ImageData& image = iconAt(i);
             if (x + image.width() > left + width) {
                 x = left;
                 y += rowHeight + 4;
@@ -124,12 +159,26 @@ protected:
             }
             drawColor = 0xFF000000 | (i % 2 ? 0x303030 : 0x804010);
             root.drawImage(image.pixels(), x, y, image.width(), image.height(),
-                           i == int(BuiltinIcon::Stop) ? Canvas::MonoGrayed : 0,
+                           iconAt == namedIcon && i == int(BuiltinIcon::Stop) ? Canvas::MonoGrayed
+                                                                              : 0,
                            image.bitsPerPixel());
             x += image.width() + 4;
             rowHeight = std::max(rowHeight, int(image.height()));
         }
         return y + rowHeight - top;
+    }
+
+    // The back buffer's top-left 160 x 160 pixels, magnified 3 times.
+    std::vector<uint8_t> magnified() const
+    {
+        std::vector<uint8_t> frame(DisplayDriver::BufferSize);
+        const uint8_t* back = display->backBuffer();
+        for (int y = 0; y < DisplayDriver::Height; ++y)
+            for (int x = 0; x < DisplayDriver::Width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    frame[y * DisplayDriver::Stride + x * 3 + c] =
+                        back[(y / 3) * DisplayDriver::Stride + (x / 3) * 3 + c];
+        return frame;
     }
 };
 
@@ -167,15 +216,11 @@ TEST_F(RenderedSceneTest, IconsMagnified)
     for (int page = 0; page < 2; ++page) {
         display->clear(0xFFFFFFFF);
         drawIconGrid(0, 0, 160, pages[page][0], pages[page][1]);
-        std::vector<uint8_t> frame(DisplayDriver::BufferSize);
-        const uint8_t* back = display->backBuffer();
-        for (int y = 0; y < DisplayDriver::Height; ++y)
-            for (int x = 0; x < DisplayDriver::Width; ++x)
-                for (int c = 0; c < 3; ++c)
-                    frame[y * DisplayDriver::Stride + x * 3 + c] =
-                        back[(y / 3) * DisplayDriver::Stride + (x / 3) * 3 + c];
-        expectGolden(frame.data(), page == 0 ? "builtin-icons-1" : "builtin-icons-2");
+        expectGolden(magnified().data(), page == 0 ? "builtin-icons-1" : "builtin-icons-2");
     }
+    display->clear(0xFFFFFFFF);
+    drawIconGrid(0, 0, 160, 0, ScreenIconCount, unnamedIcon);
+    expectGolden(magnified().data(), "screen-icons");
 }
 
 } // namespace

@@ -243,6 +243,29 @@ TEST_F(IntboxTest, HeldKnobStepsFasterAndFaster)
     EXPECT_EQ(committedValue, deliveries);
 }
 
+TEST_F(IntboxTest, EditsInsideASettingLine)
+{
+    auto* form = new Form;
+    auto* b =
+        addSettingLine(*form, "Travel", new Intbox(0, 100, 50, 1, 3, nullptr, fontForRole(0)), -1);
+    Row* row = static_cast<Row*>(b->parent);
+    row->focus();
+    bool rowFocusedAfter = false;
+    int32_t committedAfter = -1;
+    harness->holdKey(KEY_ENTER, 100, 200);
+    harness->holdKey(KEY_UP, 300, 350);
+    harness->holdKey(KEY_UP, 400, 450);
+    harness->holdKey(KEY_ENTER, 500, 600);
+    harness->at(700, [&] {
+        rowFocusedAfter = row->isFocusedLeaf();
+        committedAfter = b->committed;
+    });
+    harness->closeEverythingAt(800);
+    harness->manager.pushForm(form, false);
+    EXPECT_TRUE(rowFocusedAfter);
+    EXPECT_EQ(committedAfter, 52);
+}
+
 // --- Painting ---
 
 class IntboxPaintTest : public IntboxTest
@@ -348,13 +371,7 @@ TEST_F(IntboxPaintTest, BoxesMatchGolden)
     const int32_t font = fontForRole(0);
     Frame frame(-1, 5, 0, 0);
     auto addLine = [&](const char* name, Intbox* box) {
-        auto* row = new Row;
-        auto* label = new Lbel(name, 0, 4, font);
-        label->flags |= FormComponent::FlagStretch;
-        row->addChild(label);
-        row->addChild(box, 200);
-        frame.addChild(row);
-        return box;
+        return addSettingLine(frame, name, box, 200);
     };
     Intbox* travel = addLine("Travel", new Intbox(0, 150, 100, 1, 3, nullptr, font));
     travel->setUnitText("%");

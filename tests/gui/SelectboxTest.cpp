@@ -286,13 +286,7 @@ TEST_F(SelectboxPaintTest, BoxesMatchGolden)
     const int32_t font = fontForRole(0);
     Frame frame(-1, 5, 0, 0);
     auto addLine = [&](const char* name, Selectbox* box) {
-        auto* row = new Row;
-        auto* label = new Lbel(name, 0, 4, font);
-        label->flags |= FormComponent::FlagStretch;
-        row->addChild(label);
-        row->addChild(box, 160);
-        frame.addChild(row);
-        return box;
+        return addSettingLine(frame, name, box, 160);
     };
     addLine("Direction", new Selectbox(Modes, 3, font, false))->select(1);
     Selectbox* focused = addLine("Mode", new Selectbox(Modes, 3, font, true));

@@ -6,8 +6,12 @@
 #include "LoopHarness.h"
 
 #include "graphics/Canvas.h"
+#include "graphics/Font.h"
 #include "gui/Form.h"
 #include "gui/FormComponent.h"
+#include "gui/Frame.h"
+#include "gui/widgets/Lbel.h"
+#include "gui/widgets/Row.h"
 
 #include <functional>
 #include <vector>
@@ -24,6 +28,19 @@ public:
         widget->focus();
     }
 };
+
+// Appends "name ...... box" as screens build a setting line; returns the box.
+template <class Widget>
+Widget* addSettingLine(Frame& frame, const char* name, Widget* box, int16_t boxColumn)
+{
+    auto* row = new Row;
+    auto* label = new Lbel(name, 0, 4, fontForRole(0));
+    label->flags |= FormComponent::FlagStretch;
+    row->addChild(label);
+    row->addChild(box, boxColumn);
+    frame.addChild(row);
+    return box;
+}
 
 // The value a widget showed at each notification, read by `read`.
 template <class Widget> struct ValueLog

@@ -1,3 +1,4 @@
+#include "model/DisplayedTelemetry.h"
 #include "model/Model.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,32 @@ TEST_F(DisplayedTelemetryTest, DisplayedItemChecksBothIndexes)
             const int32_t id = item->itemId;
             EXPECT_EQ(id, c.expectedId);
         }
+    }
+}
+
+TEST(DisplayedItemCategoryTest, EachTypeFallsIntoOneCategory)
+{
+    struct Case
+    {
+        uint8_t kind;
+        int32_t id;
+        uint8_t param;
+        uint16_t category;
+    } cases[] = {
+        {TimerTelemList::TypeEmpty, 5, 1, CategoryNone},
+        {TimerTelemList::TypeTimer, 0, 0, CategoryNone},
+        {TimerTelemList::TypeTimer, 0, 1, CategoryTimers},
+        {TimerTelemList::TypeTimer | TimerTelemList::DoubleSize, 3, 0, CategoryTimers},
+        {TimerTelemList::TypeTelemetry, 700, 2, CategoryTelemetry},
+        {TimerTelemList::TypeBuiltinTile, 14, 0, CategoryServoTelemetry},
+        {TimerTelemList::TypeBuiltinTile, 7, 0, CategorySystem},
+        {TimerTelemList::TypeLuaWindow, 0x1234, 1, CategoryLua},
+        {5, 1, 0, 0},
+        {7, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const TimerTelemList item{c.kind, c.id, c.param};
+        EXPECT_EQ(displayedItemCategory(item), c.category) << int(c.kind) << " " << c.id;
     }
 }
 

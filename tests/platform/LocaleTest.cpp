@@ -41,11 +41,10 @@ std::string repeat(const std::string& chunk, int times)
     return text;
 }
 
-// The language files shipped with the program, found from this source file.
+// The language files shipped with the program.
 fs::path shippedLangFolder()
 {
-    return (fs::path(__FILE__).parent_path() / ".." / ".." / "Resources" / "Lang")
-        .lexically_normal();
+    return fs::path(RCE_RESOURCES_DIR) / "Lang";
 }
 
 class LocaleTest : public TempWorkDir

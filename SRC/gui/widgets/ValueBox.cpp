@@ -3,10 +3,10 @@
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
-#include "graphics/ImageData.h"
 #include "gui/ColourScheme.h"
 #include "gui/Form.h"
 #include "gui/ScreenManager.h"
+#include "gui/widgets/IconPaint.h"
 
 namespace value_box {
 
@@ -26,9 +26,8 @@ void paintEditBackground(const Canvas& canvas, int32_t x, int32_t width)
 
 void paintListMark(const Canvas& canvas, int32_t x, int32_t y, uint32_t colour)
 {
-    const ImageData& mark = builtinIcon(BuiltinIcon::List);
     drawColor = colour;
-    canvas.drawImage(mark.pixels(), x, y, mark.width(), mark.height(), 0, mark.bitsPerPixel());
+    drawIcon(canvas, builtinIcon(BuiltinIcon::List), x, y);
 }
 
 void paintText(const Canvas& canvas, int32_t x, int32_t y, const char* text, int32_t font,

@@ -1,0 +1,23 @@
+#include "gui/widgets/OptionSelector.h"
+
+#include "gui/Keys.h"
+#include "gui/dialogs/SelectOptionPopup.h"
+#include "gui/widgets/ValueBox.h"
+#include "model/DisplayedTelemetry.h"
+
+OptionSelector::OptionSelector(const Vector<TimerTelemList>* sourceList,
+                               const Vector<String*>* nameList, int32_t fontId, bool rightAlign)
+    : Selectbox(nameList->begin(), nameList->count(), fontId, rightAlign), sources(sourceList),
+      names(nameList)
+{
+    opensList = 1;
+}
+
+bool OptionSelector::handleEvent(int event, int repeat)
+{
+    if (event != KEY_ENTER)
+        return Selectbox::handleEvent(event, repeat);
+    if (value_box::runChoicePopup(new SelectOptionPopup(this)))
+        notify();
+    return true;
+}
