@@ -71,8 +71,7 @@ Config::Config()
     resetVolumeControls();
     SystemState& state = systemState();
     state.audio.mute = 0;
-    state.statusWord =
-        static_cast<uint16_t>((state.statusWord & ~StatusRfPowerMask) | (1u << StatusRfPowerShift));
+    replaceStatusWordBits(StatusRfPowerMask, 1u << StatusRfPowerShift);
     state.rfOptions &= ~Rf900HighPower;
     const PowerLedParam ledDefaults[PowerLedParamCount] = {
         {1, 0, 0, 0},  {2, 0, 0, 0},  {2, 1, 0, 0},    {2, 2, 0, 0}, {2, 11, 5, 0},
@@ -226,12 +225,7 @@ void Config::setColor(uint8_t schemeId)
 void Config::setTransmitStandardSpeed(int32_t value)
 {
     transmitStandardSpeed = constrainInt(value, 0, 1);
-    SystemState& state = systemState();
-    if (transmitStandardSpeed == 0) {
-        state.statusWord |= StatusStandardSpeedOff;
-    } else {
-        state.statusWord &= ~StatusStandardSpeedOff;
-    }
+    setStatusWordBits(StatusStandardSpeedOff, transmitStandardSpeed == 0);
     markChanged();
 }
 
@@ -398,8 +392,7 @@ void Config::setRfPower(int32_t value)
 {
     rfPower = constrainInt(value, 0, 3);
     SystemState& state = systemState();
-    state.statusWord = static_cast<uint16_t>((state.statusWord & ~StatusRfPowerMask) |
-                                             (rfPower << StatusRfPowerShift));
+    replaceStatusWordBits(StatusRfPowerMask, static_cast<uint16_t>(rfPower << StatusRfPowerShift));
     if (rfPower == 3) {
         state.rfOptions |= Rf900HighPower;
     } else {
