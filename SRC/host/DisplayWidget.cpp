@@ -23,6 +23,12 @@ void DisplayWidget::copyFront(QImage* image) const
     });
 }
 
+void DisplayWidget::refresh()
+{
+    if (display_.frameSerial() != paintedSerial_)
+        update();
+}
+
 QImage DisplayWidget::frontImage() const
 {
     QImage image(DisplayDriver::Width, DisplayDriver::Height, QImage::Format_RGB888);
@@ -32,6 +38,7 @@ QImage DisplayWidget::frontImage() const
 
 void DisplayWidget::paintEvent(QPaintEvent*)
 {
+    paintedSerial_ = display_.frameSerial();
     copyFront(&frame_);
     QPainter painter(this);
     painter.drawImage(0, 0, frame_);

@@ -14,6 +14,10 @@ class DisplayWidget : public QWidget
 public:
     DisplayWidget(const DisplayDriver& display, QWidget* parent = nullptr);
 
+    // Schedules a repaint when the firmware finished a new frame since the
+    // last paint.
+    void refresh();
+
     // The front buffer as an RGB888 image (a copy taken under its lock).
     QImage frontImage() const;
 
@@ -26,4 +30,5 @@ private:
 
     const DisplayDriver& display_;
     QImage frame_;
+    uint32_t paintedSerial_ = 0;
 };

@@ -135,7 +135,7 @@ void MainWindow::tickEvent()
             std::atomic_ref<int32_t>(controls.controls[8 + i].type).load(std::memory_order_relaxed);
         switches[i]->setMode(type);
     }
-    displayWidget->update();
+    displayWidget->refresh();
     if (keyReleaseTimer.isValid() && keyReleaseTimer.elapsed() > KeyReleaseAfterMs) {
         keyReleaseTimer.invalidate();
         buttonMask.store(0);
