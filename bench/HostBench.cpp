@@ -49,7 +49,10 @@ void BM_RefreshTick(benchmark::State& state)
     fillPattern(*display);
     DisplayWidget widget(*display);
     QPixmap target(widget.size());
+    uint32_t colour = 0;
     for (auto _ : state) {
+        // A changed frame each tick: the worst case.
+        display->setPixel(0, 0, 0xFF000000u | ++colour);
         display->present();
         widget.render(&target);
     }

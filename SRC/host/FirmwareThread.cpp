@@ -6,6 +6,7 @@
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
 #include "host/FirmwareForms.h"
+#include "mainmenu/MainMenuRegistration.h"
 #include "model/Config.h"
 #include "model/ModelSwitchSources.h"
 #include "model/Vibration.h"
@@ -34,6 +35,7 @@ void FirmwareThread::run()
     installVibrationOutput();
     setSelectedLanguageSource(selectedLanguage);
     setLoopServices(&services_);
+    registerMainMenuForms();
     {
         ScreenManager manager;
         screenManager = &manager;

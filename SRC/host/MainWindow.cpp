@@ -29,6 +29,7 @@ MainWindow* mainWindow = nullptr;
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWindow)
 {
     initFirmwareHeap();
+    // A first font brings up FreeType and the glyph caches.
     Font warmUp(fontForRole(1));
     ui->setupUi(this);
     ui->dbgText->document()->setMaximumBlockCount(ConsoleMaximumLines);
