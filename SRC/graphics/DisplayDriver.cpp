@@ -99,5 +99,8 @@ void DisplayDriver::clear(uint32_t colour)
 void DisplayDriver::present()
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (std::memcmp(front_, back_, sizeof front_) == 0)
+        return;
     std::memcpy(front_, back_, sizeof front_);
+    frameSerial_.fetch_add(1, std::memory_order_release);
 }

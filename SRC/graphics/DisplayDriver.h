@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -68,8 +69,13 @@ public:
     // Paints the whole back buffer in the colour, always opaquely.
     void clear(uint32_t colour);
 
-    // Copies the back buffer into the front buffer under the lock.
+    // Copies the back buffer into the front buffer under the lock; a frame
+    // that differs from the front buffer counts one more in frameSerial().
     void present();
+
+    // Counts the frames that changed the front buffer; any thread. The host
+    // window repaints only when it moved.
+    uint32_t frameSerial() const { return frameSerial_.load(std::memory_order_acquire); }
 
     uint8_t* backBuffer() { return back_; }
     const uint8_t* backBuffer() const { return back_; }
@@ -86,6 +92,7 @@ private:
     uint8_t back_[BufferSize];
     uint8_t front_[BufferSize];
     mutable std::mutex mutex_;
+    std::atomic<uint32_t> frameSerial_{0};
 };
 
 // The one display, set by its constructor; null before it exists.

@@ -293,7 +293,8 @@ bool ScreenManager::dispatchKeys(int32_t elapsedMs)
 {
     int32_t repeat = 0;
     const int32_t event =
-        keys_.scan(buttonMask.load(std::memory_order_relaxed), &repeat, elapsedMs);
+        keys_.scan(buttonMask.load(std::memory_order_acquire), &repeat, elapsedMs);
+    buttonMaskScans.fetch_add(1, std::memory_order_release);
     if (event == 0)
         return false;
     if (observer_)

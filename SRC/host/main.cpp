@@ -1,7 +1,22 @@
-#include <cstdio>
+#include "host/MainWindow.h"
 
-int main()
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "The emulator window is not built yet; run the tests instead.\n");
-    return 1;
+    QApplication application(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    int exitCode = 1;
+    {
+        MainWindow window;
+        window.setWindowTitle("Orvo KV/KW-24II Emulator");
+        mainWindow = &window;
+        if (!window.startFailed()) {
+            window.show();
+            exitCode = application.exec();
+        }
+        mainWindow = nullptr;
+    }
+    return exitCode;
 }

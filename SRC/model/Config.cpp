@@ -71,8 +71,7 @@ Config::Config()
     resetVolumeControls();
     SystemState& state = systemState();
     state.audio.mute = 0;
-    state.statusWord =
-        static_cast<uint16_t>((state.statusWord & ~StatusRfPowerMask) | (1u << StatusRfPowerShift));
+    replaceStatusWordBits(StatusRfPowerMask, 1u << StatusRfPowerShift);
     state.rfOptions &= ~Rf900HighPower;
     changed = 0;
 }
@@ -221,12 +220,7 @@ void Config::setColor(uint8_t schemeId)
 void Config::setTransmitStandardSpeed(int32_t value)
 {
     transmitStandardSpeed = constrainInt(value, 0, 1);
-    SystemState& state = systemState();
-    if (transmitStandardSpeed == 0) {
-        state.statusWord |= StatusStandardSpeedOff;
-    } else {
-        state.statusWord &= ~StatusStandardSpeedOff;
-    }
+    setStatusWordBits(StatusStandardSpeedOff, transmitStandardSpeed == 0);
     markChanged();
 }
 
@@ -393,8 +387,7 @@ void Config::setRfPower(int32_t value)
 {
     rfPower = constrainInt(value, 0, 3);
     SystemState& state = systemState();
-    state.statusWord = static_cast<uint16_t>((state.statusWord & ~StatusRfPowerMask) |
-                                             (rfPower << StatusRfPowerShift));
+    replaceStatusWordBits(StatusRfPowerMask, static_cast<uint16_t>(rfPower << StatusRfPowerShift));
     if (rfPower == 3) {
         state.rfOptions |= Rf900HighPower;
     } else {

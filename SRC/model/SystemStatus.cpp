@@ -3,6 +3,7 @@
 
 #include "model/Config.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -16,18 +17,14 @@ bool linkAlive(int32_t age)
     return age <= LinkTimeout;
 }
 
-uint16_t& statusWord()
+uint16_t statusWord()
 {
-    return systemState().statusWord;
+    return statusWordBits();
 }
 
 void setStatusBit(uint16_t bit, bool on)
 {
-    if (on) {
-        statusWord() |= bit;
-    } else {
-        statusWord() &= static_cast<uint16_t>(~bit);
-    }
+    setStatusWordBits(bit, on);
 }
 
 void setRfOption(uint8_t bit, bool on)
@@ -49,6 +46,30 @@ SystemState& systemState()
 {
     static SystemState state;
     return state;
+}
+
+uint16_t statusWordBits()
+{
+    return std::atomic_ref<uint16_t>(systemState().statusWord).load();
+}
+
+void setStatusWordBits(uint16_t bits, bool on)
+{
+    std::atomic_ref<uint16_t> word(systemState().statusWord);
+    if (on) {
+        word.fetch_or(bits);
+    } else {
+        word.fetch_and(static_cast<uint16_t>(~bits));
+    }
+}
+
+void replaceStatusWordBits(uint16_t mask, uint16_t value)
+{
+    std::atomic_ref<uint16_t> word(systemState().statusWord);
+    uint16_t old = word.load();
+    while (
+        !word.compare_exchange_weak(old, static_cast<uint16_t>((old & ~mask) | (value & mask)))) {
+    }
 }
 
 bool rfRequestPending(int32_t* code, bool consume)
@@ -138,7 +159,7 @@ bool Config::isRfEnabled() const
 
 void Config::toggleRf()
 {
-    statusWord() ^= StatusRadioOff;
+    std::atomic_ref<uint16_t>(systemState().statusWord).fetch_xor(StatusRadioOff);
 }
 
 void Config::setDisabledRfModules(uint8_t modules)

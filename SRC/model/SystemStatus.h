@@ -138,6 +138,13 @@ struct SystemState
 // The one set of shared state words (firmware thread; no locks).
 SystemState& systemState();
 
+// The status word is also written by the desktop thread (the shutdown bit),
+// so every change of it is one atomic operation.
+uint16_t statusWordBits();
+void setStatusWordBits(uint16_t bits, bool on);
+// Replaces the bits under `mask` with those of `value`.
+void replaceStatusWordBits(uint16_t mask, uint16_t value);
+
 // The pending RF request: false when no tries are left; else gives its code
 // and, with consume set, uses up one try.
 bool rfRequestPending(int32_t* code, bool consume);

@@ -164,3 +164,16 @@ TEST(LcdBridgeTest, IsHarmlessWithoutADisplay)
 }
 
 } // namespace
+
+TEST_F(DisplayDriverTest, OnlyAChangedFrameCountsAsNew)
+{
+    display->present();
+    const uint32_t first = display->frameSerial();
+    display->present();
+    EXPECT_EQ(display->frameSerial(), first);
+    display->setPixel(10, 10, 0xFF0000FF);
+    display->present();
+    EXPECT_EQ(display->frameSerial(), first + 1);
+    display->withFrontBuffer(
+        [](const uint8_t* front) { EXPECT_EQ(front[10 * DisplayDriver::Stride + 30], 0xFF); });
+}

@@ -1,0 +1,181 @@
+#include "host/MainWindow.h"
+
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
+#include "gui/FileDialogRequest.h"
+#include "gui/Keys.h"
+#include "host/DisplayWidget.h"
+#include "host/FirmwareThread.h"
+#include "host/ScreenChangeFilter.h"
+#include "host/SxControl.h"
+#include "host/Ui_MainWindow.h"
+#include "host/UserDataFolder.h"
+#include "model/ButtonMask.h"
+#include "model/Config.h"
+#include "platform/FirmwareHeap.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+MainWindow* mainWindow = nullptr;
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWindow)
+{
+    initFirmwareHeap();
+    // A first font brings up FreeType and the glyph caches.
+    Font warmUp(fontForRole(1));
+    ui->setupUi(this);
+    ui->dbgText->document()->setMaximumBlockCount(ConsoleMaximumLines);
+    createDisplay();
+    createSwitches();
+    connectKeyButtons();
+    publishSliders();
+    widgetsAlive_.store(true);
+    setHostInputs(this);
+
+    const QString folder = UserDataFolder::path();
+    if (UserDataFolder::needsPreparation(folder) && !UserDataFolder::prepare(folder))
+        QMessageBox::warning(nullptr, "Error", "Error creating user data");
+    if (!QDir::setCurrent(folder)) {
+        // Never let the firmware write its files into another folder.
+        startFailed_ = true;
+        firmwareStartPending = false;
+        QMessageBox::critical(nullptr, "Error", "The user data folder cannot be used:\n" + folder);
+    }
+
+    for (QAction* unused :
+         {ui->actionAudio_tester, ui->actionBMP_converter, ui->actionExpression_evaluator,
+          ui->actionFont_converter, ui->actionTests})
+        unused->deleteLater();
+
+    tickTimer = new QTimer(this);
+    firmwareThread = new FirmwareThread();
+    firmwareThread->display = display;
+    connect(firmwareThread, &QThread::finished, this, &MainWindow::onFirmwareFinished,
+            Qt::QueuedConnection);
+    connect(tickTimer, &QTimer::timeout, this, &MainWindow::tickEvent);
+    tickTimer->start(TickMs);
+
+    displayWidget->setFocus(Qt::OtherFocusReason);
+    setMaximumSize(minimumSizeHint());
+}
+
+MainWindow::~MainWindow()
+{
+    appConfig().requestShutdown();
+    // A file request raised now would never be served: answer it empty.
+    answerFileDialogRequest(QString());
+    if (firmwareThread->isRunning())
+        firmwareThread->wait();
+    widgetsAlive_.store(false);
+    setHostInputs(nullptr);
+    delete firmwareThread;
+    displayWidget->deleteLater();
+    delete ui;
+    ui = nullptr;
+    delete display;
+}
+
+void MainWindow::createDisplay()
+{
+    scene = new QGraphicsScene(this);
+    auto* filter = new ScreenChangeFilter(this);
+    display = new DisplayDriver();
+    displayWidget = new DisplayWidget(*display);
+    ui->graphicsView->setScene(scene);
+    ui->graphicsView->installEventFilter(filter);
+    ui->graphicsView->setFixedSize(displayWidget->size());
+    displayItem = scene->addWidget(displayWidget);
+    scaleDisplay();
+    connect(filter, &ScreenChangeFilter::screenChanged, this, &MainWindow::scaleDisplay);
+}
+
+// One emulated pixel per physical pixel at any device pixel ratio.
+void MainWindow::scaleDisplay()
+{
+    displayItem->setScale(1.0 / devicePixelRatioF());
+    scene->setSceneRect(displayItem->sceneBoundingRect());
+}
+
+void MainWindow::createSwitches()
+{
+    for (char letter = 'a'; letter < 'a' + SwitchCount; ++letter) {
+        auto* widget = new SxControl(QString("S%1").arg(QChar(letter)), this);
+        switches.append(widget);
+        ui->horizontalLayoutA->addWidget(widget);
+    }
+}
+
+int MainWindow::inputValue(int index)
+{
+    if (!widgetsAlive_.load(std::memory_order_acquire) || index < 0 ||
+        index >= HostInputs::InputCount)
+        return 0;
+    constexpr int FirstSwitch = 8;
+    if (index >= FirstSwitch && index < FirstSwitch + SwitchCount)
+        return switches[index - FirstSwitch]->published();
+    return sliderPositions_[index].load(std::memory_order_relaxed);
+}
+
+void MainWindow::tickEvent()
+{
+    if (firmwareStartPending) {
+        firmwareStartPending = false;
+        firmwareThread->start(QThread::InheritPriority);
+    }
+    PhysicalControlTable& controls = appConfig().controls;
+    for (int i = 0; i < SwitchCount; ++i) {
+        const int32_t type =
+            std::atomic_ref<int32_t>(controls.controls[8 + i].type).load(std::memory_order_relaxed);
+        switches[i]->setMode(type);
+    }
+    displayWidget->refresh();
+    if (keyReleaseTimer.isValid() && keyReleaseTimer.elapsed() > KeyReleaseAfterMs) {
+        keyReleaseTimer.invalidate();
+        buttonMask.store(0);
+        unseenPresses_ = 0;
+        deferredReleases_ = 0;
+    }
+    releaseSeenPresses();
+    serveFileRequest();
+}
+
+void MainWindow::serveFileRequest()
+{
+    // The dialog's own event loop keeps the timer running: one dialog at a time.
+    if (servingFileRequest_ || fileDialogRequested.load(std::memory_order_acquire) == 0)
+        return;
+    servingFileRequest_ = true;
+    const QString path = QFileDialog::getOpenFileName(nullptr, "Open json model file", QString(),
+                                                      "Json files (*.jsn);;All files(*.*)");
+    buttonMask.store(0);
+    unseenPresses_ = 0;
+    deferredReleases_ = 0;
+    answerFileDialogRequest(path);
+    servingFileRequest_ = false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (appConfig().shutdownRequested() || startFailed_) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    pressButton(static_cast<uint32_t>(KEY_POWER));
+    QThread::msleep(PowerPressMs);
+    releaseButton(static_cast<uint32_t>(KEY_POWER));
+    event->ignore();
+}
+
+void MainWindow::onFirmwareFinished()
+{
+    appConfig().requestShutdown();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "model/HostInputs.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMainWindow>
+
+#include <atomic>
+#include <cstdint>
+
+class DisplayDriver;
+class DisplayWidget;
+class FirmwareThread;
+class QGraphicsProxyWidget;
+class QGraphicsScene;
+class QTimer;
+class SxControl;
+class Ui_MainWindow;
+
+// The emulator's one window: the emulated display, the transmitter's keys,
+// sliders and switches, the log console and the menus. It prepares the user
+// data folder and makes it the current folder, starts the firmware thread on
+// its first 20 ms tick and ends it when the window goes.
+//
+// Threads: everything runs on the desktop thread except inputValue(), which
+// the firmware thread calls; it reads positions the desktop thread publishes
+// through atomics and never touches a widget.
+class MainWindow : public QMainWindow, public HostInputs
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TickMs = 20;
+    static constexpr int KeyReleaseAfterMs = 1000;
+    static constexpr int PowerPressMs = 300;
+    static constexpr int StatusMessageMs = 3000;
+    static constexpr int SwitchCount = 10;
+    // The console keeps at most this many lines; older ones go.
+    static constexpr int ConsoleMaximumLines = 5000;
+
+    // Builds the window, prepares the user data folder and makes it the
+    // current folder. When it cannot become the current folder, startFailed()
+    // is set and no firmware is started.
+    explicit MainWindow(QWidget* parent = nullptr);
+    // Requests the shutdown, answers a pending file request, waits for the
+    // firmware thread and releases what the window owns.
+    ~MainWindow() override;
+
+    bool startFailed() const { return startFailed_; }
+
+    // Sets or clears key bits of the shared button mask and shows the mask
+    // in the status bar.
+    void pressButton(uint32_t bits);
+    void releaseButton(uint32_t bits);
+
+    // HostInputs: raw position of input 0..19; 0 otherwise and once the
+    // widgets are gone.
+    int inputValue(int index) override;
+
+    const QList<SxControl*>& switchWidgets() const { return switches; }
+    DisplayWidget* displayView() const { return displayWidget; }
+    FirmwareThread* firmware() const { return firmwareThread; }
+    Ui_MainWindow* widgets() const { return ui; }
+
+public slots:
+    // One 20 ms tick: starts the firmware once, follows the switch types,
+    // refreshes the display, releases forgotten keys, serves file requests.
+    void tickEvent();
+    // Appends log text from the firmware thread (queued) to the console.
+    void appendLog(const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private slots:
+    void on_actionSave_screenshot_triggered();
+    void on_actionClose_triggered();
+    void on_actionOpen_data_folder_triggered();
+    void on_actionLocalization_triggered();
+    void on_actionDevice_Localization_triggered();
+    void on_actionVoice_Tester_triggered();
+    void on_actionAbout_triggered();
+    void on_btnReload_clicked();
+    void on_pushButton_20_clicked();
+    void on_chan1Slider_valueChanged(int value);
+    void on_chan2Slider_valueChanged(int value);
+    void on_chan3Slider_valueChanged(int value);
+    void on_chan4Slider_valueChanged(int value);
+    void on_toolButton_clicked();
+    void on_Chan2Reset_clicked();
+    void on_Chan3Reset_clicked();
+    void on_Chan4Reset_clicked();
+
+private:
+    void createDisplay();
+    void scaleDisplay();
+    void createSwitches();
+    void connectKeyButtons();
+    void publishSliders();
+    void onFirmwareFinished();
+    void serveFileRequest();
+    void releaseSeenPresses();
+    void showButtons(bool withObButtons);
+
+    Ui_MainWindow* ui;
+    QTimer* tickTimer = nullptr;
+    QElapsedTimer keyReleaseTimer;
+    DisplayDriver* display = nullptr;
+    DisplayWidget* displayWidget = nullptr;
+    QGraphicsScene* scene = nullptr;
+    QGraphicsProxyWidget* displayItem = nullptr;
+    FirmwareThread* firmwareThread = nullptr;
+    QList<SxControl*> switches;
+    bool firmwareStartPending = true;
+    bool startFailed_ = false;
+    bool servingFileRequest_ = false;
+
+    // Positions of the sliders behind inputs 0..7, 18 and 19.
+    std::atomic<int32_t> sliderPositions_[HostInputs::InputCount] = {};
+    std::atomic<bool> widgetsAlive_{false};
+
+    // A press is held until a scan of the firmware has seen it.
+    uint32_t unseenPresses_ = 0;
+    uint32_t deferredReleases_ = 0;
+    uint32_t pressScanStamp_ = 0;
+    int deferredTicks_ = 0;
+};
+
+// The one window; set by the program entry.
+extern MainWindow* mainWindow;

@@ -1,0 +1,72 @@
+// The window's menu commands, console buttons and log console.
+#include "host/MainWindow.h"
+
+#include "host/DisplayWidget.h"
+#include "host/HelpWindow.h"
+#include "host/HostLoopServices.h"
+#include "host/Ui_MainWindow.h"
+#include "host/UserDataFolder.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QUrl>
+
+void MainWindow::appendLog(const QString& text)
+{
+    QTextCursor cursor(ui->dbgText->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    QScrollBar* bar = ui->dbgText->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void MainWindow::on_actionSave_screenshot_triggered()
+{
+    const QString name =
+        QFileDialog::getSaveFileName(this, "Save screenshot", QString(), "PNG files (*.png)");
+    if (name.isEmpty())
+        return;
+    QPixmap pixmap(displayWidget->size());
+    displayWidget->render(&pixmap, QPoint(0, 0), QRegion(),
+                          QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    if (!pixmap.save(name))
+        QMessageBox::warning(this, "Save screenshot",
+                             "The screenshot could not be saved:\n" + name);
+}
+
+void MainWindow::on_actionClose_triggered()
+{
+    QCoreApplication::quit();
+}
+
+void MainWindow::on_actionOpen_data_folder_triggered()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(UserDataFolder::path()));
+}
+
+// The desktop tools open their windows once they are built.
+void MainWindow::on_actionLocalization_triggered() {}
+
+void MainWindow::on_actionDevice_Localization_triggered() {}
+
+void MainWindow::on_actionVoice_Tester_triggered() {}
+
+void MainWindow::on_actionAbout_triggered()
+{
+    (new HelpWindow())->showNormal();
+}
+
+void MainWindow::on_btnReload_clicked()
+{
+    requestLuaReload();
+}
+
+void MainWindow::on_pushButton_20_clicked()
+{
+    ui->dbgText->clear();
+}

@@ -1,0 +1,174 @@
+#include "HostTestSupport.h"
+
+#include "gui/FileDialogRequest.h"
+#include "gui/Keys.h"
+#include "gui/LoopClock.h"
+#include "host/DisplayWidget.h"
+#include "host/FirmwareThread.h"
+#include "host/MainWindow.h"
+#include "host/Ui_MainWindow.h"
+#include "model/Config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr int StartTimeoutMs = 20000;
+constexpr int EndTimeoutMs = 10000;
+const QByteArray MinimalModel = R"({"Global":{"Type":"Global","Name":"Trainer","Model-Type":1}})";
+
+bool showsAFrame(const DisplayWidget& display)
+{
+    const QImage image = display.frontImage();
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
+            if (image.pixel(x, y) != first)
+                return true;
+        }
+    }
+    return false;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SleepingClock : public LoopClock
+{
+public:
+    int64_t nowMs() override { return 0; }
+    void sleepMs(uint32_t ms) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+};
+
+} // namespace
+
+// The real window and firmware thread, with the event loop running.
+class FirmwareRunTest : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        // The model the settings name, so that power-off has one to save.
+        std::filesystem::create_directories(dataFile("Model"));
+        QFile model(QString::fromStdString(dataFile("Model/0001Test.jsn")));
+        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+        model.write(MinimalModel);
+        model.close();
+        window = std::make_unique<MainWindow>();
+        mainWindow = window.get();
+        window->show();
+    }
+    void TearDown() override
+    {
+        mainWindow = nullptr;
+        window.reset();
+        HostTest::TearDown();
+    }
+
+    void waitForFirstFrame()
+    {
+        ASSERT_TRUE(
+            waitFor([this] { return showsAFrame(*window->displayView()); }, StartTimeoutMs));
+    }
+
+    bool waitForFirmwareEnd()
+    {
+        return waitFor([this] { return window->firmware()->isFinished(); }, EndTimeoutMs);
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(FirmwareRunTest, FirstTickStartsTheFirmwareWhichDrawsTheScreen)
+{
+    EXPECT_FALSE(window->firmware()->isRunning());
+    waitForFirstFrame();
+    EXPECT_TRUE(window->firmware()->isRunning());
+    EXPECT_EQ(QDir::current().absolutePath(),
+              QDir(QString::fromStdString(dataFolder())).absolutePath());
+}
+
+TEST_F(FirmwareRunTest, KeyHeldTwoTicksReachesTheFirmware)
+{
+    waitForFirstFrame();
+    // The key scanner waits for all keys up after a push: let it see that.
+    QTest::qWait(100);
+    // Power, held: the firmware saves everything and switches off.
+    window->pressButton(KEY_POWER);
+    QTest::qWait(3 * MainWindow::TickMs);
+    window->releaseButton(KEY_POWER);
+    ASSERT_TRUE(waitForFirmwareEnd());
+    EXPECT_TRUE(appConfig().shutdownRequested());
+    EXPECT_TRUE(fileBytes("./Config.jsn").contains("\"version\":\"6.03\""));
+    // The model was saved in the firmware's own layout.
+    const QByteArray saved = fileBytes("./Model/0001Test.jsn");
+    EXPECT_NE(saved, MinimalModel);
+    EXPECT_TRUE(saved.contains("Trainer"));
+}
+
+TEST_F(FirmwareRunTest, ClosingTheWindowPressesPowerAndTheFirmwareEnds)
+{
+    waitForFirstFrame();
+    QTest::qWait(100);
+    EXPECT_FALSE(window->close());
+    ASSERT_TRUE(waitForFirmwareEnd());
+    EXPECT_TRUE(fileBytes("./Config.jsn").contains("\"version\":\"6.03\""));
+    // Once the firmware has shut down, a close request closes the window.
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(FirmwareRunTest, CloseImmediatelyEndsWithoutSaving)
+{
+    waitForFirstFrame();
+    const QByteArray settings = fileBytes("./Config.jsn");
+    window->widgets()->actionClose->trigger();
+    QElapsedTimer ending;
+    ending.start();
+    window.reset();
+    EXPECT_LT(ending.elapsed(), EndTimeoutMs);
+    EXPECT_EQ(fileBytes(QString::fromStdString(dataFile("Config.jsn"))), settings);
+    EXPECT_EQ(fileBytes(QString::fromStdString(dataFile("Model/0001Test.jsn"))), MinimalModel);
+}
+
+TEST_F(FirmwareRunTest, ForgottenKeyIsReleasedAfterOneSecond)
+{
+    QTest::keyPress(window.get(), Qt::Key_1);
+    EXPECT_EQ(buttonMask.load(), static_cast<uint32_t>(KEY_1));
+    EXPECT_TRUE(waitFor([] { return buttonMask.load() == 0; }, 3000));
+}
+
+using FileRequestTest = HostTest;
+
+TEST_F(FileRequestTest, IsAnsweredOrLeftAtShutdown)
+{
+    SleepingClock clock;
+    QString answer = "unset";
+    bool answered = false;
+    std::thread firmware([&] { answered = askForOpenFile(clock, &answer); });
+    ASSERT_TRUE(waitFor([] { return fileDialogRequested.load() != 0; }, 2000));
+    answerFileDialogRequest("model.jsn");
+    firmware.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(answer, "model.jsn");
+
+    std::thread waiting([&] { answered = askForOpenFile(clock, &answer); });
+    ASSERT_TRUE(waitFor([] { return fileDialogRequested.load() != 0; }, 2000));
+    appConfig().requestShutdown();
+    waiting.join();
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(answer.isEmpty());
+    answerFileDialogRequest(QString());
+    EXPECT_EQ(fileDialogRequested.load(), 0);
+}

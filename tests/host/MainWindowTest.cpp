@@ -1,0 +1,178 @@
+#include "HostTestSupport.h"
+
+#include "gui/Keys.h"
+#include "host/MainWindow.h"
+#include "host/SxControl.h"
+#include "host/Ui_MainWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <memory>
+
+// The window without its event loop: the firmware is not started, so key
+// presses are never scanned and the tests step the scan count themselves.
+class MainWindowTest : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        window = std::make_unique<MainWindow>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        HostTest::TearDown();
+    }
+
+    // As if the firmware had scanned the mask twice.
+    static void scanned() { buttonMaskScans += 2; }
+
+    QString statusText() const { return window->widgets()->statusBar->currentMessage(); }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, PreparesTheDataFolderAndMakesItCurrent)
+{
+    EXPECT_FALSE(window->startFailed());
+    EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(),
+              QFileInfo(QString::fromStdString(dataFolder())).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo::exists("./Config.jsn"));
+    EXPECT_TRUE(QFileInfo::exists("./Lang/zh/lang.jsn"));
+}
+
+TEST_F(MainWindowTest, KeyboardMapPressesAndReleasesTheKeyBits)
+{
+    const struct
+    {
+        int key;
+        int32_t bit;
+    } cases[] = {
+        {Qt::Key_Space, KEY_MENU},  {Qt::Key_1, KEY_1},         {Qt::Key_5, KEY_5},
+        {Qt::Key_Escape, KEY_ESC},  {Qt::Key_Left, KEY_ESC},    {Qt::Key_Return, KEY_ENTER},
+        {Qt::Key_Enter, KEY_ENTER}, {Qt::Key_Right, KEY_ENTER}, {Qt::Key_Up, KEY_UP},
+        {Qt::Key_Down, KEY_DOWN},   {Qt::Key_Tab, 0},
+    };
+    for (const auto& c : cases) {
+        QTest::keyPress(window.get(), static_cast<Qt::Key>(c.key));
+        EXPECT_EQ(buttonMask.load(), static_cast<uint32_t>(c.bit)) << c.key;
+        scanned();
+        QTest::keyRelease(window.get(), static_cast<Qt::Key>(c.key));
+        EXPECT_EQ(buttonMask.load(), 0u) << c.key;
+    }
+}
+
+TEST_F(MainWindowTest, TwoKeysHeldTogetherReleaseSeparately)
+{
+    QTest::keyPress(window.get(), Qt::Key_1);
+    QTest::keyPress(window.get(), Qt::Key_2);
+    EXPECT_EQ(buttonMask.load(), static_cast<uint32_t>(KEY_1 | KEY_2));
+    scanned();
+    QTest::keyRelease(window.get(), Qt::Key_1);
+    EXPECT_EQ(buttonMask.load(), static_cast<uint32_t>(KEY_2));
+}
+
+TEST_F(MainWindowTest, StatusBarShowsTheMaskInBinary)
+{
+    window->pressButton(KEY_ENTER);
+    EXPECT_EQ(statusText(), "Buttons: 00000000000001000000");
+    scanned();
+    window->releaseButton(KEY_ENTER);
+    EXPECT_EQ(statusText(), "Buttons: 00000000000000000000, OB Buttons: 00000000");
+}
+
+TEST_F(MainWindowTest, PressShorterThanAScanIsHeldUntilSeen)
+{
+    window->pressButton(KEY_ENTER);
+    window->releaseButton(KEY_ENTER);
+    EXPECT_EQ(buttonMask.load(), static_cast<uint32_t>(KEY_ENTER));
+    scanned();
+    window->releaseButton(0);
+    EXPECT_EQ(buttonMask.load(), 0u);
+}
+
+TEST_F(MainWindowTest, OnScreenButtonsHoldTheirBits)
+{
+    const struct
+    {
+        QPushButton* Ui_MainWindow::*button;
+        int32_t bit;
+    } cases[] = {
+        {&Ui_MainWindow::pushButton_6, KEY_POWER},
+        {&Ui_MainWindow::pushButton_19, KEY_MENU},
+        {&Ui_MainWindow::pushButton_7, KEY_DOWN},
+        {&Ui_MainWindow::pushButton_8, KEY_UP},
+        {&Ui_MainWindow::pushButton_13, KEY_TRIM1_UP},
+        {&Ui_MainWindow::pushButton_18, KEY_TRIM4_DOWN},
+        {&Ui_MainWindow::pushButton_5, KEY_5},
+    };
+    for (const auto& c : cases) {
+        QPushButton* button = window->widgets()->*c.button;
+        QTest::mousePress(button, Qt::LeftButton);
+        EXPECT_EQ(buttonMask.load(), static_cast<uint32_t>(c.bit)) << button->text().toStdString();
+        scanned();
+        QTest::mouseRelease(button, Qt::LeftButton);
+        EXPECT_EQ(buttonMask.load(), 0u);
+    }
+}
+
+TEST_F(MainWindowTest, LetterKeysStepTheSwitchWidgets)
+{
+    SxControl* sc = window->switchWidgets().at(2);
+    sc->setMode(3);
+    QTest::keyClick(window.get(), Qt::Key_C);
+    EXPECT_EQ(sc->value(), 4000);
+    QTest::keyClick(window.get(), Qt::Key_C);
+    EXPECT_EQ(sc->value(), 4000);
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_EQ(sc->value(), -4000);
+
+    SxControl* se = window->switchWidgets().at(4);
+    se->setMode(5);
+    QTest::keyPress(window.get(), Qt::Key_E);
+    EXPECT_EQ(window->inputValue(12), 4000);
+    QTest::keyRelease(window.get(), Qt::Key_E);
+    EXPECT_EQ(window->inputValue(12), -4000);
+    EXPECT_EQ(buttonMask.load(), 0u);
+}
+
+TEST_F(MainWindowTest, InputValuesFollowTheSliders)
+{
+    Ui_MainWindow* ui = window->widgets();
+    ui->chan4Slider->setValue(1234);
+    ui->chan1Slider->setValue(-4096);
+    ui->slSlider->setValue(3600);
+    EXPECT_EQ(window->inputValue(2), 1234);
+    EXPECT_EQ(window->inputValue(0), -4096);
+    EXPECT_EQ(window->inputValue(19), 3600);
+    EXPECT_EQ(window->inputValue(7), 500);
+    EXPECT_EQ(window->inputValue(8), -4000);
+    EXPECT_EQ(window->inputValue(20), 0);
+    EXPECT_EQ(window->inputValue(-1), 0);
+    EXPECT_EQ(ui->Chan4LBL->text(), "1234");
+    QTest::mouseClick(ui->Chan4Reset, Qt::LeftButton);
+    EXPECT_EQ(window->inputValue(2), 0);
+    EXPECT_EQ(ui->Chan4LBL->text(), "0");
+}
+
+TEST_F(MainWindowTest, ToolsMenuKeepsTheThreeDesktopTools)
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList texts;
+    for (QAction* action : window->widgets()->menuTools->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, QStringList({"Localization", "Device Localization", "Voice Tester"}));
+}
+
+TEST_F(MainWindowTest, LogConsoleAppendsTextAsReceived)
+{
+    window->appendLog("first ");
+    window->appendLog("line\n");
+    window->appendLog("second");
+    EXPECT_EQ(window->widgets()->dbgText->toPlainText(), "first line\nsecond");
+    QTest::mouseClick(window->widgets()->pushButton_20, Qt::LeftButton);
+    EXPECT_TRUE(window->widgets()->dbgText->toPlainText().isEmpty());
+}
