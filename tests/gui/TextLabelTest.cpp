@@ -236,9 +236,7 @@ TEST_F(LabelPaintTest, FormatLabelAlignment)
 TEST_F(LabelPaintTest, LabelsMatchGolden)
 {
     Frame frame(-1, 5, 0, 0);
-    frame.boxStyle = Frame::BoxRect | Frame::BorderIsTheme | Frame::BackgroundIsTheme;
-    frame.borderColor = ColourForeground;
-    frame.backgroundColor = ColourBackground;
+    boxInTheme(frame);
     frame.addChild(new TextLabel("<< Back", false, 6, fontForRole(0)));
     auto* focused = new TextLabel("Receiver settings >>", false, 6, fontForRole(0));
     frame.addChild(focused);
