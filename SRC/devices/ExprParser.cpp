@@ -407,12 +407,15 @@ int32_t ExprParser::call()
     char name[ExprToken::MaxText + 1];
     std::memcpy(name, token.text, sizeof name);
     advance();
+    int32_t arguments[MaxArguments] = {};
+    uint8_t found = 0;
     if (token.type() != LBRACKET) {
+        // A bare name is an error, but its value is still what the callback
+        // knows of it (formatted labels show it).
         error = 1;
-        return 0;
+        return callback ? callback(name, 0, arguments, &found, context) : 0;
     }
     advance();
-    int32_t arguments[MaxArguments] = {};
     int count = 0;
     while (token.type() != RBRACKET) {
         if (count == MaxArguments) {
@@ -428,7 +431,6 @@ int32_t ExprParser::call()
         }
     }
     advance();
-    uint8_t found = 0;
     const int32_t value = callback ? callback(name, count, arguments, &found, context) : 0;
     if (!found)
         error = 1;

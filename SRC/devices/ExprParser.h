@@ -113,8 +113,9 @@ public:
     // Error flag 0, line 1, reading from the start of `text`.
     void setText(const String* text);
     // setText, then the value of the whole text. The error flag is set on a
-    // lexical or syntax error, a division by zero, an unknown call or text
-    // left over; the value has no meaning then.
+    // lexical or syntax error, a division by zero, an unknown call, a name
+    // without parentheses (its value is still asked of the callback) or text
+    // left over.
     int32_t evaluate(const String& text);
 
     bool hasError() const { return error != 0; }

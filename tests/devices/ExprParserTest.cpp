@@ -130,6 +130,11 @@ TEST_F(ExprParserTest, CallsReachTheCallback)
     EXPECT_EQ(calls.counts.size(), 1u);
     EXPECT_TRUE(parser.hasError());
 
+    calls.counts.clear();
+    EXPECT_EQ(eval("five + 1"), 6); // a bare name: an error, but its value is known
+    EXPECT_TRUE(parser.hasError());
+    EXPECT_EQ(calls.counts, std::vector<int>{0});
+
     ExprParser bare;
     bare.init(nullptr, nullptr);
     const String text("five()");

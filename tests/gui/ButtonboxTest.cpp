@@ -1,3 +1,4 @@
+#include "LoopHarness.h"
 #include "WidgetTestSupport.h"
 
 #include "../support/GoldenImage.h"
@@ -325,9 +326,7 @@ TEST_F(ButtonboxPaintTest, IconIsCentredInTheBandBelowTheLabel)
 TEST_F(ButtonboxPaintTest, ButtonsMatchGolden)
 {
     Frame frame(-1, 5, 0, 0);
-    frame.boxStyle = Frame::BoxRect | Frame::BorderIsTheme | Frame::BackgroundIsTheme;
-    frame.borderColor = ColourForeground;
-    frame.backgroundColor = ColourBackground;
+    boxInTheme(frame);
 
     auto* radios = new Row;
     const char* names[] = {"Glider", "Plane", "Heli"};
@@ -361,6 +360,37 @@ TEST_F(ButtonboxPaintTest, ButtonsMatchGolden)
     lower.paintControl(frame, false);
     lcdFlush();
     EXPECT_TRUE(matchesGoldenScreen("buttonbox_rows", 0, 0, 320, 250));
+}
+
+// A form whose only child is a focused action button.
+class ButtonForm : public Form
+{
+public:
+    ButtonForm()
+    {
+        button = new Buttonbox(new String("Go"), nullptr, fontForRole(0));
+        addChild(button);
+        button->focus();
+    }
+    Buttonbox* button;
+};
+
+class ButtonboxLoopTest : public LoopFixture
+{
+};
+
+TEST_F(ButtonboxLoopTest, HeldEnterPressesAgainOnEveryRepeat)
+{
+    ActionCount action;
+    auto* form = new ButtonForm;
+    action.attach(*form->button);
+    harness->holdKey(KEY_ENTER, 100, 1350);
+    harness->closeEverythingAt(1600);
+    harness->manager.pushForm(form, false);
+    const auto enters = harness->keysOf(KEY_ENTER);
+    ASSERT_GE(enters.size(), 4u); // the press and at least three repeats
+    EXPECT_EQ(enters.back().repeat, int(enters.size()));
+    EXPECT_EQ(action.calls, int(enters.size()));
 }
 
 } // namespace

@@ -260,9 +260,7 @@ TEST_F(LinkPaintTest, BitmapIconOrNoneAtTheLeft)
 TEST_F(LinkPaintTest, MenuOfLinksMatchesGolden)
 {
     Frame frame(-1, 5, 0, 0);
-    frame.boxStyle = Frame::BoxRect | Frame::BorderIsTheme | Frame::BackgroundIsTheme;
-    frame.borderColor = ColourForeground;
-    frame.backgroundColor = ColourBackground;
+    boxInTheme(frame);
     frame.addChild(new Link(String("Model"), String("Select, new, setup"), nullptr, 1));
     auto* focused = new Link(String("Fine Tuning"), String("Trims, rates, mixes"), nullptr, 2);
     frame.addChild(focused);

@@ -321,9 +321,7 @@ protected:
 TEST_F(RowPaintTest, RowsOfLabelsMatchGolden)
 {
     Frame frame(-1, 5, 1, 0);
-    frame.boxStyle = Frame::BoxRect | Frame::BorderIsTheme | Frame::BackgroundIsTheme;
-    frame.borderColor = ColourForeground;
-    frame.backgroundColor = ColourBackground;
+    boxInTheme(frame);
     frame.addChild(settingRow("Volume", "80%"));
     Row* focusedRow = settingRow("Brightness", "High");
     frame.addChild(focusedRow);

@@ -166,20 +166,11 @@ TEST(FormatLabelText, FieldsAreEvaluatedAndFormatted)
         const char* format;
         const char* shown;
     } cases[] = {
-        {"V={volt()}2 V", "V=12.34 V"},
-        {"{id()}2x", "2C"},
-        {"{id()}4x", "012C"},
-        {"{id()}x", "12C"},
-        {"{id()}X!", "12C!"},
-        {"{big()}8x", "FFFFFFFF"},
-        {"{big()}9x", "0FFFFFFFF"},
-        {"{a()}", "7"},
-        {"end {a()}1", "end 0.7"},
-        {"{a()}12", "0.07"},
-        {"x{a()", "x"},
-        {"{neg()}1 dB", "-0.5 dB"},
-        {"{2*3}+{1/0}", "6+1"},
-        {"no fields", "no fields"},
+        {"V={volt()}2 V", "V=12.34 V"}, {"V={volt}2 V", "V=12.34 V"}, {"{id()}2x", "2C"},
+        {"{id()}4x", "012C"},           {"{id()}x", "12C"},           {"{id()}X!", "12C!"},
+        {"{big()}8x", "FFFFFFFF"},      {"{big()}9x", "0FFFFFFFF"},   {"{a()}", "7"},
+        {"end {a()}1", "end 0.7"},      {"{a()}12", "0.07"},          {"x{a()", "x"},
+        {"{neg()}1 dB", "-0.5 dB"},     {"{2*3}+{1/0}", "6+1"},       {"no fields", "no fields"},
     };
     for (const auto& c : cases) {
         FormatLabel label(c.format, fontForRole(0));
@@ -236,9 +227,7 @@ TEST_F(LabelPaintTest, FormatLabelAlignment)
 TEST_F(LabelPaintTest, LabelsMatchGolden)
 {
     Frame frame(-1, 5, 0, 0);
-    frame.boxStyle = Frame::BoxRect | Frame::BorderIsTheme | Frame::BackgroundIsTheme;
-    frame.borderColor = ColourForeground;
-    frame.backgroundColor = ColourBackground;
+    boxInTheme(frame);
     frame.addChild(new TextLabel("<< Back", false, 6, fontForRole(0)));
     auto* focused = new TextLabel("Receiver settings >>", false, 6, fontForRole(0));
     frame.addChild(focused);

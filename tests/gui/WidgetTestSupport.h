@@ -5,6 +5,7 @@
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
 #include "gui/FormComponent.h"
+#include "gui/Frame.h"
 #include "model/Config.h"
 #include "platform/FirmwareHeap.h"
 
@@ -96,6 +97,15 @@ struct NotifyLog
         component.notifyContext = this;
     }
 };
+
+// Boxes the frame as the pictures of the widget tests show it: a 1-pixel
+// border in the foreground colour around the background colour.
+inline void boxInTheme(Frame& frame)
+{
+    frame.boxStyle = Frame::BoxRect | Frame::BorderIsTheme | Frame::BackgroundIsTheme;
+    frame.borderColor = ColourForeground;
+    frame.backgroundColor = ColourBackground;
+}
 
 // Resets the focus model's global state and the navigation setting.
 class FocusFixture : public ::testing::Test
