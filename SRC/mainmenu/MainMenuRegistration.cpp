@@ -2,8 +2,14 @@
 
 #include "gui/FormFactory.h"
 #include "mainmenu/ControlsPictureForm.h"
+#include "mainmenu/MainMenuForm.h"
 
 namespace {
+
+Form* createMainMenu(void*)
+{
+    return new MainMenuForm();
+}
 
 Form* createControlsPicture(void*)
 {
@@ -14,5 +20,6 @@ Form* createControlsPicture(void*)
 
 void registerMainMenuForms()
 {
+    FormTable::add(":mainMenu", createMainMenu);
     FormTable::add(":controlsPicture", createControlsPicture);
 }
