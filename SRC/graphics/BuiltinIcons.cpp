@@ -15,12 +15,6 @@ constexpr int Supersampling = 4;
 constexpr int SamplesPerPixel = Supersampling * Supersampling;
 constexpr float Pi = 3.14159265f;
 
-int byteSize(const IconSource& source)
-{
-    return source.bitsPerPixel == 1 ? (source.width + 7) / 8 * source.height
-                                    : source.width * source.height;
-}
-
 bool insidePolygon(const Shape& shape, float x, float y)
 {
     bool inside = false;
@@ -120,21 +114,6 @@ int coverage(const IconSource& source, int px, int py)
     return covered;
 }
 
-void render(const IconSource& source, uint8_t* pixels)
-{
-    std::memset(pixels, 0, byteSize(source));
-    const int bytesPerRow = (source.width + 7) / 8;
-    for (int y = 0; y < source.height; ++y) {
-        for (int x = 0; x < source.width; ++x) {
-            const int covered = coverage(source, x, y);
-            if (source.bitsPerPixel == 8)
-                pixels[y * source.width + x] = uint8_t(covered * 255 / SamplesPerPixel);
-            else if (2 * covered >= SamplesPerPixel)
-                pixels[y * bytesPerRow + x / 8] |= uint8_t(0x80 >> (x % 8));
-        }
-    }
-}
-
 constexpr int PoolSize = 16384;
 
 // Every icon's pixels in one block, drawn once on first use.
@@ -148,11 +127,11 @@ struct IconSet
         int offset = 0;
         for (int i = 0; i < BuiltinIconCount; ++i) {
             const IconSource& source = builtinIconSources[i];
-            if (offset + byteSize(source) > PoolSize)
+            if (offset + iconByteSize(source) > PoolSize)
                 return; // the remaining records stay empty
-            render(source, pool + offset);
+            renderIconSource(source, pool + offset);
             images[i] = ImageData(pool + offset, source.width, source.height, source.bitsPerPixel);
-            offset += byteSize(source);
+            offset += iconByteSize(source);
         }
     }
 };
@@ -164,6 +143,31 @@ const IconSet& iconSet()
 }
 
 } // namespace
+
+namespace icon_shape {
+
+int iconByteSize(const IconSource& source)
+{
+    return source.bitsPerPixel == 1 ? (source.width + 7) / 8 * source.height
+                                    : source.width * source.height;
+}
+
+void renderIconSource(const IconSource& source, uint8_t* pixels)
+{
+    std::memset(pixels, 0, iconByteSize(source));
+    const int bytesPerRow = (source.width + 7) / 8;
+    for (int y = 0; y < source.height; ++y) {
+        for (int x = 0; x < source.width; ++x) {
+            const int covered = coverage(source, x, y);
+            if (source.bitsPerPixel == 8)
+                pixels[y * source.width + x] = uint8_t(covered * 255 / SamplesPerPixel);
+            else if (2 * covered >= SamplesPerPixel)
+                pixels[y * bytesPerRow + x / 8] |= uint8_t(0x80 >> (x % 8));
+        }
+    }
+}
+
+} // namespace icon_shape
 
 const ImageData& builtinIcon(BuiltinIcon icon)
 {

@@ -90,4 +90,10 @@ struct IconSource
 // In the order of BuiltinIcon.
 extern const IconSource builtinIconSources[];
 
+// Bytes of the source's pixel data (1-bit rows padded to whole bytes).
+int iconByteSize(const IconSource& source);
+// Draws the source into `pixels` (iconByteSize bytes): 8-bit coverage or
+// 1-bit pixels, as the source's depth says.
+void renderIconSource(const IconSource& source, uint8_t* pixels);
+
 } // namespace icon_shape

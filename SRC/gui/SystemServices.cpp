@@ -10,3 +10,12 @@ void callApps(int, int) {}
 void storeAppProps(LuaPropsList&) {}
 
 void closeLua() {}
+
+AppTelemetrySlot* findTelemetryWindow(int32_t, int)
+{
+    return nullptr;
+}
+
+void callTelemetryWindow(int32_t, int, Canvas&) {}
+
+void openPendingAppForm() {}
