@@ -3,11 +3,11 @@
 #include "graphics/BuiltinIcons.h"
 #include "gui/FormFactory.h"
 #include "gui/Keys.h"
+#include "gui/LoopServices.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
-#include "gui/dialogs/MessageBoxForm.h"
 #include "mainmenu/HomeForms.h"
 #include "model/ButtonMask.h"
 #include "model/SystemStatus.h"
@@ -83,6 +83,15 @@ HomeScreenForm::~HomeScreenForm() = default;
 int32_t HomeScreenForm::updatePeriod()
 {
     return UpdatePeriodMs;
+}
+
+bool HomeScreenForm::askYesNo(int textIndex)
+{
+    static const String none;
+    ScreenManager& manager = screenManager();
+    manager.pushForm(loopServices().createMessageBox(*localeText(textIndex), none, none, 0, true),
+                     true);
+    return manager.lastResult != 0;
 }
 
 // --- Keys ---
@@ -288,9 +297,7 @@ void HomeScreenForm::openMainMenu()
     if (newModel && helicopter) {
         manager.pushForm(createHomeForm(HomeFormKind::HeliWizard), true);
     } else if (newModel && model->receiverId1 == 0) {
-        manager.pushForm(
-            new MessageBoxForm(localeText(TextPairReceivers), nullptr, nullptr, 0, false, 0), true);
-        if (manager.lastResult != 0)
+        if (askYesNo(TextPairReceivers))
             manager.pushForm(createHomeForm(HomeFormKind::Pairing), true);
     }
     flags |= FlagUsbAsked;
@@ -402,9 +409,7 @@ void HomeScreenForm::openRequestedForms()
     const bool usbConnected = systemState().usbConnected != 0;
     if (usbConnected && (flags & FlagUsbAsked) == 0) {
         terminalByte() |= NoKeysPressed;
-        manager.pushForm(
-            new MessageBoxForm(localeText(TextConnectUsb), nullptr, nullptr, 0, false, 0), true);
-        if (manager.lastResult != 0)
+        if (askYesNo(TextConnectUsb))
             manager.pushForm(createHomeForm(HomeFormKind::Usb), true);
     }
     flags = static_cast<uint8_t>(usbConnected ? flags | FlagUsbAsked : flags & ~FlagUsbAsked);

@@ -152,6 +152,8 @@ protected:
     void openMainMenu();
     // The item type of slot 0 of the page shown is the terminal box.
     bool pageStartsWithTerminal();
+    // A Yes/No question without timeout; true for Yes.
+    static bool askYesNo(int textIndex);
     void setPage(int newPage);
 
     Style style;

@@ -19,3 +19,201 @@ TEST_F(HomeScreenTest, ShowsTimersTelemetryAndModelTile)
 }
 
 } // namespace
+
+namespace {
+
+const char* keyText(const SoftKey& key)
+{
+    return key.text() ? key.text()->c_str() : "";
+}
+
+struct SoftKeyState
+{
+    int32_t kinds[5];
+    int16_t page;
+};
+
+SoftKeyState stateOf(const HomeScreenForm& form)
+{
+    SoftKeyState state{};
+    for (int i = 0; i < 5; ++i)
+        state.kinds[i] = form.softKeys[i].kind;
+    state.page = form.page;
+    return state;
+}
+
+TEST_F(HomeScreenTest, PageKeysMoveWithinThePagesAndDimAtTheEnds)
+{
+    seedTwoPages();
+    std::vector<SoftKeyState> seen;
+    auto record = [&] { seen.push_back(stateOf(*home)); };
+    harness->at(150, record);
+    harness->holdKey(KEY_3, 200, 260);
+    harness->at(300, record);
+    harness->holdKey(KEY_3, 400, 460); // already on the last page
+    harness->at(500, record);
+    harness->holdKey(KEY_2, 600, 660);
+    harness->at(700, record);
+    runHome(800);
+    ASSERT_EQ(seen.size(), 4u);
+    const int16_t pages[] = {0, 1, 1, 0};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].page, pages[i]);
+        const bool first = pages[i] == 0;
+        EXPECT_EQ(seen[i].kinds[0], SoftKey::IconKey);
+        EXPECT_EQ(seen[i].kinds[1], first ? SoftKey::IconDisabled : SoftKey::IconKey);
+        EXPECT_EQ(seen[i].kinds[2], first ? SoftKey::IconKey : SoftKey::IconDisabled);
+    }
+}
+
+TEST_F(HomeScreenTest, RecordingKeyStartsAndStops)
+{
+    seedTwoPages();
+    std::vector<std::string> labels;
+    std::vector<int32_t> states;
+    auto record = [&] {
+        labels.emplace_back(keyText(home->softKeys[3]));
+        states.push_back(loggerState());
+    };
+    harness->at(150, record);
+    harness->holdKey(KEY_4, 200, 260);
+    harness->at(300, record);
+    harness->holdKey(KEY_4, 400, 460);
+    harness->at(500, record);
+    runHome(600);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Start", "Stop", "Start"}));
+    EXPECT_EQ(states, (std::vector<int32_t>{LoggerStopped, LoggerStarted, LoggerStopped}));
+}
+
+TEST_F(HomeScreenTest, ClearOffersTheDataAnalyserUntilEsc)
+{
+    seedTwoPages();
+    countOpenings<1>(":dataAnalyzer");
+    openings<1> = 0;
+    std::vector<int32_t> kinds;
+    std::vector<std::string> toasts;
+    auto record = [&] { kinds.push_back(home->softKeys[4].kind); };
+    harness->holdKey(KEY_5, 200, 260);
+    harness->at(240, [&] { toasts.emplace_back(toastText.c_str()); });
+    harness->at(300, record);
+    harness->holdKey(KEY_5, 400, 460); // opens the data analyser
+    harness->at(600, record);
+    harness->holdKey(KEY_ESC, 700, 760);
+    harness->at(800, record);
+    runHome(900);
+    EXPECT_EQ(toasts, (std::vector<std::string>{"Cleared"}));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{SoftKey::IconKey, SoftKey::IconKey, SoftKey::TextKey}));
+    EXPECT_EQ(openings<1>, 1);
+}
+
+TEST_F(HomeScreenTest, HeldClearResetsLongResetTimersAndSwallowsRepeats)
+{
+    const int16_t shortReset = addTimer("Short", 0, 600000, 5000, Timer::ResetShort);
+    const int16_t longReset = addTimer("Long", 0, 600000, 7000, Timer::ResetLong);
+    std::vector<int32_t> afterPress;
+    auto times = [&] {
+        Model::lock();
+        afterPress.push_back(model().timerById(shortReset)->currentTime);
+        afterPress.push_back(model().timerById(longReset)->currentTime);
+        model().unlock(0);
+    };
+    harness->maskAt(200, KEY_5);
+    harness->at(300, times);
+    harness->maskAt(2500, 0);
+    harness->at(2600, times);
+    runHome(2700);
+    // The press resets the short one; the first repeat the long one too.
+    EXPECT_EQ(afterPress, (std::vector<int32_t>{0, 7000, 0, 0}));
+    std::vector<int32_t> repeats;
+    for (const ScannedKey& key : harness->keysOf(KEY_5))
+        repeats.push_back(key.repeat);
+    EXPECT_EQ(repeats, (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(HomeScreenTest, BothPageSwitchesAlternateBetweenTwoPages)
+{
+    seedTwoPages();
+    model().menuLeftSwitch = logicSwitch(0);
+    model().menuRightSwitch = logicSwitch(1);
+    std::vector<int16_t> pages;
+    harness->at(100, [&] {
+        switches.outputs[0] = 4000;
+        switches.outputs[1] = 4000;
+    });
+    for (int t = 200; t < 300; t += 20)
+        harness->at(t, [&] { pages.push_back(home->page); });
+    runHome(300);
+    ASSERT_EQ(pages.size(), 5u);
+    for (size_t i = 1; i < pages.size(); ++i)
+        EXPECT_NE(pages[i], pages[i - 1]) << i;
+}
+
+TEST_F(HomeScreenTest, PageSwitchMovesOncePerSwitchOnWithMorePages)
+{
+    seedTwoPages();
+    show(TimerTelemList::TypeBuiltinTile, 10);
+    for (int i = 0; i < 5; ++i)
+        show(TimerTelemList::TypeBuiltinTile, 5); // page 2
+    model().menuRightSwitch = logicSwitch(1);
+    std::vector<int16_t> pages;
+    harness->at(100, [&] { switches.outputs[1] = 4000; });
+    harness->at(300, [&] { pages.push_back(home->page); });
+    harness->at(320, [&] { switches.outputs[1] = -4000; });
+    harness->at(400, [&] { switches.outputs[1] = 4000; });
+    harness->at(500, [&] { pages.push_back(home->page); });
+    runHome(600);
+    EXPECT_EQ(pages, (std::vector<int16_t>{1, 2}));
+}
+
+TEST_F(HomeScreenTest, EnterAndTrimKeysOpenTheTrimForm)
+{
+    countOpenings<2>(":trim");
+    openings<2> = 0;
+    harness->holdKey(KEY_ENTER, 200, 260);
+    harness->holdKey(KEY_TRIM2_UP, 400, 460);
+    runHome(600);
+    EXPECT_EQ(openings<2>, 2);
+}
+
+TEST_F(HomeScreenTest, PaintWithoutChangeLeavesTheModelUnmodified)
+{
+    seedTwoPages();
+    model().modified = 0;
+    runHome(500);
+    EXPECT_EQ(model().modified, 0);
+}
+
+TEST_F(HomeScreenTest, UsbQuestionOncePerConnection)
+{
+    harness->services.messageBox = [] { return new CountingForm(&openings<3>); };
+    openings<3> = 0;
+    harness->at(100, [] { systemState().usbConnected = 1; });
+    harness->at(300, [] { systemState().usbConnected = 0; });
+    harness->at(400, [] { systemState().usbConnected = 1; });
+    runHome(600);
+    EXPECT_EQ(openings<3>, 2);
+    EXPECT_EQ(harness->services.messageTitles,
+              (std::vector<std::string>{"Connect USB?", "Connect USB?"}));
+    systemState().usbConnected = 0;
+}
+
+TEST_F(HomeScreenTest, MenuOpensMainMenuAndANewHelicopterItsWizard)
+{
+    countOpenings<4>(":mainMenu");
+    countOpenings<5>(":heliWizard");
+    openings<4> = 0;
+    openings<5> = 0;
+    harness->at(150, [] {
+        model().modelType = Model::TypeHelicopter;
+        model().newModelFlags |= Model::NewModelRunning;
+    });
+    harness->holdKey(KEY_MENU, 200, 260);
+    harness->holdKey(KEY_MENU, 500, 560);
+    runHome(800);
+    EXPECT_EQ(openings<4>, 2);
+    EXPECT_EQ(openings<5>, 1);
+    EXPECT_EQ(model().newModelFlags & Model::NewModelRunning, 0);
+}
+
+} // namespace
