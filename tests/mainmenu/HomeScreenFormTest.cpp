@@ -3,6 +3,8 @@
 #include "graphics/BuiltinIcons.h"
 #include "gui/Keys.h"
 #include "gui/Toast.h"
+#include "gui/widgets/Intbox.h"
+#include "gui/widgets/Selectbox.h"
 #include "support/GoldenImage.h"
 
 namespace {
@@ -214,6 +216,73 @@ TEST_F(HomeScreenTest, MenuOpensMainMenuAndANewHelicopterItsWizard)
     EXPECT_EQ(openings<4>, 2);
     EXPECT_EQ(openings<5>, 1);
     EXPECT_EQ(model().newModelFlags & Model::NewModelRunning, 0);
+}
+
+} // namespace
+
+namespace {
+
+class HomeOptionsTest : public HomeScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        HomeScreenFixture::SetUp();
+        Config& config = appConfig();
+        saved_[0] = config.loggingStatus;
+        saved_[1] = config.colorScheme;
+        saved_[2] = config.soundVolume;
+        config.clearChanged();
+    }
+    void TearDown() override
+    {
+        Config& config = appConfig();
+        config.setLoggingStatus(saved_[0]);
+        config.setColor(static_cast<uint8_t>(saved_[1]));
+        config.setVolume(saved_[2]);
+        config.clearChanged();
+        HomeScreenFixture::TearDown();
+    }
+    int32_t saved_[3] = {};
+};
+
+TEST_F(HomeOptionsTest, PanelShowsTheSettingsAndSavesThemOnClose)
+{
+    appConfig().setVolume(6);
+    appConfig().clearChanged();
+    seedTwoPages();
+    std::vector<int32_t> f1Kinds;
+    harness->holdKey(KEY_1, 200, 260);
+    harness->at(300, [&] {
+        f1Kinds.push_back(home->softKeys[0].kind);
+        EXPECT_EQ(home->optVolume->value, 6);
+        EXPECT_EQ(home->optTelemetry->selected, appConfig().loggingStatus);
+        home->optTelemetry->select(1);
+        HomeScreenForm::optionsChanged(home, home->optTelemetry);
+    });
+    harness->at(400, [&] { EXPECT_TRUE(matchesGoldenScreen("home_options")); });
+    harness->holdKey(KEY_1, 500, 560);
+    harness->at(600, [&] { f1Kinds.push_back(home->softKeys[0].kind); });
+    runHome(700);
+    EXPECT_EQ(f1Kinds, (std::vector<int32_t>{SoftKey::IconDisabled, SoftKey::IconKey}));
+    EXPECT_EQ(appConfig().loggingStatus, 1);
+    EXPECT_FALSE(appConfig().isChanged());
+    EXPECT_NE(folder.readFile("Config.jsn").find("\"logging-Status-Type\""), std::string::npos);
+}
+
+TEST_F(HomeOptionsTest, ColourProfileGoesToModelAndSettings)
+{
+    const ColourScheme* second = colourSchemeAt(1);
+    ASSERT_NE(second, nullptr);
+    model().modified = 0;
+    harness->at(100, [&] {
+        home->optScheme->select(1);
+        HomeScreenForm::optionsChanged(home, home->optScheme);
+    });
+    runHome(200);
+    EXPECT_EQ(model().colorScheme, second->id);
+    EXPECT_EQ(appConfig().colorScheme, second->id);
+    EXPECT_EQ(model().modified, 1);
 }
 
 } // namespace

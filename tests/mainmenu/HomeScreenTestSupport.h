@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ColourScheme.h"
 #include "gui/FormFactory.h"
 #include "gui/LoopHarness.h"
 #include "mainmenu/HomeScreenForm.h"
@@ -8,6 +9,7 @@
 #include "model/SystemStatus.h"
 #include "model/TimerRuntime.h"
 #include "platform/Locale.h"
+#include "support/TempWorkDir.h"
 
 #include <cstring>
 #include <string>
@@ -39,8 +41,18 @@ public:
     int32_t outputs[4] = {-4000, -4000, -4000, -4000};
 };
 
-// The loop harness with a running model seeded as a test needs it: two
-// timers, a vario sensor with two values and built-in tiles.
+// A temporary working folder a fixture can own beside its own base.
+class WorkFolder : public TempWorkDir
+{
+public:
+    using TempWorkDir::readFile;
+    using TempWorkDir::SetUp;
+    using TempWorkDir::TearDown;
+    void TestBody() override {}
+};
+
+// The loop harness, inside a temporary working folder, with a running model seeded as a test needs
+// it: two timers, a vario sensor with two values and built-in tiles.
 class HomeScreenFixture : public LoopFixture
 {
 protected:
@@ -48,6 +60,7 @@ protected:
 
     void SetUp() override
     {
+        folder.SetUp();
         LoopFixture::SetUp();
         FormTable::clear();
         setSwitchSources(&switches);
@@ -59,6 +72,7 @@ protected:
         m.runState = Model::RunRunning;
         m.name.assign("Trainer 40");
         appConfig().wirelessMode = 0;
+        applyColourScheme(appConfig().colorScheme); // as the boot does
     }
     void TearDown() override
     {
@@ -68,6 +82,7 @@ protected:
         setLoggerState(LoggerStopped);
         FormTable::clear();
         LoopFixture::TearDown();
+        folder.TearDown();
     }
 
     static Model& model() { return appConfig().model; }
@@ -155,6 +170,7 @@ protected:
     }
     template <int N> static inline int openings = 0;
 
+    WorkFolder folder;
     TestSwitches switches;
     HomeScreenForm* home = nullptr;
 };
