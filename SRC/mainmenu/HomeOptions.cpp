@@ -68,7 +68,7 @@ void HomeScreenForm::buildOptions()
     backlightItems[1] = localeText(TextTenSeconds);
     backlightItems[2] = localeText(TextSixtySeconds);
     backlightItems[3] = localeText(TextAlwaysOn);
-    addOptionRows(style.modelAndLogo);
+    addOptionRows();
     for (FormComponent* widget :
          {static_cast<FormComponent*>(optScheme), static_cast<FormComponent*>(optTelemetry),
           static_cast<FormComponent*>(optVolume), static_cast<FormComponent*>(optBacklightType),
@@ -79,11 +79,11 @@ void HomeScreenForm::buildOptions()
     loadOptions();
     updating = 0;
     updateSoftKeys();
-    if (style.modelAndLogo)
+    if (style.focusOptions)
         findChild(0, childCount() - 1, focusComponent);
 }
 
-void HomeScreenForm::addOptionRows(bool)
+void HomeScreenForm::addOptionRows()
 {
     const char* const* schemeNames = nullptr;
     const int schemeCount = colourSchemeNames(&schemeNames);

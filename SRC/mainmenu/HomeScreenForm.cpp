@@ -350,6 +350,7 @@ bool HomeScreenForm::update(int)
 {
     updateTerminalByte();
     displayedFlightMode = static_cast<int16_t>(model->activeFlightMode);
+    beforeRequestedForms();
     openRequestedForms();
     updating = 1;
     updateVolumeRow();
@@ -361,6 +362,8 @@ bool HomeScreenForm::update(int)
     openPendingAppForm();
     return false;
 }
+
+void HomeScreenForm::beforeRequestedForms() {}
 
 void HomeScreenForm::updateTerminalByte()
 {

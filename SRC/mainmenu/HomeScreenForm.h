@@ -125,6 +125,7 @@ protected:
         int16_t voltage[3] = {}; // receiver 1, receiver 2, 900 MHz (1/100 V)
     };
 
+public:
     // Differences of the alternative home screen.
     struct Style
     {
@@ -132,7 +133,12 @@ protected:
         bool modelAndLogo = true;     // the model tile, logo tile and empty-page logos
         bool chargeMarker = true;     // " +++" while charging
         bool boxedLuaWindows = false; // outlined Lua windows without background
+        bool muteIcon = true;         // speaker-muted icon in the volume row
+        bool debugLinkAlways = false; // the "Debug form" link also without "Dbg"
+        bool focusOptions = true;     // the first option takes the focus after a rebuild
     };
+
+protected:
     explicit HomeScreenForm(const Style& style);
 
     // Closes the options panel, saving the settings when they changed.
@@ -155,12 +161,15 @@ protected:
     // A Yes/No question without timeout; true for Yes.
     static bool askYesNo(int textIndex);
     void setPage(int newPage);
+    // Runs in every update after the displayed flight mode was taken and
+    // before the forms the model asks for; nothing here.
+    virtual void beforeRequestedForms();
 
     Style style;
 
 private:
     void init();
-    void addOptionRows(bool withMuteIcon);
+    void addOptionRows();
     void clearAll(int repeat);
     int collectSpans();
     AppTelemetrySlot* lookupWindow(int32_t applicationId, int window);
@@ -169,6 +178,11 @@ private:
     void paintTile(Canvas& canvas, const TileSource& source, home_layout::Span span);
     void paintTileBackground(const TilePen& pen);
     void paintLuaWindow(Canvas& tile, const TileSource& source, home_layout::Span span);
+    // The canvas rectangle of a tile; Lua windows of the alternative screen
+    // are half the width and 45 or 90 high.
+    home_layout::Rect tileArea(int slot, home_layout::Span span, const TimerTelemList& item,
+                               const Canvas& canvas);
+    void paintBoxedLuaWindow(Canvas& area, AppTelemetrySlot* window, const TimerTelemList& item);
     void paintModelTile(Canvas& canvas);
     void paintLogoTile(Canvas& canvas);
     void paintEmptyLogos(Canvas& canvas);

@@ -31,6 +31,10 @@ constexpr int TextDoublePath = 435;
 constexpr int32_t TrainerLinkAlive = 1999;
 constexpr int32_t OptionsWidth = 360;
 constexpr const char* LogoPath = "./Img/logo225.bin";
+// Lua windows of the alternative screen.
+constexpr int32_t BoxedWindowHeight = 45;
+constexpr int32_t BoxedPageWidth = 480;
+constexpr int32_t BoxedPageHeight = 180;
 
 bool switchOn(SwitchItem& item)
 {
@@ -163,7 +167,7 @@ void HomeScreenForm::paintForm(Canvas& canvas)
         if (span == Span::WholePage && luaWindow != nullptr && luaWindow->sizeCode != 3)
             coveringWindow = true;
         Canvas tile(&canvas);
-        placeCanvas(tile, home_layout::tileRect(slot, span, canvas.width(), canvas.height()));
+        placeCanvas(tile, tileArea(slot, span, source.item, canvas));
         paintTile(tile, source, span);
     }
     lastPage = static_cast<int16_t>(home_layout::lastPageIndex(spans_, spanCount_));
@@ -178,6 +182,19 @@ void HomeScreenForm::paintForm(Canvas& canvas)
     }
     if (optionsOpen)
         paintOptions(canvas);
+}
+
+home_layout::Rect HomeScreenForm::tileArea(int slot, Span span, const TimerTelemList& item,
+                                           const Canvas& canvas)
+{
+    const home_layout::Rect tile =
+        home_layout::tileRect(slot, span, canvas.width(), canvas.height());
+    if (!style.boxedLuaWindows || item.type() != TimerTelemList::TypeLuaWindow)
+        return tile;
+    if (span == Span::WholePage)
+        return {0, 0, BoxedPageWidth, BoxedPageHeight};
+    const int32_t height = span == Span::Double ? 2 * BoxedWindowHeight : BoxedWindowHeight;
+    return {tile.x, tile.y, canvas.width() / 2, height};
 }
 
 void HomeScreenForm::paintTileBackground(const TilePen& pen)
@@ -226,6 +243,10 @@ void HomeScreenForm::paintLuaWindow(Canvas& tile, const TileSource& source, Span
     const TimerTelemList& item = source.item;
     AppTelemetrySlot* window = lookupWindow(item.itemId, item.itemParam);
     const TilePen pen(tile);
+    if (style.boxedLuaWindows) {
+        paintBoxedLuaWindow(tile, window, item);
+        return;
+    }
     if (span != Span::WholePage && tile.height() >= 34)
         paintTileBackground(pen);
     if (window == nullptr) {
@@ -236,6 +257,22 @@ void HomeScreenForm::paintLuaWindow(Canvas& tile, const TileSource& source, Span
     pen.text(Margin, Margin, window->label.c_str(), 0, ColourForeground);
     Canvas inner(&tile);
     inner.setRect(1, TilePen::fontHeight(0) + 6, tile.width(), tile.height());
+    callTelemetryWindow(item.itemId, item.itemParam, inner);
+}
+
+void HomeScreenForm::paintBoxedLuaWindow(Canvas& area, AppTelemetrySlot* window,
+                                         const TimerTelemList& item)
+{
+    const TilePen pen(area);
+    if (area.width() > 1)
+        pen.outline(0, 5, area.width(), area.height() - 5, ColourFocus);
+    if (window == nullptr) {
+        pen.text(8, 20, "...", 3, ColourForeground);
+        return;
+    }
+    pen.text(8, 8, window->label.c_str(), 3, ColourHighlightText);
+    Canvas inner(&area);
+    inner.setRect(1, TilePen::fontHeight(3) + 9, area.width(), area.height());
     callTelemetryWindow(item.itemId, item.itemParam, inner);
 }
 

@@ -48,6 +48,7 @@ public:
     using TempWorkDir::readFile;
     using TempWorkDir::SetUp;
     using TempWorkDir::TearDown;
+    using TempWorkDir::writeFile;
     void TestBody() override {}
 };
 
