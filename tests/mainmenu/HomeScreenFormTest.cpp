@@ -7,6 +7,11 @@
 #include "gui/widgets/Selectbox.h"
 #include "support/GoldenImage.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace {
 
 class HomeScreenTest : public HomeScreenFixture
@@ -283,6 +288,50 @@ TEST_F(HomeOptionsTest, ColourProfileGoesToModelAndSettings)
     EXPECT_EQ(model().colorScheme, second->id);
     EXPECT_EQ(appConfig().colorScheme, second->id);
     EXPECT_EQ(model().modified, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, EmptyPageShowsLogosModelTileAndTheLogoFile)
+{
+    std::ifstream png(std::string(RCE_TEST_DATA) + "/images/rgba8.png", std::ios::binary);
+    folder.writeFile("Img/logo225.bin", std::string(std::istreambuf_iterator<char>(png), {}));
+    model().flightModes[0].displayedItems.clear();
+    harness->at(250, [&] {
+        EXPECT_EQ(home->lastPage, 0);
+        EXPECT_EQ(home->logoResult, 0);
+    });
+    runHome(300);
+    EXPECT_TRUE(matchesGoldenScreen("home_screen_empty"));
+}
+
+TEST_F(HomeScreenTest, TerminalModeDrivesTheBoxButtons)
+{
+    show(TimerTelemList::TypeBuiltinTile, 7);
+    show(TimerTelemList::TypeBuiltinTile, 5);
+    std::vector<uint8_t> bytes;
+    std::vector<int32_t> okKinds;
+    harness->holdKey(KEY_ESC, 200, 260);
+    harness->at(300, [&] {
+        bytes.push_back(systemState().rfCommand);
+        okKinds.push_back(home->softKeys[4].kind);
+        EXPECT_EQ(home->softKeys[0].icon(), &builtinIcon(BuiltinIcon::Left));
+    });
+    harness->maskAt(400, KEY_1);
+    harness->at(450, [&] { bytes.push_back(systemState().rfCommand); });
+    harness->maskAt(500, 0);
+    harness->holdKey(KEY_5, 600, 660); // Ok leaves terminal mode
+    harness->at(700, [&] {
+        bytes.push_back(systemState().rfCommand);
+        okKinds.push_back(home->softKeys[4].kind);
+        EXPECT_EQ(home->terminalMode, 0);
+        EXPECT_STREQ(keyText(home->softKeys[4]), "Clr");
+    });
+    runHome(800);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0xF1, 0x71, 0xF0}));
+    EXPECT_EQ(okKinds, (std::vector<int32_t>{SoftKey::TextKey, SoftKey::TextKey}));
 }
 
 } // namespace
