@@ -88,8 +88,11 @@ void HomeScreenForm::paintTimerTile(const TilePen& pen, Timer& timer, bool isDou
         lapIndex = static_cast<int8_t>(lap);
     }
     DateTime clock;
-    const bool lapShown =
-        timer.toClock(&clock, lap) || (lap < 0 && timer.timerType() == Timer::TypeLaps);
+    // A lap value: a recorded lap, or the running value of a lap timer
+    // while recording (the running lap counts as recorded).
+    const bool runningLap = lap < 0 && lap < timer.lapCount;
+    const bool lapShown = timer.toClock(&clock, lap) ||
+                          (runningLap && timer.timerType() == Timer::TypeLaps);
     if (lapShown)
         flags |= FlagLapShown;
     text.clear();

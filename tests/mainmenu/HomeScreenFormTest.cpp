@@ -335,3 +335,32 @@ TEST_F(HomeScreenTest, TerminalModeDrivesTheBoxButtons)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HomeScreenTest, RotaryKeysStepThroughRecordedLaps)
+{
+    const int16_t id = addTimer("Laps", 0, 600000, 45000);
+    Model::lock();
+    Timer* timer = model().timerById(id);
+    timer->types = Timer::TypeLaps;
+    timer->lapCount = 2;
+    timer->laps[0] = 312;
+    timer->laps[1] = 298;
+    model().unlock(0);
+    show(TimerTelemList::TypeTimer, id);
+    std::vector<int> laps;
+    auto record = [&] { laps.push_back(home->lapIndex); };
+    harness->at(150, record);
+    for (int t = 200; t <= 500; t += 100) {
+        harness->holdKey(KEY_UP, t, t + 40);
+        harness->at(t + 80, record);
+    }
+    harness->holdKey(KEY_DOWN, 600, 640);
+    harness->at(680, record);
+    runHome(700);
+    // Laps 0 and 1 are recorded; past them the index stops one behind.
+    EXPECT_EQ(laps, (std::vector<int>{0, 1, 2, 2, 2, 1}));
+}
+
+} // namespace
