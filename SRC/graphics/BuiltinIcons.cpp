@@ -114,6 +114,21 @@ int coverage(const IconSource& source, int px, int py)
     return covered;
 }
 
+void render(const IconSource& source, uint8_t* pixels)
+{
+    std::memset(pixels, 0, iconByteSize(source));
+    const int bytesPerRow = (source.width + 7) / 8;
+    for (int y = 0; y < source.height; ++y) {
+        for (int x = 0; x < source.width; ++x) {
+            const int covered = coverage(source, x, y);
+            if (source.bitsPerPixel == 8)
+                pixels[y * source.width + x] = uint8_t(covered * 255 / SamplesPerPixel);
+            else if (2 * covered >= SamplesPerPixel)
+                pixels[y * bytesPerRow + x / 8] |= uint8_t(0x80 >> (x % 8));
+        }
+    }
+}
+
 constexpr int PoolSize = 16384;
 
 // Every icon's pixels in one block, drawn once on first use.
@@ -122,18 +137,7 @@ struct IconSet
     uint8_t pool[PoolSize];
     ImageData images[BuiltinIconCount];
 
-    IconSet()
-    {
-        int offset = 0;
-        for (int i = 0; i < BuiltinIconCount; ++i) {
-            const IconSource& source = builtinIconSources[i];
-            if (offset + iconByteSize(source) > PoolSize)
-                return; // the remaining records stay empty
-            renderIconSource(source, pool + offset);
-            images[i] = ImageData(pool + offset, source.width, source.height, source.bitsPerPixel);
-            offset += iconByteSize(source);
-        }
-    }
+    IconSet() { renderIconSheet(builtinIconSources, BuiltinIconCount, pool, PoolSize, images); }
 };
 
 const IconSet& iconSet()
@@ -152,19 +156,19 @@ int iconByteSize(const IconSource& source)
                                     : source.width * source.height;
 }
 
-void renderIconSource(const IconSource& source, uint8_t* pixels)
+int renderIconSheet(const IconSource* sources, int count, uint8_t* pool, int poolSize,
+                    ImageData* images)
 {
-    std::memset(pixels, 0, iconByteSize(source));
-    const int bytesPerRow = (source.width + 7) / 8;
-    for (int y = 0; y < source.height; ++y) {
-        for (int x = 0; x < source.width; ++x) {
-            const int covered = coverage(source, x, y);
-            if (source.bitsPerPixel == 8)
-                pixels[y * source.width + x] = uint8_t(covered * 255 / SamplesPerPixel);
-            else if (2 * covered >= SamplesPerPixel)
-                pixels[y * bytesPerRow + x / 8] |= uint8_t(0x80 >> (x % 8));
-        }
+    int offset = 0;
+    for (int i = 0; i < count; ++i) {
+        const IconSource& source = sources[i];
+        if (offset + iconByteSize(source) > poolSize)
+            return 1; // the remaining records stay empty
+        render(source, pool + offset);
+        images[i] = ImageData(pool + offset, source.width, source.height, source.bitsPerPixel);
+        offset += iconByteSize(source);
     }
+    return 0;
 }
 
 } // namespace icon_shape

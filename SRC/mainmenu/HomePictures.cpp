@@ -74,18 +74,7 @@ struct PictureSet
     uint8_t pool[PoolSize];
     ImageData images[HomePictureCount];
 
-    PictureSet()
-    {
-        int offset = 0;
-        for (int i = 0; i < HomePictureCount; ++i) {
-            const IconSource& source = pictureSources[i];
-            if (offset + iconByteSize(source) > PoolSize)
-                return; // the remaining records stay empty
-            renderIconSource(source, pool + offset);
-            images[i] = ImageData(pool + offset, source.width, source.height, source.bitsPerPixel);
-            offset += iconByteSize(source);
-        }
-    }
+    PictureSet() { renderIconSheet(pictureSources, HomePictureCount, pool, PoolSize, images); }
 };
 
 } // namespace
