@@ -164,8 +164,11 @@ void HomeScreenForm::paintForm(Canvas& canvas)
             continue;
         lowerSlotsUsed = lowerSlotsUsed || slot >= 4;
         const Span span = spans_[index];
-        if (span == Span::WholePage && luaWindow != nullptr && luaWindow->sizeCode != 3)
-            coveringWindow = true;
+        if (span == Span::WholePage) {
+            const AppTelemetrySlot* window =
+                lookupWindow(source.item.itemId, source.item.itemParam);
+            coveringWindow = window != nullptr && window->sizeCode != 3;
+        }
         Canvas tile(&canvas);
         placeCanvas(tile, tileArea(slot, span, source.item, canvas));
         paintTile(tile, source, span);
