@@ -8,6 +8,7 @@
 #include "gui/Formatting.h"
 #include "gui/LoopServices.h"
 #include "gui/SystemServices.h"
+#include "gui/widgets/PictureDrawing.h"
 #include "mainmenu/HomePictures.h"
 #include "mainmenu/TilePen.h"
 #include "model/BluetoothServices.h"
@@ -141,7 +142,10 @@ bool HeaderBarForm::update(int)
     return true;
 }
 
-void HeaderBarForm::layeredIcon(Canvas&, int, int32_t, int32_t, int32_t) {}
+void HeaderBarForm::layeredIcon(Canvas& canvas, int number, int32_t x, int32_t y, int32_t size)
+{
+    drawLayeredIcon(number, canvas, x, y, size, false);
+}
 
 void HeaderBarForm::paintLinkTile(Canvas& canvas, int32_t x, int32_t y, int quality)
 {
@@ -407,7 +411,7 @@ void HeaderBarForm::paintBattery(Canvas& canvas, bool memoryItem)
     const int32_t x = 435;
     const int32_t y = (Height - 35) / 2;
     layeredIcon(canvas, IconBattery, x, y, 35);
-    uint32_t colour = themeColor(ColourHeaderIcon2);
+    uint32_t colour = drawColor; // as the battery icon left it
     const bool charging = (loopServices().powerFlags() & ChargingBit) != 0;
     if (charging && battery.percent <= 99) {
         chargePhase = static_cast<uint8_t>(chargePhase + 3);

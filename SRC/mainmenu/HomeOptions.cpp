@@ -1,12 +1,16 @@
 // The options panel of the home screen: colour profile, telemetry, volume,
 // backlight type, automatic backlight and intensity.
+#include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
+#include "gui/widgets/Link.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
+#include "mainmenu/HomeForms.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "platform/Locale.h"
 
@@ -29,6 +33,8 @@ constexpr int16_t VolumeMaximum = 16;
 constexpr int16_t IntensityMaximum = 1000;
 constexpr int16_t IntensityStep = 100;
 
+constexpr uint8_t IconButtonPadding = 0;
+
 const String* localeText(int index)
 {
     return &appLocale().text(index);
@@ -50,6 +56,16 @@ Intbox* barBox(int32_t maximum, int32_t value, int32_t step)
     box->intFlags |= Intbox::NoMark | Intbox::ShowBar | Intbox::DisabledBarPlain;
     box->intFlags &= static_cast<uint16_t>(~Intbox::ShowText);
     return box;
+}
+
+const ImageData& checkIcon(bool on)
+{
+    return builtinIcon(on ? BuiltinIcon::Ok : BuiltinIcon::Cross);
+}
+
+Form* createDebugForm(void*)
+{
+    return createHomeForm(HomeFormKind::Debug);
 }
 
 } // namespace
@@ -85,6 +101,9 @@ void HomeScreenForm::buildOptions()
 
 void HomeScreenForm::addOptionRows()
 {
+    if (style.debugLinkAlways || appConfig().debugOptions != 0)
+        addChild(new Link("Debug form", createDebugForm, nullptr));
+
     const char* const* schemeNames = nullptr;
     const int schemeCount = colourSchemeNames(&schemeNames);
     optScheme = new Selectbox(schemeNames, schemeCount, fontForRole(0), true);
@@ -94,6 +113,14 @@ void HomeScreenForm::addOptionRows()
     addRow(*this, TextTelemetry)->addChild(optTelemetry, -1);
 
     Row* volume = addRow(*this, TextVolume);
+    optMuteIcon = nullptr;
+    if (style.muteIcon) {
+        optMuteIcon = new Buttonbox(nullptr, &builtinIcon(BuiltinIcon::SndOff), fontForRole(0));
+        optMuteIcon->setSize(12, 16, IconButtonPadding);
+        optMuteIcon->setDisabled(true);
+        optMuteIcon->setVisible(false);
+        volume->addChild(optMuteIcon, -1);
+    }
     optVolumeControl = new Lbel("", 1, 2, fontForRole(3));
     optVolumeControl->setSize(20, 18, 2);
     volume->addChild(optVolumeControl, -1);
@@ -104,6 +131,9 @@ void HomeScreenForm::addOptionRows()
 
     optBacklightType = new Selectbox(backlightItems, 4, fontForRole(0), true);
     addRow(*this, TextBacklightType)->addChild(optBacklightType, -1);
+
+    optAutoBacklight = new Buttonbox(nullptr, &checkIcon(true), fontForRole(0));
+    addRow(*this, TextAutoBacklight)->addChild(optAutoBacklight, -1);
 
     optIntensity = barBox(IntensityMaximum, IntensityMaximum, IntensityStep);
     addRow(*this, TextIntensity)->addChild(optIntensity, -1);
@@ -116,9 +146,12 @@ void HomeScreenForm::loadOptions()
     Config& config = appConfig();
     const int scheme = findColourSchemeIndex(model->colorScheme);
     optScheme->select(scheme < 0 ? 0 : scheme);
+    optAutoBacklight->icon = &checkIcon(config.backlightAuto());
     optIntensity->setDisabled(config.backlightAuto());
     optTelemetry->select(config.loggingStatus);
     optVolume->setValue(config.soundEnabled ? config.soundVolume : 0, true);
+    if (optMuteIcon != nullptr)
+        optMuteIcon->setVisible(config.volumeLevel(Config::VolumeSound) == 0);
     optBacklightType->select(config.backlightMode);
     optIntensity->setValue(config.backlightIntensity, true);
     updating = wasUpdating;
@@ -138,6 +171,13 @@ void HomeScreenForm::optionsChanged(void* context, FormComponent*)
     form.model->unlock(changed ? 1 : 0);
     if (schemeId != config.colorScheme)
         config.setColor(schemeId);
+    if (form.optAutoBacklight->isChecked) {
+        form.optAutoBacklight->isChecked = 0;
+        const bool on = !config.backlightAuto();
+        config.setBacklightAuto(on);
+        form.optAutoBacklight->icon = &checkIcon(on);
+        form.optIntensity->setDisabled(on);
+    }
     config.setLoggingStatus(form.optTelemetry->selected);
     config.setVolume(form.optVolume->value);
     config.setBacklightMode(form.optBacklightType->selected);
@@ -156,4 +196,6 @@ void HomeScreenForm::updateVolumeRow()
     } else {
         optVolumeControl->text.clear();
     }
+    if (optMuteIcon != nullptr)
+        optMuteIcon->setVisible(config.volumeLevel(Config::VolumeSound) == 0);
 }

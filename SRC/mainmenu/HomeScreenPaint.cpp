@@ -8,6 +8,7 @@
 #include "graphics/ImageFileCache.h"
 #include "gui/ColourScheme.h"
 #include "gui/SystemServices.h"
+#include "gui/widgets/PictureDrawing.h"
 #include "mainmenu/HomePictures.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/TilePen.h"
@@ -31,6 +32,8 @@ constexpr int TextDoublePath = 435;
 constexpr int32_t TrainerLinkAlive = 1999;
 constexpr int32_t OptionsWidth = 360;
 constexpr const char* LogoPath = "./Img/logo225.bin";
+constexpr int32_t StartLogoX = 242;
+constexpr int32_t StartLogoY = 55;
 // Lua windows of the alternative screen.
 constexpr int32_t BoxedWindowHeight = 45;
 constexpr int32_t BoxedPageWidth = 480;
@@ -283,6 +286,8 @@ void HomeScreenForm::paintEmptyLogos(Canvas& canvas)
 {
     const TilePen pen(canvas);
     pen.image(homePicture(HomePicture::HomeLogo), 0, 50, ColourForeground);
+    drawColor = themeColor(ColourForeground);
+    drawLogo(canvas, StartLogoX, StartLogoY - 10); // its top-left corner lands at (242, 55)
 }
 
 void HomeScreenForm::paintModelTile(Canvas& canvas)

@@ -91,8 +91,8 @@ void HomeScreenForm::paintTimerTile(const TilePen& pen, Timer& timer, bool isDou
     // A lap value: a recorded lap, or the running value of a lap timer
     // while recording (the running lap counts as recorded).
     const bool runningLap = lap < 0 && lap < timer.lapCount;
-    const bool lapShown = timer.toClock(&clock, lap) ||
-                          (runningLap && timer.timerType() == Timer::TypeLaps);
+    const bool lapShown =
+        timer.toClock(&clock, lap) || (runningLap && timer.timerType() == Timer::TypeLaps);
     if (lapShown)
         flags |= FlagLapShown;
     text.clear();
