@@ -3,6 +3,7 @@
 #include "graphics/BuiltinIcons.h"
 #include "gui/Keys.h"
 #include "gui/Toast.h"
+#include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Selectbox.h"
 #include "support/GoldenImage.h"
@@ -361,6 +362,30 @@ TEST_F(HomeScreenTest, RotaryKeysStepThroughRecordedLaps)
     runHome(700);
     // Laps 0 and 1 are recorded; past them the index stops one behind.
     EXPECT_EQ(laps, (std::vector<int>{0, 1, 2, 2, 2, 1}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HomeOptionsTest, AutomaticBacklightButtonTogglesAndLocksTheIntensity)
+{
+    const bool before = appConfig().backlightAuto();
+    std::vector<bool> disabled;
+    harness->at(100, [&] {
+        home->optAutoBacklight->isChecked = 1;
+        HomeScreenForm::optionsChanged(home, home->optAutoBacklight);
+        disabled.push_back(!home->optIntensity->isEnabled());
+        EXPECT_EQ(home->optAutoBacklight->isChecked, 0);
+        EXPECT_EQ(home->optAutoBacklight->icon,
+                  &builtinIcon(before ? BuiltinIcon::Cross : BuiltinIcon::Ok));
+        home->optAutoBacklight->isChecked = 1;
+        HomeScreenForm::optionsChanged(home, home->optAutoBacklight);
+        disabled.push_back(!home->optIntensity->isEnabled());
+    });
+    runHome(200);
+    EXPECT_EQ(disabled, (std::vector<bool>{!before, before}));
+    EXPECT_EQ(appConfig().backlightAuto(), before);
 }
 
 } // namespace
