@@ -79,12 +79,7 @@ bool HomeScreenAltForm::handleEvent(int event, int repeat)
         screenManager().pushForm(createHomeForm(HomeFormKind::Microphone), true);
         break;
     case KEY_3:
-        if (optionsOpen) {
-            closeOptions();
-        } else {
-            loadOptions();
-            optionsOpen = 1;
-        }
+        toggleOptions();
         break;
     case KEY_5:
         appConfig().startVibration(vibrationToggle == 0 ? FirstPattern : SecondPattern);

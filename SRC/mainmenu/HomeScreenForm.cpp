@@ -46,11 +46,6 @@ const String* localeText(int index)
     return &appLocale().text(index);
 }
 
-bool switchOn(SwitchItem& item)
-{
-    return item.isAssigned() && item.value() > 0;
-}
-
 bool isTrimKey(int event)
 {
     return event >= KEY_TRIM1_UP && event <= KEY_TRIM4_DOWN;
@@ -117,14 +112,8 @@ bool HomeScreenForm::handleEvent(int event, int repeat)
         }
         break;
     case KEY_1:
-        if (terminalMode)
-            break;
-        if (optionsOpen) {
-            closeOptions();
-        } else {
-            loadOptions();
-            optionsOpen = 1;
-        }
+        if (!terminalMode)
+            toggleOptions();
         break;
     case KEY_2:
         if (!terminalMode)
@@ -213,6 +202,21 @@ void HomeScreenForm::clearAll(int repeat)
         screenManager().setWaitRelease(); // no further repeats until released
     setToastText(localeText(TextCleared)->c_str(), ToastSeconds);
     resetLap();
+}
+
+void HomeScreenForm::toggleOptions()
+{
+    if (optionsOpen) {
+        closeOptions();
+    } else {
+        loadOptions();
+        optionsOpen = 1;
+    }
+}
+
+bool HomeScreenForm::switchOn(SwitchItem& item)
+{
+    return item.isAssigned() && item.value() > 0;
 }
 
 void HomeScreenForm::closeOptions()

@@ -143,6 +143,10 @@ protected:
 
     // Closes the options panel, saving the settings when they changed.
     void closeOptions();
+    // Opens the options panel with the current values, or closes it.
+    void toggleOptions();
+    // The switch is assigned and on.
+    static bool switchOn(SwitchItem& item);
     // The steps of update shared by both home screens, before and after
     // the forms that the update may open.
     void updateTerminalByte();

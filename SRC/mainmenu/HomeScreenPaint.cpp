@@ -39,11 +39,6 @@ constexpr int32_t BoxedWindowHeight = 45;
 constexpr int32_t BoxedPageWidth = 480;
 constexpr int32_t BoxedPageHeight = 180;
 
-bool switchOn(SwitchItem& item)
-{
-    return item.isAssigned() && item.value() > 0;
-}
-
 const char* localeText(int index)
 {
     return appLocale().text(index).c_str();
