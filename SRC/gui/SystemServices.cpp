@@ -12,3 +12,12 @@ void addAppMenuEntries(Frame*, int) {}
 void storeAppProps(LuaPropsList&) {}
 
 void closeLua() {}
+
+AppTelemetrySlot* findTelemetryWindow(int32_t, int)
+{
+    return nullptr;
+}
+
+void callTelemetryWindow(int32_t, int, Canvas&) {}
+
+void openPendingAppForm() {}

@@ -7,6 +7,11 @@
 // declarations.
 
 #include "model/Model.h"
+#include "platform/String.h"
+
+#include <cstdint>
+
+class Canvas;
 
 class Frame;
 
@@ -34,3 +39,20 @@ void addAppMenuEntries(Frame* menu, int menuId);
 void storeAppProps(LuaPropsList& props);
 // Runs every application's destroy and closes the Lua state.
 void closeLua();
+
+// A telemetry window that a running application registered.
+struct AppTelemetrySlot
+{
+    uint8_t index = 0;    // window 1 or 2 of the application
+    uint8_t sizeCode = 0; // 0 by the item, 1 normal, 2 double, 3 and more a whole page
+    int32_t printRef = 0; // the application's print function
+    String label;
+};
+
+// The window of an application (identifier, window 1 or 2), or null when no
+// running application registered it.
+AppTelemetrySlot* findTelemetryWindow(int32_t applicationId, int window);
+// Runs the window's print function on the canvas.
+void callTelemetryWindow(int32_t applicationId, int window, Canvas& canvas);
+// Opens the form an application asked for, if any, and clears the request.
+void openPendingAppForm();

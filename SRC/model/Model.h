@@ -129,6 +129,7 @@ public:
 
     // New-model flags.
     static constexpr uint8_t NewModelWizard = 0x01;
+    static constexpr uint8_t NewModelRunning = 0x02; // a new model became the running model
     static constexpr uint8_t NewModelReceiverRefused = 0x04;
 
     // A model with every list created (storage for the whole capacity) and
@@ -690,6 +691,8 @@ public:
     int16_t snapRollValue = 0;     // runtime
     int16_t heldFunctionId = 0;    // runtime
     uint8_t newModelFlags = 0;
+    int16_t controlsAssignRequest = 0; // runtime: the controls-assignment form is wanted
+    uint8_t helicopterSystem = 0;      // 1: an outside gyro system flies the helicopter
     int16_t foreignModelMarker = 0;
     uint8_t flightModeAnnounceState = 64; // runtime
     int32_t runState = RunNone;

@@ -513,7 +513,9 @@ Model& Model::copyFrom(const Model& source)
     std::memcpy(servoTelemetry, source.servoTelemetry, sizeof servoTelemetry);
 
     modified = 0;
-    newModelFlags = 0;
+    // A new model (made by the wizard) tells the home screen it just arrived.
+    newModelFlags = (source.newModelFlags & NewModelWizard) != 0 ? NewModelRunning : 0;
+    helicopterSystem = source.helicopterSystem;
     resetRuntime(*this);
     for (LuaControl& control : luaControls) {
         control = LuaControl();

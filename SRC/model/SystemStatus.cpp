@@ -316,7 +316,9 @@ void Config::resetReceiverLink()
 
 void Config::clearReceiverValues()
 {
-    std::memset(systemState().link.receiverValues, 0, sizeof systemState().link.receiverValues);
+    ReceiverLink& link = systemState().link;
+    std::memset(link.receiverValues, 0, sizeof link.receiverValues);
+    std::memset(link.voltageExtremes, 0, sizeof link.voltageExtremes);
     receiverAlarmHoldOff = AlarmHoldOffStart;
 }
 

@@ -72,6 +72,16 @@ struct ReceiverLink
     int16_t receiverValues[4] = {};
     uint8_t antennaSignal[4] = {}; // 0..31
     int32_t rcSwitchValues[2] = {};
+    // Recorded voltage extremes (1/100 V) of receivers 1 and 2: lowest,
+    // highest; cleared by Config::clearReceiverValues.
+    int16_t voltageExtremes[2][2] = {};
+    // The 900 MHz receiver: antenna signals 0..31, voltage and link quality.
+    uint8_t rx900Signal[2] = {};
+    int16_t rx900Voltage = 0;
+    uint8_t rx900Quality = 0;
+    // The two 16-character lines of the terminal box of receivers 1 and 2,
+    // in the device character set.
+    char terminalLines[2][2][17] = {};
     // Milliseconds since the last packet of each link.
     int32_t primaryAge = LinkAgeNever;
     int32_t secondaryAge = LinkAgeNever;
@@ -133,6 +143,8 @@ struct SystemState
     TrainerInput trainer;
     // RC switch report of the RF module: bit 0 on, bit 7 acknowledged.
     uint8_t rcSwitchStatus = 0;
+    // A USB host is connected (hardware status; nothing sets it here).
+    uint8_t usbConnected = 0;
 };
 
 // The one set of shared state words (firmware thread; no locks).

@@ -1,0 +1,201 @@
+// The options panel of the home screen: colour profile, telemetry, volume,
+// backlight type, automatic backlight and intensity.
+#include "graphics/BuiltinIcons.h"
+#include "graphics/Font.h"
+#include "gui/ColourScheme.h"
+#include "gui/widgets/Buttonbox.h"
+#include "gui/widgets/Intbox.h"
+#include "gui/widgets/Lbel.h"
+#include "gui/widgets/Link.h"
+#include "gui/widgets/Row.h"
+#include "gui/widgets/Selectbox.h"
+#include "gui/widgets/Spacer.h"
+#include "mainmenu/HomeForms.h"
+#include "mainmenu/HomeScreenForm.h"
+#include "platform/Locale.h"
+
+namespace {
+
+constexpr int TextOff = 7;
+constexpr int TextOn = 6;
+constexpr int TextTelemetry = 45;
+constexpr int TextReceiverOnLogOff = 46;
+constexpr int TextVolume = 47;
+constexpr int TextBacklightType = 48;
+constexpr int TextIntensity = 49;
+constexpr int TextTenSeconds = 50;
+constexpr int TextSixtySeconds = 51;
+constexpr int TextAlwaysOn = 52;
+constexpr int TextColourProfile = 619;
+constexpr int TextAutoBacklight = 621;
+constexpr uint8_t LabelPadding = 10;
+constexpr int16_t VolumeMaximum = 16;
+constexpr int16_t IntensityMaximum = 1000;
+constexpr int16_t IntensityStep = 100;
+
+constexpr uint8_t IconButtonPadding = 0;
+
+const String* localeText(int index)
+{
+    return &appLocale().text(index);
+}
+
+// A setting row: its label and the widgets after it.
+Row* addRow(Frame& panel, int labelText)
+{
+    Row* row = new Row;
+    row->addChild(new Lbel(localeText(labelText)->c_str(), 0, LabelPadding, fontForRole(0)), -1);
+    panel.addChild(row);
+    return row;
+}
+
+// A number box shown as a bar only.
+Intbox* barBox(int32_t maximum, int32_t value, int32_t step)
+{
+    Intbox* box = new Intbox(0, maximum, value, step, 0, nullptr, fontForRole(0));
+    box->intFlags |= Intbox::NoMark | Intbox::ShowBar | Intbox::DisabledBarPlain;
+    box->intFlags &= static_cast<uint16_t>(~Intbox::ShowText);
+    return box;
+}
+
+const ImageData& checkIcon(bool on)
+{
+    return builtinIcon(on ? BuiltinIcon::Ok : BuiltinIcon::Cross);
+}
+
+Form* createDebugForm(void*)
+{
+    return createHomeForm(HomeFormKind::Debug);
+}
+
+} // namespace
+
+void HomeScreenForm::buildOptions()
+{
+    updating = 1;
+    boxStyle = BoxRoundRect | BorderIsTheme | BackgroundIsTheme;
+    borderColor = ColourFocus;
+    backgroundColor = ColourBox;
+    clear();
+    telemetryItems[0] = localeText(TextOff);
+    telemetryItems[1] = localeText(TextReceiverOnLogOff);
+    telemetryItems[2] = localeText(TextOn);
+    backlightItems[0] = localeText(TextOff);
+    backlightItems[1] = localeText(TextTenSeconds);
+    backlightItems[2] = localeText(TextSixtySeconds);
+    backlightItems[3] = localeText(TextAlwaysOn);
+    addOptionRows();
+    for (FormComponent* widget :
+         {static_cast<FormComponent*>(optScheme), static_cast<FormComponent*>(optTelemetry),
+          static_cast<FormComponent*>(optVolume), static_cast<FormComponent*>(optBacklightType),
+          static_cast<FormComponent*>(optIntensity)}) {
+        widget->notifyCallback = optionsChanged;
+        widget->notifyContext = this;
+    }
+    loadOptions();
+    updating = 0;
+    updateSoftKeys();
+    if (style.focusOptions)
+        findChild(0, childCount() - 1, focusComponent);
+}
+
+void HomeScreenForm::addOptionRows()
+{
+    if (style.debugLinkAlways || appConfig().debugOptions != 0)
+        addChild(new Link("Debug form", createDebugForm, nullptr));
+
+    const char* const* schemeNames = nullptr;
+    const int schemeCount = colourSchemeNames(&schemeNames);
+    optScheme = new Selectbox(schemeNames, schemeCount, fontForRole(0), true);
+    addRow(*this, TextColourProfile)->addChild(optScheme, -1);
+
+    optTelemetry = new Selectbox(telemetryItems, 3, fontForRole(0), true);
+    addRow(*this, TextTelemetry)->addChild(optTelemetry, -1);
+
+    Row* volume = addRow(*this, TextVolume);
+    optMuteIcon = nullptr;
+    if (style.muteIcon) {
+        optMuteIcon = new Buttonbox(nullptr, &builtinIcon(BuiltinIcon::SndOff), fontForRole(0));
+        optMuteIcon->setSize(12, 16, IconButtonPadding);
+        optMuteIcon->setDisabled(true);
+        optMuteIcon->setVisible(false);
+        volume->addChild(optMuteIcon, -1);
+    }
+    optVolumeControl = new Lbel("", 1, 2, fontForRole(3));
+    optVolumeControl->setSize(20, 18, 2);
+    volume->addChild(optVolumeControl, -1);
+    optVolume = barBox(VolumeMaximum, 10, 1);
+    volume->addChild(optVolume, -1);
+
+    addChild(new Spacer(-1, 15));
+
+    optBacklightType = new Selectbox(backlightItems, 4, fontForRole(0), true);
+    addRow(*this, TextBacklightType)->addChild(optBacklightType, -1);
+
+    optAutoBacklight = new Buttonbox(nullptr, &checkIcon(true), fontForRole(0));
+    addRow(*this, TextAutoBacklight)->addChild(optAutoBacklight, -1);
+
+    optIntensity = barBox(IntensityMaximum, IntensityMaximum, IntensityStep);
+    addRow(*this, TextIntensity)->addChild(optIntensity, -1);
+}
+
+void HomeScreenForm::loadOptions()
+{
+    const uint8_t wasUpdating = updating;
+    updating = 1;
+    Config& config = appConfig();
+    const int scheme = findColourSchemeIndex(model->colorScheme);
+    optScheme->select(scheme < 0 ? 0 : scheme);
+    optAutoBacklight->icon = &checkIcon(config.backlightAuto());
+    optIntensity->setDisabled(config.backlightAuto());
+    optTelemetry->select(config.loggingStatus);
+    optVolume->setValue(config.soundEnabled ? config.soundVolume : 0, true);
+    if (optMuteIcon != nullptr)
+        optMuteIcon->setVisible(config.volumeLevel(Config::VolumeSound) == 0);
+    optBacklightType->select(config.backlightMode);
+    optIntensity->setValue(config.backlightIntensity, true);
+    updating = wasUpdating;
+}
+
+void HomeScreenForm::optionsChanged(void* context, FormComponent*)
+{
+    HomeScreenForm& form = *static_cast<HomeScreenForm*>(context);
+    if (form.updating)
+        return;
+    Config& config = appConfig();
+    const ColourScheme* scheme = colourSchemeAt(form.optScheme->selected);
+    const uint8_t schemeId = static_cast<uint8_t>(scheme ? scheme->id : 0);
+    Model::lock();
+    const bool changed = form.model->colorScheme != schemeId;
+    form.model->colorScheme = schemeId;
+    form.model->unlock(changed ? 1 : 0);
+    if (schemeId != config.colorScheme)
+        config.setColor(schemeId);
+    if (form.optAutoBacklight->isChecked) {
+        form.optAutoBacklight->isChecked = 0;
+        const bool on = !config.backlightAuto();
+        config.setBacklightAuto(on);
+        form.optAutoBacklight->icon = &checkIcon(on);
+        form.optIntensity->setDisabled(on);
+    }
+    config.setLoggingStatus(form.optTelemetry->selected);
+    config.setVolume(form.optVolume->value);
+    config.setBacklightMode(form.optBacklightType->selected);
+    config.setBacklightIntensity(static_cast<int16_t>(form.optIntensity->value));
+}
+
+void HomeScreenForm::updateVolumeRow()
+{
+    Config& config = appConfig();
+    SwitchItem* control = config.volumeControl(Config::VolumeSound);
+    const bool controlled = control != nullptr && control->isAssigned();
+    optVolume->setDisabled(controlled);
+    if (controlled) {
+        optVolume->setValue(config.soundEnabled ? config.soundVolume : 0, true);
+        optVolumeControl->text.assign(control->name());
+    } else {
+        optVolumeControl->text.clear();
+    }
+    if (optMuteIcon != nullptr)
+        optMuteIcon->setVisible(config.volumeLevel(Config::VolumeSound) == 0);
+}
