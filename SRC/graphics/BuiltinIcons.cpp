@@ -15,12 +15,6 @@ constexpr int Supersampling = 4;
 constexpr int SamplesPerPixel = Supersampling * Supersampling;
 constexpr float Pi = 3.14159265f;
 
-int byteSize(const IconSource& source)
-{
-    return source.bitsPerPixel == 1 ? (source.width + 7) / 8 * source.height
-                                    : source.width * source.height;
-}
-
 bool insidePolygon(const Shape& shape, float x, float y)
 {
     bool inside = false;
@@ -122,7 +116,7 @@ int coverage(const IconSource& source, int px, int py)
 
 void render(const IconSource& source, uint8_t* pixels)
 {
-    std::memset(pixels, 0, byteSize(source));
+    std::memset(pixels, 0, iconByteSize(source));
     const int bytesPerRow = (source.width + 7) / 8;
     for (int y = 0; y < source.height; ++y) {
         for (int x = 0; x < source.width; ++x) {
@@ -143,18 +137,7 @@ struct IconSet
     uint8_t pool[PoolSize];
     ImageData images[BuiltinIconCount];
 
-    IconSet()
-    {
-        int offset = 0;
-        for (int i = 0; i < BuiltinIconCount; ++i) {
-            const IconSource& source = builtinIconSources[i];
-            if (offset + byteSize(source) > PoolSize)
-                return; // the remaining records stay empty
-            render(source, pool + offset);
-            images[i] = ImageData(pool + offset, source.width, source.height, source.bitsPerPixel);
-            offset += byteSize(source);
-        }
-    }
+    IconSet() { renderIconSheet(builtinIconSources, BuiltinIconCount, pool, PoolSize, images); }
 };
 
 const IconSet& iconSet()
@@ -164,6 +147,31 @@ const IconSet& iconSet()
 }
 
 } // namespace
+
+namespace icon_shape {
+
+int iconByteSize(const IconSource& source)
+{
+    return source.bitsPerPixel == 1 ? (source.width + 7) / 8 * source.height
+                                    : source.width * source.height;
+}
+
+int renderIconSheet(const IconSource* sources, int count, uint8_t* pool, int poolSize,
+                    ImageData* images)
+{
+    int offset = 0;
+    for (int i = 0; i < count; ++i) {
+        const IconSource& source = sources[i];
+        if (offset + iconByteSize(source) > poolSize)
+            return 1; // the remaining records stay empty
+        render(source, pool + offset);
+        images[i] = ImageData(pool + offset, source.width, source.height, source.bitsPerPixel);
+        offset += iconByteSize(source);
+    }
+    return 0;
+}
+
+} // namespace icon_shape
 
 const ImageData& builtinIcon(BuiltinIcon icon)
 {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+class ImageData;
+
 // The drawings of the built-in icons are kept as short lists of simple
 // shapes in pixel coordinates: (0, 0) is the image's top-left corner and
 // pixel (i, j) covers the square from (i, j) to (i + 1, j + 1). Shapes are
@@ -89,5 +91,13 @@ struct IconSource
 
 // In the order of BuiltinIcon.
 extern const IconSource builtinIconSources[];
+
+// Bytes of the source's pixels (1-bit rows padded to whole bytes).
+int iconByteSize(const IconSource& source);
+// Draws `count` sources one after the other into `pool` and attaches
+// images[i] to the pixels of source i. Sources that no longer fit into
+// `poolSize` bytes leave their images empty. 0, or 1 when some did not fit.
+int renderIconSheet(const IconSource* sources, int count, uint8_t* pool, int poolSize,
+                    ImageData* images);
 
 } // namespace icon_shape
