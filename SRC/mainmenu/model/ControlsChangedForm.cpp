@@ -29,8 +29,7 @@ constexpr int BackgroundRadius = 5;
 
 } // namespace
 
-ControlsChangedForm::ControlsChangedForm()
-    : model_(&appConfig().model), popupWasOpen_(popupOpen)
+ControlsChangedForm::ControlsChangedForm() : model_(&appConfig().model), popupWasOpen_(popupOpen)
 {
     softKeys[0].setText(SoftKey::TextKey, &appLocale().text(TextOff));
     softKeys[2].setText(SoftKey::TextKey, &appLocale().text(TextOk));
