@@ -8,30 +8,32 @@
 #include <memory>
 #include <string>
 
-// A fresh working folder with model files in ./Model; leaves the settings'
-// running model and "model-File" as a new start has them.
-class ModelFilesFixture : public TempWorkDir
+// A fresh working folder for tests whose fixture is another one (the loop
+// fixture): the temporary-folder fixture used as a member.
+class WorkFolder : public TempWorkDir
 {
-protected:
-    void TearDown() override
-    {
-        appConfig().model.clear(true);
-        appConfig().setModelFile("");
-        TempWorkDir::TearDown();
-    }
+public:
+    using TempWorkDir::readFile;
+    using TempWorkDir::SetUp;
+    using TempWorkDir::TearDown;
+    using TempWorkDir::workDir;
+    using TempWorkDir::writeFile;
+    void TestBody() override {}
 
-    // Writes a model with that name and type; its generated file name.
+    // Writes a model with that name and type; its generated file name. A
+    // control type for control 3 other than the transmitter's makes the
+    // model's controls differ when it is loaded.
     std::string saveModel(const char* name, int32_t type = Model::TypeAircraft,
-                          uint32_t preflightTypeOfControl3 = 0)
+                          int32_t typeOfControl3 = 0)
     {
         Model model;
         model.name = name;
         model.modelType = type;
         model.runState = Model::RunLoaded;
-        if (preflightTypeOfControl3 != 0) {
+        if (typeOfControl3 != 0) {
             ModelControlSetup setup;
             setup.id = 3;
-            setup.conType = static_cast<int32_t>(preflightTypeOfControl3);
+            setup.conType = typeOfControl3;
             model.controlSetups.append(setup);
         }
         model.save(true);
@@ -41,4 +43,27 @@ protected:
     {
         return std::filesystem::exists(std::filesystem::path(workDir()) / path);
     }
+};
+
+// Puts the settings' running model and "model-File" back as a new start
+// has them.
+inline void resetRunningModel()
+{
+    appConfig().model.clear(true);
+    appConfig().model.preflightMask = 0;
+    appConfig().setModelFile("");
+}
+
+// A fresh working folder with model files in ./Model.
+class ModelFilesFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { folder.SetUp(); }
+    void TearDown() override
+    {
+        resetRunningModel();
+        folder.TearDown();
+    }
+
+    WorkFolder folder;
 };

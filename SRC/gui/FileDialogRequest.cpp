@@ -1,0 +1,29 @@
+#include "gui/FileDialogRequest.h"
+
+#include "gui/LoopClock.h"
+#include "model/Config.h"
+
+std::atomic<uint8_t> fileDialogRequested{0};
+QString fileDialogResult;
+
+bool askForOpenFile(LoopClock& clock, QString* path)
+{
+    fileDialogRequested.store(1, std::memory_order_release);
+    while (fileDialogRequested.load(std::memory_order_acquire) != 0) {
+        if (appConfig().shutdownRequested()) {
+            path->clear();
+            return false;
+        }
+        clock.sleepMs(1);
+    }
+    *path = fileDialogResult;
+    return true;
+}
+
+void answerFileDialogRequest(const QString& path)
+{
+    if (fileDialogRequested.load(std::memory_order_acquire) == 0)
+        return;
+    fileDialogResult = path;
+    fileDialogRequested.store(0, std::memory_order_release);
+}
