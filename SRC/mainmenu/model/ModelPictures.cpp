@@ -54,7 +54,7 @@ const IconSource pictureSources[] = {
      8,
      {line(3, 30, 40, 10, Pen), line(40, 10, 155, 4, Pen), line(155, 4, 270, 10, Pen),
       line(270, 10, 307, 30, Pen), line(3, 30, 6, 38, Pen), line(307, 30, 304, 38, Pen),
-      line(6, 38, 304, 38, Pen), roundRect(148, 0, 162, 40, 4), erase(rect(150, 2, 160, 38))}},
+      line(6, 38, 304, 38, Pen)}},
     // Tailplane from above with the fin along the middle.
     {":tail",
      96,
