@@ -16,6 +16,7 @@
 #include "gui/widgets/Spacer.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ServoAssignForm.h"
+#include "mainmenu/model/WizardStep.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "model/UiNotifier.h"
@@ -34,8 +35,6 @@ constexpr int TextNoTail = 16;
 constexpr int TextUseGyro = 562;
 constexpr int TextLevers = 293;
 constexpr int ToastSeconds = 3;
-constexpr int ResultBack = 1;
-constexpr int ResultNext = 5;
 constexpr int Spirit = 1;
 constexpr int SwashThree = 0;
 constexpr int SwashFour = 1;
@@ -496,8 +495,5 @@ bool BasicPropsForm::handleEvent(int event, int repeat)
 
 int64_t BasicPropsForm::result()
 {
-    if (wizard_ && goBack_) {
-        return ResultBack;
-    }
-    return goNext_ ? ResultNext : 0;
+    return wizardResult(wizard_, goBack_, goNext_);
 }

@@ -307,6 +307,20 @@ void resetTrim(Model& model, int trim, const ModelFunction* function)
 
 constexpr int StickCount = 4;
 
+// Runs `present` for every rule whose condition holds and removes the
+// functions of the others that say so.
+template <typename Present> void applyRules(Model& model, RuleSet set, Present present)
+{
+    for (int i = 0; i < set.count; ++i) {
+        const FunctionRule& rule = set.rules[i];
+        if (holds(model, rule.when)) {
+            present(rule);
+        } else if (rule.removeOtherwise) {
+            model.deleteFunction(rule.id);
+        }
+    }
+}
+
 } // namespace
 
 void initDefaultFunction(ModelFunction& function, int16_t id, int labelText, int16_t controlOf)
@@ -330,42 +344,26 @@ void initFunctionNoControl(ModelFunction& function, int16_t id, int labelText)
 void ensureModelFunctions(Model& model)
 {
     Model::lock();
-    const RuleSet set = fixedRules(model);
-    for (int i = 0; i < set.count; ++i) {
-        const FunctionRule& rule = set.rules[i];
-        if (!holds(model, rule.when)) {
-            if (rule.removeOtherwise) {
-                model.deleteFunction(rule.id);
-            }
-            continue;
-        }
+    applyRules(model, fixedRules(model), [&model](const FunctionRule& rule) {
         if (model.hasFunction(rule.id)) {
-            continue;
+            return;
         }
         ModelFunction function(rule.id);
         applySetup(function.control, rule.setup, rule.controlOf);
         setLabel(function, rule);
         model.addFunction(function);
-    }
+    });
     model.unlock(1);
 }
 
 void autoAssignFunctions(Model& model)
 {
     Model::lock();
-    const RuleSet set = resetRules(model);
-    for (int i = 0; i < set.count; ++i) {
-        const FunctionRule& rule = set.rules[i];
-        if (!holds(model, rule.when)) {
-            if (rule.removeOtherwise) {
-                model.deleteFunction(rule.id);
-            }
-            continue;
-        }
+    applyRules(model, resetRules(model), [&model](const FunctionRule& rule) {
         if (ModelFunction* function = model.findFunction(rule.id)) {
             applySetup(function->control, rule.setup, rule.controlOf);
         }
-    }
+    });
     model.unlock(1);
 
     Model::lock();

@@ -9,6 +9,7 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
+#include "mainmenu/model/WizardStep.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "platform/Locale.h"
@@ -22,8 +23,6 @@ constexpr int TextInfo = 58;
 constexpr int Text24Channels = 663;
 constexpr int TextAssignAutomatically = 396;
 constexpr int HelpPage = 62;
-constexpr int ResultBack = 1;
-constexpr int ResultNext = 5;
 constexpr int16_t NumberWidth = 28;
 
 const String& text(int number)
@@ -185,8 +184,5 @@ bool ServoAssignForm::handleEvent(int event, int repeat)
 
 int64_t ServoAssignForm::result()
 {
-    if (wizard_ && goBack_) {
-        return ResultBack;
-    }
-    return goNext_ ? ResultNext : 0;
+    return wizardResult(wizard_, goBack_, goNext_);
 }

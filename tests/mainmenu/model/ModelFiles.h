@@ -24,10 +24,11 @@ public:
     // control type for control 3 other than the transmitter's makes the
     // model's controls differ when it is loaded.
     std::string saveModel(const char* name, int32_t type = Model::TypeAircraft,
-                          int32_t typeOfControl3 = 0)
+                          int32_t typeOfControl3 = 0, const char* description = "")
     {
         Model model;
         model.name = name;
+        model.description = description;
         model.modelType = type;
         model.runState = Model::RunLoaded;
         if (typeOfControl3 != 0) {

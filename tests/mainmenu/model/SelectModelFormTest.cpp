@@ -124,6 +124,20 @@ TEST_F(SelectModelFormTest, PagesShowTheirModelsAndMarkTheCurrentOne)
     });
 }
 
+TEST_F(SelectModelFormTest, FocusedModelShowsItsDescription)
+{
+    saveModels(3);
+    files.push_back(folder.saveModel("Glider", Model::TypeAircraft, 0, "Thermal glider, 2.5 m"));
+    pinDate(files.back());
+    run([this](SelectModelForm& form) {
+        form.list()->focusChild(true, 1); // the glider's file sorts first
+        form.updateSoftKeys();
+        paintScreen(form);
+        EXPECT_TRUE(matchesGoldenScreen("select_model_description"));
+        closeForm();
+    });
+}
+
 TEST_F(SelectModelFormTest, KeysBeforeTheListIsBuiltAreSwallowed)
 {
     saveModels(2);
