@@ -9,6 +9,19 @@ void GuiNotifier::showToastText(const char* text, int seconds)
     }
 }
 
+void GuiNotifier::showToastAlertText(const char* text, uint8_t messageClass, uint8_t messageByte,
+                                     int seconds)
+{
+    if (alertHandler_) {
+        alertHandler_(text, messageClass, messageByte, seconds);
+    }
+}
+
+bool GuiNotifier::takeToastAlert(uint8_t* messageClass, uint8_t* messageByte)
+{
+    return takeAlertHandler_ && takeAlertHandler_(messageClass, messageByte);
+}
+
 void GuiNotifier::deferWarnings(int32_t ms)
 {
     if (deferHandler_) {

@@ -88,13 +88,14 @@ void showToastAlertText(const char* text, uint8_t a, uint8_t b, int seconds)
     toastAlert[1] = b;
 }
 
-void takeToastAlert(uint8_t* a, uint8_t* b)
+bool takeToastAlert(uint8_t* a, uint8_t* b)
 {
     if (!toastAlertChanged)
-        return;
+        return false;
     toastAlertChanged = false;
     *a = toastAlert[0];
     *b = toastAlert[1];
+    return true;
 }
 
 void takeToast(String* out, uint8_t* a, uint8_t* b)
@@ -141,4 +142,5 @@ void paintToast(Canvas& canvas)
 void installToastHandler()
 {
     guiNotifier().setToastHandler(setToastText);
+    guiNotifier().setAlertToastHandlers(showToastAlertText, takeToastAlert);
 }

@@ -31,9 +31,9 @@ void setToastText(const char* text, int seconds);
 void showToastAlert(const String* text, uint8_t a, uint8_t b, int seconds);
 void showToastAlertText(const char* text, uint8_t a, uint8_t b, int seconds);
 
-// When the alerts changed: clears the change mark and writes them out;
-// otherwise leaves the outputs untouched.
-void takeToastAlert(uint8_t* a, uint8_t* b);
+// When the alerts changed: clears the change mark, writes them out and
+// answers true; otherwise leaves the outputs untouched (false).
+bool takeToastAlert(uint8_t* a, uint8_t* b);
 
 // When a toast was set and not yet taken: clears toastShown, appends the text
 // to `out` and writes the alerts out; otherwise does nothing.
@@ -44,7 +44,7 @@ void takeToast(String* out, uint8_t* a, uint8_t* b);
 // clears the whole toast state.
 void paintToast(Canvas& canvas);
 
-// Makes setToastText the GUI notifier's toast handler, so that showToast and
-// showToastText (model/UiNotifier.h) reach the toast once the GUI notifier is
-// installed.
+// Makes setToastText, showToastAlertText and takeToastAlert the GUI
+// notifier's toast handlers, so that the toasts and alerts of the model
+// (model/UiNotifier.h) reach the toast once the GUI notifier is installed.
 void installToastHandler();

@@ -74,11 +74,6 @@ Config::Config()
     state.statusWord =
         static_cast<uint16_t>((state.statusWord & ~StatusRfPowerMask) | (1u << StatusRfPowerShift));
     state.rfOptions &= ~Rf900HighPower;
-    const PowerLedParam ledDefaults[PowerLedParamCount] = {
-        {1, 0, 0, 0},  {2, 0, 0, 0},  {2, 1, 0, 0},    {2, 2, 0, 0}, {2, 11, 5, 0},
-        {2, 12, 2, 0}, {2, 13, 1, 0}, {2, 20, 255, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
-    };
-    std::memcpy(powerLedParams, ledDefaults, sizeof powerLedParams);
     changed = 0;
 }
 

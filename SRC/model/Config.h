@@ -4,6 +4,7 @@
 #include "model/FixedVector.h"
 #include "model/Model.h"
 #include "model/PhysicalControls.h"
+#include "model/PowerLedParams.h"
 #include "model/SoundCue.h"
 #include "model/StatusMonitor.h"
 #include "model/SwitchItem.h"
@@ -14,19 +15,6 @@
 #include <cstdint>
 
 struct DateTime;
-
-// One power LED parameter: kind 1 holds a byte value, kind 2 a value with
-// an identifier, kind 0 is unused.
-#pragma pack(push, 1)
-struct PowerLedParam
-{
-    uint8_t kind = 0;
-    uint8_t identifier = 0; // or the byte value for kind 1
-    uint8_t value = 0;
-    uint8_t changed = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(PowerLedParam) == 4);
 
 // True for a model file name the settings accept: one plain file name of at
 // most 14 bytes ending in ".jsn", without '/', '\\', ':' or control bytes.
@@ -63,7 +51,6 @@ public:
     static constexpr int FileNameSize = 15; // 14 bytes and a terminator
     static constexpr int ModelFileSize = 16;
     static constexpr int CueListMaximum = 80;
-    static constexpr int PowerLedParamCount = 10;
     static constexpr uint8_t NoModelLock = 255;
     static constexpr int32_t DefaultControlType = 8;
 
@@ -328,7 +315,7 @@ public:
     VoiceCommandSet voiceCommands;
     CueList timerV2;
     uint8_t powerLedAuto = 0;
-    PowerLedParam powerLedParams[PowerLedParamCount];
+    PowerLedParams powerLedParams;
 
     // --- Status monitor, vibration and inactivity (StatusMonitor.cpp, Vibration.cpp) ---
     // The per-tick monitor: warnings, alert voice messages, low-voltage

@@ -238,9 +238,7 @@ void readVolumeControls(Config& config, const SettingsReader& in)
 void readPowerLed(Config& config, const SettingsReader& in)
 {
     in.integerArray("PwrLed", PowerLedSettingCount, 0, MaxByte, [&config](int i, int32_t v) {
-        PowerLedParam& param = config.powerLedParams[FirstPowerLedSetting + i];
-        param.value = toByte(v);
-        param.changed = 1;
+        config.powerLedParams.set(FirstPowerLedSetting + i, toByte(v));
     });
 }
 

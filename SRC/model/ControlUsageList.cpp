@@ -2,200 +2,178 @@
 
 #include "model/Model.h"
 #include "platform/Locale.h"
+#include "platform/Vector.h"
 
-#include <new>
+#include <cstdio>
+#include <initializer_list>
 
 namespace {
 
-// Collects the entries of one model.
-class UsageCollector
+// Text numbers of the labels.
+enum UsageText : int
+{
+    TextFlightMode = 65,
+    TextDualRate = 67,
+    TextTrim = 115,
+    TextControl = 142,
+    TextTimerStart = 182,
+    TextTrainer = 239,
+    TextAutotrim = 273,
+    TextLogging = 274,
+    TextThrottleCut = 277,
+    TextThrottleIdle = 278,
+    TextGyro = 300,
+    TextGovernor = 341,
+    TextDigitalTrim = 361,
+    TextAileronDiff = 367,
+    TextEventSound = 372,
+    TextAlarm = 432,
+    TextButterfly = 441,
+    TextVoiceOutput = 474,
+    TextEmulatedControl = 493,
+    TextSequencer = 497,
+    TextRcSwitch = 517,
+    TextMenuLeft = 527,
+    TextMenuRight = 528,
+    TextSaveControl = 574,
+    TextFlightModeAnnounce = 584,
+    TextControlSound = 604,
+    TextTelemetryControl = 606,
+    TextTimerReset = 611,
+    TextPlayerNext = 646,
+    TextPlayerPrevious = 647,
+    TextPushToTalk = 650,
+    TextMix = 701,
+};
+
+// The model's single switch assignments with their labels, in list order.
+struct SingleSwitch
+{
+    SwitchItem& (*item)(Model& model);
+    int text;
+};
+
+constexpr SingleSwitch singleSwitches[] = {
+    {[](Model& m) -> SwitchItem& { return m.rcSwitchControl; }, TextRcSwitch},
+    {[](Model& m) -> SwitchItem& { return m.autotrimSwitch; }, TextAutotrim},
+    {[](Model& m) -> SwitchItem& { return m.trainerSwitch; }, TextTrainer},
+    {[](Model& m) -> SwitchItem& { return m.loggingSwitch; }, TextLogging},
+    {[](Model& m) -> SwitchItem& { return m.throttleCutSwitch; }, TextThrottleCut},
+    {[](Model& m) -> SwitchItem& { return m.throttleIdleSwitch; }, TextThrottleIdle},
+    {[](Model& m) -> SwitchItem& { return m.menuLeftSwitch; }, TextMenuLeft},
+    {[](Model& m) -> SwitchItem& { return m.menuRightSwitch; }, TextMenuRight},
+    {[](Model& m) -> SwitchItem& { return m.flightModeAnnounceSwitch; }, TextFlightModeAnnounce},
+    {[](Model& m) -> SwitchItem& { return m.audioPlayer.nextSwitch; }, TextPlayerNext},
+    {[](Model& m) -> SwitchItem& { return m.audioPlayer.previousSwitch; }, TextPlayerPrevious},
+    {[](Model& m) -> SwitchItem& { return m.voiceRec.pushToTalk; }, TextPushToTalk},
+};
+
+// Decimal text of a small number.
+struct Number
+{
+    explicit Number(int value, const char* format = "%d")
+    {
+        std::snprintf(text, sizeof text, format, value);
+    }
+    char text[12];
+};
+
+const char* text(int number)
+{
+    return appLocale().text(number).c_str();
+}
+
+class UsageListBuilder
 {
 public:
-    UsageCollector(Model& model, ControlUsageList& list) : model_(model), list_(list) {}
+    explicit UsageListBuilder(Vector<ControlUsage>& list) : list_(list) {}
 
-    void collect()
+    // Appends the item with the parts joined as its label, unless it is
+    // unassigned.
+    void add(SwitchItem& item, std::initializer_list<const char*> parts)
     {
-        collectModelSwitches();
-        collectFunctions();
-        for (SwitchItem& item : model_.saveControls) {
-            add(item, text(574));
-        }
-        for (TrainerSwitch& emulated : model_.trainerSwitches) {
-            add(emulated.control, text(493));
-        }
-        for (Sequencer& sequencer : model_.sequencers) {
-            add(sequencer.switchItem, columns(497, sequencer.label));
-        }
-        collectTimers();
-        collectSounds();
-        for (LogicSwitch& logic : model_.logicSwitches) {
-            add(logic.switch1, logicLabel(logic, "|1 "));
-            add(logic.switch2, logicLabel(logic, "|2 "));
-        }
-        for (int m = 0; m < model_.flightModeCount && m < FlightMode::MaxModes; ++m) {
-            collectFlightMode(model_.flightModes[m]);
-        }
+        if (!item.isAssigned())
+            return;
+        ControlUsage entry;
+        entry.item = &item;
+        for (const char* part : parts)
+            entry.label.append(part);
+        if (list_.append(entry) != 0)
+            result_ = 1;
     }
+
+    void addFlightMode(Model& model, FlightMode& mode)
+    {
+        add(mode.modeSwitch, {text(TextFlightMode), "| ", mode.label.c_str()});
+        add(mode.aileronDiffSwitch, {text(TextAileronDiff)});
+        add(mode.brakeSwitch, {text(TextButterfly)});
+        add(mode.trimControl5, {text(TextDigitalTrim), "|5"});
+        add(mode.trimControl6, {text(TextDigitalTrim), "|6"});
+        for (int i = 0; i < FlightMode::GyroValues; ++i) {
+            const Number sensitivity(i / 3 + 1, " %d|");
+            add(mode.gyro[i], {text(TextGyro), sensitivity.text, Number(i % 3 + 1).text});
+        }
+        for (int i = 0; i < FlightMode::GovernorValues; ++i)
+            add(mode.governor[i], {text(TextGovernor), "|", Number(i + 1).text});
+        for (uint16_t i = 0; i < mode.functionSpecs.count(); ++i) {
+            const ModelFunction* function = model.function(i);
+            add(mode.functionSpecs[i].drSwitch,
+                {text(TextDualRate), "|", function ? function->label.c_str() : "??"});
+        }
+        for (uint16_t i = 0; i < mode.mixValues.count(); ++i)
+            add(mode.mixValues[i].mixSwitch, {text(TextMix), "|", Number(i + 1).text});
+    }
+
+    int result() const { return result_; }
 
 private:
-    static const String& text(int number) { return appLocale().text(number); }
-
-    // Text `number`, '|' and `second`.
-    static String columns(int number, const char* second)
-    {
-        String label(text(number));
-        label.append('|');
-        label.append(second);
-        return label;
-    }
-    static String columns(int number, const String& second)
-    {
-        return columns(number, second.c_str());
-    }
-    static String numbered(int number, int n)
-    {
-        String label(text(number));
-        label.append('|');
-        label.appendFixed(n, 0);
-        return label;
-    }
-    static String logicLabel(const LogicSwitch& logic, const char* separator)
-    {
-        String label(logic.shortLabel);
-        label.append(separator);
-        label.append(logic.label);
-        return label;
-    }
-
-    void add(SwitchItem& item, const String& label)
-    {
-        if (!item.isAssigned()) {
-            return;
-        }
-        ControlUsage usage;
-        usage.item = &item;
-        usage.label = label;
-        list_.append(usage);
-    }
-
-    void collectModelSwitches()
-    {
-        add(model_.rcSwitchControl, text(517));
-        add(model_.autotrimSwitch, text(273));
-        add(model_.trainerSwitch, text(239));
-        add(model_.loggingSwitch, text(274));
-        add(model_.throttleCutSwitch, text(277));
-        add(model_.throttleIdleSwitch, text(278));
-        add(model_.menuLeftSwitch, text(527));
-        add(model_.menuRightSwitch, text(528));
-        add(model_.flightModeAnnounceSwitch, text(584));
-        add(model_.audioPlayer.nextSwitch, text(646));
-        add(model_.audioPlayer.previousSwitch, text(647));
-        add(model_.voiceRec.pushToTalk, text(650));
-    }
-
-    void collectFunctions()
-    {
-        for (ModelFunction& function : model_.functions) {
-            add(function.control, columns(142, function.label));
-            add(function.trimControl, columns(115, function.label));
-        }
-    }
-
-    void collectTimers()
-    {
-        int index = 0;
-        for (Timer& timer : model_.timers) {
-            ++index;
-            for (int part = 0; part < 2; ++part) {
-                String label("T");
-                label.appendFixed(index, 0, 2, '.', true);
-                label.append('|');
-                label.append(timer.label);
-                label.append(" (");
-                label.append(text(part == 0 ? 182 : 611));
-                label.append(')');
-                add(part == 0 ? timer.startSwitch : timer.resetSwitch, label);
-            }
-        }
-    }
-
-    void collectSounds()
-    {
-        int number = 0;
-        for (VoiceTelemetry& output : model_.voiceOutputs) {
-            add(output.triggerSwitch, numbered(474, ++number));
-        }
-        for (TelemetryControl& control : model_.telemetryControls) {
-            String label(control.shortLabel);
-            label.append('|');
-            label.append(control.label);
-            label.append(" (");
-            label.append(text(606));
-            label.append(')');
-            add(control.enableSwitch, label);
-        }
-        for (EventSound& sound : model_.eventSounds) {
-            add(sound.eventSwitch, columns(372, sound.file));
-        }
-        for (SoundOfControl& sound : model_.controlSounds) {
-            add(sound.control, columns(604, sound.file));
-        }
-        number = 0;
-        for (AlarmSound& alarm : model_.alarms) {
-            String label(text(432));
-            label.appendFixed(++number, 0);
-            label.append('|');
-            label.append(alarm.file);
-            add(alarm.alarmSwitch, label);
-        }
-    }
-
-    void collectFlightMode(FlightMode& mode)
-    {
-        String modeLabel(text(65));
-        modeLabel.append("| ");
-        modeLabel.append(mode.label);
-        add(mode.modeSwitch, modeLabel);
-        add(mode.aileronDiffSwitch, text(367));
-        add(mode.brakeSwitch, text(441));
-        add(mode.trimControl5, numbered(361, 5));
-        add(mode.trimControl6, numbered(361, 6));
-        for (int g = 0; g < FlightMode::GyroValues / 3; ++g) {
-            for (int p = 0; p < 3; ++p) {
-                String label(text(300));
-                label.append(' ');
-                label.appendFixed(g + 1, 0);
-                label.append('|');
-                label.appendFixed(p + 1, 0);
-                add(mode.gyro[3 * g + p], label);
-            }
-        }
-        for (int p = 0; p < FlightMode::GovernorValues; ++p) {
-            add(mode.governor[p], numbered(341, p + 1));
-        }
-        int index = 0;
-        for (FunctionSpec& spec : mode.functionSpecs) {
-            const ModelFunction* function = model_.function(index++);
-            add(spec.drSwitch, columns(67, function ? function->label.c_str() : "??"));
-        }
-        index = 0;
-        for (FunctionMix& mix : mode.mixValues) {
-            add(mix.mixSwitch, numbered(701, ++index));
-        }
-    }
-
-    Model& model_;
-    ControlUsageList& list_;
+    Vector<ControlUsage>& list_;
+    int result_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<ControlUsageList> buildControlUsageList(Model& model)
+int Model::controlUsageList(Vector<ControlUsage>& list)
 {
-    std::unique_ptr<ControlUsageList> list(new (std::nothrow) ControlUsageList());
-    if (list) {
-        UsageCollector(model, *list).collect();
+    list.clear();
+    UsageListBuilder usage(list);
+    for (const SingleSwitch& single : singleSwitches)
+        usage.add(single.item(*this), {text(single.text)});
+    for (ModelFunction& function : functions) {
+        usage.add(function.control, {text(TextControl), "|", function.label.c_str()});
+        usage.add(function.trimControl, {text(TextTrim), "|", function.label.c_str()});
     }
-    return list;
+    for (SwitchItem& control : saveControls)
+        usage.add(control, {text(TextSaveControl)});
+    for (TrainerSwitch& emulated : trainerSwitches)
+        usage.add(emulated.control, {text(TextEmulatedControl)});
+    for (Sequencer& sequencer : sequencers)
+        usage.add(sequencer.switchItem, {text(TextSequencer), "|", sequencer.label.c_str()});
+    for (uint16_t i = 0; i < timers.count(); ++i) {
+        Timer& timer = timers[i];
+        const Number name(i + 1, "T%02d");
+        usage.add(timer.startSwitch,
+                  {name.text, "|", timer.label.c_str(), " (", text(TextTimerStart), ")"});
+        usage.add(timer.resetSwitch,
+                  {name.text, "|", timer.label.c_str(), " (", text(TextTimerReset), ")"});
+    }
+    for (uint16_t i = 0; i < voiceOutputs.count(); ++i)
+        usage.add(voiceOutputs[i].triggerSwitch, {text(TextVoiceOutput), "|", Number(i + 1).text});
+    for (TelemetryControl& control : telemetryControls)
+        usage.add(control.enableSwitch, {control.shortLabel, "|", control.label.c_str(), " (",
+                                         text(TextTelemetryControl), ")"});
+    for (EventSound& sound : eventSounds)
+        usage.add(sound.eventSwitch, {text(TextEventSound), "|", sound.file});
+    for (SoundOfControl& sound : controlSounds)
+        usage.add(sound.control, {text(TextControlSound), "|", sound.file});
+    for (uint16_t i = 0; i < alarms.count(); ++i)
+        usage.add(alarms[i].alarmSwitch,
+                  {text(TextAlarm), Number(i + 1).text, "|", alarms[i].file});
+    for (LogicSwitch& logic : logicSwitches) {
+        usage.add(logic.switch1, {logic.shortLabel, "|1 ", logic.label.c_str()});
+        usage.add(logic.switch2, {logic.shortLabel, "|2 ", logic.label.c_str()});
+    }
+    for (int i = 0; i < flightModeCount; ++i)
+        usage.addFlightMode(*this, flightModes[i]);
+    return usage.result();
 }

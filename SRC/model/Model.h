@@ -24,6 +24,7 @@
 
 class TelemetryControlInputs;
 class CommandWriter;
+struct ControlUsage;
 struct OutputFrame;
 
 // One control emulated over the trainer link ("Tr-Switches").
@@ -534,6 +535,14 @@ public:
     void runCommands();
     void runCommands(CommandWriter* writer);
 
+    // --- Controls in use (ControlUsageList.cpp) ---
+    // Fills `list` (emptied first) with every assigned control of the model,
+    // labelled for the controls-assignment screen, in a fixed order: single
+    // switches, functions, save and emulated controls, sequencers, timers,
+    // voice outputs, telemetry controls, sounds, alarms, logical switches and
+    // the flight modes in use. 0, or 1 when the list could not take them all.
+    int controlUsageList(Vector<ControlUsage>& list);
+
     // --- Radio, attitude, Lua controls and commands (RadioAndSensors.cpp) ---
     // The per-tick step after the timers, lock held: logging switch, radio
     // modules, attitude filter and angle mix, Lua control slews, commands.
@@ -582,6 +591,13 @@ public:
     // Stores newly accepted receiver ids, clears their pending bits and
     // refills the device registry.
     void registerReceivers(int32_t primaryId, int32_t secondaryId);
+    // Compares the receivers the RF modules report (SystemState) with the
+    // registered ones (lock held): matching ones clear their pending bits;
+    // takes a reported RC switch or 900 MHz receiver when none is set. 1
+    // when the user should be asked to accept the receivers flagged in
+    // *which (bit 0 primary, 1 secondary, 2 the 900 MHz receiver) with the
+    // ids in *primaryId and *secondaryId; else 0. Clears the new-report flag.
+    uint8_t checkReceivers(uint8_t* which, int32_t* primaryId, int32_t* secondaryId);
     // 0 unless a device entry shares its label with another device entry:
     // then its 1-based position among them in list order.
     uint16_t deviceNameIndex(const Telemetry& item) const;

@@ -11,44 +11,70 @@
 namespace {
 ModelTickSteps* installedSteps = nullptr;
 
-void runUnlockedSteps(Config& config, Model& model, ModelTickSteps& steps, int32_t dt)
+struct TickContext
 {
-    config.checkStatus(dt);
-    config.applyVolumeControls();
-    model.updateSounds(dt);
-    model.updateAlarms(dt);
-    steps.voiceOutput(model, dt);
-    model.updateAudioPlayerSwitches();
-    steps.telemetryLog(model, dt);
-    model.updateSwitchTrims(buttonMask.load(std::memory_order_relaxed));
-    steps.luaLoop();
-}
+    Config& config;
+    Model& model;
+    ModelTickSteps& steps;
+    int32_t dt;
+};
 
-void runTimerCueStep(Model& model)
+struct StepEntry
+{
+    TickStep step;
+    void (*run)(TickContext& tick);
+};
+
+void runTimerCue(TickContext& tick)
 {
     uint8_t mode = 0;
     Model::lock();
-    const SoundCue* cue = model.pendingTimerSound(&mode);
-    if (model.runState == Model::RunReady)
-        model.runState = Model::RunRunning;
-    model.unlock(0);
+    const SoundCue* cue = tick.model.pendingTimerSound(&mode);
+    if (tick.model.runState == Model::RunReady)
+        tick.model.runState = Model::RunRunning;
+    tick.model.unlock(0);
     if (cue)
         playVoiceMessage(*cue, mode);
 }
 
-void runLockedSteps(Config& config, Model& model, ModelTickSteps& steps, int32_t dt)
+constexpr StepEntry unlockedSteps[] = {
+    {TickStep::StatusMonitor, [](TickContext& t) { t.config.checkStatus(t.dt); }},
+    {TickStep::VolumeControls, [](TickContext& t) { t.config.applyVolumeControls(); }},
+    {TickStep::Sounds, [](TickContext& t) { t.model.updateSounds(t.dt); }},
+    {TickStep::Alarms, [](TickContext& t) { t.model.updateAlarms(t.dt); }},
+    {TickStep::VoiceOutputs, [](TickContext& t) { t.steps.voiceOutput(t.model, t.dt); }},
+    {TickStep::AudioPlayerSwitches, [](TickContext& t) { t.model.updateAudioPlayerSwitches(); }},
+    {TickStep::TelemetryLog, [](TickContext& t) { t.steps.telemetryLog(t.model, t.dt); }},
+    {TickStep::SwitchTrims,
+     [](TickContext& t) { t.model.updateSwitchTrims(buttonMask.load(std::memory_order_relaxed)); }},
+    {TickStep::LuaLoop, [](TickContext& t) { t.steps.luaLoop(); }},
+    {TickStep::TimerCue, runTimerCue},
+};
+
+constexpr StepEntry lockedSteps[] = {
+    {TickStep::Preflight, [](TickContext& t) { checkPreflight(t.model, t.config.controls); }},
+    {TickStep::DeviceLink, [](TickContext& t) { t.steps.deviceLink(t.dt); }},
+    {TickStep::LogicSwitches,
+     [](TickContext& t) {
+         if (TelemetryControlInputs* inputs = t.steps.telemetryInputs())
+             t.model.updateLogicSwitches(t.dt, *inputs);
+     }},
+    {TickStep::Sequencers, [](TickContext& t) { t.model.updateSequencers(t.dt); }},
+    {TickStep::Timers, [](TickContext& t) { t.model.updateTimers(t.dt); }},
+    {TickStep::RadioAndSensors, [](TickContext& t) { t.model.updateRadioAndSensors(t.dt); }},
+    {TickStep::Outputs,
+     [](TickContext& t) {
+         OutputFrame outputs;
+         t.model.processOutputs(outputs, t.dt);
+     }},
+};
+
+template <int N> void runSteps(const StepEntry (&table)[N], TickContext& tick)
 {
-    Model::lock();
-    checkPreflight(model, config.controls);
-    steps.deviceLink(dt);
-    if (TelemetryControlInputs* inputs = steps.telemetryInputs())
-        model.updateLogicSwitches(dt, *inputs);
-    model.updateSequencers(dt);
-    model.updateTimers(dt);
-    model.updateRadioAndSensors(dt);
-    OutputFrame outputs;
-    model.processOutputs(outputs, dt);
-    model.unlock(0);
+    for (const StepEntry& entry : table) {
+        entry.run(tick);
+        tick.steps.stepDone(entry.step);
+    }
 }
 } // namespace
 
@@ -77,10 +103,9 @@ ModelTickSteps& modelTickSteps()
 void runModelProcessing(uint32_t elapsedMs)
 {
     Config& config = appConfig();
-    Model& model = config.model;
-    ModelTickSteps& steps = modelTickSteps();
-    const int32_t dt = static_cast<int32_t>(elapsedMs);
-    runUnlockedSteps(config, model, steps, dt);
-    runTimerCueStep(model);
-    runLockedSteps(config, model, steps, dt);
+    TickContext tick{config, config.model, modelTickSteps(), static_cast<int32_t>(elapsedMs)};
+    runSteps(unlockedSteps, tick);
+    Model::lock();
+    runSteps(lockedSteps, tick);
+    tick.model.unlock(0);
 }

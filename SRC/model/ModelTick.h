@@ -5,6 +5,31 @@
 class Model;
 class TelemetryControlInputs;
 
+// The steps of the model processing of one tick, in the order they run.
+enum class TickStep : uint8_t
+{
+    // Outside the model lock.
+    StatusMonitor,
+    VolumeControls,
+    Sounds,
+    Alarms,
+    VoiceOutputs,
+    AudioPlayerSwitches,
+    TelemetryLog,
+    SwitchTrims,
+    LuaLoop,
+    // Its own lock pair: the due timer cue and run state 3 -> 4.
+    TimerCue,
+    // One lock pair.
+    Preflight,
+    DeviceLink,
+    LogicSwitches,
+    Sequencers,
+    Timers,
+    RadioAndSensors,
+    Outputs,
+};
+
 // Per-tick steps of the subsystems above the model data that the model
 // processing runs in its order: voice announcements, the telemetry logger,
 // the Lua applications' loop and the device link. Each subsystem's owner
@@ -21,6 +46,8 @@ public:
     // What the telemetry controls read ahead of the logical switches (the
     // running model's telemetry by default); null skips both.
     virtual TelemetryControlInputs* telemetryInputs();
+    // Called after each step of the tick has run.
+    virtual void stepDone(TickStep /*step*/) {}
 };
 
 // Installs the steps (null: the defaults). They must outlive their use.
@@ -29,7 +56,7 @@ ModelTickSteps& modelTickSteps();
 bool modelTickStepsInstalled();
 
 // The model processing of one firmware tick of `elapsedMs` milliseconds on
-// the running model: the unlocked steps, then the due timer cue and the move
-// from run state 3 to 4 under one lock (the cue played after it), then the
-// locked control, logic, timer and output steps.
+// the running model, in TickStep order: the unlocked steps, then the due
+// timer cue and the move from run state 3 to 4 under one lock (the cue
+// played after it), then the locked control, logic, timer and output steps.
 void runModelProcessing(uint32_t elapsedMs);

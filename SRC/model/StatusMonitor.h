@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/UiNotifier.h"
+
 #include <cstdint>
 
 // The per-tick status monitor (Config::checkStatus, StatusMonitor.cpp):
@@ -9,7 +11,8 @@
 
 // What the status monitor reads from the transmitter hardware and asks of
 // the subsystems above the model. The defaults answer as the emulated
-// transmitter does: a 3.80 V battery, not charging, no alerts.
+// transmitter does: a 3.80 V battery, not charging, the alerts raised with
+// toasts (UiNotifier::takeToastAlert).
 class StatusMonitorHooks
 {
 public:
@@ -18,7 +21,10 @@ public:
     virtual int16_t batteryVoltage() { return 380; }
     virtual bool charging() { return false; }
     // A pending alert (class, id): false when none is pending.
-    virtual bool takeAlert(uint8_t* /*messageClass*/, uint8_t* /*messageId*/) { return false; }
+    virtual bool takeAlert(uint8_t* messageClass, uint8_t* messageId)
+    {
+        return takeAlertToast(messageClass, messageId);
+    }
     // Stops the Lua applications before a low-voltage shutdown.
     virtual void stopLuaApplications() {}
 };

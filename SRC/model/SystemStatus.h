@@ -78,6 +78,18 @@ struct ReceiverLink
     int32_t rx900Age = LinkAgeNever;
 };
 
+// Receivers the RF modules report (ids 0 = none) for the receiver check;
+// nothing fills them in the emulator.
+struct ReceiverReport
+{
+    int32_t primaryId = 0;
+    int32_t secondaryId = 0;
+    int32_t rx900Id = 0;
+    int32_t rcSwitchId = 0;
+    uint8_t rcSwitchMode = 0;
+    uint8_t isNew = 0; // a report arrived since the last check
+};
+
 struct RfRequest
 {
     int32_t code = 0;
@@ -115,6 +127,7 @@ struct SystemState
     uint8_t rfCommand = 0;
     RfRequest rfRequest;
     ReceiverLink link;
+    ReceiverReport receiverReport;
     AudioLevels audio;
     uint8_t disabledRfModules = 0;
     TrainerInput trainer;

@@ -281,6 +281,8 @@ private:
             return;
         }
         const int textStart = FrameBody + 2;
+        const uint8_t messageByte = packet_[FrameBody];
+        const uint8_t messageClass = packet_[FrameBody + 1] >> 5;
         int textLength = packet_[FrameBody + 1] & 0x1F;
         if (textLength > MessageTextMax) {
             textLength = MessageTextMax;
@@ -290,7 +292,7 @@ private:
         }
         char text[ToastTextMax + 1];
         messageToastText(sensorId_, packet_ + textStart, textLength, text);
-        showToastText(text, ToastSeconds);
+        showAlertToast(text, messageClass, messageByte, ToastSeconds);
     }
 
     Model& model_;

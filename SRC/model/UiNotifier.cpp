@@ -28,6 +28,18 @@ void showToastText(const char* text, int seconds)
     }
 }
 
+void showAlertToast(const char* text, uint8_t messageClass, uint8_t messageByte, int seconds)
+{
+    if (installedNotifier) {
+        installedNotifier->showToastAlertText(text, messageClass, messageByte, seconds);
+    }
+}
+
+bool takeAlertToast(uint8_t* messageClass, uint8_t* messageByte)
+{
+    return installedNotifier && installedNotifier->takeToastAlert(messageClass, messageByte);
+}
+
 void deferWarnings(int32_t ms)
 {
     if (installedNotifier) {

@@ -15,6 +15,20 @@ public:
     // Shows the text as a toast over the current form for the given seconds;
     // null clears the toast.
     virtual void showToastText(const char* text, int seconds) = 0;
+    // As showToastText, keeping an alert (message class and message byte)
+    // with the toast for the status monitor's voice message. Without an
+    // alert store the toast alone is shown.
+    virtual void showToastAlertText(const char* text, uint8_t /*messageClass*/,
+                                    uint8_t /*messageByte*/, int seconds)
+    {
+        showToastText(text, seconds);
+    }
+    // Once per raised alert: true with its class and byte; false (outputs
+    // untouched) when none is pending.
+    virtual bool takeToastAlert(uint8_t* /*messageClass*/, uint8_t* /*messageByte*/)
+    {
+        return false;
+    }
     // Raises the countdown of the periodic warnings to at least `ms`.
     virtual void deferWarnings(int32_t ms) = 0;
     // Makes the colour scheme with that id current.
@@ -28,5 +42,8 @@ UiNotifier* uiNotifier();
 // Forwarders to the installed implementation; without one they do nothing.
 void showToast(const String* text, int seconds);
 void showToastText(const char* text, int seconds);
+// UiNotifier::showToastAlertText and UiNotifier::takeToastAlert.
+void showAlertToast(const char* text, uint8_t messageClass, uint8_t messageByte, int seconds);
+bool takeAlertToast(uint8_t* messageClass, uint8_t* messageByte);
 void deferWarnings(int32_t ms);
 void selectColourScheme(int schemeId);

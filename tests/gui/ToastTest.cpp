@@ -184,4 +184,25 @@ TEST_F(ToastTest, NotifierCallsReachTheToast)
     setUiNotifier(nullptr);
 }
 
+TEST_F(ToastTest, AlertsRaisedThroughTheNotifierAreTakenOnce)
+{
+    installGuiNotifier();
+    installToastHandler();
+    uint8_t messageClass = 0;
+    uint8_t messageByte = 0;
+    EXPECT_FALSE(takeAlertToast(&messageClass, &messageByte));
+    showAlertToast("GPS: fix lost", 2, 9, 3);
+    EXPECT_STREQ(toastText.c_str(), "GPS: fix lost");
+    EXPECT_TRUE(takeAlertToast(&messageClass, &messageByte));
+    EXPECT_EQ(messageClass, 2);
+    EXPECT_EQ(messageByte, 9);
+    EXPECT_FALSE(takeAlertToast(&messageClass, &messageByte)) << "taken already";
+    showAlertToast("GPS: fix lost", 2, 9, 3);
+    EXPECT_FALSE(takeAlertToast(&messageClass, &messageByte))
+        << "the same alert is not raised again";
+    guiNotifier().setToastHandler(nullptr);
+    guiNotifier().setAlertToastHandlers(nullptr, nullptr);
+    setUiNotifier(nullptr);
+}
+
 } // namespace

@@ -1,51 +1,81 @@
 #include "model/ControlUsageList.h"
-
 #include "model/Model.h"
+#include "platform/Locale.h"
+#include "platform/Vector.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> labels(const ControlUsageList& list)
+constexpr int16_t U1 = FunctionId::FirstUser;
+
+std::string text(int number)
 {
-    std::vector<std::string> out;
-    for (const ControlUsage& usage : list)
-        out.push_back(usage.label.c_str());
-    return out;
+    return appLocale().text(number).c_str();
 }
 
-TEST(ControlUsageListTest, ListsEveryAssignedSourceWithItsSettingInOrder)
+void assignSwitch(SwitchItem& item, uint8_t slot)
 {
-    auto model = std::make_unique<Model>();
-    ModelFunction ailerons(FunctionId::Ailerons);
-    ailerons.label = "Ailerons";
-    ailerons.control.assignProportional(0, 1);
-    ASSERT_EQ(model->addFunction(ailerons), 0);
-    ModelFunction throttle(FunctionId::Throttle);
-    throttle.label = "Throttle";
-    ASSERT_EQ(model->addFunction(throttle), 0); // no control: left out
-    model->autotrimSwitch.assignInput(9, 12, 0);
-    Timer timer;
-    timer.label = "Flight";
-    timer.startSwitch.assignInput(10, 13, 0);
-    ASSERT_EQ(model->addTimer(timer), 0);
-    model->flightModes[0].label = "Normal";
-    model->flightModes[0].modeSwitch.assignInput(11, 14, 0);
-    model->flightModes[0].gyro[4].assignInput(12, 15, 0);
-    model->flightModes[0].functionSpecs[0].drSwitch.assignInput(13, 16, 0);
+    item.assignInput(slot, static_cast<int16_t>(slot + 1), 4000);
+}
 
-    const auto list = buildControlUsageList(*model);
-    ASSERT_TRUE(list);
-    EXPECT_EQ(labels(*list),
-              (std::vector<std::string>{"Auto-Trim switch", "Function|Ailerons",
-                                        "T01|Flight (Timer)", "Flight Modes| Normal",
-                                        "Gyro sens. 2|2", "Dual Rate/Exponential|Ailerons"}));
-    EXPECT_EQ((*list)[1].item, &model->findFunction(FunctionId::Ailerons)->control);
-    EXPECT_EQ((*list)[4].item, &model->flightModes[0].gyro[4]);
+class ControlUsageListTest : public ::testing::Test
+{
+protected:
+    std::vector<std::pair<const SwitchItem*, std::string>> usage()
+    {
+        Vector<ControlUsage> list;
+        EXPECT_EQ(model.controlUsageList(list), 0);
+        std::vector<std::pair<const SwitchItem*, std::string>> out;
+        for (const ControlUsage& entry : list)
+            out.emplace_back(entry.item, entry.label.c_str());
+        return out;
+    }
+
+    Model model;
+};
+
+TEST_F(ControlUsageListTest, ANewModelAssignsNoControl)
+{
+    EXPECT_TRUE(usage().empty());
+}
+
+TEST_F(ControlUsageListTest, AssignedControlsInListOrderWithTwoColumnLabels)
+{
+    ModelFunction function(U1);
+    function.label.assign("Flaps");
+    assignSwitch(function.control, 4);
+    ASSERT_EQ(model.addFunction(function), 0);
+    FlightMode mode;
+    mode.label.assign("Speed");
+    assignSwitch(mode.modeSwitch, 9);
+    assignSwitch(mode.gyro[5], 10);
+    ASSERT_EQ(model.addFlightMode(mode), 0);
+    Timer timer;
+    timer.label.assign("Flight");
+    assignSwitch(timer.resetSwitch, 11);
+    ASSERT_EQ(model.addTimer(timer), 0);
+    assignSwitch(model.logicSwitch(2)->switch2, 12);
+    assignSwitch(model.alarms[0].alarmSwitch, 13);
+    assignSwitch(model.rcSwitchControl, 8);
+    assignSwitch(model.flightModes[1].functionSpecs[0].drSwitch, 14);
+
+    const std::vector<std::pair<const SwitchItem*, std::string>> expected = {
+        {&model.rcSwitchControl, "RC Switch"},
+        {&model.findFunction(U1)->control, text(142) + "|Flaps"},
+        {&model.timers[0].resetSwitch, "T01|Flight (" + text(611) + ")"},
+        {&model.alarms[0].alarmSwitch, text(432) + "1|" + model.alarms[0].file},
+        {&model.logicSwitch(2)->switch2,
+         "L3|2 " + std::string(model.logicSwitch(2)->label.c_str())},
+        {&model.flightModes[1].modeSwitch, text(65) + "| Speed"},
+        {&model.flightModes[1].gyro[5], text(300) + " 2|3"},
+        {&model.flightModes[1].functionSpecs[0].drSwitch, text(67) + "|Flaps"},
+    };
+    EXPECT_EQ(usage(), expected);
 }
 
 } // namespace

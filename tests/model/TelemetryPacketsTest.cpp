@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,9 +53,16 @@ public:
         toasts.push_back(text ? text : "");
         lastSeconds = seconds;
     }
+    void showToastAlertText(const char* text, uint8_t messageClass, uint8_t messageByte,
+                            int seconds) override
+    {
+        alerts.emplace_back(messageClass, messageByte);
+        showToastText(text, seconds);
+    }
     void deferWarnings(int32_t) override {}
     void selectColourScheme(int) override {}
     std::vector<std::string> toasts;
+    std::vector<std::pair<int, int>> alerts; // message class, message byte
     int lastSeconds = 0;
 };
 
@@ -270,6 +278,8 @@ TEST_F(TelemetryPacketsTest, MessageFramesBecomeToasts)
     ASSERT_EQ(notifier.toasts.size(), 1u);
     EXPECT_EQ(notifier.toasts[0], text.substr(0, 17));
     EXPECT_EQ(notifier.lastSeconds, 3);
+    ASSERT_EQ(notifier.alerts.size(), 1u);
+    EXPECT_EQ(notifier.alerts[0], std::make_pair(1, 7)) << "class from bits 5-7, byte 8";
 
     deviceRegistry().addDevice(SensorId, 0, 0, 0, 0, 0, 0, "GPS %s%n");
     Bytes shortBody = {7, 40 & 0x1F, 'O', 'K'};

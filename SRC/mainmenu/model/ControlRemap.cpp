@@ -131,7 +131,7 @@ int stickTrimSlot(int16_t controlId)
 }
 
 void applyControlMoves(Model& model, PhysicalControlTable& table, const ControlMove* moves,
-                       int moveCount, ControlUsageList& usage,
+                       int moveCount, Vector<ControlUsage>& usage,
                        const PreflightRequirement* requirements, int requirementCount)
 {
     for (int m = 0; m < model.flightModeCount && m < FlightMode::MaxModes; ++m) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ControlUsageList.h"
+#include "platform/Vector.h"
 
 #include <cstdint>
 
@@ -33,5 +34,5 @@ int stickTrimSlot(int16_t controlId);
 // way round). Finally the model is accepted for this layout. The caller
 // holds the model lock.
 void applyControlMoves(Model& model, PhysicalControlTable& table, const ControlMove* moves,
-                       int moveCount, ControlUsageList& usage,
+                       int moveCount, Vector<ControlUsage>& usage,
                        const PreflightRequirement* requirements, int requirementCount);

@@ -86,7 +86,7 @@ ControlsAssignForm::ControlsAssignForm(Model* model)
 
     buildOptions();
     Model::lock();
-    usage_ = buildControlUsageList(*model_);
+    model_->controlUsageList(usage_);
     model_->unlock(0);
     buildRows();
     list_->findChild(0, list_->childCount() - 1, focusComponent);
@@ -119,7 +119,7 @@ void ControlsAssignForm::buildOptions()
 
 bool ControlsAssignForm::isUsed(int16_t controlId) const
 {
-    for (const ControlUsage& usage : *usage_) {
+    for (const ControlUsage& usage : usage_) {
         if (usage.item->isPhysical() && usage.item->controlId == controlId) {
             return true;
         }
@@ -136,7 +136,7 @@ void ControlsAssignForm::buildRows()
 {
     for (int position = 0; position < PhysicalControlTable::Count; ++position) {
         const PhysicalControl& control = table_.controls[entryInOrder(position)];
-        if (control.id <= 0 || !usage_ || !isUsed(control.id)) {
+        if (control.id <= 0 || !isUsed(control.id)) {
             continue;
         }
         Row* row = new Row();
@@ -170,7 +170,7 @@ void ControlsAssignForm::apply()
         moves.append({row.controlId, to});
     }
     Model::lock();
-    applyControlMoves(*model_, table_, moves.begin(), moves.count(), *usage_, requirements_.begin(),
+    applyControlMoves(*model_, table_, moves.begin(), moves.count(), usage_, requirements_.begin(),
                       requirements_.count());
     model_->unlock(1);
 }
@@ -212,7 +212,7 @@ void ControlsAssignForm::paintForm(Canvas& canvas)
 void ControlsAssignForm::paintUsage(Canvas& canvas, int32_t x, int32_t y, int32_t bottom)
 {
     const int row = list_->focusIndex;
-    if (row < 0 || row >= rows_.count() || !usage_) {
+    if (row < 0 || row >= rows_.count()) {
         return;
     }
     const int16_t controlId = rowControl(row);
@@ -235,7 +235,7 @@ void ControlsAssignForm::paintUsage(Canvas& canvas, int32_t x, int32_t y, int32_
         }
         y += lineHeight;
     };
-    for (const ControlUsage& usage : *usage_) {
+    for (const ControlUsage& usage : usage_) {
         if (!usage.item->isPhysical() || usage.item->controlId != controlId) {
             continue;
         }

@@ -7,7 +7,6 @@
 #include "platform/Vector.h"
 
 #include <cstdint>
-#include <memory>
 
 class Model;
 class PhysicalControlTable;
@@ -62,7 +61,7 @@ private:
     Vector<const char*> optionTexts_;
     Vector<uint16_t> optionValues_;
     Vector<PreflightRequirement> requirements_;
-    std::unique_ptr<ControlUsageList> usage_;
+    Vector<ControlUsage> usage_;
     Vector<ControlRow> rows_;
     FormComponent* header_;
     Frame* list_;

@@ -38,8 +38,9 @@ protected:
     void apply(std::initializer_list<ControlMove> moves,
                std::initializer_list<PreflightRequirement> requirements = {})
     {
-        auto usage = buildControlUsageList(*model);
-        applyControlMoves(*model, table, moves.begin(), static_cast<int>(moves.size()), *usage,
+        Vector<ControlUsage> usage;
+        model->controlUsageList(usage);
+        applyControlMoves(*model, table, moves.begin(), static_cast<int>(moves.size()), usage,
                           requirements.begin(), static_cast<int>(requirements.size()));
     }
     const DigitalTrim& trim(int mode, int slot)
