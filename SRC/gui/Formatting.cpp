@@ -29,13 +29,13 @@ int layoutPosition(const int16_t* layout, int16_t controlId)
     return -1;
 }
 
+} // namespace
+
 bool mountedReversed(const int16_t* layout, uint32_t reversedMask, int16_t controlId)
 {
-    return layoutPosition(layout, controlId) >= 0 &&
+    return layout && layoutPosition(layout, controlId) >= 0 &&
            ((reversedMask >> (static_cast<uint16_t>(controlId) % 32)) & 1) != 0;
 }
-
-} // namespace
 
 // --- Numbers as text ---------------------------------------------------------
 

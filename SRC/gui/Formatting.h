@@ -92,6 +92,9 @@ constexpr int32_t EmulatedSwitchLayout = 3867;
 // either layout is unknown, both give the same table, or the id is not in
 // the given layout; the counterpart may be 0 (an empty position).
 int16_t mapControlToLayout(int16_t controlId, int32_t layoutId);
+// Whether a layout (switchLayout()) holds the control and mounts it reversed;
+// false for a null layout.
+bool mountedReversed(const int16_t* layout, uint32_t reversedMask, int16_t controlId);
 
 // Rebinds a physical-input source (kind < 0; others are left alone) made on
 // layout `layoutId` (0 or unknown: the emulated layout) to `newControlId` of

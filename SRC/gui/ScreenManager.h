@@ -117,6 +117,9 @@ public:
     void setObserver(LoopObserver* observer) { observer_ = observer; }
     uint32_t redrawCount() const { return redrawCount_; }
     Canvas& rootCanvas() { return rootCanvas_; }
+    // The clock the loop runs on (firmware waits that must not stop the
+    // virtual time of tests sleep on it).
+    LoopClock& loopClock() { return clock_; }
 
     // --- Record others read and write ---
     // Form::result of the form popped last by a normal close; 0 after each

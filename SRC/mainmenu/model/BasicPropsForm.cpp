@@ -1,0 +1,499 @@
+#include "mainmenu/model/BasicPropsForm.h"
+
+#include "graphics/BuiltinIcons.h"
+#include "graphics/Font.h"
+#include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
+#include "gui/FormHost.h"
+#include "gui/Keys.h"
+#include "gui/ScreenManager.h"
+#include "gui/widgets/Buttonbox.h"
+#include "gui/widgets/Intbox.h"
+#include "gui/widgets/Lbel.h"
+#include "gui/widgets/Paintbox.h"
+#include "gui/widgets/Row.h"
+#include "gui/widgets/Selectbox.h"
+#include "gui/widgets/Spacer.h"
+#include "mainmenu/model/ModelFunctionRules.h"
+#include "mainmenu/model/ServoAssignForm.h"
+#include "mainmenu/model/WizardStep.h"
+#include "model/Config.h"
+#include "model/Model.h"
+#include "model/UiNotifier.h"
+#include "platform/Locale.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int TextTitle = 61;
+constexpr int TextOk = 10;
+constexpr int TextCheckAssignment = 350;
+constexpr int FirstWingText = 86;
+constexpr int FirstTailText = 94;
+constexpr int TextNoTail = 16;
+constexpr int TextUseGyro = 562;
+constexpr int TextLevers = 293;
+constexpr int ToastSeconds = 3;
+constexpr int Spirit = 1;
+constexpr int SwashThree = 0;
+constexpr int SwashFour = 1;
+constexpr int SwashMechanical = 2;
+constexpr int16_t WingPictureHeight = 53;
+constexpr int16_t TailPictureHeight = 40;
+constexpr int16_t SwashPictureWidth = 310;
+constexpr int16_t SwashPictureHeight = 80;
+constexpr int16_t TailLabelWidth = 100;
+constexpr int16_t NumberLabelWidth = 200;
+constexpr uint8_t LabelPadding = 10;
+
+// Help pages by model type 1..4.
+constexpr uint8_t HelpPages[] = {9, 10, 12, 11};
+
+constexpr Model::GlobalOption GyroOptions[] = {Model::OptGyro1, Model::OptGyro2, Model::OptGyro3};
+
+const String& text(int number)
+{
+    return appLocale().text(number);
+}
+
+Lbel* label(const char* content, int role = 0)
+{
+    return new Lbel(content, 0, LabelPadding, fontForRole(role));
+}
+
+bool isYes(const Selectbox* box)
+{
+    return box && box->selected == 1;
+}
+
+// Replaces the first `from` (ASCII or full-width digit) of the text with the
+// matching `to`.
+void replaceDigit(String& textToChange, char from, char to)
+{
+    static const char* const FullWidth[] = {"\xEF\xBC\x93", "\xEF\xBC\x94"}; // ３ ４
+    const char* fullFrom = FullWidth[from - '3'];
+    const char* fullTo = FullWidth[to - '3'];
+    const int count = textToChange.utf8Length();
+    for (int i = 0; i < count; ++i) {
+        String character;
+        textToChange.substring(character, i, 1);
+        const bool ascii = character.length() == 1 && character.c_str()[0] == from;
+        const bool wide = std::strcmp(character.c_str(), fullFrom) == 0;
+        if (!ascii && !wide) {
+            continue;
+        }
+        textToChange.eraseChars(i, 1);
+        const char ascii2[2] = {to, 0};
+        textToChange.insertAt(ascii ? ascii2 : fullTo, i);
+        return;
+    }
+}
+
+} // namespace
+
+BasicPropsForm::BasicPropsForm(Model* model)
+    : model_(model ? model : &appConfig().model),
+      wizard_((model_->newModelFlags & Model::NewModelWizard) != 0)
+{
+    if (wizard_) {
+        softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Backward));
+        softKeys[4].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Forward));
+    } else {
+        softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+    }
+    for (int i = 0; i < 7; ++i) {
+        wingItems_[i] = &text(FirstWingText + i);
+    }
+    for (int i = 0; i < 5; ++i) {
+        tailItems_[i] = &text(FirstTailText + i);
+    }
+    tailItems_[5] = &text(TextNoTail);
+    heliItems_[0] = &text(22);
+    heliItems_[1] = &text(717);
+    for (int i = 0; i < 3; ++i) {
+        swashItems_[i] = &text(286 + i);
+    }
+    positionItems_[0] = &text(291);
+    positionItems_[1] = &text(292);
+    gimbalItems_[0] = &text(7);
+    gimbalItems_[1] = &text(616);
+    gimbalItems_[2] = &text(617);
+    motorTypeItems_[0] = &text(283);
+    motorTypeItems_[1] = &text(284);
+    degrees_ = text(35);
+    percent_ = text(26);
+    setTitle(&text(TextTitle));
+    padding = 0;
+
+    Model::lock();
+    const int32_t type = model_->modelType;
+    if (type >= Model::TypeAircraft && type <= Model::TypeMulticopter) {
+        helpPage = HelpPages[type - 1];
+    }
+    switch (type) {
+    case Model::TypeAircraft:
+        addSpacer();
+        buildAero(addPanel());
+        break;
+    case Model::TypeHelicopter:
+        buildHeli();
+        break;
+    case Model::TypeMulticopter:
+        buildCopter();
+        break;
+    case Model::TypeGeneral:
+        buildGeneral();
+        break;
+    default:
+        break;
+    }
+    model_->unlock(0);
+    if (type == Model::TypeHelicopter) {
+        updateHeliRows();
+    }
+    findChild(0, childCount() - 1, focusComponent);
+}
+
+Frame* BasicPropsForm::addPanel()
+{
+    Frame* panel = new Frame(-1, 5, 0, 0);
+    panel->boxStyle = BoxRoundRect;
+    panel->backgroundColor = themeColor(ColourBox);
+    addChild(panel);
+    return panel;
+}
+
+void BasicPropsForm::addSpacer()
+{
+    addChild(new Spacer(-1, 5));
+}
+
+void BasicPropsForm::watch(FormComponent* widget, bool heliChoice)
+{
+    widget->notifyCallback = heliChoice ? onHeliChoiceChanged : onValueChanged;
+    widget->notifyContext = this;
+}
+
+Selectbox* BasicPropsForm::addChoiceRow(Frame* panel, int labelText, const String* const* items,
+                                        int count, int selected, int16_t labelWidth,
+                                        FormComponent** rowOut)
+{
+    Row* row = new Row();
+    row->addChild(label(text(labelText).c_str()), labelWidth);
+    Selectbox* box = new Selectbox(items, count, fontForRole(0), false);
+    box->opensList = 1;
+    box->select(selected);
+    box->flags |= FlagStretch;
+    watch(box);
+    row->addChild(box, -1);
+    panel->addChild(row);
+    if (rowOut) {
+        *rowOut = row;
+    }
+    return box;
+}
+
+Intbox* BasicPropsForm::addNumberRow(Frame* panel, int labelText, int min, int max, int value)
+{
+    Row* row = new Row();
+    row->addChild(label(text(labelText).c_str()), NumberLabelWidth);
+    Intbox* box = new Intbox(min, max, value, 1, 1, nullptr, fontForRole(0));
+    box->setValue(value, true);
+    watch(box);
+    row->addChild(box, -1);
+    panel->addChild(row);
+    return box;
+}
+
+Selectbox* BasicPropsForm::addYesNoRow(Frame* panel, const String& caption, bool on,
+                                       FormComponent** rowOut)
+{
+    Row* row = new Row();
+    row->addChild(label(caption.c_str()), NumberLabelWidth);
+    Selectbox* box = new Selectbox(appLocale().yesNoOptions(), 2, fontForRole(0), false);
+    box->opensList = 1;
+    box->select(on ? 1 : 0);
+    watch(box);
+    row->addChild(box, -1);
+    panel->addChild(row);
+    if (rowOut) {
+        *rowOut = row;
+    }
+    return box;
+}
+
+void BasicPropsForm::gyroRow(Frame* panel, int gyro, FormComponent** row)
+{
+    String caption(text(TextUseGyro));
+    caption.append(' ');
+    caption.appendFixed(gyro + 1, 0);
+    gyroBoxes[gyro] = addYesNoRow(panel, caption, model_->globalOption(GyroOptions[gyro]), row);
+}
+
+void BasicPropsForm::buildAero(Frame* panel)
+{
+    wingBox = addChoiceRow(panel, 85, wingItems_, 7, model_->wingType);
+    Paintbox* wing = new Paintbox(-1, drawWingPicture, this);
+    wing->height = WingPictureHeight;
+    panel->addChild(wing);
+    tailBox = addChoiceRow(panel, 93, tailItems_, 6, model_->tailType, TailLabelWidth);
+    Paintbox* tail = new Paintbox(-1, drawTailPicture, this);
+    tail->height = TailPictureHeight;
+    panel->addChild(tail);
+
+    addSpacer();
+    Frame* counts = addPanel();
+    motorBox = addNumberRow(counts, 99, 0, 4, model_->motorCount);
+    airbrakeBox = addNumberRow(counts, 100, 0, 2, model_->airbrakeServoCount);
+    gearBox = addNumberRow(counts, 101, 0, 4, model_->gearServoCount);
+    for (int g = 0; g < GyroRows; ++g) {
+        gyroRow(counts, g, &gyroRows[g]);
+    }
+}
+
+void BasicPropsForm::buildHeli()
+{
+    addSpacer();
+    Frame* swash = addPanel();
+    heliBox = addChoiceRow(swash, 81, heliItems_, 2, model_->rotorDirection);
+    watch(heliBox, true);
+    swashBox = addChoiceRow(swash, 285, swashItems_, 3, model_->swashType, -1, &swashRow);
+    watch(swashBox, true);
+    Paintbox* picture = new Paintbox(SwashPictureWidth, drawSwashPicture, this);
+    picture->height = SwashPictureHeight;
+    swash->addChild(picture);
+    positionBox = addChoiceRow(swash, 290, positionItems_, 2,
+                               (model_->channelOptions & Model::ChannelRearSwashServo) ? 1 : 0, -1,
+                               &positionRow);
+
+    Row* angles = new Row();
+    angleLabel = label(text(294).c_str());
+    angles->addChild(angleLabel, -1);
+    angleBox = new Intbox(30, 150, model_->servoAngle, 1, 4, &degrees_, fontForRole(0));
+    watch(angleBox);
+    angles->addChild(angleBox, -1);
+    angles->addChild(new Spacer(-1, -1), -1);
+    angles->addChild(label(text(295).c_str()), -1);
+    rotationBox = new Intbox(-90, 90, model_->servoRotation, 1, 4, &degrees_, fontForRole(0));
+    watch(rotationBox);
+    angles->addChild(rotationBox, -1);
+    swash->addChild(angles);
+    angleRow = angles;
+
+    leverSpacer = new Spacer(-1, 5);
+    addChild(leverSpacer);
+    Frame* levers = addPanel();
+    leverLabel = label(text(TextLevers).c_str(), 1);
+    levers->addChild(leverLabel);
+    Row* leverBoxRow = new Row();
+    for (int i = 0; i < LeverCount; ++i) {
+        leverBoxes[i] =
+            new Intbox(0, 125, model_->leverLengths[i], 1, 4, &percent_, fontForRole(0));
+        leverBoxes[i]->flags |= FlagStretch;
+        watch(leverBoxes[i]);
+        leverBoxRow->addChild(leverBoxes[i], -1);
+    }
+    levers->addChild(leverBoxRow);
+    leverRow = leverBoxRow;
+
+    addSpacer();
+    Frame* options = addPanel();
+    governorBox =
+        addYesNoRow(options, text(341), model_->globalOption(Model::OptGovernor), nullptr);
+    gyroRow(options, 1, &gyroRows[1]);
+    gyroRow(options, 2, &gyroRows[2]);
+}
+
+void BasicPropsForm::buildCopter()
+{
+    addSpacer();
+    Frame* gimbal = addPanel();
+    gimbalBox = addChoiceRow(gimbal, 615, gimbalItems_, 3, model_->gimbalMode);
+    Buttonbox* picture = new Buttonbox(nullptr, &builtinIcon(BuiltinIcon::ModelCopter), 0);
+    picture->setDisabled(true);
+    gimbal->addChild(picture);
+
+    addSpacer();
+    Frame* tuning = addPanel();
+    tuning->addChild(label(text(469).c_str(), 1));
+    for (int g = 0; g < GyroRows; ++g) {
+        gyroRow(tuning, g, &gyroRows[g]);
+    }
+    gearBox = addNumberRow(tuning, 101, 0, 4, model_->gearServoCount);
+}
+
+void BasicPropsForm::buildGeneral()
+{
+    addSpacer();
+    Frame* panel = addPanel();
+    motorBox = addNumberRow(panel, 99, 0, 4, model_->motorCount);
+    motorTypeBox = addChoiceRow(panel, 282, motorTypeItems_, 2,
+                                (model_->modelFlags & Model::FlagSingleMotorDirection) ? 0 : 1);
+}
+
+void BasicPropsForm::onValueChanged(void* context, FormComponent* source)
+{
+    static_cast<BasicPropsForm*>(context)->applyChanges(source);
+}
+
+void BasicPropsForm::onHeliChoiceChanged(void* context, FormComponent* source)
+{
+    auto* form = static_cast<BasicPropsForm*>(context);
+    if (form->model_->modelType == Model::TypeHelicopter) {
+        form->updateHeliRows();
+    }
+    form->applyChanges(source);
+}
+
+void BasicPropsForm::applyChanges(FormComponent*)
+{
+    Model& model = *model_;
+    Model::lock();
+    bool gyrosFromBoxes = true;
+    switch (model.modelType) {
+    case Model::TypeAircraft:
+        model.wingType = wingBox->selected;
+        model.tailType = tailBox->selected;
+        model.motorCount = static_cast<uint8_t>(motorBox->value);
+        model.gearServoCount = static_cast<uint8_t>(gearBox->value);
+        model.airbrakeServoCount = static_cast<uint8_t>(airbrakeBox->value);
+        break;
+    case Model::TypeHelicopter:
+        model.rotorDirection = static_cast<uint8_t>(heliBox->selected);
+        if (model.rotorDirection == Spirit) {
+            gyroBoxes[1]->select(0);
+            gyroBoxes[2]->select(0);
+            swashBox->select(SwashMechanical);
+            model.swashType = SwashMechanical;
+        } else {
+            model.swashType = swashBox->selected;
+        }
+        if (positionBox->selected == 1) {
+            model.channelOptions |= Model::ChannelRearSwashServo;
+        } else {
+            model.channelOptions &= static_cast<uint8_t>(~Model::ChannelRearSwashServo);
+        }
+        model.motorCount = 1;
+        model.gearServoCount = 0;
+        model.airbrakeServoCount = 0;
+        for (int i = 0; i < LeverCount; ++i) {
+            model.leverLengths[i] = static_cast<uint8_t>(leverBoxes[i]->value);
+        }
+        model.servoAngle = static_cast<uint8_t>(angleBox->value);
+        model.servoRotation = static_cast<int8_t>(rotationBox->value);
+        model.setGlobalOption(Model::OptGovernor, isYes(governorBox));
+        break;
+    case Model::TypeMulticopter:
+        model.motorCount = 1;
+        model.airbrakeServoCount = 0;
+        model.gearServoCount = static_cast<uint8_t>(gearBox->value);
+        model.gimbalMode = static_cast<uint8_t>(gimbalBox->selected);
+        break;
+    case Model::TypeGeneral:
+        model.motorCount = static_cast<uint8_t>(motorBox->value);
+        if (motorTypeBox->selected == 0) {
+            model.modelFlags |= Model::FlagSingleMotorDirection;
+        } else {
+            model.modelFlags &= static_cast<uint16_t>(~Model::FlagSingleMotorDirection);
+        }
+        model.gearServoCount = 0;
+        model.airbrakeServoCount = 0;
+        gyrosFromBoxes = false;
+        break;
+    default:
+        gyrosFromBoxes = false;
+        break;
+    }
+    if (gyrosFromBoxes) {
+        if (model.modelType != Model::TypeHelicopter) {
+            model.setGlobalOption(Model::OptGyro1, isYes(gyroBoxes[0]));
+        }
+        model.setGlobalOption(Model::OptGyro2, isYes(gyroBoxes[1]));
+        model.setGlobalOption(Model::OptGyro3, isYes(gyroBoxes[2]));
+    }
+    model.unlock(1);
+    needsReassign_ = true;
+}
+
+void BasicPropsForm::updateHeliRows()
+{
+    if (!swashBox) {
+        return;
+    }
+    const bool spirit = heliBox->selected == Spirit;
+    const int swash = swashBox->selected;
+    swashRow->setVisible(!spirit);
+    gyroRows[1]->setVisible(!spirit);
+    gyroRows[2]->setVisible(!spirit);
+    const bool levers = !spirit && swash != SwashMechanical;
+    leverLabel->setVisible(levers);
+    leverRow->setVisible(levers);
+    leverSpacer->setVisible(levers);
+    leverBoxes[3]->setVisible(!spirit && swash == SwashFour);
+    if (!spirit && swash == SwashThree) {
+        positionRow->setVisible(true);
+        angleRow->setVisible(true);
+        angleLabel->setVisible(true);
+        angleBox->setVisible(true);
+        replaceDigit(leverLabel->text, '4', '3');
+    } else if (!spirit && swash == SwashFour) {
+        positionRow->setVisible(false);
+        angleRow->setVisible(true);
+        angleLabel->setVisible(false);
+        angleBox->setVisible(false);
+        replaceDigit(leverLabel->text, '3', '4');
+    } else {
+        positionRow->setVisible(false);
+        angleRow->setVisible(false);
+    }
+}
+
+void BasicPropsForm::finish()
+{
+    ensureModelFunctions(*model_);
+    if (!needsReassign_) {
+        return;
+    }
+    showToast(&text(TextCheckAssignment), ToastSeconds);
+    clear();
+    ScreenManager& manager = screenManager();
+    manager.pushForm(FormTable::create(":funcAssign", model_), true);
+    manager.pushForm(new ServoAssignForm(model_), true);
+}
+
+bool BasicPropsForm::handleEvent(int event, int repeat)
+{
+    if (Form::handleEvent(event, repeat)) {
+        return true;
+    }
+    switch (event) {
+    case KEY_1:
+        if (!wizard_) {
+            return false;
+        }
+        [[fallthrough]];
+    case KEY_ESC:
+        if (!wizard_) {
+            finish();
+        }
+        goBack_ = true;
+        closeForm();
+        return true;
+    case KEY_5:
+        if (wizard_) {
+            goNext_ = true;
+        } else {
+            finish();
+        }
+        closeForm();
+        return true;
+    default:
+        return false;
+    }
+}
+
+int64_t BasicPropsForm::result()
+{
+    return wizardResult(wizard_, goBack_, goNext_);
+}

@@ -1,0 +1,101 @@
+#include "mainmenu/model/ControlsChangedForm.h"
+
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "graphics/ImageData.h"
+#include "gui/ColourScheme.h"
+#include "gui/FormHost.h"
+#include "gui/Keys.h"
+#include "gui/ScreenManager.h"
+#include "mainmenu/ControlsPictureForm.h"
+#include "mainmenu/TransmitterPicture.h"
+#include "model/Config.h"
+#include "model/Model.h"
+#include "model/SaveAll.h"
+#include "model/UiNotifier.h"
+#include "platform/EmulatedHardware.h"
+#include "platform/Locale.h"
+
+namespace {
+
+constexpr int TextOff = 7;
+constexpr int TextOk = 10;
+constexpr int TextWarning = 431;
+constexpr uint32_t White = 0xFFFFFFFF;
+constexpr uint32_t Black = 0xFF000000;
+constexpr uint32_t MarkAlpha = 0xDD000000;
+constexpr uint32_t BlendFlag = 0x2000;
+constexpr int BackgroundRadius = 5;
+
+} // namespace
+
+ControlsChangedForm::ControlsChangedForm() : model_(&appConfig().model), popupWasOpen_(popupOpen)
+{
+    softKeys[0].setText(SoftKey::TextKey, &appLocale().text(TextOff));
+    softKeys[2].setText(SoftKey::TextKey, &appLocale().text(TextOk));
+    popupOpen = true;
+}
+
+ControlsChangedForm::~ControlsChangedForm()
+{
+    popupOpen = popupWasOpen_;
+}
+
+bool ControlsChangedForm::handleEvent(int event, int)
+{
+    if (event == KEY_1) {
+        model_->stopTelemetryLog();
+        powerOff();
+        return false;
+    }
+    if (event != KEY_3) {
+        return false;
+    }
+    Model::lock();
+    model_->preflightMask = 0;
+    model_->unlock(0);
+    closeForm();
+    return true;
+}
+
+bool ControlsChangedForm::update(int)
+{
+    blinkOn_ = !blinkOn_;
+    showToast(&appLocale().text(TextWarning), ToastSeconds);
+    return true;
+}
+
+int32_t ControlsChangedForm::updatePeriod()
+{
+    return UpdatePeriodMs;
+}
+
+void ControlsChangedForm::paintForm(Canvas& canvas)
+{
+    const int32_t w = canvas.width();
+    const int32_t h = canvas.height();
+    const Canvas::Point origin = canvas.getAbsolutePosition();
+    drawColor = White;
+    canvas.fillRoundRect(origin.x, origin.y, w, h, BackgroundRadius);
+
+    const int32_t x0 = (w - ControlsPictureForm::PictureWidth) / 2;
+    const int32_t y0 = (h - ControlsPictureForm::PictureHeight) / 2;
+    const ImageData& picture = transmitterPicture(hwIsKwModel());
+    drawColor = Black;
+    canvas.drawImage(picture.pixels(), x0, y0, picture.width(), picture.height(), 0,
+                     picture.bitsPerPixel());
+    drawColor = (themeColor(ColourAlert) & 0x00FFFFFF) | MarkAlpha;
+    if (!blinkOn_) {
+        return;
+    }
+    int markCount = 0;
+    const ControlMarkRect* marks = controlMarkRects(&markCount);
+    for (const PhysicalControl& control : appConfig().controls.controls) {
+        const int id = control.id;
+        if (id < 1 || id > markCount || id >= 32 || (model_->preflightMask & (1u << id)) == 0) {
+            continue;
+        }
+        const ControlMarkRect& r = marks[id - 1];
+        canvas.drawImage(nullptr, x0 + r.x, y0 + r.y, r.width, r.height, BlendFlag, 1);
+    }
+}

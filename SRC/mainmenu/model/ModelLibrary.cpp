@@ -1,0 +1,178 @@
+#include "mainmenu/model/ModelLibrary.h"
+
+#include "model/Config.h"
+#include "model/Model.h"
+#include "platform/FileLayer.h"
+#include "platform/ResultCode.h"
+#include "platform/String.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* ModelFolder = "./Model";
+constexpr int PrefixLength = 4;
+constexpr int MaxPrefix = 9999;
+constexpr int NamePartLength = ModelFileNameSize - 1 - PrefixLength - 4; // before ".jsn"
+constexpr int CopyChunk = 4096;
+
+// The canonical form of a host path, or "" when it does not exist.
+std::string canonical(const char* path)
+{
+    char resolved[PATH_MAX];
+    return path && realpath(path, resolved) ? std::string(resolved) : std::string();
+}
+
+// The file's name when `hostPath` names a model file inside ./Model, else "".
+std::string nameInModelFolder(const char* hostPath)
+{
+    const std::string file = canonical(hostPath);
+    const std::string folder = canonical(ModelFolder);
+    if (file.empty() || folder.empty() || file.size() <= folder.size() + 1 ||
+        file.compare(0, folder.size(), folder) != 0 || file[folder.size()] != '/') {
+        return std::string();
+    }
+    const std::string name = file.substr(folder.size() + 1);
+    return isModelFileName(name.c_str()) ? name : std::string();
+}
+
+// The largest numeric position prefix among the model files.
+int largestPrefix()
+{
+    int largest = 0;
+    DirHandle folder = nullptr;
+    if (dirOpen(ModelFolder, &folder) != 0) {
+        return largest;
+    }
+    FileInfo info;
+    while (dirRead(ModelFolder, &folder, &info) == 0) {
+        const char* name = info.name.c_str();
+        if (!isModelFileName(name)) {
+            continue;
+        }
+        int prefix = 0;
+        int i = 0;
+        for (; i < PrefixLength && name[i] >= '0' && name[i] <= '9'; ++i) {
+            prefix = prefix * 10 + (name[i] - '0');
+        }
+        if (i == PrefixLength && prefix > largest) {
+            largest = prefix;
+        }
+    }
+    dirClose(&folder);
+    return largest;
+}
+
+// "NNNN" + up to six plain characters of the source's base name + ".jsn".
+bool newModelFileName(const char* hostPath, char out[ModelFileNameSize])
+{
+    const char* base = std::strrchr(hostPath, '/');
+    base = base ? base + 1 : hostPath;
+    char part[NamePartLength + 1] = {};
+    int length = 0;
+    for (const char* p = base; *p && *p != '.' && length < NamePartLength; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+            c == '-' || c == '_') {
+            part[length++] = *p;
+        }
+    }
+    for (int prefix = largestPrefix() + 1; prefix <= MaxPrefix; ++prefix) {
+        std::snprintf(out, ModelFileNameSize, "%04d%s.jsn", prefix, part);
+        String path;
+        FileInfo info;
+        if (modelFilePath(out, &path) == 0 && fileStat(path.c_str(), &info) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Copies the host file into the working folder's `path`: 0, 5 or 2.
+int copyIntoWorkFolder(const char* hostPath, const char* path)
+{
+    std::FILE* source = std::fopen(hostPath, "rb");
+    if (!source) {
+        return ResultOpenFailed;
+    }
+    dirMake(ModelFolder);
+    FileHandle target = nullptr;
+    int result = fileOpenWrite(path, &target);
+    char buffer[CopyChunk];
+    while (result == ResultOk) {
+        const size_t count = std::fread(buffer, 1, sizeof buffer, source);
+        if (count > 0) {
+            result = fileWrite(buffer, static_cast<uint32_t>(count), &target);
+        }
+        if (count < sizeof buffer) {
+            result = result == ResultOk && std::ferror(source) ? ResultOpenFailed : result;
+            break;
+        }
+    }
+    std::fclose(source);
+    if (target) {
+        fileClose(&target);
+    }
+    if (result != ResultOk) {
+        fileDelete(path);
+    }
+    return result == ResultOk || result == ResultOpenFailed ? result : ResultDeviceFailure;
+}
+
+} // namespace
+
+int deleteModelFile(const char* fileName)
+{
+    String path;
+    if (modelFilePath(fileName, &path) != 0) {
+        return ResultOpenFailed;
+    }
+    return fileDelete(path.c_str());
+}
+
+int importModelFile(const char* hostPath, char fileName[ModelFileNameSize], bool* copied)
+{
+    *copied = false;
+    const std::string present = nameInModelFolder(hostPath);
+    if (!present.empty()) {
+        std::snprintf(fileName, ModelFileNameSize, "%s", present.c_str());
+        return ResultOk;
+    }
+    if (canonical(hostPath).empty() || !newModelFileName(hostPath, fileName)) {
+        return ResultOpenFailed;
+    }
+    String path;
+    modelFilePath(fileName, &path);
+    const int result = copyIntoWorkFolder(hostPath, path.c_str());
+    *copied = result == ResultOk;
+    return result;
+}
+
+int installModelFile(const char* fileName)
+{
+    Config& config = appConfig();
+    std::unique_ptr<Model> loaded(new (std::nothrow) Model(config.channelCount));
+    if (!loaded) {
+        return ResultLowMemory;
+    }
+    const int result = loaded->load(fileName, false);
+    if (result != ResultOk) {
+        return result;
+    }
+    Model& running = config.model;
+    Model::lock();
+    running.copyFrom(*loaded);
+    std::snprintf(running.fileName, sizeof running.fileName, "%s", fileName);
+    config.resetReceiverLink();
+    running.unlock(1);
+    config.setModelFile(fileName);
+    config.save();
+    return ResultOk;
+}

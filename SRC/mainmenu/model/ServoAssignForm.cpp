@@ -1,0 +1,188 @@
+#include "mainmenu/model/ServoAssignForm.h"
+
+#include "graphics/BuiltinIcons.h"
+#include "graphics/Font.h"
+#include "gui/ColourScheme.h"
+#include "gui/FormHost.h"
+#include "gui/Keys.h"
+#include "gui/widgets/Lbel.h"
+#include "gui/widgets/Row.h"
+#include "gui/widgets/Selectbox.h"
+#include "mainmenu/model/ModelMenuDialogs.h"
+#include "mainmenu/model/WizardStep.h"
+#include "model/Config.h"
+#include "model/Model.h"
+#include "platform/Locale.h"
+
+namespace {
+
+constexpr int TextTitle = 63;
+constexpr int TextAuto = 17;
+constexpr int TextOk = 10;
+constexpr int TextInfo = 58;
+constexpr int Text24Channels = 663;
+constexpr int TextAssignAutomatically = 396;
+constexpr int HelpPage = 62;
+constexpr int16_t NumberWidth = 28;
+
+const String& text(int number)
+{
+    return appLocale().text(number);
+}
+
+} // namespace
+
+ServoAssignForm::ServoAssignForm(Model* model)
+    : model_(model ? model : &appConfig().model),
+      wizard_((model_->newModelFlags & Model::NewModelWizard) != 0)
+{
+    if (wizard_) {
+        softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Backward));
+        softKeys[4].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Forward));
+    } else {
+        softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+    }
+    softKeys[2].setText(SoftKey::TextKey, &text(TextAuto));
+    helpPage = HelpPage;
+    setTitle(&text(TextTitle));
+    boxStyle = BoxRoundRect;
+    backgroundColor = themeColor(ColourBox);
+    setLayout(LayoutGrid, -1);
+
+    Model::lock();
+    options_.reset(new ServoOutputOptions(*model_));
+    model_->unlock(0);
+    buildRows(false);
+}
+
+ServoAssignForm::~ServoAssignForm()
+{
+    clear(); // the boxes borrow the option labels
+}
+
+void ServoAssignForm::buildRows(bool automatic)
+{
+    clear();
+    Model::lock();
+    known24_ = (model_->channelOptions & Model::Channel24) != 0;
+    for (int i = 0; i < ServoOutputOptions::Channels; ++i) {
+        ModelServo* servo = model_->servos.at(static_cast<uint16_t>(i));
+        int16_t code = ModelServo::Unassigned;
+        if (servo) {
+            code = servo->servoCode;
+            servo->channel = static_cast<uint8_t>(i);
+        }
+        Row* row = new Row();
+        String number;
+        number.appendFixed(i + 1, 0, 2);
+        row->addChild(new Lbel(number.c_str(), 1, 0, fontForRole(0)), NumberWidth);
+
+        Selectbox* box = nullptr;
+        const int16_t fixed = fixedChannelCode(*model_, i);
+        if (fixed != OutputCode::None) {
+            if (servo) {
+                servo->servoCode = fixed;
+            }
+            box = new Selectbox(options_->names() + options_->indexOf(fixed), 1, fontForRole(1),
+                                false);
+        } else {
+            box = new Selectbox(options_->names(), options_->count(), fontForRole(0), false);
+            const int index = initialOptionIndex(*options_, code, i, wizard_, automatic);
+            box->select(index);
+            const bool sequential = automatic || (wizard_ && code < 0);
+            if (!sequential && i >= ServoOutputOptions::FirstHighChannel && index > 0) {
+                known24_ = true;
+            }
+        }
+        box->opensList = 1;
+        box->flags |= FlagStretch;
+        box->notifyCallback = onChoiceChanged;
+        box->notifyContext = this;
+        boxes_[i] = box;
+        row->addChild(box, -1);
+        addChild(row);
+    }
+    const bool announce = wizard_ && options_->count() > LongOptionList && !known24_;
+    if (announce) {
+        model_->channelOptions |= Model::Channel24;
+    }
+    model_->unlock(0);
+    if (announce) {
+        showNotice(&text(TextInfo), &text(Text24Channels), NoticeTimeoutMs);
+        known24_ = true;
+    }
+    focusChild(true, 0);
+}
+
+void ServoAssignForm::storeAssignment()
+{
+    bool highChannelUsed = false;
+    Model::lock();
+    for (int i = 0; i < model_->servos.count(); ++i) {
+        int16_t code = fixedChannelCode(*model_, i);
+        if (code == OutputCode::None && i < ServoOutputOptions::Channels && boxes_[i]) {
+            code = options_->code(boxes_[i]->selected);
+        }
+        model_->servos[static_cast<uint16_t>(i)].servoCode = code;
+        highChannelUsed =
+            highChannelUsed || (i >= ServoOutputOptions::FirstHighChannel && code >= 1);
+    }
+    model_->unlock(1);
+    if (highChannelUsed && !known24_) {
+        showNotice(&text(TextInfo), &text(Text24Channels), NoticeTimeoutMs);
+        enter24ChannelMode(!wizard_);
+        known24_ = true;
+    }
+}
+
+void ServoAssignForm::enter24ChannelMode(bool andTransmitter)
+{
+    Model::lock();
+    model_->channelOptions |= Model::Channel24;
+    if (andTransmitter) {
+        appConfig().enable24ChannelMode();
+    }
+    model_->unlock(1);
+}
+
+void ServoAssignForm::onChoiceChanged(void* context, FormComponent*)
+{
+    static_cast<ServoAssignForm*>(context)->storeAssignment();
+}
+
+bool ServoAssignForm::handleEvent(int event, int repeat)
+{
+    if (Form::handleEvent(event, repeat)) {
+        return true;
+    }
+    switch (event) {
+    case KEY_1:
+        if (!wizard_) {
+            return false;
+        }
+        goBack_ = true;
+        closeForm();
+        return true;
+    case KEY_3:
+        if (askYesNo(&text(TextAssignAutomatically), nullptr)) {
+            buildRows(true);
+            storeAssignment();
+        }
+        return true;
+    case KEY_5:
+        storeAssignment();
+        goNext_ = wizard_;
+        closeForm();
+        return true;
+    case KEY_ESC:
+        closeForm();
+        return true;
+    default:
+        return false;
+    }
+}
+
+int64_t ServoAssignForm::result()
+{
+    return wizardResult(wizard_, goBack_, goNext_);
+}

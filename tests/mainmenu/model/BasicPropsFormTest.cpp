@@ -1,0 +1,139 @@
+#include "mainmenu/MainMenuTestSupport.h"
+
+#include "gui/Keys.h"
+#include "gui/widgets/Intbox.h"
+#include "gui/widgets/Lbel.h"
+#include "gui/widgets/Selectbox.h"
+#include "mainmenu/model/BasicPropsForm.h"
+#include "mainmenu/model/ServoAssignForm.h"
+#include "support/GoldenImage.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class BasicPropsFormTest : public MainMenuFixture
+{
+protected:
+    // Chooses item `index` of a box as the user does (the box notifies).
+    static void choose(BasicPropsForm& form, Selectbox* box, int index)
+    {
+        box->select(index);
+        box->notifyCallback(box->notifyContext, box);
+        (void)form;
+    }
+    // Pushes the form with `key` pressed 200 ms later; the form's result.
+    int64_t runWith(BasicPropsForm* form, uint32_t key)
+    {
+        const int64_t start = harness->clock.now;
+        harness->holdKey(key, start + 200, start + 300);
+        harness->closeEverythingAt(start + 5000);
+        harness->manager.pushForm(form, true);
+        return harness->manager.lastResult;
+    }
+
+    std::unique_ptr<Model> model = std::make_unique<Model>();
+};
+
+TEST_F(BasicPropsFormTest, AeroPicturesFollowTheWingAndTail)
+{
+    model->wingType = 6;
+    model->tailType = 2;
+    BasicPropsForm form(model.get());
+    EXPECT_EQ(form.helpPage, 9);
+    paintScreen(form);
+    EXPECT_TRUE(matchesGoldenScreen("basic_properties_aero"));
+    choose(form, form.wingBox, 0);
+    choose(form, form.tailBox, 1);
+    EXPECT_EQ(model->wingType, 0);
+    EXPECT_EQ(model->tailType, 1);
+    paintScreen(form);
+    EXPECT_TRUE(matchesGoldenScreen("basic_properties_aero_single"));
+}
+
+TEST_F(BasicPropsFormTest, HeliRowsFollowTheSwashType)
+{
+    model->modelType = Model::TypeHelicopter;
+    model->motorCount = 3;
+    model->gearServoCount = 2;
+    BasicPropsForm form(model.get());
+    EXPECT_STREQ(form.leverLabel->text.c_str(), "Lever lengths (Servo 1-3):");
+    EXPECT_TRUE(form.positionRow->isVisible());
+    EXPECT_FALSE(form.leverBoxes[3]->isVisible());
+    paintScreen(form);
+    EXPECT_TRUE(matchesGoldenScreen("basic_properties_heli"));
+
+    choose(form, form.swashBox, 1);
+    EXPECT_EQ(model->swashType, 1);
+    EXPECT_EQ(model->motorCount, 1);
+    EXPECT_EQ(model->gearServoCount, 0);
+    EXPECT_STREQ(form.leverLabel->text.c_str(), "Lever lengths (Servo 1-4):");
+    EXPECT_FALSE(form.positionRow->isVisible());
+    EXPECT_TRUE(form.angleRow->isVisible());
+    EXPECT_FALSE(form.angleBox->isVisible());
+    EXPECT_TRUE(form.leverBoxes[3]->isVisible());
+
+    choose(form, form.swashBox, 0);
+    EXPECT_STREQ(form.leverLabel->text.c_str(), "Lever lengths (Servo 1-3):");
+    choose(form, form.swashBox, 2);
+    EXPECT_FALSE(form.leverRow->isVisible());
+    EXPECT_FALSE(form.angleRow->isVisible());
+}
+
+TEST_F(BasicPropsFormTest, SpiritHidesTheSwashAndClearsTheExtraGyros)
+{
+    model->modelType = Model::TypeHelicopter;
+    model->setGlobalOption(Model::OptGyro2, true);
+    BasicPropsForm form(model.get());
+    ASSERT_EQ(form.gyroBoxes[1]->selected, 1);
+    choose(form, form.heliBox, 1);
+    EXPECT_EQ(model->swashType, 2);
+    EXPECT_FALSE(model->globalOption(Model::OptGyro2));
+    EXPECT_FALSE(form.swashRow->isVisible());
+    EXPECT_FALSE(form.gyroRows[1]->isVisible());
+    EXPECT_FALSE(form.leverRow->isVisible());
+    paintScreen(form);
+    EXPECT_TRUE(matchesGoldenScreen("basic_properties_spirit"));
+}
+
+TEST_F(BasicPropsFormTest, LayoutChangeLeadsThroughTheAssignments)
+{
+    appConfig().model.clear(true);
+    auto* form = new BasicPropsForm(nullptr);
+    choose(*form, form->wingBox, 3);
+    bool servoScreen = false;
+    harness->at(600, [&] {
+        servoScreen = dynamic_cast<ServoAssignForm*>(harness->manager.topForm()) != nullptr;
+    });
+    harness->holdKey(KEY_ESC, 800, 900);
+    EXPECT_EQ(runWith(form, KEY_5), 0);
+    EXPECT_TRUE(servoScreen);
+    EXPECT_TRUE(appConfig().model.hasFunction(FunctionId::Flaps));
+    appConfig().model.clear(true);
+}
+
+TEST_F(BasicPropsFormTest, LeavingUnchangedRunsOnlyTheFunctionRule)
+{
+    appConfig().model.clear(true);
+    EXPECT_EQ(runWith(new BasicPropsForm(nullptr), KEY_ESC), 0);
+    EXPECT_LT(harness->clock.now, 1000);
+    EXPECT_TRUE(appConfig().model.hasFunction(FunctionId::Ailerons));
+    appConfig().model.clear(true);
+}
+
+TEST_F(BasicPropsFormTest, SequenceResults)
+{
+    const struct
+    {
+        uint32_t key;
+        int64_t result;
+    } cases[] = {{KEY_1, 1}, {KEY_ESC, 1}, {KEY_5, 5}};
+    model->newModelFlags |= Model::NewModelWizard;
+    for (const auto& c : cases) {
+        EXPECT_EQ(runWith(new BasicPropsForm(model.get()), c.key), c.result) << c.key;
+    }
+    EXPECT_FALSE(model->hasFunction(FunctionId::Ailerons)) << "the sequence adds them later";
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#include "mainmenu/MainMenuTestSupport.h"
+
+#include "mainmenu/model/BasicPropsForm.h"
+#include "mainmenu/model/ModelMenuRegistration.h"
+#include "mainmenu/model/SelectModelForm.h"
+#include "mainmenu/model/ServoAssignForm.h"
+
+#include <memory>
+
+namespace {
+
+using ModelMenuRegistrationTest = MainMenuFixture;
+
+TEST_F(ModelMenuRegistrationTest, ScreensAreReachableByTheirKeys)
+{
+    registerModelMenuForms();
+    std::unique_ptr<Form> select(FormTable::create(":selectModel", nullptr));
+    EXPECT_NE(dynamic_cast<SelectModelForm*>(select.get()), nullptr);
+    std::unique_ptr<Form> servos(FormTable::create(":servoAssign", nullptr));
+    EXPECT_NE(dynamic_cast<ServoAssignForm*>(servos.get()), nullptr);
+    std::unique_ptr<Form> basics(FormTable::create(":basicProps", nullptr));
+    EXPECT_NE(dynamic_cast<BasicPropsForm*>(basics.get()), nullptr);
+}
+
+} // namespace

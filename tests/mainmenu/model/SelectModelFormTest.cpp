@@ -1,0 +1,264 @@
+#include "ModelFiles.h"
+#include "mainmenu/MainMenuTestSupport.h"
+
+#include "gui/FileDialogRequest.h"
+#include "gui/Keys.h"
+#include "gui/widgets/Buttonbox.h"
+#include "gui/widgets/Row.h"
+#include "mainmenu/model/ControlsChangedForm.h"
+#include "mainmenu/model/ModelLibrary.h"
+#include "mainmenu/model/SelectModelForm.h"
+#include "support/GoldenImage.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SelectModelFormTest : public MainMenuFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainMenuFixture::SetUp();
+        folder.SetUp();
+        installToastHandler();
+    }
+    void TearDown() override
+    {
+        resetRunningModel();
+        folder.TearDown();
+        MainMenuFixture::TearDown();
+    }
+    // Models "Model 01" .. and the names of their files.
+    void saveModels(int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            std::string name = "Model " + std::string(i < 10 ? "0" : "") + std::to_string(i);
+            files.push_back(folder.saveModel(name.c_str(), 1 + i % 4));
+            pinDate(files.back());
+        }
+    }
+    // 5 January 2026, noon: the dates the rows show stay the same.
+    void pinDate(const std::string& file)
+    {
+        const std::chrono::sys_seconds noon =
+            std::chrono::sys_days{std::chrono::year{2026} / 1 / 5} + std::chrono::hours{12};
+        fs::last_write_time(fs::path(folder.workDir()) / "Model" / file,
+                            std::chrono::file_clock::from_sys(noon));
+    }
+    // The model names in file order.
+    static std::vector<std::string> namesOnDisk()
+    {
+        int total = 0;
+        std::vector<std::string> names;
+        for (int start = 0;; start += SelectModelForm::PageSize) {
+            const auto page = buildModelListPage(start, &total);
+            for (const ModelListItem& item : *page)
+                names.push_back(item.name.c_str());
+            if (start + SelectModelForm::PageSize >= total)
+                return names;
+        }
+    }
+    // Opens the screen (as from the menu) over a home form; `script` runs
+    // in the loop once the list is built. The keys must be scripted first.
+    void run(std::function<void(SelectModelForm&)> script = nullptr)
+    {
+        if (script)
+            harness->at(300, [this, script] { script(*shown); });
+        harness->at(10, [this] {
+            shown = new SelectModelForm(true);
+            harness->manager.pushForm(shown, true);
+            shown = nullptr;
+            closedAt = harness->clock.now;
+            closeForm(); // the home form
+        });
+        harness->closeEverythingAt(30000);
+        harness->manager.pushForm(new Form, true);
+    }
+    // Presses `key` at `atMs` for 100 ms.
+    void press(uint32_t key, int64_t atMs) { harness->holdKey(key, atMs, atMs + 100); }
+
+    WorkFolder folder;
+    std::vector<std::string> files;
+    SelectModelForm* shown = nullptr;
+    int64_t closedAt = -1;
+};
+
+bool rowShown(SelectModelForm& form, int row)
+{
+    return form.list()->childAt(row)->isVisible();
+}
+
+TEST_F(SelectModelFormTest, PagesShowTheirModelsAndMarkTheCurrentOne)
+{
+    saveModels(23);
+    ASSERT_EQ(installModelFile(files[2].c_str()), 0);
+    run([this](SelectModelForm& form) {
+        ASSERT_EQ(form.totalCount(), 23);
+        ASSERT_EQ(form.list()->childCount(), 22);
+        EXPECT_FALSE(rowShown(form, 0));
+        EXPECT_TRUE(rowShown(form, 21));
+        EXPECT_EQ(form.list()->focusIndex, 3) << "the current model's row";
+        auto* current = static_cast<Row*>(form.list()->childAt(3));
+        ASSERT_EQ(current->count, 5);
+        EXPECT_NE(dynamic_cast<Buttonbox*>(current->children[4]), nullptr);
+        auto* other = static_cast<Row*>(form.list()->childAt(4));
+        EXPECT_EQ(dynamic_cast<Buttonbox*>(other->children[4]), nullptr);
+        EXPECT_EQ(form.softKeys[3].kind, SoftKey::IconDisabled) << "no delete of the current";
+        pinDate(files[2]); // saved when the screen opened
+        form.buildList();
+        paintScreen(form);
+        EXPECT_TRUE(matchesGoldenScreen("select_model_first_page"));
+
+        form.setPageStart(20);
+        form.buildList();
+        EXPECT_EQ(form.list()->childCount(), 5);
+        EXPECT_TRUE(rowShown(form, 0));
+        EXPECT_FALSE(rowShown(form, 4));
+        closeForm();
+    });
+}
+
+TEST_F(SelectModelFormTest, FocusedModelShowsItsDescription)
+{
+    saveModels(3);
+    files.push_back(folder.saveModel("Glider", Model::TypeAircraft, 0, "Thermal glider, 2.5 m"));
+    pinDate(files.back());
+    run([this](SelectModelForm& form) {
+        form.list()->focusChild(true, 1); // the glider's file sorts first
+        form.updateSoftKeys();
+        paintScreen(form);
+        EXPECT_TRUE(matchesGoldenScreen("select_model_description"));
+        closeForm();
+    });
+}
+
+TEST_F(SelectModelFormTest, KeysBeforeTheListIsBuiltAreSwallowed)
+{
+    saveModels(2);
+    SelectModelForm form(true);
+    EXPECT_TRUE(form.handleEvent(KEY_4, 0));
+    EXPECT_TRUE(form.handleEvent(KEY_ESC, 0));
+    EXPECT_EQ(form.list()->childCount(), 0);
+}
+
+TEST_F(SelectModelFormTest, MovingAModelRenamesTheFilesAndTheRunningModelFollows)
+{
+    saveModels(3);
+    ASSERT_EQ(installModelFile(files[0].c_str()), 0);
+    press(KEY_1, 400);  // Model 01 down
+    press(KEY_2, 700);  // and back up
+    press(KEY_2, 1000); // refused on the first model of the first page
+    press(KEY_1, 1300);
+    press(KEY_ESC, 1600);
+    run([](SelectModelForm& form) { form.list()->focusChild(true, 1); });
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Model 02", "Model 01", "Model 03"}));
+    const std::string runningFile = appConfig().modelFile;
+    EXPECT_EQ(runningFile.substr(0, 4), "0002");
+    Model check;
+    ASSERT_EQ(check.load(runningFile.c_str(), false), 0);
+    EXPECT_STREQ(check.name.c_str(), "Model 01");
+}
+
+TEST_F(SelectModelFormTest, MovingAcrossThePageEndSwapsWithTheNextPage)
+{
+    saveModels(21);
+    press(KEY_1, 400);
+    press(KEY_ESC, 700);
+    run([](SelectModelForm& form) { form.list()->focusChild(true, 20); });
+    const std::vector<std::string> names = namesOnDisk();
+    EXPECT_EQ(names[19], "Model 21");
+    EXPECT_EQ(names[20], "Model 20");
+}
+
+TEST_F(SelectModelFormTest, DeleteRemovesTheFileAfterTheQuestion)
+{
+    saveModels(3);
+    ASSERT_EQ(installModelFile(files[0].c_str()), 0);
+    press(KEY_4, 400);
+    press(KEY_1, 700); // No
+    press(KEY_4, 1000);
+    press(KEY_5, 1300); // Yes
+    harness->at(1700, [this] {
+        EXPECT_EQ(shown->list()->childCount(), 4);
+        shown->list()->focusChild(true, 1);
+    });
+    press(KEY_4, 2000); // the current model: nothing
+    press(KEY_ESC, 2500);
+    run([](SelectModelForm& form) { form.list()->focusChild(true, 2); });
+    EXPECT_FALSE(folder.exists("Model/" + files[1]));
+    EXPECT_TRUE(folder.exists("Model/" + files[0]));
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Model 01", "Model 03"}));
+}
+
+TEST_F(SelectModelFormTest, CancelledDialogChangesNothing)
+{
+    saveModels(2);
+    ASSERT_EQ(installModelFile(files[0].c_str()), 0);
+    press(KEY_5, 400);
+    harness->at(600, [] { answerFileDialogRequest(QString()); });
+    press(KEY_ESC, 900);
+    run();
+    EXPECT_GE(closedAt, 900);
+    EXPECT_STREQ(appConfig().modelFile, files[0].c_str());
+    EXPECT_STREQ(appConfig().model.name.c_str(), "Model 01");
+}
+
+TEST_F(SelectModelFormTest, LoadingAFileFromElsewhereInstallsACopyAndReturnsHome)
+{
+    saveModels(2);
+    const fs::path outside = fs::path(folder.workDir()) / "Downloads" / "glider.jsn";
+    fs::create_directories(outside.parent_path());
+    fs::copy_file(fs::path(folder.workDir()) / "Model" / files[1], outside);
+    press(KEY_5, 400);
+    harness->at(600, [outside] { answerFileDialogRequest(QString::fromStdString(outside)); });
+    run();
+    EXPECT_LT(closedAt, 900) << "closed back to the home screen";
+    EXPECT_STREQ(appConfig().model.name.c_str(), "Model 02");
+    EXPECT_STREQ(appConfig().modelFile, "0003glider.jsn");
+    EXPECT_TRUE(folder.exists("Model/0003glider.jsn"));
+    EXPECT_NE(appConfig().model.modified, 0);
+    EXPECT_NE(folder.readFile("Config.jsn").find("0003glider.jsn"), std::string::npos);
+}
+
+TEST_F(SelectModelFormTest, ChangedControlsShowTheWarningBeforeReturningHome)
+{
+    const std::string file = folder.saveModel("Other layout", 1, 4);
+    press(KEY_ENTER, 400);
+    harness->at(600, [this, file] {
+        answerFileDialogRequest(QString::fromStdString(folder.workDir() + "/Model/" + file));
+    });
+    bool warned = false;
+    harness->at(1200, [this, &warned] {
+        warned = dynamic_cast<ControlsChangedForm*>(harness->manager.topForm()) != nullptr;
+    });
+    press(KEY_3, 1500);
+    run();
+    EXPECT_TRUE(warned);
+    EXPECT_GE(closedAt, 1500);
+    EXPECT_EQ(appConfig().model.preflightMask, 0u);
+    EXPECT_STREQ(appConfig().modelFile, file.c_str());
+}
+
+TEST_F(SelectModelFormTest, FileThatFailsToLoadLeavesTheRunningModel)
+{
+    saveModels(1);
+    folder.writeFile("Downloads/broken.jsn", "{\"Global\": [");
+    press(KEY_5, 400);
+    harness->at(600, [this] {
+        answerFileDialogRequest(QString::fromStdString(folder.workDir() + "/Downloads/broken.jsn"));
+    });
+    harness->at(800, [] { EXPECT_STREQ(toastText.c_str(), "Unable to open model file"); });
+    press(KEY_ESC, 1000);
+    run();
+    EXPECT_GE(closedAt, 1000);
+    EXPECT_EQ(appConfig().model.runState, Model::RunNone);
+    EXPECT_FALSE(folder.exists("Model/0002broken.jsn"));
+}
+
+} // namespace
