@@ -1,6 +1,8 @@
 #include "host/FirmwareForms.h"
 
 #include "gui/Form.h"
+#include "mainmenu/HeaderBarForm.h"
+#include "mainmenu/HomeScreenForm.h"
 #include "model/Config.h"
 #include "model/SaveAll.h"
 #include "model/UiNotifier.h"
@@ -15,23 +17,6 @@ namespace {
 constexpr int FailureToastSeconds = 3;
 constexpr int CardErrorToastSeconds = 65535;
 constexpr int TextCardError = 448;
-
-// The home screen until the real one exists: an empty form titled with the
-// running model's name.
-class PlainHomeScreen : public Form
-{
-public:
-    PlainHomeScreen()
-    {
-        Model::lock();
-        title_.append(appConfig().model.name.c_str());
-        appConfig().model.unlock(0);
-        setTitle(&title_);
-    }
-
-private:
-    String title_;
-};
 
 void toastResult(int code, int seconds)
 {
@@ -72,12 +57,12 @@ void loadLastModel(Config& config)
 
 Form* createHeaderBar()
 {
-    return nullptr;
+    return new HeaderBarForm();
 }
 
 Form* createHomeScreen()
 {
-    return new PlainHomeScreen();
+    return new HomeScreenForm();
 }
 
 void runStartup()

@@ -4,12 +4,11 @@
 
 class Form;
 
-// The firmware's start-up and power-off road as far as its screens exist.
-// Each function is the one place that a later screen replaces: the header
-// bar and home screen forms, the boot form's sequence and the power-off
-// form. Firmware thread only.
+// The firmware's forms and its start-up and power-off road as far as their
+// screens exist: the boot form's sequence and the power-off form replace
+// runStartup and powerOffWithoutForm. Firmware thread only.
 
-// The header bar above every form; null while none exists.
+// The header bar above every form.
 Form* createHeaderBar();
 
 // The home screen: the bottom form for the life of the firmware.

@@ -1,12 +1,16 @@
 #include "host/FirmwareThread.h"
 
+#include "devices/DeviceSimulate.h"
+#include "devices/GameController.h"
 #include "graphics/Font.h"
 #include "gui/Form.h"
 #include "gui/GuiNotifier.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
 #include "host/FirmwareForms.h"
+#include "host/SdlGameController.h"
 #include "mainmenu/MainMenuRegistration.h"
+#include "mainmenu/model/ModelMenuRegistration.h"
 #include "model/Config.h"
 #include "model/ModelSwitchSources.h"
 #include "model/Vibration.h"
@@ -36,6 +40,11 @@ void FirmwareThread::run()
     setSelectedLanguageSource(selectedLanguage);
     setLoopServices(&services_);
     registerMainMenuForms();
+    registerModelMenuForms();
+    setGameControllerFactory(SdlGameController::create);
+    // The serial bus, the game controller and the X-Plane link belong to
+    // this thread and are served from the firmware tick.
+    std::unique_ptr<DeviceSimulate> deviceLink(new DeviceSimulate);
     {
         ScreenManager manager;
         screenManager = &manager;
@@ -46,5 +55,6 @@ void FirmwareThread::run()
         manager.setHeaderBar(nullptr);
         screenManager = nullptr;
     }
+    deviceLink.reset();
     setLoopServices(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "host/DisplayWidget.h"
 #include "host/FirmwareThread.h"
 #include "host/ScreenChangeFilter.h"
+#include "host/SerialMonitor.h"
 #include "host/SxControl.h"
 #include "host/Ui_MainWindow.h"
 #include "host/UserDataFolder.h"
@@ -33,6 +34,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     Font warmUp(fontForRole(1));
     ui->setupUi(this);
     ui->dbgText->document()->setMaximumBlockCount(ConsoleMaximumLines);
+    ui->statusBar->addPermanentWidget(new SerialMonitor, 0);
     createDisplay();
     createSwitches();
     connectKeyButtons();

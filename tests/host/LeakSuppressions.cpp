@@ -1,6 +1,6 @@
-// Qt's font database keeps fontconfig patterns for the life of the process;
-// they are not this program's leaks.
+// Qt's font database keeps fontconfig patterns, and SDL its joystick device
+// lists, for the life of the process; they are not this program's leaks.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libSDL2\n";
 }
