@@ -3,10 +3,12 @@
 #include "gui/FileDialogRequest.h"
 #include "gui/Keys.h"
 #include "gui/LoopClock.h"
+#include "gui/ScreenManager.h"
 #include "host/DisplayWidget.h"
 #include "host/FirmwareThread.h"
 #include "host/MainWindow.h"
 #include "host/Ui_MainWindow.h"
+#include "mainmenu/MainMenuForm.h"
 #include "model/Config.h"
 
 #include <QDir>
@@ -116,6 +118,27 @@ TEST_F(FirmwareRunTest, KeyHeldTwoTicksReachesTheFirmware)
     const QByteArray saved = fileBytes("./Model/0001Test.jsn");
     EXPECT_NE(saved, MinimalModel);
     EXPECT_TRUE(saved.contains("Trainer"));
+}
+
+TEST_F(FirmwareRunTest, SpaceOpensTheMainMenuAndEscReturnsHome)
+{
+    waitForFirstFrame();
+    QTest::qWait(100);
+    // The counts are read while the firmware runs: each check only waits
+    // for a value the firmware settles on.
+    const ScreenManager* manager = window->firmware()->screenManager;
+    ASSERT_NE(manager, nullptr);
+    const auto tap = [this](int key) {
+        window->pressButton(key);
+        QTest::qWait(3 * MainWindow::TickMs);
+        window->releaseButton(key);
+    };
+    tap(KEY_MENU);
+    ASSERT_TRUE(waitFor([manager] { return manager->formCount() == 2; }, EndTimeoutMs));
+    EXPECT_NE(dynamic_cast<MainMenuForm*>(manager->topForm()), nullptr);
+    QTest::qWait(100);
+    tap(KEY_ESC);
+    EXPECT_TRUE(waitFor([manager] { return manager->formCount() == 1; }, EndTimeoutMs));
 }
 
 TEST_F(FirmwareRunTest, ClosingTheWindowPressesPowerAndTheFirmwareEnds)
