@@ -69,18 +69,10 @@ const IconSource pictureSources[] = {
 
 constexpr int PoolSize = 16384;
 
-struct PictureSet
-{
-    uint8_t pool[PoolSize];
-    ImageData images[HomePictureCount];
-
-    PictureSet() { renderIconSheet(pictureSources, HomePictureCount, pool, PoolSize, images); }
-};
-
 } // namespace
 
 const ImageData& homePicture(HomePicture picture)
 {
-    static const PictureSet set;
+    static const IconSheet<HomePictureCount, PoolSize> set(pictureSources);
     return set.images[int(picture)];
 }

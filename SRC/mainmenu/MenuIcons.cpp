@@ -292,18 +292,10 @@ const IconSource menuIconSources[MenuIconCount] = {
 
 constexpr int PoolSize = 20480;
 
-struct MenuIconSet
-{
-    uint8_t pool[PoolSize];
-    ImageData images[MenuIconCount];
-
-    MenuIconSet() { renderIconSheet(menuIconSources, MenuIconCount, pool, PoolSize, images); }
-};
-
 } // namespace
 
 const ImageData& menuIcon(MenuIcon icon)
 {
-    static const MenuIconSet set;
+    static const IconSheet<MenuIconCount, PoolSize> set(menuIconSources);
     return set.images[int(icon)];
 }

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int TextTitle = 61;
-constexpr int TextOk = 10;
 constexpr int TextCheckAssignment = 350;
 constexpr int FirstWingText = 86;
 constexpr int FirstTailText = 94;
@@ -96,12 +95,7 @@ BasicPropsForm::BasicPropsForm(Model* model)
     : model_(model ? model : &appConfig().model),
       wizard_((model_->newModelFlags & Model::NewModelWizard) != 0)
 {
-    if (wizard_) {
-        softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Backward));
-        softKeys[4].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Forward));
-    } else {
-        softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
-    }
+    setWizardSoftKeys(*this, wizard_);
     for (int i = 0; i < 7; ++i) {
         wingItems_[i] = &text(FirstWingText + i);
     }

@@ -101,19 +101,11 @@ static_assert(sizeof(pictureSources) / sizeof(pictureSources[0]) == ModelPicture
 
 constexpr int PoolSize = 40960;
 
-struct PictureSet
-{
-    uint8_t pool[PoolSize];
-    ImageData images[ModelPictureCount];
-
-    PictureSet() { renderIconSheet(pictureSources, ModelPictureCount, pool, PoolSize, images); }
-};
-
 } // namespace
 
 const ImageData& modelPicture(ModelPicture picture)
 {
-    static const PictureSet set;
+    static const IconSheet<ModelPictureCount, PoolSize> set(pictureSources);
     return set.images[int(picture)];
 }
 

@@ -1,6 +1,5 @@
 #include "mainmenu/model/ServoAssignForm.h"
 
-#include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
@@ -18,7 +17,6 @@ namespace {
 
 constexpr int TextTitle = 63;
 constexpr int TextAuto = 17;
-constexpr int TextOk = 10;
 constexpr int TextInfo = 58;
 constexpr int Text24Channels = 663;
 constexpr int TextAssignAutomatically = 396;
@@ -36,12 +34,7 @@ ServoAssignForm::ServoAssignForm(Model* model)
     : model_(model ? model : &appConfig().model),
       wizard_((model_->newModelFlags & Model::NewModelWizard) != 0)
 {
-    if (wizard_) {
-        softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Backward));
-        softKeys[4].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Forward));
-    } else {
-        softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
-    }
+    setWizardSoftKeys(*this, wizard_);
     softKeys[2].setText(SoftKey::TextKey, &text(TextAuto));
     helpPage = HelpPage;
     setTitle(&text(TextTitle));

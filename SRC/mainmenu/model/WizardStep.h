@@ -15,3 +15,9 @@ inline int64_t wizardResult(bool wizard, bool back, bool next)
     }
     return next ? WizardNext : 0;
 }
+
+class Form;
+
+// Soft keys of a screen that can be a step of the sequence: back and
+// forward arrows on F1 and F5 in the sequence, "OK" on F5 otherwise.
+void setWizardSoftKeys(Form& form, bool wizard);
