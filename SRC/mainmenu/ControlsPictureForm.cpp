@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int TextOk = 10;
-constexpr uint32_t White = 0xFFFFFFFF;
-constexpr int BackgroundRadius = 5;
 constexpr int TextRole = 1;
 
 // Rows for the controls with ids 1..20, KV variant first.
@@ -98,14 +96,9 @@ void ControlsPictureForm::paintForm(Canvas& canvas)
     const int32_t w = canvas.width();
     const int32_t h = canvas.height();
     const Canvas::Point origin = canvas.getAbsolutePosition();
-    drawColor = White;
-    canvas.fillRoundRect(origin.x, origin.y, w, h, BackgroundRadius);
-
-    const int32_t x0 = (w - PictureWidth) / 2;
-    const int32_t y0 = (h - PictureHeight) / 2;
-    const ImageData& picture = transmitterPicture(hwIsKwModel());
-    canvas.drawImage(picture.pixels(), x0, y0, picture.width(), picture.height(), 0,
-                     picture.bitsPerPixel());
+    const Canvas::Point corner = paintTransmitterScreen(canvas);
+    const int32_t x0 = corner.x;
+    const int32_t y0 = corner.y;
 
     int markCount = 0;
     const ControlMarkRect* marks = controlMarkRects(&markCount);

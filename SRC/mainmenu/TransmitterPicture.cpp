@@ -1,8 +1,10 @@
 #include "mainmenu/TransmitterPicture.h"
 
+#include "graphics/DisplayDriver.h"
 #include "graphics/ImageData.h"
 #include "graphics/Renderer.h"
 #include "mainmenu/ControlsPictureForm.h"
+#include "platform/EmulatedHardware.h"
 
 #include <cmath>
 #include <cstring>
@@ -207,4 +209,19 @@ const ImageData& transmitterPicture(bool kwVariant)
         picture.drawn = true;
     }
     return picture.image;
+}
+
+Canvas::Point paintTransmitterScreen(Canvas& canvas)
+{
+    constexpr uint32_t White = 0xFFFFFFFF;
+    constexpr int BackgroundRadius = 5;
+    const Canvas::Point origin = canvas.getAbsolutePosition();
+    drawColor = White;
+    canvas.fillRoundRect(origin.x, origin.y, canvas.width(), canvas.height(), BackgroundRadius);
+    const Canvas::Point corner{(canvas.width() - ControlsPictureForm::PictureWidth) / 2,
+                               (canvas.height() - ControlsPictureForm::PictureHeight) / 2};
+    const ImageData& picture = transmitterPicture(hwIsKwModel());
+    canvas.drawImage(picture.pixels(), corner.x, corner.y, picture.width(), picture.height(), 0,
+                     picture.bitsPerPixel());
+    return corner;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/Canvas.h"
+
 class ImageData;
 
 // The built-in pictures of the transmitter's front, 448 x 368 pixels, 24 bits
@@ -8,3 +10,8 @@ class ImageData;
 // marks (controlMarkRects), so every mark lies on its control, and lives for
 // the whole run. Firmware thread only.
 const ImageData& transmitterPicture(bool kwVariant);
+
+// Paints a controls screen's white rounded background over the whole canvas
+// and the transmitter picture of this hardware centred on it; answers the
+// picture's top-left corner in canvas coordinates.
+Canvas::Point paintTransmitterScreen(Canvas& canvas);

@@ -21,11 +21,8 @@ namespace {
 constexpr int TextOff = 7;
 constexpr int TextOk = 10;
 constexpr int TextWarning = 431;
-constexpr uint32_t White = 0xFFFFFFFF;
-constexpr uint32_t Black = 0xFF000000;
 constexpr uint32_t MarkAlpha = 0xDD000000;
 constexpr uint32_t BlendFlag = 0x2000;
-constexpr int BackgroundRadius = 5;
 
 } // namespace
 
@@ -72,18 +69,9 @@ int32_t ControlsChangedForm::updatePeriod()
 
 void ControlsChangedForm::paintForm(Canvas& canvas)
 {
-    const int32_t w = canvas.width();
-    const int32_t h = canvas.height();
-    const Canvas::Point origin = canvas.getAbsolutePosition();
-    drawColor = White;
-    canvas.fillRoundRect(origin.x, origin.y, w, h, BackgroundRadius);
-
-    const int32_t x0 = (w - ControlsPictureForm::PictureWidth) / 2;
-    const int32_t y0 = (h - ControlsPictureForm::PictureHeight) / 2;
-    const ImageData& picture = transmitterPicture(hwIsKwModel());
-    drawColor = Black;
-    canvas.drawImage(picture.pixels(), x0, y0, picture.width(), picture.height(), 0,
-                     picture.bitsPerPixel());
+    const Canvas::Point corner = paintTransmitterScreen(canvas);
+    const int32_t x0 = corner.x;
+    const int32_t y0 = corner.y;
     drawColor = (themeColor(ColourAlert) & 0x00FFFFFF) | MarkAlpha;
     if (!blinkOn_) {
         return;
