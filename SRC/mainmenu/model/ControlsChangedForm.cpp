@@ -2,7 +2,6 @@
 
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
-#include "graphics/ImageData.h"
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
