@@ -6,12 +6,12 @@
 
 namespace {
 
+// Takes one reference on the joystick subsystem; SDL counts them, so a reader
+// started while another user holds SDL releases only its own.
 bool initialiseJoysticks()
 {
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0)
-        return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_JOYSTICK) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         qCritical() << "SDL_INIT_JOYSTICK is fail";
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PtyPeer.h"
+#include "support/PtyPeer.h"
 
 #include "devices/DeviceRegistry.h"
 #include "devices/DeviceSimulate.h"

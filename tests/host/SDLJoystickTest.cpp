@@ -1,44 +1,8 @@
+#include "VirtualController.h"
+
 #include "host/SDLJoystick.h"
 
-#include <SDL.h>
-
 #include <gtest/gtest.h>
-
-namespace {
-
-// A virtual controller that SDL lists like a real one.
-class VirtualController
-{
-public:
-    VirtualController(int axes, int buttons, int hats)
-    {
-        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, axes, buttons, hats);
-        if (index_ >= 0)
-            handle_ = SDL_JoystickOpen(index_);
-    }
-    ~VirtualController() { detach(); }
-
-    bool ok() const { return handle_ != nullptr; }
-    void setAxis(int axis, int16_t value) { SDL_JoystickSetVirtualAxis(handle_, axis, value); }
-    void setButton(int button, uint8_t value)
-    {
-        SDL_JoystickSetVirtualButton(handle_, button, value);
-    }
-    void detach()
-    {
-        if (!handle_)
-            return;
-        SDL_JoystickClose(handle_);
-        handle_ = nullptr;
-        SDL_JoystickDetachVirtual(index_);
-    }
-
-private:
-    int index_ = -1;
-    SDL_Joystick* handle_ = nullptr;
-};
-
-} // namespace
 
 TEST(SDLJoystickTest, WithoutControllersTheListAndAxesAreEmpty)
 {

@@ -1,17 +1,11 @@
-#include "HostTestSupport.h"
+#include "DeviceBusHostTest.h"
 
-#include "devices/DeviceRegistry.h"
-#include "devices/DeviceSimulate.h"
 #include "devices/SerialParameters.h"
 #include "host/SerialComboBox.h"
 #include "host/SerialMonitor.h"
-
-#include <QSettings>
+#include "support/PtyPeer.h"
 
 #include <gtest/gtest.h>
-
-#include <pty.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -19,25 +13,14 @@ namespace {
 
 // The status-bar widgets against a link driver whose port is one end of a
 // pseudo-terminal pair.
-class SerialMonitorTest : public HostTest
+class SerialMonitorTest : public DeviceBusHostTest
 {
 protected:
     void SetUp() override
     {
-        HostTest::SetUp();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(workDir()));
-        deviceRegistry().reset(true);
-        char name[128] = {};
-        ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
-        ptyName_ = QString::fromLatin1(name);
-    }
-    void TearDown() override
-    {
-        link.reset();
-        close(master_);
-        close(slave_);
-        HostTest::TearDown();
+        DeviceBusHostTest::SetUp();
+        ASSERT_TRUE(peer_.isOpen());
+        ptyName_ = QString::fromStdString(peer_.portName());
     }
 
     void startLink()
@@ -47,12 +30,10 @@ protected:
         link->tick(20);
     }
 
-    std::unique_ptr<DeviceSimulate> link;
     QString ptyName_;
 
 private:
-    int master_ = -1;
-    int slave_ = -1;
+    PtyPeer peer_;
 };
 
 TEST_F(SerialMonitorTest, WithoutTheBusOnlyNoneIsOffered)
