@@ -44,8 +44,7 @@ std::string repeat(const std::string& chunk, int times)
 // The language files shipped with the program, found from this source file.
 fs::path shippedLangFolder()
 {
-    return (fs::path(__FILE__).parent_path() / ".." / ".." / "Resources" / "Lang")
-        .lexically_normal();
+    return fs::path(RCE_RESOURCES_DIR) / "Lang";
 }
 
 class LocaleTest : public TempWorkDir
