@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+class ImageData;
+
 // The drawings of the built-in icons are kept as short lists of simple
 // shapes in pixel coordinates: (0, 0) is the image's top-left corner and
 // pixel (i, j) covers the square from (i, j) to (i + 1, j + 1). Shapes are
@@ -77,6 +79,13 @@ constexpr Shape erase(Shape shape)
     return shape;
 }
 
+// Samples per pixel along each axis, and per pixel in all.
+inline constexpr int Supersampling = 4;
+inline constexpr int SamplesPerPixel = Supersampling * Supersampling;
+
+// Samples of pixel (px, py) that the drawing covers, 0..SamplesPerPixel.
+int coverage(std::initializer_list<Shape> shapes, int px, int py);
+
 // One icon's source: its name, size, depth and drawing.
 struct IconSource
 {
@@ -89,5 +98,34 @@ struct IconSource
 
 // In the order of BuiltinIcon.
 extern const IconSource builtinIconSources[];
+
+// Bytes of the source's pixels (1-bit rows padded to whole bytes).
+int iconByteSize(const IconSource& source);
+// Draws `count` sources one after the other into `pool` and attaches
+// images[i] to the pixels of source i. Sources that no longer fit into
+// `poolSize` bytes leave their images empty. 0, or 1 when some did not fit.
+int renderIconSheet(const IconSource* sources, int count, uint8_t* pool, int poolSize,
+                    ImageData* images);
+
+// One colour of a colour picture: its shapes, painted in `colour`
+// (0xAABBGGRR) over the layers before it.
+struct ColourLayer
+{
+    uint32_t colour;
+    std::initializer_list<Shape> shapes;
+};
+
+// A 32-bit picture (blue, green, red, alpha; transparent where no layer
+// paints) built from colour layers.
+struct PictureSource
+{
+    const char* name;
+    uint16_t width;
+    uint16_t height;
+    std::initializer_list<ColourLayer> layers;
+};
+
+// In the order of BuiltinPicture.
+extern const PictureSource builtinPictureSources[];
 
 } // namespace icon_shape

@@ -7,6 +7,8 @@ int scanApps(LuaPropsList&, bool)
 
 void callApps(int, int) {}
 
+void addAppMenuEntries(Frame*, int) {}
+
 void storeAppProps(LuaPropsList&) {}
 
 void closeLua() {}

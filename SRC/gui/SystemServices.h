@@ -8,6 +8,8 @@
 
 #include "model/Model.h"
 
+class Frame;
+
 using LuaPropsList = decltype(Model::luaProps);
 
 // Phases of callApps.
@@ -23,6 +25,11 @@ enum LuaAppPhase : int
 int scanApps(LuaPropsList& props, bool saveFirst);
 // Runs init, loop or destroy (LuaAppPhase) of every running application.
 void callApps(int phase, int argument);
+// Menu ids under which applications register their forms.
+inline constexpr int MENU_MAIN = 1;
+// Appends to the menu, after its entries, one entry per form that a running
+// application registered for the menu id (1..7); nothing for an id below 1.
+void addAppMenuEntries(Frame* menu, int menuId);
 // Stores the running applications' persistent data into the list.
 void storeAppProps(LuaPropsList& props);
 // Runs every application's destroy and closes the Lua state.

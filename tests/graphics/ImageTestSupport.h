@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -64,4 +66,33 @@ inline ReferencePicture readPpm(const std::string& bytes)
     picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
     in.read(picture.rgb.data(), static_cast<std::streamsize>(picture.rgb.size()));
     return picture;
+}
+
+inline void putLittleEndian(std::string& bytes, size_t offset, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[offset + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A BMP with a 40-byte information header, a two-entry palette and rows
+// (bottom-up, padded to 4 bytes) where row r, byte b holds r * 16 + b.
+inline std::string makeBmp(int32_t width, int32_t height, int bitCount, bool blackFirst)
+{
+    const uint32_t rows = static_cast<uint32_t>(height < 0 ? -height : height);
+    const uint32_t rowBytes = ((static_cast<uint32_t>(width) * bitCount + 31) / 32) * 4;
+    std::string bytes(14 + 40 + 8, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    putLittleEndian(bytes, 10, static_cast<uint32_t>(bytes.size()), 4);
+    putLittleEndian(bytes, 14, 40, 4);
+    putLittleEndian(bytes, 18, static_cast<uint32_t>(width), 4);
+    putLittleEndian(bytes, 22, static_cast<uint32_t>(height), 4);
+    putLittleEndian(bytes, 26, 1, 2);
+    putLittleEndian(bytes, 28, static_cast<uint32_t>(bitCount), 2);
+    const char white[4] = {'\xFF', '\xFF', '\xFF', 0};
+    std::memcpy(&bytes[54 + (blackFirst ? 4 : 0)], white, 4);
+    for (uint32_t r = 0; r < rows && rows * rowBytes < 100000; ++r)
+        for (uint32_t b = 0; b < rowBytes; ++b)
+            bytes += static_cast<char>(r * 16 + b);
+    return bytes;
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "gui/FormFactory.h"
+
+#include <cstdint>
+
+class ImageData;
+
+// The vocabulary of the main menu: the menu groups of basic mode and the
+// menu-item table whose ids (0..56) the model's user-menu list stores and
+// the User Menu Setup screen offers.
+//
+// Entries open the forms of other subsystems through the form table
+// (gui/FormFactory.h): each factory here looks its key up when it is called,
+// so an entry whose form is not registered opens nothing, as a factory that
+// returns null does. Firmware thread only.
+
+// Form-table keys the main menu opens besides its entries.
+namespace form_key {
+inline constexpr char RxOutput[] = ":rxOutput";       // ChannelMonitorForm
+inline constexpr char UserMenu[] = ":userMenu";       // UserMenuForm
+inline constexpr char DevExplorer[] = ":devExplorer"; // DeviceExplorerForm
+// ModelLockForm; the argument points to its 8-bit mode (the main menu: 1).
+inline constexpr char ModelLock[] = ":modelLock";
+} // namespace form_key
+
+struct MenuItem
+{
+    FormFactory factory;   // null for id 0
+    const ImageData* icon; // 24 x 20 alpha mask; null for id 0
+    int16_t title;         // Locale text number
+    const char* formKey;   // the form-table key the factory opens; null for id 0
+};
+
+inline constexpr int MenuItemIdCount = 57; // ids 0..56
+inline constexpr int EmptyMenuItemId = 0;  // "..." without icon, opens nothing
+
+// The row of a menu-item id, or null for an id without a row (54) or
+// outside 0..56.
+const MenuItem* menuItem(int id);
+
+struct MenuGroup
+{
+    enum Shown : uint8_t
+    {
+        Always,
+        ModelLoaded,     // a model is loaded
+        HelicopterModel, // a model is loaded and its type is helicopter
+    };
+
+    Shown shown;
+    int16_t label;    // Locale text number
+    int16_t subtitle; // Locale text number
+    int32_t layeredIcon;
+    FormFactory factory;
+    const char* formKey;
+};
+
+inline constexpr int MenuGroupCount = 7;
+
+// The groups of basic mode in menu order (index 0..6).
+const MenuGroup& menuGroup(int index);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "gui/LoopHarness.h"
+
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "graphics/LcdBridge.h"
+#include "gui/ColourScheme.h"
+#include "gui/Form.h"
+#include "gui/FormFactory.h"
+#include "gui/MenuPositions.h"
+#include "model/Config.h"
+#include "model/Model.h"
+#include "model/PhysicalControls.h"
+
+#include <cstdint>
+#include <vector>
+
+// The loop fixture with the settings and the running model the main-menu
+// screens read put back to their defaults before and after each test: no
+// model loaded, aeroplane, basic menu, no model lock, empty user menu,
+// default physical controls, no remembered menu positions and an empty form
+// table.
+class MainMenuFixture : public LoopFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoopFixture::SetUp();
+        resetState();
+    }
+    void TearDown() override
+    {
+        resetState();
+        LoopFixture::TearDown();
+    }
+
+    static void resetState()
+    {
+        Config& config = appConfig();
+        Model& model = config.model;
+        model.runState = Model::RunNone;
+        model.modelType = Model::TypeAircraft;
+        model.modelFlags &= ~(Model::FlagEngineHold | Model::FlagPreflightPending);
+        model.userMenu.clear();
+        model.modified = 0;
+        config.useUserMenu = 0;
+        config.modelLockCode = Config::NoModelLock;
+        config.controls = PhysicalControlTable();
+        resetMenuPositions();
+        FormTable::clear();
+        popupOpen = false;
+    }
+
+    // Paints the form as the screen manager does without a header bar.
+    static void paintScreen(Form& form)
+    {
+        lcdClear(themeColor(ColourBackground));
+        Canvas root;
+        root.setRect(0, 0, DisplayDriver::Width, DisplayDriver::Height);
+        Canvas screen(&root);
+        form.paintScreen(screen);
+        lcdFlush();
+    }
+
+    // The RGB bytes of a rectangle of the front buffer.
+    std::vector<uint8_t> frontRegion(int x, int y, int w, int h) const
+    {
+        std::vector<uint8_t> bytes;
+        display->withFrontBuffer([&](const uint8_t* front) {
+            for (int row = y; row < y + h; ++row) {
+                const uint8_t* p = front + row * DisplayDriver::Stride + x * 3;
+                bytes.insert(bytes.end(), p, p + w * 3);
+            }
+        });
+        return bytes;
+    }
+
+    // Pixels of exactly this colour (0xAABBGGRR, alpha ignored) in a
+    // rectangle of the front buffer.
+    int countColour(uint32_t colour, int x, int y, int w, int h) const
+    {
+        int n = 0;
+        display->withFrontBuffer([&](const uint8_t* front) {
+            for (int row = y; row < y + h; ++row) {
+                for (int column = x; column < x + w; ++column) {
+                    const uint8_t* p = front + row * DisplayDriver::Stride + column * 3;
+                    n += (p[0] | p[1] << 8 | p[2] << 16) == (colour & 0xFFFFFF);
+                }
+            }
+        });
+        return n;
+    }
+};
