@@ -2,11 +2,11 @@
 
 #include "gui/dialogs/MessageBoxForm.h"
 #include "gui/help/HelpPageOpener.h"
+#include "model/Config.h"
+#include "model/StatusMonitor.h"
+#include "model/SystemStatus.h"
 
 namespace {
-constexpr int16_t EmulatedBatteryVoltage = 380;
-constexpr int32_t LinkAgeAtStart = 2000;
-
 LoopServices* installedServices = nullptr;
 } // namespace
 
@@ -33,28 +33,37 @@ void LoopServices::openHelpPage(int page)
 
 void LoopServices::setBacklightLevel(int level)
 {
-    backlightLevel_ = level;
+    ::setBacklightLevel(static_cast<int16_t>(level));
 }
 
-void LoopServices::wakeBacklight() {}
+void LoopServices::wakeBacklight()
+{
+    ::wakeBacklight();
+}
 
-void LoopServices::startBacklightDim(bool) {}
+void LoopServices::startBacklightDim(bool on)
+{
+    ::startBacklightDim(on);
+}
 
 int LoopServices::backlightLimit()
 {
-    return backlightLimit_;
+    return ::backlightLimit();
 }
 
-void LoopServices::switchBacklightLimit(int limit)
+void LoopServices::switchBacklightLimit(int)
 {
-    backlightLimit_ = limit;
+    ::switchBacklightLimit();
 }
 
-void LoopServices::updateBacklightLowFlag(int) {}
+void LoopServices::updateBacklightLowFlag(int level)
+{
+    appConfig().updateBacklightLowFlag(static_cast<int16_t>(level));
+}
 
 int16_t LoopServices::batteryVoltage()
 {
-    return EmulatedBatteryVoltage;
+    return statusMonitorHooks().batteryVoltage();
 }
 
 uint8_t LoopServices::powerFlags()
@@ -62,9 +71,11 @@ uint8_t LoopServices::powerFlags()
     return 0;
 }
 
-int32_t LoopServices::receiverLinkAge(int)
+int32_t LoopServices::receiverLinkAge(int index)
 {
-    return LinkAgeAtStart;
+    const ReceiverLink& link = systemState().link;
+    const int32_t ages[] = {link.primaryAge, link.secondaryAge, link.rx900Age};
+    return index >= 0 && index < 3 ? ages[index] : LinkAgeNever;
 }
 
 bool LoopServices::usbModeActive()
@@ -72,7 +83,10 @@ bool LoopServices::usbModeActive()
     return false;
 }
 
-void LoopServices::resetInactivityTimer() {}
+void LoopServices::resetInactivityTimer()
+{
+    appConfig().resetInactivityTimer();
+}
 
 bool LoopServices::takeLuaReloadRequest()
 {

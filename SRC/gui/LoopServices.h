@@ -7,11 +7,12 @@ class String;
 
 // What the firmware loop needs of the system screens, the common dialogs and
 // the transmitter hardware. The defaults open the common dialogs and help
-// pages and answer as the emulated transmitter does where the system screens
-// are missing: no power-off form (a push of a null form shows nothing), a
-// backlight that only remembers its level, no USB mode, a fixed 3.80 V
-// battery on no external power. The owners install an implementation with
-// setLoopServices(). Firmware thread only.
+// pages, drive the settings' backlight, inactivity alarm and receiver link
+// state (model/StatusMonitor.h, model/SystemStatus.h) and answer as the
+// emulated transmitter does where the system screens are missing: no
+// power-off form (a push of a null form shows nothing), no USB mode, the
+// status monitor's battery on no external power. The owners install an
+// implementation with setLoopServices(). Firmware thread only.
 class LoopServices
 {
 public:
@@ -34,7 +35,7 @@ public:
     virtual void setBacklightLevel(int level);
     virtual void wakeBacklight();
     virtual void startBacklightDim(bool on);
-    // The highest level allowed now (1000, or 300 on a low battery).
+    // The highest level allowed now (the emulated backlight keeps 1000).
     virtual int backlightLimit();
     virtual void switchBacklightLimit(int limit);
     // The low-backlight status bit.
@@ -54,12 +55,6 @@ public:
     virtual void resetInactivityTimer();
     // True once after the desktop asked for a reload of the Lua applications.
     virtual bool takeLuaReloadRequest();
-
-    int backlightLevel() const { return backlightLevel_; }
-
-private:
-    int backlightLevel_ = 1000;
-    int backlightLimit_ = 1000;
 };
 
 // Installs the services (null: the defaults). They must outlive their use.

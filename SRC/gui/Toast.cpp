@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-String toastText;
+String toastText(ToastTextCapacity);
 bool toastShown = false;
 int64_t toastEndMs = 0;
 uint8_t toastAlert[2] = {0, 0};
@@ -30,10 +30,10 @@ void storeToast(const char* text, int seconds)
         toastEndMs = now;
         return;
     }
-    // A text past the String limit keeps its first bytes rather than the
-    // previous message.
+    // A text longer than the buffer keeps its first whole characters rather
+    // than the previous message.
     if (toastText.assign(text) != 0)
-        toastText.assign(String(text));
+        String(text).substring(toastText, 0, 0);
     toastShown = !toastText.isEmpty();
     toastEndMs = now + int64_t(seconds) * 1000;
 }

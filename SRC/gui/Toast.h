@@ -15,7 +15,10 @@ class Canvas;
 // the UI notifier (model/UiNotifier.h), whose GUI implementation calls
 // setToastText.
 
-extern String toastText;       // the message; empty = none
+// Buffer size of the toast text: a toast shows at most 59 bytes.
+inline constexpr int ToastTextCapacity = 60;
+
+extern String toastText;       // the message (fixed buffer); empty = none
 extern bool toastShown;        // a toast text was set and not yet taken
 extern int64_t toastEndMs;     // host clock time at which the toast disappears
 extern uint8_t toastAlert[2];  // alert values the status monitor may attach

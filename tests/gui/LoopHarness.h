@@ -78,6 +78,23 @@ public:
     int inactivityResets = 0;
 };
 
+// Closes itself at its first update with the given answer.
+class AnsweringForm : public Form
+{
+public:
+    explicit AnsweringForm(int64_t answer) : answer_(answer) {}
+    bool update(int /*elapsedMs*/) override
+    {
+        screenManager().closeForm();
+        return false;
+    }
+    int32_t updatePeriod() override { return 20; }
+    int64_t result() override { return answer_; }
+
+private:
+    int64_t answer_;
+};
+
 struct LoopPass
 {
     int64_t timeMs;

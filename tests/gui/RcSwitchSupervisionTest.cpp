@@ -14,23 +14,6 @@ constexpr uint8_t StatusOn = 0x01;
 constexpr uint8_t StatusAcknowledged = 0x80;
 constexpr int32_t SwitchId = 77;
 
-// Closes itself at its first update with the given answer.
-class AnsweringForm : public Form
-{
-public:
-    explicit AnsweringForm(int64_t answer) : answer_(answer) {}
-    bool update(int /*elapsedMs*/) override
-    {
-        screenManager().closeForm();
-        return false;
-    }
-    int32_t updatePeriod() override { return 20; }
-    int64_t result() override { return answer_; }
-
-private:
-    int64_t answer_;
-};
-
 class QuestionServices : public RecordingLoopServices
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "devices/DeviceRegistry.h"
 #include "gui/Keys.h"
+#include "model/StatusMonitor.h"
 #include "platform/Locale.h"
 #include "support/TempWorkDir.h"
 
@@ -10,23 +11,6 @@
 #include <vector>
 
 namespace {
-
-// Closes itself at its first update with the given result.
-class AnsweringForm : public Form
-{
-public:
-    explicit AnsweringForm(int64_t answer) : answer_(answer) {}
-    bool update(int /*elapsedMs*/) override
-    {
-        screenManager().closeForm();
-        return false;
-    }
-    int32_t updatePeriod() override { return 20; }
-    int64_t result() override { return answer_; }
-
-private:
-    int64_t answer_;
-};
 
 // A form that takes no key, so the Menu key reaches the screen manager.
 class IdleForm : public Form
@@ -217,6 +201,20 @@ TEST_F(ScreenChecksTest, BacklightFollowsTheSettingsAndTheBattery)
     EXPECT_EQ(services.limitSwitches, (std::vector<int>{300, 1000}));
 }
 
+TEST_F(ScreenChecksTest, DefaultServicesDriveTheSettingsBacklight)
+{
+    setLoopServices(nullptr);
+    manager().tick();
+    EXPECT_EQ(backlightLevel(), 700);
+    EXPECT_EQ(systemState().outputMode & OutputBacklightLow, 0);
+    config().backlightMode = 0;
+    manager().tick();
+    EXPECT_EQ(backlightLevel(), 20) << "the lowest level the backlight takes";
+    EXPECT_NE(systemState().outputMode & OutputBacklightLow, 0);
+    systemState().outputMode &= static_cast<uint8_t>(~OutputBacklightLow);
+    setBacklightLevel(1000);
+}
+
 TEST_F(ScreenChecksTest, KeyStartsTheBacklightTimeoutOfTheMode)
 {
     services.clock = &harness->clock;
@@ -300,6 +298,7 @@ TEST_F(ScreenChecksTest, ShortMenuOpensNoHelpInChineseOrJapanese)
     for (const char* code : {"zh", "jp", "en"}) {
         config().languageIndex = appLocale().findLanguageCode(code);
         ASSERT_GE(config().languageIndex, 0) << code;
+        harness.reset(); // the previous manager goes before the next one comes
         harness = std::make_unique<LoopHarness>();
         harness->holdKey(KEY_MENU, 100, 200);
         harness->closeEverythingAt(400);
@@ -307,7 +306,6 @@ TEST_F(ScreenChecksTest, ShortMenuOpensNoHelpInChineseOrJapanese)
         form->helpPage = 16;
         manager().pushForm(form, false);
         EXPECT_EQ(harness->services.helpPages.size(), std::string(code) == "en" ? 1u : 0u) << code;
-        harness.reset();
     }
 }
 

@@ -282,6 +282,22 @@ TEST_F(ScreenManagerTest, TickAfterAStallCountsAt200Ms)
     EXPECT_EQ(log.updates[6], 20);
 }
 
+TEST_F(ScreenManagerTest, TickWithoutElapsedTimeCountsOneMs)
+{
+    FormLog log;
+    ScriptedForm* form = new ScriptedForm(log);
+    form->period = 1;
+    // An extra tick at 100 ms leaves no time for the loop's own tick there.
+    harness->at(100, [this] { manager().tick(); });
+    harness->closeEverythingAt(200);
+    manager().pushForm(form, false);
+    // The first tick at 0 ms and the loop's tick at 100 ms had no time since
+    // the previous one.
+    ASSERT_GE(log.updates.size(), 8u);
+    EXPECT_EQ(std::vector<int>(log.updates.begin(), log.updates.begin() + 8),
+              (std::vector<int>{1, 20, 20, 20, 20, 20, 1, 20}));
+}
+
 TEST_F(ScreenManagerTest, ShortMenuPressOpensTheHelpPageOfTheTopForm)
 {
     FormLog log;

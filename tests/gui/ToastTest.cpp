@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -162,8 +163,13 @@ TEST_F(ToastTest, OverlongTextKeepsItsBeginningNotThePreviousMessage)
     std::memset(longText, 'x', sizeof longText - 1);
     longText[sizeof longText - 1] = 0;
     setToastText(longText, 2);
-    EXPECT_EQ(toastText.length(), String::MaxLength);
+    EXPECT_EQ(toastText.length(), ToastTextCapacity - 1);
     EXPECT_EQ(toastText.byteAt(0), 'x');
+    // A character that does not fit whole is left out.
+    std::string accented(ToastTextCapacity - 2, 'y');
+    accented += "\xC3\xA9";
+    setToastText(accented.c_str(), 2);
+    EXPECT_EQ(toastText.length(), ToastTextCapacity - 2);
 }
 
 TEST_F(ToastTest, NotifierCallsReachTheToast)

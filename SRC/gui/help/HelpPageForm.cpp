@@ -9,7 +9,7 @@
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/BusyForm.h"
-#include "model/Config.h"
+#include "gui/help/HelpPageOpener.h"
 #include "platform/Locale.h"
 
 #include <cstdio>
@@ -38,7 +38,7 @@ HelpPageForm::HelpPageForm(const char* path) : path_(path)
         viewer_.open(path_, -1, 0);
     } else {
         char index[32];
-        std::snprintf(index, sizeof index, "Help/%s/index.htm", appConfig().languageCode);
+        std::snprintf(index, sizeof index, "Help/%s/index.htm", helpLanguageCode());
         if (!viewer_.open(index, -1, 0))
             viewer_.open("Help/en/index.htm", -1, 0);
     }

@@ -7,6 +7,8 @@
 #include "platform/Locale.h"
 #include "platform/String.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int TextErrorOpeningFile = 318;
@@ -110,6 +112,9 @@ constexpr const char* HelpPages[] = {
 constexpr int HelpPageCount = sizeof HelpPages / sizeof HelpPages[0];
 static_assert(HelpPageCount == 92);
 
+constexpr const char* HelpLanguages[] = {"cz", "de", "en", "es", "fr",
+                                         "it", "jp", "pt", "se", "zh"};
+
 void helpFolderPath(String* out, const char* language, const char* page)
 {
     out->assign("./Help/");
@@ -119,6 +124,16 @@ void helpFolderPath(String* out, const char* language, const char* page)
 }
 
 } // namespace
+
+const char* helpLanguageCode()
+{
+    const char* code = appConfig().languageCode;
+    for (const char* known : HelpLanguages) {
+        if (std::strcmp(code, known) == 0)
+            return known;
+    }
+    return "en";
+}
 
 const char* helpPagePath(int index)
 {
@@ -131,7 +146,7 @@ void openHelpPage(int index)
     if (!page)
         return;
     String path;
-    helpFolderPath(&path, appConfig().languageCode, page);
+    helpFolderPath(&path, helpLanguageCode(), page);
     auto* form = new HelpPageForm(path.c_str());
     if (!form->viewer().hasDocument()) {
         String english;

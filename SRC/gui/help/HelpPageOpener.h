@@ -7,6 +7,10 @@
 // without a page (0, 39, 42 and anything above 91).
 const char* helpPagePath(int index);
 
+// The language folder of the help pages: the settings' language code when it
+// is one of the ten languages the transmitter has, else "en".
+const char* helpLanguageCode();
+
 // Opens the help page of a form: the page in the selected language, else the
 // English one, shown modally in a help page form. When neither loads, the
 // toast "Error opening file" with the page name is shown for 3 s. Indices

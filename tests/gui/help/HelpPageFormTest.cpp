@@ -93,9 +93,12 @@ TEST_F(HelpPageFormTest, OpensThePageOfTheLanguageElseTheEnglishOne)
         {"de", true, "Servos", "Help/de/mainmenu/model/"},
         {"fr", false, "Servo assignment", "Help/en/mainmenu/model/"},
         {"en", false, "Servo assignment", "Help/en/mainmenu/model/"},
+        // Not one of the transmitter's languages: its folder is never used.
+        {"xx", false, "Servo assignment", "Help/en/mainmenu/model/"},
     };
     writePage("en", "Servo assignment");
     writePage("de", "Servos");
+    writePage("xx", "Unknown language");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         setLanguage(c.language);

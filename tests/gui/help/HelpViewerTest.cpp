@@ -204,6 +204,20 @@ TEST_F(HelpViewerTest, SelectsVisibleLinksThenScrolls)
     EXPECT_EQ(viewer->targetScroll(), scrolled);
 }
 
+TEST_F(HelpViewerTest, TextPageKeepsItsLineBreaks)
+{
+    writeFile("Help/en/one.txt", "alpha beta gamma");
+    writeFile("Help/en/three.txt", "alpha\nbeta\ngamma");
+    ASSERT_TRUE(viewer->open("./Help/en/one.txt", -1, 0));
+    drawAt(480, 200);
+    const int32_t oneLine = viewer->documentHeight();
+    ASSERT_TRUE(viewer->open("./Help/en/three.txt", -1, 0));
+    EXPECT_EQ(viewer->docKind(), HelpViewer::DocText);
+    drawAt(480, 200);
+    const int32_t line = viewer->get_default_font_size();
+    EXPECT_GE(viewer->documentHeight() - oneLine, 2 * line) << "one line per line of the file";
+}
+
 TEST_F(HelpViewerTest, ScrollStaysWithinThePage)
 {
     ASSERT_TRUE(viewer->open("./Help/en/notes.txt", -1, 0));
