@@ -38,6 +38,8 @@ protected:
         std::filesystem::create_directories(configHome_);
         setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
         setStatusWordBits(StatusShutdown, false);
+        // A firmware run of an earlier test may leave radio commands behind.
+        systemState().rfCommand = 0;
         buttonMask = 0;
     }
 
