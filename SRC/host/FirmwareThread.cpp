@@ -10,7 +10,10 @@
 #include "host/FirmwareForms.h"
 #include "host/SdlGameController.h"
 #include "mainmenu/MainMenuRegistration.h"
+#include "mainmenu/advprops/AdvPropsRegistration.h"
+#include "mainmenu/finetun/FineTuningRegistration.h"
 #include "mainmenu/model/ModelMenuRegistration.h"
+#include "mainmenu/system/SystemMenuRegistration.h"
 #include "model/Config.h"
 #include "model/ModelSwitchSources.h"
 #include "model/Vibration.h"
@@ -41,6 +44,9 @@ void FirmwareThread::run()
     setLoopServices(&services_);
     registerMainMenuForms();
     registerModelMenuForms();
+    registerFineTuningForms();
+    registerAdvPropsForms();
+    registerSystemMenuForms();
     setGameControllerFactory(SdlGameController::create);
     // The serial bus, the game controller and the X-Plane link belong to
     // this thread and are served from the firmware tick.

@@ -1,0 +1,5 @@
+#include "mainmenu/advprops/AdvPropsRegistration.h"
+
+#include "gui/FormFactory.h"
+
+void registerAdvPropsForms() {}

@@ -1,0 +1,5 @@
+#include "mainmenu/finetun/FineTuningRegistration.h"
+
+#include "gui/FormFactory.h"
+
+void registerFineTuningForms() {}

@@ -1,0 +1,5 @@
+#include "mainmenu/system/SystemMenuRegistration.h"
+
+#include "gui/FormFactory.h"
+
+void registerSystemMenuForms() {}
