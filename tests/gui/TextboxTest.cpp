@@ -3,6 +3,7 @@
 
 #include "graphics/LcdBridge.h"
 #include "gui/Keys.h"
+#include "gui/keyboards/KanaKeyboard.h"
 #include "gui/keyboards/KeyboardForm.h"
 #include "gui/widgets/Textbox.h"
 #include "model/Config.h"
@@ -23,6 +24,8 @@ std::string keyboardKind(Form* form)
 {
     if (dynamic_cast<KeyboardForm*>(form))
         return "latin";
+    if (dynamic_cast<KanaKeyboard*>(form))
+        return "kana";
     return "other";
 }
 
@@ -72,6 +75,12 @@ protected:
         appLocale().scanLanguages();
     }
 
+    void resetLoop()
+    {
+        harness_.reset(); // the previous manager goes before the next one comes
+        harness_ = std::make_unique<LoopHarness>();
+    }
+
     void selectLanguage(const char* code)
     {
         appConfig().languageIndex = static_cast<int16_t>(appLocale().findLanguageCode(code));
@@ -104,15 +113,28 @@ private:
     int16_t savedLanguage_ = 0;
 };
 
-TEST_F(TextboxKeyboardTest, EnterOpensTheLatinKeyboardOnTheText)
+TEST_F(TextboxKeyboardTest, EnterOpensTheKeyboardOfTheLanguageOnTheText)
 {
-    selectLanguage("en");
-    enterWithKeys({KEY_ENTER, KEY_5});
-    EXPECT_EQ(opened, "latin");
-    EXPECT_TRUE(handled);
-    EXPECT_STREQ(box.text.c_str(), "Namea");
-    EXPECT_EQ(log.calls, 1);
-    EXPECT_EQ(log.lastSource, &box);
+    struct Case
+    {
+        const char* language;
+        const char* keyboard;
+        const char* text;
+    };
+    for (const Case& c : {Case{"en", "latin", "Namea"}, Case{"jp", "kana", "Nameあ"}}) {
+        SCOPED_TRACE(c.language);
+        resetLoop();
+        box.text.assign("Name");
+        log = NotifyLog();
+        log.attach(box);
+        selectLanguage(c.language);
+        enterWithKeys({KEY_ENTER, KEY_5});
+        EXPECT_EQ(opened, c.keyboard);
+        EXPECT_TRUE(handled);
+        EXPECT_STREQ(box.text.c_str(), c.text);
+        EXPECT_EQ(log.calls, 1);
+        EXPECT_EQ(log.lastSource, &box);
+    }
 }
 
 TEST_F(TextboxKeyboardTest, EscWithoutAcceptingStillNotifies)

@@ -1,12 +1,16 @@
 #include "gui/keyboards/TextKeyboardChoice.h"
 
 #include "gui/ScreenManager.h"
+#include "gui/keyboards/KanaKeyboard.h"
 #include "gui/keyboards/KeyboardForm.h"
 #include "model/Config.h"
 #include "platform/Locale.h"
 
 Form* createTextKeyboard(String* target, int maxLength, bool noAccents, bool countBytes)
 {
+    const int selected = appConfig().languageIndex;
+    if (appLocale().isJapanese(selected))
+        return new KanaKeyboard(target, maxLength, noAccents, countBytes);
     return new KeyboardForm(target, maxLength, noAccents, countBytes);
 }
 

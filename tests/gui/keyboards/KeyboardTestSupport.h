@@ -3,14 +3,20 @@
 #include "../FormTestSupport.h"
 #include "../LoopHarness.h"
 
+#include "graphics/Font.h"
 #include "graphics/LcdBridge.h"
 #include "gui/Form.h"
 #include "gui/Keys.h"
+#include "model/Config.h"
+#include "platform/Locale.h"
 #include "platform/String.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace keyboard_test {
 
@@ -32,7 +38,55 @@ inline std::string softKeyText(const SoftKey& key)
     return key.text() ? key.text()->c_str() : "";
 }
 
-// A keyboard painted as the screen manager paints a form below the header.
+// The user-interface language for as long as the object lives: a temporary
+// working folder listing the languages en, jp and zh, the settings' selected
+// language and the language the fonts follow. Everything goes back on
+// destruction.
+class LanguageScope
+{
+public:
+    explicit LanguageScope(const char* code)
+        : previousDir_(std::filesystem::current_path()), savedIndex_(appConfig().languageIndex)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rce-lang-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        dir_ = pattern;
+        std::filesystem::current_path(dir_);
+        for (const char* listed : {"en", "jp", "zh"})
+            std::filesystem::create_directories(std::string("Lang/") + listed);
+        appLocale().scanLanguages();
+        selected() = appLocale().findLanguageCode(code);
+        appConfig().languageIndex = static_cast<int16_t>(selected());
+        setSelectedLanguageSource([] { return selected(); });
+    }
+    ~LanguageScope()
+    {
+        setSelectedLanguageSource(nullptr);
+        appConfig().languageIndex = savedIndex_;
+        std::filesystem::current_path(previousDir_);
+        std::error_code ignored;
+        if (!dir_.empty())
+            std::filesystem::remove_all(dir_, ignored);
+        appLocale().scanLanguages();
+    }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+private:
+    static int& selected()
+    {
+        static int index = -1;
+        return index;
+    }
+
+    std::filesystem::path previousDir_;
+    std::filesystem::path dir_;
+    int16_t savedIndex_;
+};
+
+// A keyboard painted as the screen manager paints a form below the 40-pixel
+// header bar.
 inline void paintScreen(Form& form)
 {
     lcdClear(themeColor(ColourBackground));
