@@ -59,7 +59,7 @@ const IconSource pictureSources[] = {
       line(12, 4, 12, 18, 1.2f), line(5, 11, 19, 11, 1.2f), roundRect(28, 1, 48, 21, 3),
       erase(roundRect(29.5f, 2.5f, 46.5f, 19.5f, 2)), disc(38, 11, 3), line(38, 4, 38, 18, 1.2f),
       line(31, 11, 45, 11, 1.2f)}},
-    {":stickGimbals", 306, 104, 8, {GIMBAL(76, 56, 80), GIMBAL(230, 56, 80)}},
+    {":stickGimbals", 306, 104, 8, {GIMBAL(76, 63, 76), GIMBAL(230, 63, 76)}},
 };
 
 #undef SWITCH_BODY
