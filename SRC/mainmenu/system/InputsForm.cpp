@@ -12,6 +12,7 @@
 #include "gui/Toast.h"
 #include "gui/widgets/IconPaint.h"
 #include "mainmenu/system/InputsPage2Form.h"
+#include "mainmenu/system/SystemFormStyle.h"
 #include "mainmenu/system/SystemPictures.h"
 #include "mainmenu/system/SystemQuestions.h"
 #include "model/Config.h"
@@ -62,9 +63,7 @@ InputsForm::InputsForm()
 {
     helpPage = HelpPage;
     setTitle(&text(TextTitle));
-    boxStyle = BoxRoundRect | BackgroundIsTheme | BorderIsTheme;
-    backgroundColor = ColourBox;
-    borderColor = ColourBox;
+    useBoxBackground(*this);
     showViewKeys();
     resetArrays();
 }

@@ -10,6 +10,7 @@
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
+#include "mainmenu/system/SystemFormStyle.h"
 #include "mainmenu/system/SystemPictures.h"
 #include "model/Config.h"
 #include "platform/Locale.h"
@@ -28,9 +29,7 @@ InputsPage2Form::InputsPage2Form()
 {
     helpPage = HelpPage;
     setTitle(&appLocale().text(TextTitle));
-    boxStyle = BoxRoundRect | BackgroundIsTheme | BorderIsTheme;
-    backgroundColor = ColourBox;
-    borderColor = ColourBox;
+    useBoxBackground(*this);
     softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Left));
     softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextOk));
     build();

@@ -10,6 +10,7 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
+#include "mainmenu/system/SystemFormStyle.h"
 #include "model/ButtonMask.h"
 #include "model/Config.h"
 #include "model/SystemStatus.h"
@@ -38,9 +39,7 @@ void rateText(String& out, const char* caption, uint16_t count)
 LinkStatsForm::LinkStatsForm()
 {
     static const String resetText("RST");
-    boxStyle = BoxRoundRect | BackgroundIsTheme | BorderIsTheme;
-    backgroundColor = ColourBox;
-    borderColor = ColourBox;
+    useBoxBackground(*this);
     softKeys[2].setText(SoftKey::TextKey, &resetText);
     softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextOk));
     TrainerInput& trainer = systemState().trainer;

@@ -1,5 +1,4 @@
-#include "mainmenu/MainMenuTestSupport.h"
-#include "mainmenu/model/ModelFiles.h"
+#include "mainmenu/system/SystemTestSupport.h"
 
 #include "gui/Keys.h"
 #include "gui/widgets/Buttonbox.h"
@@ -28,34 +27,20 @@ public:
     int values[InputCount] = {};
 };
 
-class InputsFormTest : public MainMenuFixture
+class InputsFormTest : public SystemFormFixture
 {
 protected:
     void SetUp() override
     {
-        MainMenuFixture::SetUp();
-        folder.SetUp();
+        SystemFormFixture::SetUp();
         setHostInputs(&inputs);
     }
     void TearDown() override
     {
         setHostInputs(nullptr);
-        folder.TearDown();
-        MainMenuFixture::TearDown();
+        SystemFormFixture::TearDown();
     }
     static PhysicalControl& entry(int index) { return appConfig().controls.controls[index]; }
-    // Presses the keys one after the other (every 300 ms from 300 ms on) and
-    // ends the run a second after the last one.
-    void run(Form* form, std::initializer_list<uint32_t> keys)
-    {
-        int64_t at = 300;
-        for (uint32_t key : keys) {
-            harness->holdKey(key, at, at + 100);
-            at += 300;
-        }
-        harness->closeEverythingAt(at + 1000);
-        harness->manager.pushForm(form, true);
-    }
     // Raw input `index` takes the values one after the other, 200 ms each,
     // from `fromMs` on.
     void sweep(int index, int64_t fromMs, std::initializer_list<int> values)
@@ -66,7 +51,6 @@ protected:
         }
     }
 
-    WorkFolder folder;
     ScriptedInputs inputs;
 };
 

@@ -1,4 +1,4 @@
-#include "mainmenu/MainMenuTestSupport.h"
+#include "mainmenu/system/SystemTestSupport.h"
 
 #include "gui/Keys.h"
 #include "mainmenu/system/StickModeForm.h"
@@ -6,24 +6,14 @@
 
 namespace {
 
-class StickModeFormTest : public MainMenuFixture
+class StickModeFormTest : public SystemFormFixture
 {
 protected:
     void TearDown() override
     {
         appConfig().transmitterMode = 0;
         appConfig().clearChanged();
-        MainMenuFixture::TearDown();
-    }
-    void run(Form* form, std::initializer_list<uint32_t> keys)
-    {
-        int64_t at = 300;
-        for (uint32_t key : keys) {
-            harness->holdKey(key, at, at + 100);
-            at += 300;
-        }
-        harness->closeEverythingAt(at + 1000);
-        harness->manager.pushForm(form, true);
+        SystemFormFixture::TearDown();
     }
 };
 
