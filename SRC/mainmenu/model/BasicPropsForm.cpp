@@ -14,6 +14,7 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
+#include "gui/widgets/Textbox.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ServoAssignForm.h"
 #include "mainmenu/model/WizardStep.h"
@@ -27,6 +28,8 @@
 namespace {
 
 constexpr int TextTitle = 61;
+constexpr int TextName = 84;
+constexpr int TextLabel = 138;
 constexpr int TextCheckAssignment = 350;
 constexpr int FirstWingText = 86;
 constexpr int FirstTailText = 94;
@@ -59,6 +62,13 @@ const String& text(int number)
 Lbel* label(const char* content, int role = 0)
 {
     return new Lbel(content, 0, LabelPadding, fontForRole(role));
+}
+
+void storeText(String& field, const Textbox* box)
+{
+    if (box) {
+        field.assign(box->text);
+    }
 }
 
 bool isYes(const Selectbox* box)
@@ -121,6 +131,9 @@ BasicPropsForm::BasicPropsForm(Model* model)
     padding = 0;
 
     Model::lock();
+    if (!wizard_) {
+        buildNameRows();
+    }
     const int32_t type = model_->modelType;
     if (type >= Model::TypeAircraft && type <= Model::TypeMulticopter) {
         helpPage = HelpPages[type - 1];
@@ -156,6 +169,25 @@ Frame* BasicPropsForm::addPanel()
     panel->backgroundColor = themeColor(ColourBox);
     addChild(panel);
     return panel;
+}
+
+void BasicPropsForm::buildNameRows()
+{
+    Frame* panel = addPanel();
+    nameBox = addTextRow(panel, TextName, model_->name, NameMaxChars, 1);
+    labelBox = addTextRow(panel, TextLabel, model_->description, DescriptionMaxChars, 0);
+}
+
+Textbox* BasicPropsForm::addTextRow(Frame* panel, int labelText, const String& value, int maxChars,
+                                    int role)
+{
+    Row* row = new Row();
+    row->addChild(label(text(labelText).c_str(), role), -1);
+    Textbox* box = new Textbox(value, maxChars, fontForRole(role), false);
+    watch(box);
+    row->addChild(box, -1);
+    panel->addChild(row);
+    return box;
 }
 
 void BasicPropsForm::addSpacer()
@@ -340,7 +372,7 @@ void BasicPropsForm::onHeliChoiceChanged(void* context, FormComponent* source)
     form->applyChanges(source);
 }
 
-void BasicPropsForm::applyChanges(FormComponent*)
+void BasicPropsForm::applyChanges(FormComponent* changed)
 {
     Model& model = *model_;
     Model::lock();
@@ -406,8 +438,12 @@ void BasicPropsForm::applyChanges(FormComponent*)
         model.setGlobalOption(Model::OptGyro2, isYes(gyroBoxes[1]));
         model.setGlobalOption(Model::OptGyro3, isYes(gyroBoxes[2]));
     }
+    storeText(model.name, nameBox);
+    storeText(model.description, labelBox);
     model.unlock(1);
-    needsReassign_ = true;
+    if (changed != nameBox && changed != labelBox) {
+        needsReassign_ = true;
+    }
 }
 
 void BasicPropsForm::updateHeliRows()
