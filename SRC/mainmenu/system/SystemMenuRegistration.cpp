@@ -1,5 +1,25 @@
 #include "mainmenu/system/SystemMenuRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/system/InputsForm.h"
+#include "mainmenu/system/InputsPage2Form.h"
 
-void registerSystemMenuForms() {}
+namespace {
+
+Form* createInputsForm(void*)
+{
+    return new InputsForm();
+}
+
+Form* createInputsPage2Form(void*)
+{
+    return new InputsPage2Form();
+}
+
+} // namespace
+
+void registerSystemMenuForms()
+{
+    FormTable::add(":inputs", createInputsForm);
+    FormTable::add(":inputsPage2", createInputsPage2Form);
+}
