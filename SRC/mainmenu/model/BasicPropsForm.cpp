@@ -5,7 +5,6 @@
 #include "gui/ColourScheme.h"
 #include "gui/FormFactory.h"
 #include "gui/FormHost.h"
-#include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Intbox.h"
@@ -497,30 +496,17 @@ bool BasicPropsForm::handleEvent(int event, int repeat)
     if (Form::handleEvent(event, repeat)) {
         return true;
     }
-    switch (event) {
-    case KEY_1:
-        if (!wizard_) {
-            return false;
-        }
-        [[fallthrough]];
-    case KEY_ESC:
-        if (!wizard_) {
-            finish();
-        }
-        goBack_ = true;
-        closeForm();
-        return true;
-    case KEY_5:
-        if (wizard_) {
-            goNext_ = true;
-        } else {
-            finish();
-        }
-        closeForm();
-        return true;
-    default:
+    const WizardKey key = wizardKey(event, wizard_);
+    if (key == WizardKey::None) {
         return false;
     }
+    if (!wizard_) {
+        finish();
+    }
+    goBack_ = key == WizardKey::Back;
+    goNext_ = key == WizardKey::Next && wizard_;
+    closeForm();
+    return true;
 }
 
 int64_t BasicPropsForm::result()

@@ -3,14 +3,26 @@
 #include "gui/FormFactory.h"
 #include "mainmenu/model/BasicPropsForm.h"
 #include "mainmenu/model/FuncAssignForm.h"
+#include "mainmenu/model/ModelMenuForm.h"
+#include "mainmenu/model/NewModelForm.h"
 #include "mainmenu/model/SelectModelForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
 
 namespace {
 
+Form* createModelMenu(void*)
+{
+    return new ModelMenuForm();
+}
+
 Form* createSelectModel(void*)
 {
     return new SelectModelForm(true);
+}
+
+Form* createNewModel(void*)
+{
+    return new NewModelForm();
 }
 
 Form* createServoAssign(void*)
@@ -33,7 +45,9 @@ Form* createBasicProps(void*)
 
 void registerModelMenuForms()
 {
+    FormTable::add(":modelMenu", createModelMenu);
     FormTable::add(":selectModel", createSelectModel);
+    FormTable::add(":newModel", createNewModel);
     FormTable::add(":servoAssign", createServoAssign);
     FormTable::add(":basicProps", createBasicProps);
     FormTable::add(":funcAssign", createFuncAssign);
