@@ -1,6 +1,7 @@
 #include "mainmenu/MainMenuTestSupport.h"
 
 #include "mainmenu/model/BasicPropsForm.h"
+#include "mainmenu/model/ControlsChangedForm.h"
 #include "mainmenu/model/ModelMenuRegistration.h"
 #include "mainmenu/model/SelectModelForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
@@ -20,6 +21,8 @@ TEST_F(ModelMenuRegistrationTest, ScreensAreReachableByTheirKeys)
     EXPECT_NE(dynamic_cast<ServoAssignForm*>(servos.get()), nullptr);
     std::unique_ptr<Form> basics(FormTable::create(":basicProps", nullptr));
     EXPECT_NE(dynamic_cast<BasicPropsForm*>(basics.get()), nullptr);
+    std::unique_ptr<Form> warning(FormTable::create(":controlsChanged", nullptr));
+    EXPECT_NE(dynamic_cast<ControlsChangedForm*>(warning.get()), nullptr);
 }
 
 } // namespace
