@@ -127,6 +127,10 @@ struct TrainerInput
     uint16_t ppmFrameAge = UINT16_MAX;
     int16_t student[StudentChannels] = {}; // the 64-byte student channel buffer
     int32_t studentAge = LinkAgeNever;
+    // Packets counted since the link statistics last took them; the
+    // emulated radio receives none.
+    uint16_t studentPacketCount = 0;
+    uint16_t ppmFrameCount = 0;
 };
 
 struct SystemState

@@ -1,5 +1,18 @@
 #include "mainmenu/finetun/FineTuningRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/finetun/SwashMixForm.h"
 
-void registerFineTuningForms() {}
+namespace {
+
+Form* createSwashMix(void*)
+{
+    return new SwashMixForm(nullptr);
+}
+
+} // namespace
+
+void registerFineTuningForms()
+{
+    FormTable::add(":swashMix", createSwashMix);
+}

@@ -1,9 +1,21 @@
 #include "mainmenu/system/SystemMenuRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/system/InputsForm.h"
+#include "mainmenu/system/InputsPage2Form.h"
 #include "mainmenu/system/ModelLockForm.h"
 
 namespace {
+
+Form* createInputsForm(void*)
+{
+    return new InputsForm();
+}
+
+Form* createInputsPage2Form(void*)
+{
+    return new InputsPage2Form();
+}
 
 // The argument points to the pad's 8-bit mode; none means another screen.
 Form* createModelLock(void* argument)
@@ -17,5 +29,7 @@ Form* createModelLock(void* argument)
 
 void registerSystemMenuForms()
 {
+    FormTable::add(":inputs", createInputsForm);
+    FormTable::add(":inputsPage2", createInputsPage2Form);
     FormTable::add(":modelLock", createModelLock);
 }

@@ -8,10 +8,43 @@
 #include "model/Config.h"
 #include "model/SystemStatus.h"
 
+#include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// The main-menu fixture in a fresh working folder, with a key script runner.
+class SystemFormFixture : public MainMenuFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainMenuFixture::SetUp();
+        folder.SetUp();
+    }
+    void TearDown() override
+    {
+        folder.TearDown();
+        MainMenuFixture::TearDown();
+    }
+    // Pushes the form with the keys pressed one after the other, every
+    // 300 ms from 300 ms on (0 presses nothing); a second after the last one
+    // every form is closed.
+    void run(Form* form, std::initializer_list<uint32_t> keys)
+    {
+        int64_t at = 300;
+        for (uint32_t key : keys) {
+            harness->holdKey(key, at, at + 100);
+            at += 300;
+        }
+        harness->closeEverythingAt(at + 1000);
+        harness->manager.pushForm(form, true);
+    }
+
+    WorkFolder folder;
+};
 
 // The loop fixture in a fresh working folder, with toasts reaching the
 // toast state, the settings back at their defaults (no model lock, logging
@@ -55,13 +88,13 @@ protected:
         folder.writeFile(name, contents.str());
     }
 
-    // Config.jsn with fast start and "model-File" as given.
+    // Config.jsn as the settings are now (so reading it changes nothing
+    // that later tests see), with fast start and "model-File" as given.
     void writeSettings(bool fastStart, const std::string& modelFile)
     {
-        std::ifstream in(std::string(RCE_RESOURCES_DIR) + "/Config.jsn", std::ios::binary);
-        std::ostringstream contents;
-        contents << in.rdbuf();
-        std::string text = contents.str();
+        appConfig().markChanged();
+        ASSERT_EQ(appConfig().save(), 0);
+        std::string text = folder.readFile("Config.jsn");
         replaceValue(text, "\"fast-Start\":", fastStart ? "1" : "0");
         replaceValue(text, "\"model-File\":", "\"" + modelFile + "\"");
         folder.writeFile("Config.jsn", text);

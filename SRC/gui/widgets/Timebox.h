@@ -1,0 +1,78 @@
+#pragma once
+
+#include "gui/FormComponent.h"
+
+#include <cstdint>
+
+class Canvas;
+
+// The time field: hours, minutes and seconds as a time of day (hours
+// 0..23) or as a signed duration (hours 0..99 after a "+" or "-" sign),
+// shown right-aligned as hh:mm:ss, or mm:ss when the hours are hidden.
+// Enter starts editing on the first part (the sign of a duration, else the
+// hours or minutes) and moves on; Enter on the seconds ends editing, Esc
+// goes back one part and leaves editing from the first. The rotary keys step
+// the edited part by one within its limits (no wrap, no carry) or toggle the
+// sign; every step is stored at once and reported through notifyCallback.
+class Timebox : public FormComponent
+{
+public:
+    enum Field : uint8_t
+    {
+        FieldSign = 0,
+        FieldHours = 1,
+        FieldMinutes = 2,
+        FieldSeconds = 3,
+        FieldLeft = 255, // editing was left backwards
+    };
+    enum TimeFlag : uint8_t
+    {
+        ShowHours = 0x01, // the hours part is shown and edited
+    };
+    static constexpr int32_t MaxDurationHours = 99;
+    static constexpr int32_t MaxDayHours = 23;
+
+    // Padding 10, enabled, ShowHours, field 0; the value as setMilliseconds().
+    Timebox(bool duration, int32_t ms, int32_t font);
+    // Padding 10, enabled, ShowHours, field 0; the value as setTime().
+    Timebox(bool duration, bool isNegative, int32_t h, int32_t m, int32_t s, int32_t font);
+
+    // --- Virtual operations ---
+    // fontHeight(font); the width is left to the container.
+    int32_t preferredHeight() override;
+    void paint(Canvas& canvas, bool highlighted) override;
+    bool handleEvent(int event, int repeat) override;
+
+    // Takes each part as a signed 8-bit value and limits hours to 0..99
+    // (duration) or 0..23, minutes and seconds to 0..59; the sign is kept
+    // only in duration mode. Does not notify.
+    void setTime(bool isNegative, int32_t h, int32_t m, int32_t s);
+    // Splits |ms| into whole hours, minutes and seconds (hours limited as
+    // above); a negative time of day becomes 0:00:00.
+    void setMilliseconds(int32_t ms);
+    // The value in milliseconds, negative for a negative duration.
+    int32_t milliseconds() const;
+    // The parts through out-parameters; returns `negative`.
+    bool time(bool& outNegative, uint8_t& outHours, uint8_t& outMinutes, uint8_t& outSeconds) const;
+
+    bool showsHours() const { return (timeFlags & ShowHours) != 0; }
+
+    // --- Record ---
+    uint8_t hours = 0;
+    uint8_t minutes = 0;
+    uint8_t seconds = 0;
+    int32_t font;
+    uint8_t field = FieldSign;
+    uint8_t durationMode;
+    uint8_t negative = 0;
+    uint8_t timeFlags = ShowHours;
+
+private:
+    // The part editing starts on in time-of-day mode: hours, or minutes when
+    // the hours are hidden.
+    uint8_t firstValueField() const;
+    int32_t maxHours() const;
+    void step(int direction);
+    void enter();
+    void back();
+};

@@ -1,0 +1,458 @@
+#include "mainmenu/advprops/SwitchesForm.h"
+
+#include "graphics/BuiltinIcons.h"
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
+#include "gui/ColourScheme.h"
+#include "gui/FormHost.h"
+#include "gui/Keys.h"
+#include "gui/widgets/IconPaint.h"
+#include "gui/widgets/Intbox.h"
+#include "gui/widgets/Lbel.h"
+#include "gui/widgets/Paintbox.h"
+#include "gui/widgets/Row.h"
+#include "gui/widgets/Selectbox.h"
+#include "gui/widgets/Spacer.h"
+#include "model/Config.h"
+#include "model/Model.h"
+#include "platform/Locale.h"
+
+namespace {
+
+constexpr int TextTitle = 77;
+constexpr int TextControlNo = 247;
+constexpr int TextTypeOfControl = 248;
+constexpr int TextSwitchOn = 245;
+constexpr int TextSwitchOff = 246;
+constexpr int TextButtonMemory = 256;
+constexpr int TextPreflight = 244;
+constexpr int TextStatus = 255;
+constexpr int TextPercent = 26;
+constexpr int TextOk = 10;
+constexpr uint8_t HelpPage = 72;
+constexpr int16_t LabelWidth = 230;
+constexpr int16_t BranchWidth = 12;
+constexpr int16_t BranchHeight = 16;
+constexpr int16_t StatusIconWidth = 24;
+constexpr int PercentToValue = 40;
+constexpr int LastEntry = PhysicalControlTable::Count - 1;
+constexpr int EntryControlK = 18;
+constexpr int EntryControlL = 19;
+constexpr int FirstTypeEntry = 20; // entries from here show no live type row
+constexpr int16_t IdP7 = 7;
+constexpr int16_t IdP8 = 8;
+
+// Selector choices: text and the type code each stores.
+struct TypeChoice
+{
+    int text;
+    int32_t code;
+};
+constexpr TypeChoice TypeChoices[] = {
+    {17, PhysicalControl::TypeDefault},      {16, PhysicalControl::TypeNone},
+    {251, PhysicalControl::TypeTwoPosition}, {252, PhysicalControl::TypeThreePosition},
+    {253, PhysicalControl::TypePushButton},  {249, PhysicalControl::TypeLever},
+};
+// Selector index shown for the stored codes 0..9.
+constexpr int ChoiceOfCode[] = {1, 1, 5, 2, 3, 4, 1, 1, 0, 0};
+
+// What the live type shows: its name and which option rows apply.
+struct LiveTypeRows
+{
+    int text;
+    bool thresholds;
+    bool memory;
+    bool preflight;
+};
+constexpr LiveTypeRows LiveTypes[] = {
+    {25, false, false, false},  // none
+    {250, true, false, true},   // two-axis stick
+    {249, true, false, true},   // proportional
+    {251, false, false, true},  // standard switch
+    {252, false, false, true},  // three-position switch
+    {253, false, true, true},   // button
+    {254, false, false, false}, // rotary
+    {249, true, false, true},   // proportional, second kind
+};
+constexpr int LiveTypeCount = sizeof LiveTypes / sizeof LiveTypes[0];
+
+constexpr int PositionTexts[] = {16, 308, 307, 309};
+
+const String& text(int number)
+{
+    return appLocale().text(number);
+}
+
+Lbel* label(int number)
+{
+    return new Lbel(text(number).c_str(), 0, 5, fontForRole(0));
+}
+
+Intbox* percentBox(String* unit, int32_t initial)
+{
+    auto* box = new Intbox(-100, 100, initial, 1, 4, unit, fontForRole(0));
+    box->flags |= FormComponent::FlagStretch;
+    return box;
+}
+
+// The branch mark before the type selector: a vertical line turning right
+// at its foot. The context is the mark's own box.
+void paintBranch(void* context, Canvas& canvas, bool)
+{
+    if (!static_cast<Paintbox*>(context)->isVisible()) {
+        return;
+    }
+    const Canvas::Point origin = canvas.getAbsolutePosition();
+    const int32_t top = origin.y + (canvas.height() - BranchHeight) / 2;
+    drawColor = themeColor(ColourTitleText);
+    canvas.drawVLine(top, top + BranchHeight - 2, origin.x + 3);
+    canvas.drawHLine(origin.x + 3, origin.x + BranchWidth - 1, top + BranchHeight - 2);
+}
+
+} // namespace
+
+SwitchesForm::SwitchesForm(int controlIndex)
+{
+    helpPage = HelpPage;
+    setTitle(&text(TextTitle));
+    softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Left));
+    softKeys[2].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Right));
+    softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+    percent_ = text(TextPercent);
+    for (int i = 0; i < 6; ++i) {
+        typeItems_[i] = &text(TypeChoices[i].text);
+    }
+    for (int i = 0; i < 4; ++i) {
+        positionItems_[i] = &text(PositionTexts[i]);
+    }
+
+    PhysicalControlTable& table = appConfig().controls;
+    int selected = 0;
+    for (int n = 0; n < PhysicalControlTable::Count; ++n) {
+        PhysicalControl& control = table.controls[entryOfIndex(n)];
+        if (!control.isPresent()) {
+            continue;
+        }
+        if (n == controlIndex) {
+            selected = listCount_;
+        }
+        names_[listCount_] = control.name;
+        indices_[listCount_] = static_cast<int8_t>(n);
+        ++listCount_;
+    }
+    buildRows();
+    if (listCount_ > 0) {
+        controlBox->select(selected);
+    }
+    refresh();
+    focusChild(true, 0);
+}
+
+int SwitchesForm::entryOfIndex(int controlIndex)
+{
+    if (controlIndex == 2 || controlIndex == 3) {
+        return 5 - controlIndex;
+    }
+    return controlIndex;
+}
+
+int SwitchesForm::typeChoiceOf(int32_t code)
+{
+    const int count = sizeof ChoiceOfCode / sizeof ChoiceOfCode[0];
+    return code >= 0 && code < count ? ChoiceOfCode[code] : 0;
+}
+
+int32_t SwitchesForm::typeCodeOf(int choice)
+{
+    return choice >= 0 && choice < 6 ? TypeChoices[choice].code : PhysicalControl::TypeDefault;
+}
+
+int SwitchesForm::currentIndex() const
+{
+    if (listCount_ == 0 || !controlBox || controlBox->selected < 0) {
+        return NoControl;
+    }
+    return indices_[controlBox->selected];
+}
+
+PhysicalControl* SwitchesForm::currentControl()
+{
+    const int n = currentIndex();
+    return n == NoControl ? nullptr : appConfig().controls.at(entryOfIndex(n));
+}
+
+void SwitchesForm::buildRows()
+{
+    Row* row = new Row();
+    row->addChild(label(TextControlNo), LabelWidth);
+    controlBox = new Selectbox(names_, listCount_, fontForRole(0), false);
+    controlBox->opensList = 1;
+    controlBox->flags |= FlagStretch;
+    controlBox->notifyCallback = onControlChanged;
+    controlBox->notifyContext = this;
+    row->addChild(controlBox, -1);
+    addChild(row);
+
+    liveTypeRow = new Row();
+    liveTypeRow->addChild(label(TextTypeOfControl), LabelWidth);
+    liveTypeLabel = new Lbel("", 0, 5, fontForRole(0));
+    liveTypeRow->addChild(liveTypeLabel, -1);
+    addChild(liveTypeRow);
+
+    typeRow = new Row();
+    typeLabel = label(TextTypeOfControl);
+    typeRow->addChild(typeLabel, LabelWidth);
+    branchIcon = new Paintbox(BranchWidth, paintBranch, nullptr);
+    branchIcon->paintContext = branchIcon;
+    branchIcon->height = BranchHeight;
+    typeRow->addChild(branchIcon, BranchWidth);
+    typeRow->addChild(new Spacer(-1, 0), -1);
+    typeBox = new ValueSelectbox(typeItems_, 6, fontForRole(0), false);
+    typeBox->notifyCallback = onTypeChanged;
+    typeBox->notifyContext = this;
+    typeRow->addChild(typeBox, -1);
+    addChild(typeRow);
+
+    addChild(new Spacer(-1, 10));
+
+    auto optionRow = [this](int caption, FormComponent* widget) {
+        Row* r = new Row();
+        r->addChild(label(caption), LabelWidth);
+        widget->notifyCallback = onOptionChanged;
+        widget->notifyContext = this;
+        r->addChild(widget, -1);
+        addChild(r);
+        return r;
+    };
+    onBox = percentBox(&percent_, 75);
+    onRow = optionRow(TextSwitchOn, onBox);
+    offBox = percentBox(&percent_, -75);
+    offRow = optionRow(TextSwitchOff, offBox);
+    memoryBox = new Selectbox(appLocale().yesNoOptions(), 2, fontForRole(0), false);
+    memoryBox->flags |= FlagStretch;
+    memoryRow = optionRow(TextButtonMemory, memoryBox);
+    positionBox = new Selectbox(positionItems_, 4, fontForRole(0), false);
+    positionBox->flags |= FlagStretch;
+    positionRow = optionRow(TextPreflight, positionBox);
+
+    row = new Row();
+    row->addChild(label(TextStatus), LabelWidth);
+    statusBox = new Intbox(PhysicalControl::ValueMin, PhysicalControl::ValueMax, 0, 1, 5, nullptr,
+                           fontForRole(0));
+    statusBox->intFlags |= Intbox::NoMark;
+    statusBox->setDisabled(true);
+    statusBox->flags |= FlagStretch;
+    row->addChild(statusBox, -1);
+    auto* icon = new Paintbox(StatusIconWidth, paintStatusIcon, this);
+    row->addChild(icon, StatusIconWidth);
+    addChild(row);
+}
+
+void SwitchesForm::showRowsForType(int32_t liveType)
+{
+    if (liveType < 0 || liveType >= LiveTypeCount) {
+        return;
+    }
+    const LiveTypeRows& rows = LiveTypes[liveType];
+    liveTypeLabel->text.assign(text(rows.text));
+    onRow->setVisible(rows.thresholds);
+    offRow->setVisible(rows.thresholds);
+    memoryRow->setVisible(rows.memory);
+    positionRow->setVisible(rows.preflight);
+}
+
+void SwitchesForm::showTypeRows(int entry)
+{
+    Config& config = appConfig();
+    const PhysicalControl& control = config.controls.controls[entry];
+    if (entry == EntryControlK || entry == EntryControlL) {
+        Model::lock();
+        const Model& model = config.model;
+        typeBox->select(
+            typeChoiceOf(entry == EntryControlK ? model.controlKType : model.controlLType));
+        config.model.unlock(0);
+        liveTypeRow->setVisible(false);
+        typeRow->setVisible(true);
+        typeLabel->setVisible(true);
+        branchIcon->setVisible(false);
+    } else if (control.id == IdP7 || control.id == IdP8) {
+        typeBox->select(typeChoiceOf(config.proportionalTypes[entry]));
+        liveTypeRow->setVisible(true);
+        typeRow->setVisible(true);
+        typeLabel->setVisible(false);
+        branchIcon->setVisible(true);
+    } else if (entry >= PhysicalControlTable::ProportionalCount) {
+        typeBox->select(
+            typeChoiceOf(config.switchTypes[entry - PhysicalControlTable::ProportionalCount]));
+        liveTypeRow->setVisible(entry < FirstTypeEntry);
+        typeRow->setVisible(true);
+        typeLabel->setVisible(false);
+        branchIcon->setVisible(entry < FirstTypeEntry);
+    } else {
+        liveTypeRow->setVisible(true);
+        typeRow->setVisible(false);
+    }
+}
+
+void SwitchesForm::refresh()
+{
+    PhysicalControl* control = currentControl();
+    if (!control) {
+        return;
+    }
+    const int entry = entryOfIndex(currentIndex());
+    filling_ = true;
+    showRowsForType(control->type);
+    showTypeRows(entry);
+    onBox->setValue((control->upper + 4000) / PercentToValue - 100, true);
+    offBox->setValue((control->lower + 4000) / PercentToValue - 100, true);
+    memoryBox->select(control->isLatching() ? 1 : 0);
+    positionBox->select(control->requiredPosition());
+    softKeys[1].kind = entry == 0 ? SoftKey::IconDisabled : SoftKey::IconKey;
+    softKeys[2].kind = entry == LastEntry ? SoftKey::IconDisabled : SoftKey::IconKey;
+    filling_ = false;
+    update(0);
+}
+
+void SwitchesForm::storeType()
+{
+    const int n = currentIndex();
+    if (n == NoControl) {
+        return;
+    }
+    Config& config = appConfig();
+    PhysicalControlTable& table = config.controls;
+    const int32_t code = typeCodeOf(typeBox->selected);
+    filling_ = true;
+    Model::lock();
+    if (n == 2 || n == 3) {
+        table.setType(entryOfIndex(n), code);
+        config.setControlP(code, entryOfIndex(n));
+    } else if (n == EntryControlK || n == EntryControlL) {
+        const bool second = n == EntryControlL;
+        table.setType(n, code);
+        (second ? config.model.controlLType : config.model.controlKType) = code;
+        config.setControlKL(code, second);
+    } else if (n < PhysicalControlTable::ProportionalCount) {
+        table.setType(n, code);
+        config.setControlP(code, n);
+    } else {
+        table.setType(n, code);
+        config.setControlType(code, n - PhysicalControlTable::ProportionalCount);
+    }
+    config.model.unlock(1);
+    filling_ = false;
+    refresh();
+}
+
+void SwitchesForm::storeOptions(FormComponent* source)
+{
+    PhysicalControl* control = currentControl();
+    if (!control) {
+        return;
+    }
+    filling_ = true;
+    if (source == onBox && offBox->value > onBox->value) {
+        offBox->setValue(onBox->value, true);
+    } else if (source == offBox && onBox->value < offBox->value) {
+        onBox->setValue(offBox->value, true);
+    }
+    filling_ = false;
+
+    const uint8_t position = static_cast<uint8_t>(positionBox->selected & 0x07);
+    switch (control->type) {
+    case PhysicalControl::TypePushButton:
+        control->setOptions(position, memoryBox->selected == 1);
+        break;
+    case PhysicalControl::TypeTwoPosition:
+        control->setOptions(position, false);
+        break;
+    case PhysicalControl::TypeStick:
+    case PhysicalControl::TypeLever:
+    case PhysicalControl::TypeThreePosition:
+    case PhysicalControl::TypeKnob:
+        control->setSwitchThresholds(static_cast<int16_t>(onBox->value * PercentToValue),
+                                     static_cast<int16_t>(offBox->value * PercentToValue));
+        control->setOptions(position, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void SwitchesForm::stepControl(int step)
+{
+    const int next = controlBox->selected + step;
+    if (next >= 0 && next < listCount_) {
+        controlBox->select(next);
+    }
+    refresh();
+}
+
+void SwitchesForm::onControlChanged(void* context, FormComponent*)
+{
+    auto* form = static_cast<SwitchesForm*>(context);
+    if (!form->filling_) {
+        form->refresh();
+    }
+}
+
+void SwitchesForm::onTypeChanged(void* context, FormComponent*)
+{
+    auto* form = static_cast<SwitchesForm*>(context);
+    if (!form->filling_) {
+        form->storeType();
+    }
+}
+
+void SwitchesForm::onOptionChanged(void* context, FormComponent* source)
+{
+    auto* form = static_cast<SwitchesForm*>(context);
+    if (!form->filling_) {
+        form->storeOptions(source);
+    }
+}
+
+void SwitchesForm::paintStatusIcon(void* context, Canvas& canvas, bool)
+{
+    const int16_t state = static_cast<SwitchesForm*>(context)->shownSwitchState;
+    const BuiltinIcon icon = state > 0   ? BuiltinIcon::Ok
+                             : state < 0 ? BuiltinIcon::Cross
+                                         : BuiltinIcon::Rec;
+    const ImageData& image = builtinIcon(icon);
+    drawColor = themeColor(ColourTitleText);
+    drawIcon(canvas, image, 0, (canvas.height() - image.height()) / 2);
+}
+
+bool SwitchesForm::update(int)
+{
+    PhysicalControl* control = currentControl();
+    if (!control) {
+        return false;
+    }
+    statusBox->setValue(control->value, true);
+    shownSwitchState = control->switchValue(false);
+    return true;
+}
+
+bool SwitchesForm::handleEvent(int event, int repeat)
+{
+    if (Form::handleEvent(event, repeat)) {
+        return true;
+    }
+    switch (event) {
+    case KEY_2:
+        stepControl(-1);
+        return true;
+    case KEY_3:
+        stepControl(1);
+        return true;
+    case KEY_5:
+    case KEY_ESC:
+        closeForm();
+        return true;
+    default:
+        return false;
+    }
+}

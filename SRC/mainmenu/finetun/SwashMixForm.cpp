@@ -1,0 +1,237 @@
+#include "mainmenu/finetun/SwashMixForm.h"
+
+#include "graphics/BuiltinIcons.h"
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
+#include "gui/ColourScheme.h"
+#include "gui/FormHost.h"
+#include "gui/Keys.h"
+#include "gui/widgets/Buttonbox.h"
+#include "gui/widgets/Intbox.h"
+#include "gui/widgets/Lbel.h"
+#include "gui/widgets/Row.h"
+#include "gui/widgets/Spacer.h"
+#include "model/Config.h"
+#include "model/Model.h"
+#include "platform/Locale.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int TextTitle = 338;
+constexpr int TextOk = 10;
+constexpr int TextPercent = 26;
+constexpr int TextValue = 149;
+constexpr int TextSwashRing = 561;
+constexpr int HelpPage = 71;
+constexpr uint8_t LabelPadding = 10;
+constexpr int32_t MixLimit = 100;
+constexpr int32_t MixDefault = 50;
+constexpr int32_t RingMin = 50;
+constexpr int32_t RingMax = 150;
+constexpr int32_t RingDefault = 100;
+constexpr int32_t Centre = SwashMixForm::PictureSize / 2;
+constexpr int32_t UnitsPerPixel = 80;
+constexpr int32_t UnitsPerRingPercent = 40;
+constexpr int32_t MarkerRadius = 5;
+constexpr int64_t ResultBack = 1;
+constexpr int64_t ResultNext = 5;
+
+// Rows of the three mixing amounts: the function whose label names the row
+// and the built-in name without it.
+struct MixRow
+{
+    int16_t functionId;
+    int text;
+};
+constexpr MixRow MixRows[3] = {{8, 296}, {9, 449}, {10, 297}};
+constexpr int16_t RollFunction = 8;
+constexpr int16_t ElevatorFunction = 9;
+
+const String& text(int number)
+{
+    return appLocale().text(number);
+}
+
+const ImageData& ringIcon(bool on)
+{
+    return builtinIcon(on ? BuiltinIcon::Ok : BuiltinIcon::Cross);
+}
+
+} // namespace
+
+SwashMixForm::SwashMixForm(Model* model)
+    : model_(model ? model : &appConfig().model),
+      wizard_((model_->newModelFlags & Model::NewModelWizard) != 0)
+{
+    if (wizard_) {
+        softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Backward));
+        softKeys[4].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Forward));
+    } else {
+        softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+    }
+    if (model_->modelType != Model::TypeHelicopter)
+        closeForm();
+    helpPage = HelpPage;
+    setTitle(&text(TextTitle));
+    Model::lock();
+    buildRows();
+    model_->unlock(0);
+}
+
+Intbox* SwashMixForm::addValueRow(const char* label, int32_t min, int32_t max, int32_t defaultValue,
+                                  int32_t value, Row** rowOut)
+{
+    Row* row = new Row();
+    row->addChild(new Lbel(label, 0, LabelPadding, fontForRole(0)));
+    Intbox* box = new Intbox(min, max, defaultValue, 1, 4, nullptr, fontForRole(0));
+    box->setUnitText(text(TextPercent).c_str());
+    box->setValue(value, true);
+    box->notifyCallback = onValueChanged;
+    box->notifyContext = this;
+    row->addChild(box);
+    addChild(row);
+    if (rowOut)
+        *rowOut = row;
+    return box;
+}
+
+void SwashMixForm::buildRows()
+{
+    for (int i = 0; i < 3; ++i) {
+        const ModelFunction* function = model_->findFunction(MixRows[i].functionId);
+        const char* label = function ? function->label.c_str() : text(MixRows[i].text).c_str();
+        mixBoxes_[i] =
+            addValueRow(label, -MixLimit, MixLimit, MixDefault, model_->swashMix[i], nullptr);
+    }
+    addChild(new Spacer(-1, 8));
+
+    const bool ring = model_->globalOption(Model::OptSwashRing);
+    Row* ringRow = new Row();
+    ringRow->addChild(new Lbel(text(TextSwashRing).c_str(), 0, LabelPadding, fontForRole(0)));
+    ringButton_ = new Buttonbox(nullptr, &ringIcon(ring), fontForRole(0));
+    ringButton_->actionCallback = onRingPressed;
+    ringButton_->actionContext = this;
+    ringRow->addChild(ringButton_);
+    addChild(ringRow);
+
+    ringValueBox_ = addValueRow(text(TextValue).c_str(), RingMin, RingMax, RingDefault,
+                                model_->swashRingValue, &ringValueRow_);
+    ringValueRow_->setVisible(ring);
+}
+
+void SwashMixForm::onValueChanged(void* context, FormComponent*)
+{
+    static_cast<SwashMixForm*>(context)->storeValues();
+}
+
+void SwashMixForm::onRingPressed(void* context)
+{
+    static_cast<SwashMixForm*>(context)->toggleRing();
+}
+
+void SwashMixForm::storeValues()
+{
+    Model::lock();
+    if (model_->modelType == Model::TypeHelicopter) {
+        for (int i = 0; i < 3; ++i)
+            model_->swashMix[i] = static_cast<int8_t>(mixBoxes_[i]->value);
+        model_->swashRingValue = static_cast<uint8_t>(ringValueBox_->value);
+    }
+    model_->unlock(1);
+}
+
+void SwashMixForm::toggleRing()
+{
+    Model::lock();
+    if (model_->modelType == Model::TypeHelicopter) {
+        const bool ring = !model_->globalOption(Model::OptSwashRing);
+        model_->setGlobalOption(Model::OptSwashRing, ring);
+        ringButton_->icon = &ringIcon(ring);
+        ringValueRow_->setVisible(ring);
+    }
+    model_->unlock(1);
+}
+
+bool SwashMixForm::handleEvent(int event, int repeat)
+{
+    if (Form::handleEvent(event, repeat))
+        return true;
+    switch (event) {
+    case KEY_1:
+        if (!wizard_)
+            return false;
+        [[fallthrough]];
+    case KEY_ESC:
+        goBack_ = true;
+        closeForm();
+        return true;
+    case KEY_5:
+        goNext_ = wizard_;
+        closeForm();
+        return true;
+    default:
+        return false;
+    }
+}
+
+int64_t SwashMixForm::result()
+{
+    if (wizard_ && goBack_)
+        return ResultBack;
+    return goNext_ ? ResultNext : 0;
+}
+
+SwashMixForm::Marker SwashMixForm::markerPosition(int32_t roll, int32_t elevator, bool ring,
+                                                  int32_t ringValue)
+{
+    if (!ring)
+        return {Centre + roll / UnitsPerPixel, Centre - elevator / UnitsPerPixel};
+    const double limit = static_cast<double>(ringValue) * UnitsPerRingPercent;
+    const double angle = std::atan2(static_cast<double>(roll), static_cast<double>(elevator));
+    const double reach = std::min(std::hypot(static_cast<double>(roll), elevator), limit);
+    return {Centre + static_cast<int32_t>(std::sin(angle) * reach / UnitsPerPixel),
+            Centre - static_cast<int32_t>(std::cos(angle) * reach / UnitsPerPixel)};
+}
+
+void SwashMixForm::paintForm(Canvas& canvas)
+{
+    const Canvas::Point at = canvas.getAbsolutePosition();
+    drawColor = themeColor(ColourBox);
+    canvas.fillRoundRect(at.x, at.y, canvas.width(), canvas.height(), Frame::BoxRadius);
+    Canvas rows(&canvas);
+    rows.setRect(0, 0, canvas.width() - RowsMargin, canvas.height());
+    paint(rows, false);
+    paintPicture(canvas);
+}
+
+void SwashMixForm::paintPicture(const Canvas& canvas)
+{
+    const Canvas::Point at = canvas.getAbsolutePosition();
+    const int32_t left = at.x + canvas.width() - PictureRight;
+    const int32_t top = at.y + PictureTop;
+    drawColor = themeColor(ColourForeground);
+    canvas.drawRect(left, top, PictureSize, PictureSize);
+    canvas.drawVLine(top, top + PictureSize - 1, left + Centre);
+    canvas.drawHLine(left, left + PictureSize - 1, top + Centre);
+
+    Model::lock();
+    const ModelFunction* roll = model_->findFunction(RollFunction);
+    const ModelFunction* elevator = model_->findFunction(ElevatorFunction);
+    const int32_t rollOutput = roll ? roll->output : 0;
+    const int32_t elevatorOutput = elevator ? elevator->output : 0;
+    const bool both = roll && elevator;
+    model_->unlock(0);
+
+    const bool ring = ringValueRow_->isVisible();
+    const int32_t ringValue = ringValueBox_->value;
+    if (ring && ringValue > 1)
+        canvas.drawCircle(left + Centre, top + Centre, ringValue / 2);
+    Marker marker{Centre, Centre};
+    if (both)
+        marker = markerPosition(rollOutput, elevatorOutput, ring, ringValue);
+    canvas.drawCircle(left + marker.x, top + marker.y, MarkerRadius);
+}

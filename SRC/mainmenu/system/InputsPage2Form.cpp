@@ -1,0 +1,154 @@
+#include "mainmenu/system/InputsPage2Form.h"
+
+#include "graphics/BuiltinIcons.h"
+#include "graphics/Font.h"
+#include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
+#include "gui/FormHost.h"
+#include "gui/Keys.h"
+#include "gui/ScreenManager.h"
+#include "gui/widgets/Buttonbox.h"
+#include "gui/widgets/Row.h"
+#include "gui/widgets/Spacer.h"
+#include "mainmenu/system/SystemFormStyle.h"
+#include "mainmenu/system/SystemPictures.h"
+#include "model/Config.h"
+#include "platform/Locale.h"
+
+namespace {
+
+constexpr int TextTitle = 233;
+constexpr int TextOk = 10;
+constexpr uint8_t HelpPage = 88;
+constexpr int32_t FirstSwitchLikeType = 8;
+constexpr int16_t ButtonWidth = 74;
+
+} // namespace
+
+InputsPage2Form::InputsPage2Form()
+{
+    helpPage = HelpPage;
+    setTitle(&appLocale().text(TextTitle));
+    useBoxBackground(*this);
+    softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Left));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextOk));
+    build();
+    refresh();
+}
+
+bool InputsPage2Form::isShown(int32_t type)
+{
+    return type == PhysicalControl::TypeNone || type == PhysicalControl::TypeTwoPosition ||
+           type == PhysicalControl::TypeThreePosition || type == PhysicalControl::TypePushButton ||
+           type >= FirstSwitchLikeType;
+}
+
+const ImageData& InputsPage2Form::positionPicture(int32_t type, int16_t value)
+{
+    if (type == PhysicalControl::TypeNone) {
+        return systemPicture(SystemPicture::SwitchEmpty);
+    }
+    if (type == PhysicalControl::TypeThreePosition) {
+        return systemPicture(value < 0   ? SystemPicture::SwitchLower
+                             : value > 0 ? SystemPicture::SwitchUpper
+                                         : SystemPicture::SwitchMiddle);
+    }
+    return systemPicture(value > 0 ? SystemPicture::SwitchLeverUp : SystemPicture::SwitchLeverFlat);
+}
+
+void InputsPage2Form::build()
+{
+    const int focusedRow = focusIndex;
+    rebuild_ = false;
+    result_ = 0;
+    clear();
+    buttons_.clear();
+    Row* row = nullptr;
+    for (int i = 0; i < PhysicalControlTable::Count; ++i) {
+        const PhysicalControl& control = appConfig().controls.controls[i];
+        if (!isShown(control.type)) {
+            continue;
+        }
+        if (!row || row->count == ButtonsPerRow) {
+            row = new Row();
+            addChild(row);
+        }
+        auto* button = new Buttonbox(new String(control.name), &positionPicture(control.type, 0),
+                                     fontForRole(0));
+        button->actionCallback = onButtonPressed;
+        button->actionContext = this;
+        entries_[buttons_.count()] = static_cast<int8_t>(i);
+        buttons_.append(button);
+        row->addChild(button, ButtonWidth);
+    }
+    // The last column absorbs the free width: fill the last row up.
+    while (row && row->count < ButtonsPerRow) {
+        row->addChild(new Spacer(-1, 0), ButtonWidth);
+    }
+    if (!focusChild(true, focusedRow)) {
+        findChild(0, childCount() - 1, focusComponent);
+    }
+}
+
+void InputsPage2Form::refresh()
+{
+    for (int i = 0; i < buttons_.count(); ++i) {
+        const PhysicalControl& control = appConfig().controls.controls[entries_[i]];
+        buttons_[static_cast<uint16_t>(i)]->icon = &positionPicture(control.type, control.value);
+    }
+}
+
+int InputsPage2Form::focusedEntry()
+{
+    Row* row = static_cast<Row*>(childAt(focusIndex));
+    if (!row) {
+        return PhysicalControlTable::Count;
+    }
+    const int n = focusIndex * ButtonsPerRow + (row->focusIndex < 0 ? 0 : row->focusIndex);
+    return n < buttons_.count() ? entries_[n] : PhysicalControlTable::Count;
+}
+
+void InputsPage2Form::onButtonPressed(void* context)
+{
+    auto* form = static_cast<InputsPage2Form*>(context);
+    int entry = form->focusedEntry();
+    screenManager().pushForm(FormTable::create(":switches", &entry), true);
+    form->rebuild_ = true;
+}
+
+bool InputsPage2Form::update(int)
+{
+    if (rebuild_) {
+        build();
+    }
+    refresh();
+    return true;
+}
+
+void InputsPage2Form::paintForm(Canvas& canvas)
+{
+    if (rebuild_) {
+        build();
+        refresh();
+    }
+    Form::paintForm(canvas);
+}
+
+bool InputsPage2Form::handleEvent(int event, int repeat)
+{
+    if (Form::handleEvent(event, repeat)) {
+        return true;
+    }
+    switch (event) {
+    case KEY_5:
+        result_ = ResultOk;
+        closeForm();
+        return true;
+    case KEY_2:
+    case KEY_ESC:
+        closeForm();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,121 @@
+#include "mainmenu/system/StickModeForm.h"
+
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
+#include "graphics/ImageData.h"
+#include "gui/ColourScheme.h"
+#include "gui/FormHost.h"
+#include "gui/Keys.h"
+#include "gui/widgets/IconPaint.h"
+#include "mainmenu/system/SystemPictures.h"
+#include "model/Config.h"
+#include "platform/Locale.h"
+
+namespace {
+
+constexpr int TextTitle = 185;
+constexpr int TextOk = 10;
+constexpr int TextNewModelsOnly = 352;
+constexpr int TextThrottle = 110;
+constexpr int TextElevator = 108;
+constexpr int TextRudder = 109;
+constexpr int TextAilerons = 107;
+constexpr int AreaWidth = 306;
+constexpr int PictureY = 65;
+constexpr int UpperLabelY = 60;
+constexpr int LowerLabelY = 169;
+constexpr int Radius = 5;
+
+const String& text(int number)
+{
+    return appLocale().text(number);
+}
+
+} // namespace
+
+StickModeForm::StickModeForm() : mode_(appConfig().transmitterMode)
+{
+    setTitle(&text(TextTitle));
+    for (int i = 0; i < ModeCount; ++i) {
+        keyTexts_[i].appendFixed(i + 1, 0);
+    }
+    softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+    showModeKeys();
+}
+
+void StickModeForm::showModeKeys()
+{
+    for (int i = 0; i < ModeCount; ++i) {
+        softKeys[i].setText(i == mode_ ? SoftKey::TextOn : SoftKey::TextKey, &keyTexts_[i]);
+    }
+}
+
+bool StickModeForm::handleEvent(int event, int repeat)
+{
+    if (Form::handleEvent(event, repeat)) {
+        return true;
+    }
+    switch (event) {
+    case KEY_1:
+    case KEY_2:
+    case KEY_3:
+    case KEY_4:
+        mode_ = event == KEY_1 ? 0 : event == KEY_2 ? 1 : event == KEY_3 ? 2 : 3;
+        showModeKeys();
+        return true;
+    case KEY_5:
+    case KEY_ENTER:
+        appConfig().setTransmitterMode(mode_);
+        closeForm();
+        return true;
+    case KEY_ESC:
+        closeForm();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void StickModeForm::paintForm(Canvas& canvas)
+{
+    const Canvas::Point origin = canvas.getAbsolutePosition();
+    drawColor = themeColor(ColourBox);
+    canvas.fillRoundRect(origin.x, origin.y, canvas.width(), canvas.height(), Radius);
+
+    drawColor = themeColor(ColourForeground);
+    const int32_t font = fontForRole(0);
+    const char* note = text(TextNewModelsOnly).c_str();
+    canvas.drawText(origin.x + (canvas.width() - textWidth(font, note)) / 2, origin.y + 5, note,
+                    font);
+
+    Canvas area(&canvas);
+    area.setRect((canvas.width() - AreaWidth) / 2, 0, AreaWidth, canvas.height());
+    drawIcon(area, systemPicture(SystemPicture::StickGimbals), 0, PictureY);
+
+    // Throttle and elevator swap sides with modes 1 and 3, rudder and
+    // ailerons with modes 2 and 3 (0-based).
+    const bool throttleLeft = mode_ == 1 || mode_ == 3;
+    const bool rudderRight = mode_ >= 2;
+    const int32_t labelFont = fontForRole(1);
+    struct Placed
+    {
+        int text;
+        int32_t y;
+        bool atLeft;
+        int32_t leftX;
+        int32_t rightEdge;
+    } labels[] = {
+        {TextThrottle, UpperLabelY, throttleLeft, 50, 270},
+        {TextElevator, UpperLabelY, !throttleLeft, 50, 270},
+        {TextRudder, LowerLabelY, !rudderRight, 30, 284},
+        {TextAilerons, LowerLabelY, rudderRight, 30, 284},
+    };
+    const Canvas::Point areaOrigin = area.getAbsolutePosition();
+    for (const Placed& label : labels) {
+        const char* content = text(label.text).c_str();
+        const int32_t x =
+            label.atLeft ? label.leftX : label.rightEdge - textWidth(labelFont, content);
+        area.drawText(areaOrigin.x + x, areaOrigin.y + label.y, content, labelFont);
+    }
+}

@@ -1,0 +1,23 @@
+#include "mainmenu/system/SystemQuestions.h"
+
+#include "gui/FormFactory.h"
+#include "gui/ScreenManager.h"
+#include "gui/dialogs/MessageBoxForm.h"
+#include "mainmenu/MenuTables.h"
+#include "model/Config.h"
+
+bool passModelLock()
+{
+    if (appConfig().modelLocked()) {
+        uint8_t mode = 0;
+        screenManager().pushForm(FormTable::create(form_key::ModelLock, &mode), true);
+    }
+    return !appConfig().modelLocked();
+}
+
+bool askQuestion(const String* question)
+{
+    ScreenManager& manager = screenManager();
+    manager.pushForm(new MessageBoxForm(question, nullptr, nullptr, 0, false, 0), true);
+    return manager.lastResult == 1;
+}

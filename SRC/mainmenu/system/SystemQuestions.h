@@ -1,0 +1,12 @@
+#pragma once
+
+class String;
+
+// Dialogs the system screens open before they change settings. Each pushes
+// its form modally; the caller must not hold the model lock.
+
+// With a model-lock code set, opens the model-lock form (mode 0) so the user
+// may enter it. True when no code is set (any more).
+bool passModelLock();
+// A Yes/No question: true for Yes.
+bool askQuestion(const String* question);
