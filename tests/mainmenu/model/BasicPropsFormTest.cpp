@@ -149,14 +149,23 @@ TEST_F(BasicPropsFormTest, NameAndDescriptionRowsComeFirst)
 
 TEST_F(BasicPropsFormTest, NameAndDescriptionAreStoredWithoutReassignment)
 {
+    // Also for a model of an unknown type, whose layout rows are missing.
+    for (int type : {int(Model::TypeAircraft), 0}) {
+        model->modelType = type;
+        BasicPropsForm form(model.get());
+        form.nameBox->text.assign("Stinson");
+        form.nameBox->notifyCallback(form.nameBox->notifyContext, form.nameBox);
+        form.labelBox->text.assign("Reliant");
+        form.labelBox->notifyCallback(form.labelBox->notifyContext, form.labelBox);
+        EXPECT_STREQ(model->name.c_str(), "Stinson") << type;
+        EXPECT_STREQ(model->description.c_str(), "Reliant") << type;
+        EXPECT_FALSE(form.needsReassign());
+        model->name.clear();
+        model->description.clear();
+    }
+    model->modelType = Model::TypeAircraft;
     BasicPropsForm form(model.get());
     form.nameBox->text.assign("Stinson");
-    form.nameBox->notifyCallback(form.nameBox->notifyContext, form.nameBox);
-    form.labelBox->text.assign("Reliant");
-    form.labelBox->notifyCallback(form.labelBox->notifyContext, form.labelBox);
-    EXPECT_STREQ(model->name.c_str(), "Stinson");
-    EXPECT_STREQ(model->description.c_str(), "Reliant");
-    EXPECT_FALSE(form.needsReassign());
     choose(form, form.tailBox, 3);
     EXPECT_TRUE(form.needsReassign());
     EXPECT_STREQ(model->name.c_str(), "Stinson");
