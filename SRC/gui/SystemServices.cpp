@@ -18,8 +18,6 @@ AppTelemetrySlot* findTelemetryWindow(int32_t, int)
     return nullptr;
 }
 
-void listTelemetryWindows(Vector<String*>&, Vector<TimerTelemList>&) {}
-
 void callTelemetryWindow(int32_t, int, Canvas&) {}
 
 void openPendingAppForm() {}

@@ -6,10 +6,8 @@
 // replaces SystemServices.cpp with the real operations, keeping these
 // declarations.
 
-#include "model/DisplayedTelemetry.h"
 #include "model/Model.h"
 #include "platform/String.h"
-#include "platform/Vector.h"
 
 #include <cstdint>
 
@@ -54,10 +52,6 @@ struct AppTelemetrySlot
 // The window of an application (identifier, window 1 or 2), or null when no
 // running application registered it.
 AppTelemetrySlot* findTelemetryWindow(int32_t applicationId, int window);
-// Appends the label of every telemetry window that a running application
-// registered (a new String the caller owns) and its item: type 4 (with the
-// double-size bit for a double window), application id, window index.
-void listTelemetryWindows(Vector<String*>& names, Vector<TimerTelemList>& items);
 // Runs the window's print function on the canvas.
 void callTelemetryWindow(int32_t applicationId, int window, Canvas& canvas);
 // Opens the form an application asked for, if any, and clears the request.

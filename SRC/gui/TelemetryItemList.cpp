@@ -1,98 +1,121 @@
 #include "gui/TelemetryItemList.h"
 
 #include "devices/DeviceRegistry.h"
-#include "gui/SystemServices.h"
 #include "model/Config.h"
-#include "model/DisplayedTelemetry.h"
+#include "model/LuaServices.h"
 #include "model/Model.h"
 #include "model/ServoTelemetry.h"
 #include "model/Telemetry.h"
 #include "platform/DeviceText.h"
 #include "platform/Locale.h"
+#include "platform/String.h"
 
 namespace {
 
 constexpr int TextDots = 25;
 constexpr int TextTimer = 182;
 constexpr int TextPin = 694;
-constexpr int16_t ServoTelemetryTile = 14;
-constexpr uint8_t HiddenDataTypeA = 5;
-constexpr uint8_t HiddenDataTypeB = 9;
+constexpr int32_t ServoTelemetryTile = 14;
+constexpr int32_t AntennaRx900 = 13;
+constexpr int32_t MemoryTile = 6;
 
-// The built-in values, in list order.
-struct BuiltinValue
+// The built-in values in list order: tile number and name text.
+struct BuiltinEntry
 {
-    int16_t id;
-    int16_t text;
-    const char* suffix;
-    bool debugOnly;
+    int32_t id;
+    int text;
 };
-
-constexpr BuiltinValue BuiltinValues[] = {
-    {1, 65, "", false},          {4, 258, "", false},  {9, 259, "", false}, {2, 377, "", false},
-    {13, 377, " 900MHz", false}, {5, 303, "", false},  {7, 395, "", false}, {10, 446, "", false},
-    {8, 115, "", false},         {11, 620, "", false}, {6, 387, "", true},
-};
+constexpr BuiltinEntry Builtins[] = {{1, 65},  {4, 258},  {9, 259}, {2, 377},  {13, 377}, {5, 303},
+                                     {7, 395}, {10, 446}, {8, 115}, {11, 620}, {6, 387}};
 
 const String& text(int number)
 {
     return appLocale().text(number);
 }
 
-void add(Vector<String*>& names, Vector<TimerTelemList>& items, String* name, uint8_t type,
-         int32_t id, uint8_t extra)
+void add(Vector<String*>& names, Vector<TimerTelemList>& items, String* name, uint8_t kind,
+         int32_t id, uint8_t param)
 {
     TimerTelemList item;
-    item.kind = type;
+    item.kind = kind;
     item.itemId = id;
-    item.itemParam = extra;
-    names.append(name);
-    items.append(item);
+    item.itemParam = param;
+    if (names.append(name) != 0) {
+        delete name;
+        return;
+    }
+    if (items.append(item) != 0) {
+        names.removeAt(static_cast<uint16_t>(names.count() - 1));
+        delete name;
+    }
+}
+
+void addBuiltins(Vector<String*>& names, Vector<TimerTelemList>& items)
+{
+    for (const BuiltinEntry& entry : Builtins) {
+        if (entry.id == MemoryTile && appConfig().debugOptions == 0)
+            continue;
+        auto* name = new String(text(entry.text));
+        if (entry.id == AntennaRx900)
+            name->append(" 900MHz");
+        add(names, items, name, TimerTelemList::TypeBuiltinTile, entry.id, 0);
+    }
 }
 
 void addTimers(Model& model, Vector<String*>& names, Vector<TimerTelemList>& items)
 {
-    for (int i = 0; const Timer* timer = model.timer(i); ++i) {
-        auto* name = new String(text(TextTimer));
-        name->append(": ");
-        name->append(timer->label.utf8Length() == 0 ? text(TextDots) : timer->label);
+    for (int i = 0; Timer* timer = model.timer(i); ++i) {
+        auto* name = new String();
+        if (timer->label.isEmpty()) {
+            name->append(text(TextDots));
+        } else {
+            name->append(text(TextTimer));
+            name->append(": ");
+            name->append(timer->label.c_str());
+        }
         add(names, items, name, TimerTelemList::TypeTimer, timer->id, 0);
     }
 }
 
-void addSensors(Model& model, Vector<String*>& names, Vector<TimerTelemList>& items, uint32_t flags)
+void appendItemText(String& out, const Telemetry& item, const char* field)
+{
+    appendText(out, field, (item.flags & Telemetry::FlagUtf8) != 0);
+}
+
+void addTelemetry(Model& model, uint8_t flags, Vector<String*>& names,
+                  Vector<TimerTelemList>& items)
 {
     const Telemetry* device = nullptr;
-    for (const Telemetry& entry : model.telemetryItems) {
-        if (entry.param == 0) {
-            device = &entry;
+    for (int i = 0; const Telemetry* item = model.telemetry(i); ++i) {
+        if (item->param == 0) {
+            device = item;
             continue;
         }
-        const bool hidden = entry.dataType == HiddenDataTypeA || entry.dataType == HiddenDataTypeB;
-        if (hidden && !(flags & TelemetryListFlag::AllDataTypes))
+        const bool plain =
+            item->dataType != Telemetry::TypeDateTime && item->dataType != Telemetry::TypeGps;
+        if (!plain && !(flags & ListAllDataTypes))
             continue;
-        auto* name = new String;
-        if (device && device->sensorId == entry.sensorId) {
-            appendDeviceText(*name, device->label);
+        auto* name = new String();
+        if (device && device->sensorId == item->sensorId) {
+            appendItemText(*name, *device, device->label);
             name->append(": ");
         }
-        appendDeviceText(*name, entry.label);
+        appendItemText(*name, *item, item->label);
         name->append(" [");
-        appendDeviceText(*name, (flags & TelemetryListFlag::DisplayUnits) ? entry.displayUnit()
-                                                                          : entry.unit);
+        appendDeviceText(*name, (flags & ListDisplayUnits) ? item->displayUnit() : item->unit);
         name->append("]");
-        add(names, items, name, TimerTelemList::TypeTelemetry, static_cast<int32_t>(entry.sensorId),
-            entry.param);
+        add(names, items, name, TimerTelemList::TypeTelemetry, static_cast<int32_t>(item->sensorId),
+            item->param);
     }
 }
 
 void addServoTelemetry(Model& model, Vector<String*>& names, Vector<TimerTelemList>& items)
 {
-    for (int slot = 1; slot <= ServoTelemetryItem::Count; ++slot) {
-        const ServoTelemetryItem* entry = model.servoTelemetryItem(slot - 1);
+    for (int slot = 0; slot < ServoTelemetryItem::Count; ++slot) {
+        const ServoTelemetryItem* entry = model.servoTelemetryItem(slot);
         if (!entry || !entry->inUse())
             continue;
-        auto* name = new String;
+        auto* name = new String();
         if (const DeviceInfo* device = deviceRegistry().findDevice(entry->deviceId)) {
             appendDeviceText(*name, device->name);
             name->append(' ');
@@ -108,35 +131,27 @@ void addServoTelemetry(Model& model, Vector<String*>& names, Vector<TimerTelemLi
         appendDeviceText(*name, entry->unit);
         name->append("]");
         add(names, items, name, TimerTelemList::TypeBuiltinTile, ServoTelemetryTile,
-            static_cast<uint8_t>(slot));
+            static_cast<uint8_t>(slot + 1));
     }
 }
 
 } // namespace
 
 void buildTelemetryItemList(Model& model, Vector<String*>& names, Vector<TimerTelemList>& items,
-                            uint32_t flags)
+                            uint8_t flags)
 {
-    if (flags & TelemetryListFlag::None)
+    if (flags & ListNone)
         add(names, items, new String(text(TextDots)), TimerTelemList::TypeEmpty, 0, 0);
-    if (flags & TelemetryListFlag::Builtin) {
-        const bool debug = appConfig().debugOptions != 0;
-        for (const BuiltinValue& value : BuiltinValues) {
-            if (value.debugOnly && !debug)
-                continue;
-            auto* name = new String(text(value.text));
-            name->append(value.suffix);
-            add(names, items, name, TimerTelemList::TypeBuiltinTile, value.id, 0);
-        }
-    }
-    if (flags & TelemetryListFlag::LuaWindows)
+    if (flags & ListBuiltins)
+        addBuiltins(names, items);
+    if (flags & ListLuaWindows)
         listTelemetryWindows(names, items);
     Model::lock();
-    if (flags & TelemetryListFlag::Timers)
+    if (flags & ListTimers)
         addTimers(model, names, items);
-    if (flags & TelemetryListFlag::Sensors)
-        addSensors(model, names, items, flags);
-    if (flags & TelemetryListFlag::ServoTelemetry)
+    if (flags & ListTelemetry)
+        addTelemetry(model, flags, names, items);
+    if (flags & ListServoTelemetry)
         addServoTelemetry(model, names, items);
     model.unlock(0);
 }

@@ -1,11 +1,12 @@
 #include "gui/TelemetryItemList.h"
+
 #include "devices/DeviceRegistry.h"
 #include "model/Config.h"
-#include "model/DisplayedTelemetry.h"
 #include "model/Model.h"
 #include "model/ServoTelemetry.h"
 #include "model/Telemetry.h"
 #include "model/Timer.h"
+#include "platform/String.h"
 
 #include <gtest/gtest.h>
 
@@ -16,100 +17,116 @@
 
 namespace {
 
+struct Entry
+{
+    std::string name;
+    int type;
+    int32_t id;
+    int param;
+    bool operator==(const Entry&) const = default;
+};
+
+void PrintTo(const Entry& e, std::ostream* os)
+{
+    *os << "{\"" << e.name << "\", " << e.type << ", " << e.id << ", " << e.param << "}";
+}
+
 class TelemetryItemListTest : public ::testing::Test
 {
 protected:
     void TearDown() override
     {
-        for (String* name : names)
-            delete name;
         appConfig().debugOptions = 0;
+        deviceRegistry().reset(true);
     }
-    void build(uint32_t flags) { buildTelemetryItemList(*model, names, items, flags); }
-    std::vector<std::string> shown() const
+    std::vector<Entry> build(uint8_t flags)
     {
-        std::vector<std::string> out;
-        for (const String* name : names)
-            out.emplace_back(name->c_str());
+        Vector<String*> names;
+        Vector<TimerTelemList> items;
+        buildTelemetryItemList(*model, names, items, flags);
+        EXPECT_EQ(names.count(), items.count());
+        EXPECT_FALSE(Model::isLocked());
+        std::vector<Entry> out;
+        for (int i = 0; i < items.count(); ++i) {
+            const TimerTelemList& item = items[static_cast<uint16_t>(i)];
+            out.push_back({names[static_cast<uint16_t>(i)]->c_str(), item.type(),
+                           static_cast<int32_t>(item.itemId), item.itemParam});
+            delete names[static_cast<uint16_t>(i)];
+        }
         return out;
     }
-    static Telemetry sensor(uint32_t id, uint8_t param, const char* label, const char* unit,
-                            uint8_t dataType = 1)
+    void addTelemetry(uint32_t sensor, uint8_t param, const char* label, const char* unit,
+                      uint8_t dataType = 0)
     {
-        Telemetry t;
-        t.sensorId = id;
-        t.param = param;
-        std::strncpy(t.label, label, Telemetry::LabelSize - 1);
-        std::strncpy(t.unit, unit, Telemetry::UnitSize - 1);
-        t.dataType = dataType;
-        return t;
+        Telemetry item;
+        item.resetFor(sensor, param);
+        std::strncpy(item.label, label, Telemetry::LabelSize - 1);
+        std::strncpy(item.unit, unit, Telemetry::UnitSize - 1);
+        item.dataType = dataType;
+        ASSERT_EQ(model->telemetryItems.append(item), 0);
     }
 
     std::unique_ptr<Model> model = std::make_unique<Model>();
-    Vector<String*> names;
-    Vector<TimerTelemList> items;
 };
 
-TEST_F(TelemetryItemListTest, NoneAloneGivesTheDots)
+TEST_F(TelemetryItemListTest, NoneAloneGivesOneEntry)
 {
-    build(TelemetryListFlag::None);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"..."}));
-    EXPECT_EQ(items[0].type(), TimerTelemList::TypeEmpty);
-    EXPECT_EQ(int(items[0].itemId), 0);
+    EXPECT_EQ(build(ListNone), (std::vector<Entry>{{"...", 0, 0, 0}}));
 }
 
-TEST_F(TelemetryItemListTest, BuiltinValuesWithMemoryOnlyInDebug)
+TEST_F(TelemetryItemListTest, BuiltinsInTheirOrderWithMemoryOnlyInDebug)
 {
-    build(TelemetryListFlag::Builtin);
-    ASSERT_EQ(names.count(), 10);
-    EXPECT_EQ(shown()[4], "Antenna 900MHz");
-    EXPECT_EQ(int(items[4].itemId), 13);
-    EXPECT_EQ(items[0].type(), TimerTelemList::TypeBuiltinTile);
-    TearDown();
-    names.clear();
-    items.clear();
+    std::vector<Entry> list = build(ListBuiltins);
+    ASSERT_EQ(list.size(), 10u);
+    EXPECT_EQ(list[0], (Entry{"Flight Modes", 3, 1, 0}));
+    EXPECT_EQ(list[4], (Entry{"Antenna 900MHz", 3, 13, 0}));
+    EXPECT_EQ(list[9], (Entry{"Model image", 3, 11, 0}));
     appConfig().debugOptions = 1;
-    build(TelemetryListFlag::Builtin);
-    ASSERT_EQ(names.count(), 11);
-    EXPECT_EQ(shown().back(), "Memory");
-    EXPECT_EQ(int(items[10].itemId), 6);
+    list = build(ListBuiltins);
+    ASSERT_EQ(list.size(), 11u);
+    EXPECT_EQ(list[10], (Entry{"Memory", 3, 6, 0}));
 }
 
-TEST_F(TelemetryItemListTest, SensorsAreNamedAfterTheirDevice)
+TEST_F(TelemetryItemListTest, TimersTelemetryAndServoTelemetry)
 {
-    model->telemetryItems.append(sensor(100, 0, "Rx", ""));
-    model->telemetryItems.append(sensor(100, 1, "Volt", "V"));
-    model->telemetryItems.append(sensor(100, 2, "Hidden", "x", 5));
-    model->telemetryItems.append(sensor(200, 1, "Temp", "C"));
-    build(TelemetryListFlag::Sensors);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"Rx: Volt [V]", "Temp [C]"}));
-    EXPECT_EQ(items[0].type(), TimerTelemList::TypeTelemetry);
-    EXPECT_EQ(int(items[0].itemId), 100);
-    EXPECT_EQ(int(items[0].itemParam), 1);
-    TearDown();
-    names.clear();
-    items.clear();
-    build(TelemetryListFlag::Sensors | TelemetryListFlag::AllDataTypes);
-    EXPECT_EQ(names.count(), 3);
-}
-
-TEST_F(TelemetryItemListTest, TimersAndUnregisteredServoTelemetry)
-{
-    Timer named;
-    named.label = "Flight";
-    ASSERT_EQ(model->addTimer(named), 0);
-    ASSERT_EQ(model->addTimer(Timer()), 0);
+    Timer timer;
+    timer.label = "Flight";
+    ASSERT_EQ(model->addTimer(timer), 0);
+    Timer unnamed;
+    ASSERT_EQ(model->addTimer(unnamed), 0);
+    addTelemetry(900, 0, "Rx", "");
+    addTelemetry(900, 1, "Voltage", "V");
+    addTelemetry(900, 2, "Date", "", Telemetry::TypeDateTime);
+    addTelemetry(901, 1, "Current", "A");
     ServoTelemetryItem slot;
-    slot.set(0x12345678, 7, 1);
+    slot.set(77, 3, 1);
     std::strcpy(slot.label, "Temp");
     std::strcpy(slot.unit, "C");
-    ASSERT_EQ(model->setServoTelemetryItem(2, slot), 1);
-    build(TelemetryListFlag::Timers | TelemetryListFlag::ServoTelemetry);
-    EXPECT_EQ(shown(),
-              (std::vector<std::string>{"Timer: Flight", "Timer: ...", " ... Pin 7: Temp [C]"}));
-    EXPECT_EQ(items[2].type(), TimerTelemList::TypeBuiltinTile);
-    EXPECT_EQ(int(items[2].itemId), 14);
-    EXPECT_EQ(int(items[2].itemParam), 3);
+    ASSERT_EQ(model->setServoTelemetryItem(1, slot), 1);
+    deviceRegistry().addDevice(77, 0, 0, 0, 0, 0, 0, "Servo");
+
+    const std::vector<Entry> list = build(ListTimers | ListTelemetry | ListServoTelemetry);
+    Model::lock();
+    const int16_t firstTimer = model->timer(0)->id;
+    const int16_t secondTimer = model->timer(1)->id;
+    model->unlock(0);
+    EXPECT_EQ(list, (std::vector<Entry>{{"Timer: Flight", 1, firstTimer, 0},
+                                        {"...", 1, secondTimer, 0},
+                                        {"Rx: Voltage [V]", 2, 900, 1},
+                                        {"Current [A]", 2, 901, 1},
+                                        {"Servo Pin 3: Temp [C]", 3, 14, 2}}));
+    const std::vector<Entry> all = build(ListTelemetry | ListAllDataTypes);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1], (Entry{"Rx: Date []", 2, 900, 2}));
+}
+
+TEST_F(TelemetryItemListTest, UnknownServoTelemetryDevice)
+{
+    ServoTelemetryItem slot;
+    slot.set(55, 2, 1);
+    std::strcpy(slot.label, "Load");
+    ASSERT_EQ(model->setServoTelemetryItem(0, slot), 1);
+    EXPECT_EQ(build(ListServoTelemetry), (std::vector<Entry>{{" ... Pin 2: Load []", 3, 14, 1}}));
 }
 
 } // namespace

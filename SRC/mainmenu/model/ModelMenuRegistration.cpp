@@ -3,14 +3,26 @@
 #include "gui/FormFactory.h"
 #include "mainmenu/model/BasicPropsForm.h"
 #include "mainmenu/model/FuncAssignForm.h"
+#include "mainmenu/model/ModelMenuForm.h"
+#include "mainmenu/model/NewModelForm.h"
+#include "mainmenu/model/ControlsChangedForm.h"
 #include "mainmenu/model/SelectModelForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
 
 namespace {
 
-Form* createSelectModel(void*)
 {
-    return new SelectModelForm(true);
+    return new SelectModelForm(argument == nullptr || *static_cast<const uint8_t*>(argument) != 0);
+}
+
+Form* createControlsChanged(void*)
+{
+    return new ControlsChangedForm();
+}
+
+Form* createNewModel(void*)
+{
+    return new NewModelForm();
 }
 
 Form* createServoAssign(void*)
@@ -33,8 +45,9 @@ Form* createBasicProps(void*)
 
 void registerModelMenuForms()
 {
+    FormTable::add(":modelMenu", createModelMenu);
     FormTable::add(":selectModel", createSelectModel);
+    FormTable::add(":newModel", createNewModel);
     FormTable::add(":servoAssign", createServoAssign);
     FormTable::add(":basicProps", createBasicProps);
-    FormTable::add(":funcAssign", createFuncAssign);
 }

@@ -3,6 +3,7 @@
 #include "gui/FormFactory.h"
 #include "mainmenu/system/InputsForm.h"
 #include "mainmenu/system/InputsPage2Form.h"
+#include "mainmenu/system/ModelLockForm.h"
 
 namespace {
 
@@ -16,10 +17,19 @@ Form* createInputsPage2Form(void*)
     return new InputsPage2Form();
 }
 
+// The argument points to the pad's 8-bit mode; none means another screen.
+Form* createModelLock(void* argument)
+{
+    const uint8_t mode =
+        argument ? *static_cast<const uint8_t*>(argument) : ModelLockForm::ModeOther;
+    return new ModelLockForm(mode);
+}
+
 } // namespace
 
 void registerSystemMenuForms()
 {
     FormTable::add(":inputs", createInputsForm);
     FormTable::add(":inputsPage2", createInputsPage2Form);
+    FormTable::add(":modelLock", createModelLock);
 }
