@@ -9,6 +9,8 @@
 #include "mainmenu/model/SelectModelForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
 
+#include <cstdint>
+
 namespace {
 
 Form* createModelMenu(void*)
