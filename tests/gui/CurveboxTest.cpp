@@ -1,6 +1,7 @@
 #include "ValueBoxTestSupport.h"
 
 #include "graphics/LcdBridge.h"
+#include "graphics/Renderer.h"
 #include "gui/Keys.h"
 #include "gui/widgets/CurveSmallbox.h"
 #include "gui/widgets/Curvebox.h"
@@ -221,6 +222,40 @@ TEST_F(CurveboxTest, MarkerPosition)
         EXPECT_EQ(box->markerX, c.x) << c.input;
         EXPECT_EQ(box->markerY, c.y) << c.output;
     }
+}
+
+TEST_F(CurveboxTest, OutlineIsRebuiltOnlyAfterAChange)
+{
+    struct Case
+    {
+        int32_t type;
+        bool smooth;
+        uint16_t points;
+    } cases[] = {
+        {11, true, 65}, // 8 samples for each of 8 segments and the last point
+        {9, true, 33},  {9, false, 5}, {0, false, 2}, {1, false, 2},
+    };
+    for (const Case& c : cases) {
+        Curvebox b(fontForRole(0));
+        b.setCurveType(c.type, true);
+        b.setEditMode(c.smooth);
+        paintIn(b, 0, 0, 300, 190);
+        EXPECT_FALSE(b.curveFlags & Curvebox::RebuildOutline);
+        EXPECT_EQ(b.curveRenderer->points().count(), c.points) << c.type;
+    }
+    // A paint without a change keeps the outline; a key edit rebuilds it.
+    Curvebox b(fontForRole(0));
+    b.setCurveType(8, true);
+    paintIn(b, 0, 0, 300, 190);
+    const float middleY = b.curveRenderer->points()[1].y;
+    paintIn(b, 0, 0, 300, 190);
+    EXPECT_FALSE(b.curveFlags & Curvebox::RebuildOutline);
+    b.handleEvent(KEY_ENTER, 1);
+    b.handleEvent(KEY_ENTER, 1);
+    b.handleEvent(KEY_UP, 1);
+    EXPECT_TRUE(b.curveFlags & Curvebox::RebuildOutline);
+    paintIn(b, 0, 0, 300, 190);
+    EXPECT_FLOAT_EQ(b.curveRenderer->points()[1].y, middleY - 0.75f);
 }
 
 TEST_F(CurveboxTest, EditorsMatchGolden)

@@ -217,7 +217,7 @@ void FileSelector::navigate(const char* name)
     joinPath();
 }
 
-bool FileSelector::readFolder(DirHandle& folder)
+bool FileSelector::openFolder(DirHandle& folder)
 {
     if (target->isEmpty())
         target->append('/');
@@ -232,13 +232,13 @@ void FileSelector::scan(bool keepPage)
     entries.append(none);
 
     DirHandle folder = nullptr;
-    bool open = readFolder(folder);
+    bool open = openFolder(folder);
     if (!open && hasOption(BrowseFolders)) {
         navigate("...");
-        open = readFolder(folder);
+        open = openFolder(folder);
         if (!open) {
             navigate("/");
-            open = readFolder(folder);
+            open = openFolder(folder);
         }
     }
     if (!pathStack.isEmpty()) {
@@ -360,12 +360,6 @@ void FileSelector::focusRowFrom(int from, bool forwards)
 {
     findChild(from, forwards ? childCount() - 1 : 0, focusComponent);
     scrollPos = scrollTarget;
-}
-
-int FileSelector::rowOfEntry(int index) const
-{
-    const int row = index - page + 1;
-    return row >= 1 && row <= PageSize && index < entries.count() ? row : -1;
 }
 
 Lbel* FileSelector::nameLabel(int row) const

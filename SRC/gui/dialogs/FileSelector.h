@@ -96,8 +96,6 @@ public:
     // The filter lets the file name through.
     bool acceptsName(const char* name) const;
     bool hasOption(Option option) const { return (options & option) != 0; }
-    // Row of the entry row whose entry is `index` on the current page, or -1.
-    int rowOfEntry(int index) const;
     // The name and info labels of a page row 1..20 (null when absent).
     Lbel* nameLabel(int row) const;
     Lbel* infoLabel(int row) const;
@@ -110,7 +108,8 @@ private:
     bool pushComponent(const char* name);
     void joinPath();
     void scan(bool keepPage);
-    bool readFolder(DirHandle& folder);
+    // Opens the folder of the target path ("/" for the root).
+    bool openFolder(DirHandle& folder);
     void buildPage();
     Row* makeEntryRow(int index, int row);
     void updateDeleteKey();

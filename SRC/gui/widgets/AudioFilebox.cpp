@@ -37,7 +37,7 @@ int AudioFilebox::select(int index)
 {
     if (index < count) {
         selected = static_cast<int16_t>(index);
-        if (index >= 0) {
+        if (index >= 0 && names) {
             shownName.assign(names[index]);
             shownName.stripNonAscii();
         }
