@@ -7,6 +7,7 @@
 #include "mainmenu/model/NewModelForm.h"
 #include "mainmenu/model/SelectModelForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
+#include "mainmenu/model/ServoSetupForm.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ Form* createBasicProps(void*)
     return new BasicPropsForm(nullptr);
 }
 
+Form* createServoSetup(void*)
+{
+    return new ServoSetupForm(nullptr);
+}
+
 } // namespace
 
 void registerModelMenuForms()
@@ -51,4 +57,5 @@ void registerModelMenuForms()
     FormTable::add(":servoAssign", createServoAssign);
     FormTable::add(":basicProps", createBasicProps);
     FormTable::add(":funcAssign", createFuncAssign);
+    FormTable::add(":servoSetup", createServoSetup);
 }
