@@ -8,6 +8,7 @@
 #include "mainmenu/model/NewModelForm.h"
 #include "mainmenu/model/SelectModelForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
+#include "mainmenu/model/ServoSetupForm.h"
 
 #include <cstdint>
 
@@ -51,6 +52,11 @@ Form* createBasicProps(void*)
     return new BasicPropsForm(nullptr);
 }
 
+Form* createServoSetup(void*)
+{
+    return new ServoSetupForm(nullptr);
+}
+
 } // namespace
 
 void registerModelMenuForms()
@@ -62,4 +68,5 @@ void registerModelMenuForms()
     FormTable::add(":basicProps", createBasicProps);
     FormTable::add(":funcAssign", createFuncAssign);
     FormTable::add(":controlsChanged", createControlsChanged);
+    FormTable::add(":servoSetup", createServoSetup);
 }

@@ -1,6 +1,7 @@
 #include "mainmenu/system/SystemMenuRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/system/ChannelMonitorForm.h"
 #include "mainmenu/system/InputsForm.h"
 #include "mainmenu/system/InputsPage2Form.h"
 #include "mainmenu/system/ModelLockForm.h"
@@ -25,6 +26,11 @@ Form* createModelLock(void* argument)
     return new ModelLockForm(mode);
 }
 
+Form* createChannelMonitor(void*)
+{
+    return new ChannelMonitorForm();
+}
+
 } // namespace
 
 void registerSystemMenuForms()
@@ -32,4 +38,5 @@ void registerSystemMenuForms()
     FormTable::add(":inputs", createInputsForm);
     FormTable::add(":inputsPage2", createInputsPage2Form);
     FormTable::add(":modelLock", createModelLock);
+    FormTable::add(":rxOutput", createChannelMonitor);
 }

@@ -1,0 +1,133 @@
+#include "mainmenu/model/ServoDetailForm.h"
+
+#include "graphics/Font.h"
+#include "gui/ColourScheme.h"
+#include "gui/FormHost.h"
+#include "gui/Keys.h"
+#include "gui/TelemetryItemList.h"
+#include "gui/widgets/Lbel.h"
+#include "gui/widgets/OptionSelector.h"
+#include "gui/widgets/Row.h"
+#include "gui/widgets/Spacer.h"
+#include "mainmenu/model/ServoSetupForm.h"
+#include "model/Model.h"
+#include "platform/Locale.h"
+#include "platform/String.h"
+
+namespace {
+
+constexpr int TextTitle = 64;
+constexpr int TextOk = 10;
+constexpr int TextCaption = 582;
+constexpr int16_t SpacerHeight = 8;
+constexpr uint8_t NoChoiceType = 2;
+
+// The fixed entries: name text and the built-in value's number.
+struct FixedEntry
+{
+    int text;
+    uint8_t param;
+};
+constexpr FixedEntry FixedItems[ServoDetailForm::FixedEntries] = {
+    {583, 0}, // the display clock
+    {258, 4}, // receiver voltage
+    {377, 2}, // antenna
+    {446, 10} // model time
+};
+
+const String& text(int number)
+{
+    return appLocale().text(number);
+}
+
+} // namespace
+
+ServoDetailForm::ServoDetailForm(ServoSetupForm& owner) : model_(owner.model())
+{
+    softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+    setTitle(&text(TextTitle));
+    boxStyle = BoxRoundRect;
+    backgroundColor = themeColor(ColourBox);
+    buildEntries();
+
+    addChild(new Spacer(-1, SpacerHeight));
+    Row* caption = new Row();
+    caption->flags &= ~FlagEnabled;
+    caption->addChild(new Lbel(text(TextCaption).c_str(), 0, 0, fontForRole(1)));
+    addChild(caption);
+    Row* row = new Row();
+    choice_ = new OptionSelector(&items_, &names_, fontForRole(0), false);
+    choice_->notifyCallback = onItemChosen;
+    choice_->notifyContext = this;
+    row->addChild(choice_);
+    addChild(row);
+    loadChoice();
+}
+
+ServoDetailForm::~ServoDetailForm()
+{
+    clear(); // the choice box borrows the names
+    for (String* name : names_)
+        delete name;
+}
+
+void ServoDetailForm::buildEntries()
+{
+    for (const FixedEntry& fixed : FixedItems) {
+        auto* name = new String(text(fixed.text));
+        TimerTelemList item;
+        item.kind = TimerTelemList::TypeBuiltinTile;
+        item.itemParam = fixed.param;
+        if (names_.append(name) != 0 || items_.append(item) != 0) {
+            delete name;
+            return;
+        }
+    }
+    buildTelemetryItemList(*model_, names_, items_, TelemetryListFlags);
+}
+
+void ServoDetailForm::loadChoice()
+{
+    loading_ = true;
+    Model::lock();
+    choice_->select(0);
+    for (int j = 0; j < items_.count(); ++j) {
+        const TimerTelemList& item = items_[static_cast<uint16_t>(j)];
+        if (item.itemId == model_->clockSensorId && item.itemParam == model_->clockParam &&
+            item.type() == model_->clockType)
+            choice_->select(j);
+    }
+    model_->unlock(0);
+    loading_ = false;
+}
+
+void ServoDetailForm::onItemChosen(void* context, FormComponent*)
+{
+    auto* form = static_cast<ServoDetailForm*>(context);
+    if (form->loading_)
+        return;
+    Model& model = *form->model_;
+    Model::lock();
+    const int s = form->choice_->selected;
+    if (s < 0 || s >= form->items_.count()) {
+        model.clockSensorId = 0;
+        model.clockParam = 0;
+        model.clockType = NoChoiceType;
+    } else {
+        const TimerTelemList& item = form->items_[static_cast<uint16_t>(s)];
+        model.clockSensorId = item.itemId;
+        model.clockParam = item.itemParam;
+        model.clockType = item.type();
+    }
+    model.unlock(1);
+}
+
+bool ServoDetailForm::handleEvent(int event, int repeat)
+{
+    if (Form::handleEvent(event, repeat))
+        return true;
+    if (event != KEY_5 && event != KEY_ESC)
+        return false;
+    closeForm();
+    return true;
+}
