@@ -1,10 +1,16 @@
 #include "mainmenu/system/SystemMenuRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/system/ConfigForm.h"
 #include "mainmenu/system/InputsForm.h"
 #include "mainmenu/system/InputsPage2Form.h"
 
 namespace {
+
+Form* createConfigForm(void*)
+{
+    return new ConfigForm();
+}
 
 Form* createInputsForm(void*)
 {
@@ -20,6 +26,7 @@ Form* createInputsPage2Form(void*)
 
 void registerSystemMenuForms()
 {
+    FormTable::add(":config", createConfigForm);
     FormTable::add(":inputs", createInputsForm);
     FormTable::add(":inputsPage2", createInputsPage2Form);
 }
