@@ -56,7 +56,7 @@ void FirmwareThread::run()
         screenManager = &manager;
         std::unique_ptr<Form> headerBar(createHeaderBar());
         manager.setHeaderBar(headerBar.get());
-        runStartup();
+        manager.pushForm(createBootForm(), true);
         manager.pushForm(createHomeScreen(), true);
         manager.setHeaderBar(nullptr);
         screenManager = nullptr;

@@ -9,7 +9,8 @@ class ScreenManager;
 
 // The thread on which the whole firmware runs. run() installs the
 // firmware's services, brings up the screen manager and the header bar,
-// starts the firmware and pushes the home screen, which returns only at
+// pushes the boot form (the start-up) and then the home screen, which
+// returns only at
 // shutdown. The thread runs no Qt event loop; its end quits the program
 // (MainWindow connects `finished`).
 class FirmwareThread : public QThread

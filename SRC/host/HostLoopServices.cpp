@@ -14,9 +14,9 @@ void requestLuaReload()
     luaReloadRequested.store(1, std::memory_order_relaxed);
 }
 
-Form* HostLoopServices::createPowerOffForm(int32_t, bool)
+Form* HostLoopServices::createPowerOffForm(int32_t delayMs, bool externalPower)
 {
-    return powerOffWithoutForm();
+    return ::createPowerOffForm(delayMs, externalPower);
 }
 
 bool HostLoopServices::takeLuaReloadRequest()

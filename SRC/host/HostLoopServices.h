@@ -3,8 +3,8 @@
 #include "gui/LoopServices.h"
 
 // The emulator's answers to the firmware loop's service requests: the
-// desktop's Lua reload request, and the power key's road while no power-off
-// form exists (FirmwareForms.h). Everything else keeps the defaults.
+// desktop's Lua reload request and the power-off form. Everything else
+// keeps the defaults.
 class HostLoopServices : public LoopServices
 {
 public:

@@ -57,6 +57,21 @@ bool hwPowerRequest()
     return false;
 }
 
+bool hwBootloaderUpdated()
+{
+    return false;
+}
+
+bool hwIdsChanged()
+{
+    return false;
+}
+
+int hwResetCause()
+{
+    return 0;
+}
+
 int removeModelFile(const char*)
 {
     return ResultOk;

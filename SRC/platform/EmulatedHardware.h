@@ -24,6 +24,13 @@ bool rf900RegionLocked();
 // arrives as a key instead).
 bool hwPowerRequest();
 
+// Start-up status of the power hardware, which the emulated transmitter never
+// reports: the bootloader was updated, the identities changed, the cause of
+// the last reset (0 = a normal power-on).
+bool hwBootloaderUpdated();
+bool hwIdsChanged();
+int hwResetCause();
+
 // Called after the user confirmed deleting a model; the emulator keeps the
 // file and answers 0.
 int removeModelFile(const char* modelFileName);

@@ -8,6 +8,7 @@
 #include "host/FirmwareThread.h"
 #include "host/MainWindow.h"
 #include "host/Ui_MainWindow.h"
+#include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/MainMenuForm.h"
 #include "model/Config.h"
 
@@ -90,6 +91,50 @@ protected:
         return waitFor([this] { return window->firmware()->isFinished(); }, EndTimeoutMs);
     }
 
+    // The key pressed for three desktop ticks.
+    void tap(int key)
+    {
+        window->pressButton(key);
+        QTest::qWait(3 * MainWindow::TickMs);
+        window->releaseButton(key);
+    }
+
+    // The forms open on the firmware thread; 0 before it runs. The counts
+    // are read while the firmware runs: each check only waits for a value
+    // the firmware settles on.
+    int formCount() const
+    {
+        const ScreenManager* manager = window->firmware()->screenManager;
+        return manager ? manager->formCount() : 0;
+    }
+
+    // Waits for the start question over the boot form, answers Yes and
+    // waits for the home screen.
+    void startToHomeScreen()
+    {
+        waitForFirstFrame();
+        ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, StartTimeoutMs));
+        // The key scanner waits for all keys up after a push: let it see that.
+        QTest::qWait(100);
+        tap(KEY_5);
+        ASSERT_TRUE(waitFor(
+            [this] {
+                const ScreenManager* manager = window->firmware()->screenManager;
+                return manager && manager->formCount() == 1 &&
+                       dynamic_cast<HomeScreenForm*>(manager->topForm()) != nullptr;
+            },
+            EndTimeoutMs));
+        QTest::qWait(100);
+    }
+
+    // Waits for "Really shutdown?" over the home screen and answers Yes.
+    void confirmPowerOff()
+    {
+        ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, EndTimeoutMs));
+        QTest::qWait(100);
+        tap(KEY_5);
+    }
+
     std::unique_ptr<MainWindow> window;
 };
 
@@ -104,13 +149,10 @@ TEST_F(FirmwareRunTest, FirstTickStartsTheFirmwareWhichDrawsTheScreen)
 
 TEST_F(FirmwareRunTest, KeyHeldTwoTicksReachesTheFirmware)
 {
-    waitForFirstFrame();
-    // The key scanner waits for all keys up after a push: let it see that.
-    QTest::qWait(100);
-    // Power, held: the firmware saves everything and switches off.
-    window->pressButton(KEY_POWER);
-    QTest::qWait(3 * MainWindow::TickMs);
-    window->releaseButton(KEY_POWER);
+    startToHomeScreen();
+    // Power, held, then Yes: the firmware saves everything and switches off.
+    tap(KEY_POWER);
+    confirmPowerOff();
     ASSERT_TRUE(waitForFirmwareEnd());
     EXPECT_TRUE(appConfig().shutdownRequested());
     EXPECT_TRUE(fileBytes("./Config.jsn").contains("\"version\":\"6.03\""));
@@ -122,17 +164,9 @@ TEST_F(FirmwareRunTest, KeyHeldTwoTicksReachesTheFirmware)
 
 TEST_F(FirmwareRunTest, SpaceOpensTheMainMenuAndEscReturnsHome)
 {
-    waitForFirstFrame();
-    QTest::qWait(100);
-    // The counts are read while the firmware runs: each check only waits
-    // for a value the firmware settles on.
+    startToHomeScreen();
     const ScreenManager* manager = window->firmware()->screenManager;
     ASSERT_NE(manager, nullptr);
-    const auto tap = [this](int key) {
-        window->pressButton(key);
-        QTest::qWait(3 * MainWindow::TickMs);
-        window->releaseButton(key);
-    };
     tap(KEY_MENU);
     ASSERT_TRUE(waitFor([manager] { return manager->formCount() == 2; }, EndTimeoutMs));
     EXPECT_NE(dynamic_cast<MainMenuForm*>(manager->topForm()), nullptr);
@@ -141,13 +175,28 @@ TEST_F(FirmwareRunTest, SpaceOpensTheMainMenuAndEscReturnsHome)
     EXPECT_TRUE(waitFor([manager] { return manager->formCount() == 1; }, EndTimeoutMs));
 }
 
-TEST_F(FirmwareRunTest, ClosingTheWindowPressesPowerAndTheFirmwareEnds)
+TEST_F(FirmwareRunTest, StartQuestionLeftUnansweredSwitchesOffWithoutSaving)
 {
     waitForFirstFrame();
-    QTest::qWait(100);
+    const QByteArray settings = fileBytes("./Config.jsn");
+    ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, StartTimeoutMs));
+    ASSERT_TRUE(waitFor([this] { return window->firmware()->isFinished(); }, StartTimeoutMs));
+    EXPECT_TRUE(appConfig().shutdownRequested());
+    EXPECT_EQ(fileBytes("./Config.jsn"), settings);
+    EXPECT_EQ(fileBytes("./Model/0001Test.jsn"), MinimalModel);
+    EXPECT_FALSE(QFile::exists("./.MCU_ID"));
+}
+
+TEST_F(FirmwareRunTest, FreshFolderBootsThroughTheQuestionAndClosingSavesAndEnds)
+{
+    // Only what the program itself puts into a new folder.
+    std::filesystem::remove(dataFile("Model/0001Test.jsn"));
+    startToHomeScreen();
     EXPECT_FALSE(window->close());
+    confirmPowerOff();
     ASSERT_TRUE(waitForFirmwareEnd());
-    EXPECT_TRUE(fileBytes("./Config.jsn").contains("\"version\":\"6.03\""));
+    EXPECT_TRUE(appConfig().shutdownRequested());
+    EXPECT_TRUE(QFile::exists("./.MCU_ID"));
     // Once the firmware has shut down, a close request closes the window.
     EXPECT_TRUE(window->close());
 }

@@ -3,6 +3,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
+#include "gui/CentredText.h"
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
@@ -24,14 +25,6 @@ constexpr int32_t CountdownX = 280;
 constexpr int32_t CountdownY = 150;
 constexpr int32_t RcQuestionY = 70;
 constexpr int16_t RcCountdownFromTick = 20;
-
-// One line centred in the visible width of the canvas, its top at y.
-void drawCentred(const Canvas& canvas, const char* text, int32_t y, int32_t font)
-{
-    const Canvas::Point at = canvas.getAbsolutePosition();
-    const int32_t x = (canvas.clipWidth() - textWidth(font, text)) / 2;
-    canvas.drawText(at.x + x, at.y + y, text, font);
-}
 
 const String* localeText(int index)
 {

@@ -5,19 +5,19 @@
 #include "mainmenu/model/FuncAssignForm.h"
 #include "mainmenu/model/ModelMenuForm.h"
 #include "mainmenu/model/NewModelForm.h"
+#include "mainmenu/model/ControlsChangedForm.h"
 #include "mainmenu/model/SelectModelForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
 
 namespace {
 
-Form* createModelMenu(void*)
 {
-    return new ModelMenuForm();
+    return new SelectModelForm(argument == nullptr || *static_cast<const uint8_t*>(argument) != 0);
 }
 
-Form* createSelectModel(void*)
+Form* createControlsChanged(void*)
 {
-    return new SelectModelForm(true);
+    return new ControlsChangedForm();
 }
 
 Form* createNewModel(void*)
@@ -50,5 +50,4 @@ void registerModelMenuForms()
     FormTable::add(":newModel", createNewModel);
     FormTable::add(":servoAssign", createServoAssign);
     FormTable::add(":basicProps", createBasicProps);
-    FormTable::add(":funcAssign", createFuncAssign);
 }

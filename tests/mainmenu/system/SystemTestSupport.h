@@ -3,8 +3,17 @@
 #include "mainmenu/MainMenuTestSupport.h"
 #include "mainmenu/model/ModelFiles.h"
 
+#include "gui/FormFactory.h"
+#include "gui/Toast.h"
+#include "model/Config.h"
+#include "model/SystemStatus.h"
+
 #include <cstdint>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
 
 // The main-menu fixture in a fresh working folder, with a key script runner.
 class SystemFormFixture : public MainMenuFixture
@@ -36,3 +45,118 @@ protected:
 
     WorkFolder folder;
 };
+
+// The loop fixture in a fresh working folder, with toasts reaching the
+// toast state, the settings back at their defaults (no model lock, logging
+// allowed) and the shutdown bit clear.
+class SystemFixture : public MainMenuFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainMenuFixture::SetUp();
+        folder.SetUp();
+        installToastHandler();
+        resetSettings();
+    }
+    void TearDown() override
+    {
+        resetSettings();
+        resetRunningModel();
+        folder.TearDown();
+        MainMenuFixture::TearDown();
+    }
+
+    static void resetSettings()
+    {
+        Config& config = appConfig();
+        config.modelLockCode = Config::NoModelLock;
+        config.loggingStopped = 0;
+        config.fastStartOn = 0;
+        config.clearChanged();
+        config.model.preflightMask = 0;
+        setStatusWordBits(StatusShutdown, false);
+        popupOpen = false;
+    }
+
+    // A built-in default file copied into the working folder.
+    void copyResource(const std::string& name)
+    {
+        std::ifstream in(std::string(RCE_RESOURCES_DIR) + "/" + name, std::ios::binary);
+        std::ostringstream contents;
+        contents << in.rdbuf();
+        folder.writeFile(name, contents.str());
+    }
+
+    // Config.jsn as the settings are now (so reading it changes nothing
+    // that later tests see), with fast start and "model-File" as given.
+    void writeSettings(bool fastStart, const std::string& modelFile)
+    {
+        appConfig().markChanged();
+        ASSERT_EQ(appConfig().save(), 0);
+        std::string text = folder.readFile("Config.jsn");
+        replaceValue(text, "\"fast-Start\":", fastStart ? "1" : "0");
+        replaceValue(text, "\"model-File\":", "\"" + modelFile + "\"");
+        folder.writeFile("Config.jsn", text);
+    }
+
+    // A new loop for the next case of a table (the old one uninstalls the
+    // loop services, so it goes first).
+    void freshHarness()
+    {
+        harness.reset();
+        harness = std::make_unique<LoopHarness>();
+    }
+
+    static std::string shownToast() { return toastText.c_str(); }
+
+    // Every file below the working folder, relative, sorted.
+    std::vector<std::string> filesInFolder() const;
+
+    WorkFolder folder;
+
+private:
+    static void replaceValue(std::string& text, const std::string& key, const std::string& value)
+    {
+        const size_t start = text.find(key);
+        ASSERT_NE(start, std::string::npos) << key;
+        const size_t from = start + key.size();
+        const size_t end = text.find_first_of(",\n}", from);
+        text.replace(from, end - from, value);
+    }
+};
+
+inline std::vector<std::string> SystemFixture::filesInFolder() const
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.workDir())) {
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), folder.workDir()).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Forms of other screen groups, stood in by forms that record their opening
+// and close at once with the answer given.
+struct OpenedScreens
+{
+    static std::vector<std::string>& keys()
+    {
+        static std::vector<std::string> opened;
+        return opened;
+    }
+    static std::vector<int>& arguments()
+    {
+        static std::vector<int> values;
+        return values;
+    }
+};
+
+template <const char* Key> Form* recordOpening(void* argument)
+{
+    OpenedScreens::keys().push_back(Key);
+    OpenedScreens::arguments().push_back(argument ? *static_cast<uint8_t*>(argument) : -1);
+    return new AnsweringForm(0);
+}

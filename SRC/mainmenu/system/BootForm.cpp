@@ -1,0 +1,119 @@
+#include "mainmenu/system/BootForm.h"
+
+#include "gui/FormHost.h"
+#include "gui/Keys.h"
+#include "gui/LoopServices.h"
+#include "gui/ScreenManager.h"
+#include "mainmenu/system/BootMessageForm.h"
+#include "mainmenu/system/StartupLogos.h"
+#include "mainmenu/system/SystemLoads.h"
+#include "model/ButtonMask.h"
+#include "model/Config.h"
+#include "model/SaveAll.h"
+#include "model/UiNotifier.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/Numeric.h"
+#include "platform/ResultCode.h"
+
+namespace {
+
+constexpr int CardErrorToastSeconds = 65535;
+constexpr int FailureToastSeconds = 3;
+constexpr uint32_t KeysButUpDownPower = 0xFFF8FF;
+constexpr uint8_t PowerAsksStartQuestion = 0x40;
+
+enum StartAnswer : int64_t
+{
+    AnswerSwitchOff = 0,
+    AnswerStart = 1,
+    AnswerSelectModel = 2,
+};
+
+// "Start transmitter?"; switches off on No.
+int64_t askStartQuestion()
+{
+    ScreenManager& manager = screenManager();
+    pushAndWait(new BootMessageForm());
+    const int64_t answer = manager.lastResult;
+    if (answer == AnswerSwitchOff)
+        powerOff();
+    return answer;
+}
+
+bool startQuestionWanted(const Config& config)
+{
+    return !config.fastStart() ||
+           (buttonMask.load(std::memory_order_relaxed) & KeysButUpDownPower) != 0 ||
+           (loopServices().powerFlags() & PowerAsksStartQuestion) != 0;
+}
+
+// A screen of another group, opened with warnings and the power key enabled.
+void openScreen(const char* key, void* argument)
+{
+    popupOpen = false;
+    pushFormOfKey(key, argument);
+}
+
+} // namespace
+
+BootForm::BootForm()
+{
+    popupOpen = true;
+}
+
+BootForm::~BootForm()
+{
+    popupOpen = false;
+}
+
+bool BootForm::update(int)
+{
+    bootSequence();
+    appConfig().armInactivityCheck();
+    closeForm();
+    return false;
+}
+
+int32_t BootForm::updatePeriod()
+{
+    return UpdatePeriodMs;
+}
+
+void BootForm::paintForm(Canvas& canvas)
+{
+    paintStartupLogos(canvas);
+}
+
+void bootSequence()
+{
+    randomSeed(rtcSeconds());
+    Config& config = appConfig();
+    int64_t answer = AnswerSwitchOff;
+    if (readSettings(CardErrorToastSeconds) != ResultOk) {
+        answer = askStartQuestion();
+        openScreen(":config", nullptr);
+    } else if (startQuestionWanted(config)) {
+        answer = askStartQuestion();
+    }
+
+    const int calibration = config.controls.loadCalibration();
+    if (calibration != ResultOk) {
+        showToast(&appLocale().text(resultTextNumber(calibration)), FailureToastSeconds);
+        openScreen(":inputs", nullptr);
+    }
+
+    if (answer == AnswerSelectModel) {
+        uint8_t openedFromMenu = 0;
+        pushFormOfKey(":selectModel", &openedFromMenu);
+        if (config.model.runState != Model::RunNone)
+            return; // a model was chosen; the selection started its applications
+    }
+
+    if (installLastModel(0) != ResultOk) {
+        openScreen(":newModel", nullptr);
+        return;
+    }
+    warnWhenControlsChanged();
+    reloadLuaApps(1);
+}

@@ -1,0 +1,191 @@
+#include "mainmenu/system/PowerOffForm.h"
+
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
+#include "gui/CentredText.h"
+#include "gui/ColourScheme.h"
+#include "gui/FormHost.h"
+#include "gui/Keys.h"
+#include "gui/LoopServices.h"
+#include "gui/ScreenManager.h"
+#include "mainmenu/system/ModelLockForm.h"
+#include "mainmenu/system/SystemLoads.h"
+#include "model/Config.h"
+#include "model/SaveAll.h"
+#include "model/SystemStatus.h"
+#include "model/UiNotifier.h"
+#include "platform/Locale.h"
+#include "platform/ResultCode.h"
+
+namespace {
+
+constexpr int TextCharging = 4;
+constexpr int TextYes = 8;
+constexpr int TextNo = 9;
+constexpr int TextReallyShutdown = 304;
+constexpr int TextSaving = 346;
+constexpr int TextShuttingDown = 696;
+
+constexpr int SavingToastSeconds = 1;
+constexpr uint8_t PowerExternal = 0x04;
+constexpr uint8_t PowerCharging = 0x08;
+constexpr int32_t QuestionY = 70;
+constexpr int32_t ChargingX = 10;
+constexpr int32_t ChargingY = 150;
+constexpr int32_t SecondsX = 280;
+
+// The RC switch reports on (SystemState::rcSwitchStatus bit 0), and the
+// model's request that it turns the receiver off (fourth option byte).
+constexpr uint8_t RcSwitchReportsOn = 0x01;
+constexpr auto RcSwitchShutdownRequested = static_cast<Model::GlobalOption>(0x0308);
+
+const String& text(int number)
+{
+    return appLocale().text(number);
+}
+
+void showSaving()
+{
+    showToast(&text(TextSaving), SavingToastSeconds);
+}
+
+} // namespace
+
+PowerOffForm::PowerOffForm(int32_t delayMs, bool fromPowerHardware)
+    : delayMs_(static_cast<int16_t>(delayMs)), charging_(fromPowerHardware)
+{
+    if (!charging_) {
+        softKeys[0].setText(SoftKey::TextKey, &text(TextNo));
+        softKeys[4].setText(delayMs_ > 0 ? SoftKey::TextDisabled : SoftKey::TextKey,
+                            &text(TextYes));
+    }
+    if (appConfig().modelLocked()) {
+        pushAndWait(new ModelLockForm(ModelLockForm::ModeOther));
+    }
+    appConfig().model.stopTelemetryLog();
+    askRcSwitchToTurnOff();
+    if (appConfig().modelLocked())
+        closeForm();
+}
+
+PowerOffForm::~PowerOffForm()
+{
+    reloadLuaApps(0);
+}
+
+void PowerOffForm::askRcSwitchToTurnOff()
+{
+    Model& model = appConfig().model;
+    Model::lock();
+    const bool switchOn = model.globalOption(Model::OptRcSwitchEnabled) && model.rcSwitchId != 0 &&
+                          (systemState().rcSwitchStatus & RcSwitchReportsOn) != 0;
+    if (!rcSwitchPowerOffRequest && switchOn) {
+        model.setGlobalOption(RcSwitchShutdownRequested, true);
+        rcSwitchPowerOffRequest = true;
+        model.unlock(0);
+        closeForm();
+        return;
+    }
+    model.unlock(0);
+    rcSwitchPowerOffRequest = false;
+}
+
+bool PowerOffForm::handleEvent(int event, int repeat)
+{
+    if (charging_)
+        return false;
+    if (Form::handleEvent(event, repeat))
+        return true;
+    switch (event) {
+    case KEY_5:
+        if (delayMs_ <= 0)
+            decide(true);
+        return true;
+    case KEY_1:
+    case KEY_ESC:
+    case KEY_ENTER:
+        decide(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PowerOffForm::decide(bool confirmed)
+{
+    confirmed_ = confirmed;
+    decided_ = true;
+    showSaving();
+}
+
+bool PowerOffForm::update(int)
+{
+    if (delayMs_ > 0) {
+        delayMs_ = static_cast<int16_t>(delayMs_ - UpdatePeriodMs);
+        if (delayMs_ <= 0 && !charging_) {
+            softKeys[0].kind = SoftKey::TextKey;
+            softKeys[4].kind = SoftKey::TextKey;
+        }
+    } else {
+        ++ticks_;
+    }
+    if (charging_ && (loopServices().powerFlags() & PowerExternal) == 0) {
+        charging_ = false;
+        closeForm();
+    }
+    if (ticks_ == AnswerTimeoutTicks)
+        showSaving();
+    if (ticks_ > AnswerTimeoutTicks) {
+        decided_ = true;
+        if (charging_)
+            confirmed_ = true;
+    }
+    if (!decided_)
+        return false;
+    if (!acted_) {
+        acted_ = true;
+        return true; // "Saving..." is drawn before the save
+    }
+    return saveAfterAnswer();
+}
+
+bool PowerOffForm::saveAfterAnswer()
+{
+    stopLuaApps();
+    const int saved = saveModelAndConfig();
+    if (!confirmed_) {
+        decided_ = false;
+        closeForm();
+        return false;
+    }
+    confirmed_ = decided_ = false;
+    if (saved == ResultOk || saveFailedOnce_) {
+        powerOff();
+        return false;
+    }
+    saveFailedOnce_ = true;
+    softKeys[4].kind = SoftKey::TextOn;
+    return false;
+}
+
+int32_t PowerOffForm::updatePeriod()
+{
+    return UpdatePeriodMs;
+}
+
+void PowerOffForm::paintForm(Canvas& canvas)
+{
+    const Canvas::Point at = canvas.getAbsolutePosition();
+    drawColor = themeColor(ColourBox);
+    canvas.fillRoundRect(at.x, at.y, canvas.clipWidth(), canvas.clipHeight(), 5);
+    drawColor = themeColor(ColourForeground);
+    const int32_t font = fontForRole(2);
+    drawCentred(canvas, text(charging_ ? TextShuttingDown : TextReallyShutdown).c_str(), QuestionY,
+                font);
+    if (!charging_)
+        return;
+    if ((loopServices().powerFlags() & (PowerExternal | PowerCharging)) != 0)
+        canvas.drawText(at.x + ChargingX, at.y + ChargingY, text(TextCharging).c_str(), font);
+    canvas.drawNumber(5 - ticks_ / 10, at.x + SecondsX, at.y + ChargingY, font, nullptr);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+class Form;
+
+// The reads of the settings and of the last model that the start-up and the
+// model-lock pad's "drop the changes" share. Each failure is shown as a
+// toast. Firmware thread only; the caller does not hold the model lock.
+
+// Reads ./Config.jsn, a second time when the first read fails: 0 when one
+// of them succeeded, else the first read's code after showing "Error
+// reading SD card!!" (code 5, for `cardErrorSeconds`) or text 313 + code
+// (3 s).
+int readSettings(int cardErrorSeconds);
+
+// Loads the model that "model-File" names into a temporary model and, when
+// that succeeds, installs it as the running model under the model lock
+// (receivers checked again, receiver link reset, RC switch paired again,
+// no change recorded); `deferWarningsMs` above 0 also holds the periodic
+// warnings back that long. 0, or the load's code after the toast 313 + code
+// for 3 s (the running model is then untouched).
+int installLastModel(int32_t deferWarningsMs);
+
+// Opens the changed-controls warning (":controlsChanged") and waits for it
+// when the running model's controls differ from the transmitter's.
+void warnWhenControlsChanged();
+
+// Pushes the form (null: nothing is shown) and waits for it; true when it
+// was shown and closed with a non-zero result. A form the stack has no room
+// for is deleted.
+bool pushAndWait(Form* form);
+
+// Pushes the form of a form-table key with its argument and waits for it;
+// true when it was shown and closed with a non-zero result.
+bool pushFormOfKey(const char* key, void* argument);
+
+// Asks a Yes/No question (text numbers; `detail` -1 for none) in a message
+// box and waits for the answer: true for Yes.
+bool askYesNo(int question, int detail);

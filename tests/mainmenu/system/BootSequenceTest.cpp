@@ -1,0 +1,165 @@
+#include "SystemTestSupport.h"
+
+#include "gui/Keys.h"
+#include "mainmenu/system/BootForm.h"
+#include "mainmenu/system/BootMessageForm.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char ConfigKey[] = ":config";
+constexpr char InputsKey[] = ":inputs";
+constexpr char SelectModelKey[] = ":selectModel";
+constexpr char NewModelKey[] = ":newModel";
+constexpr char ControlsChangedKey[] = ":controlsChanged";
+
+class BootSequenceTest : public SystemFixture
+{
+protected:
+    void SetUp() override
+    {
+        SystemFixture::SetUp();
+        OpenedScreens::keys().clear();
+        OpenedScreens::arguments().clear();
+        FormTable::add(ConfigKey, recordOpening<ConfigKey>);
+        FormTable::add(InputsKey, recordOpening<InputsKey>);
+        FormTable::add(SelectModelKey, recordOpening<SelectModelKey>);
+        FormTable::add(NewModelKey, recordOpening<NewModelKey>);
+        FormTable::add(ControlsChangedKey, recordOpening<ControlsChangedKey>);
+    }
+
+    // A complete folder: settings naming a saved model, and the calibration.
+    std::string prepareFolder(bool fastStart, int32_t typeOfControl3 = 0)
+    {
+        // The model is saved with the controls these settings give (reading
+        // them also writes the default timer announcement files).
+        writeSettings(fastStart, "");
+        EXPECT_EQ(appConfig().load(), 0);
+        const std::string file =
+            folder.saveModel("Stored", Model::TypeHelicopter, typeOfControl3, "Hover trainer");
+        writeSettings(fastStart, file);
+        copyResource("Calib.jsn");
+        return file;
+    }
+
+    // Runs the boot form as the firmware thread's first push.
+    void boot()
+    {
+        questionShown = false;
+        for (int64_t t = 0; t <= 2000; t += 20) {
+            harness->at(t, [this] {
+                if (dynamic_cast<BootMessageForm*>(harness->manager.topForm()))
+                    questionShown = true;
+            });
+        }
+        harness->closeEverythingAt(60000);
+        harness->manager.pushForm(new BootForm(), true);
+        ASSERT_LT(harness->clock.now, 60000);
+    }
+
+    // The start question was on top in the first two seconds.
+    bool questionWasShown() const { return questionShown; }
+    void tap(int64_t atMs, uint32_t key) { harness->holdKey(key, atMs, atMs + 60); }
+    static const std::vector<std::string>& opened() { return OpenedScreens::keys(); }
+    static std::string runningModelName() { return appConfig().model.name.c_str(); }
+
+    bool questionShown = false;
+};
+
+TEST_F(BootSequenceTest, EmptyFolderShowsCardErrorAsksAndOpensConfiguration)
+{
+    std::string toastWhileAsking;
+    harness->at(500, [&] { toastWhileAsking = shownToast(); });
+    tap(1000, KEY_5);
+    boot();
+    EXPECT_EQ(toastWhileAsking, "Error reading SD card!!");
+    EXPECT_TRUE(questionWasShown());
+    const std::vector<std::string> expected = {ConfigKey, InputsKey, NewModelKey};
+    EXPECT_EQ(opened(), expected);
+    EXPECT_FALSE(appConfig().shutdownRequested());
+}
+
+TEST_F(BootSequenceTest, MissingCalibrationOpensTheInputsView)
+{
+    prepareFolder(true);
+    std::filesystem::remove("Calib.jsn");
+    boot();
+    EXPECT_EQ(opened(), std::vector<std::string>{InputsKey});
+    EXPECT_EQ(runningModelName(), "Stored");
+}
+
+TEST_F(BootSequenceTest, FastStartLoadsTheLastModelWithoutAsking)
+{
+    prepareFolder(true);
+    boot();
+    EXPECT_FALSE(questionWasShown());
+    EXPECT_TRUE(opened().empty());
+    EXPECT_EQ(runningModelName(), "Stored");
+    EXPECT_EQ(appConfig().model.modelType, Model::TypeHelicopter);
+    EXPECT_EQ(appConfig().model.modified, 0);
+}
+
+TEST_F(BootSequenceTest, HeldKeysDecideWhetherFastStartAsks)
+{
+    const struct
+    {
+        uint32_t held;
+        bool asks;
+    } cases[] = {
+        {KEY_1, true}, {KEY_MENU, true}, {KEY_UP, false}, {KEY_DOWN, false}, {KEY_POWER, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        freshHarness();
+        prepareFolder(true);
+        buttonMask = c.held;
+        harness->maskAt(300, 0);
+        tap(1000, KEY_5);
+        boot();
+        EXPECT_EQ(questionWasShown(), c.asks);
+        EXPECT_EQ(runningModelName(), "Stored");
+        resetRunningModel();
+    }
+}
+
+TEST_F(BootSequenceTest, UnansweredQuestionSwitchesOffWithoutChangingAnyFile)
+{
+    prepareFolder(false);
+    const std::vector<std::string> before = filesInFolder();
+    const std::string settings = folder.readFile("Config.jsn");
+    boot();
+    EXPECT_TRUE(appConfig().shutdownRequested());
+    EXPECT_GE(harness->clock.now, 10000);
+    EXPECT_EQ(filesInFolder(), before);
+    EXPECT_EQ(folder.readFile("Config.jsn"), settings);
+}
+
+TEST_F(BootSequenceTest, UnreadableModelShowsTheErrorAndOpensNewModel)
+{
+    writeSettings(true, "0007Lost.jsn");
+    copyResource("Calib.jsn");
+    boot();
+    EXPECT_EQ(shownToast(), "Unable to open model file");
+    EXPECT_EQ(opened(), std::vector<std::string>{NewModelKey});
+}
+
+TEST_F(BootSequenceTest, ChangedControlsAreWarnedAboutOnceTheModelIsInPlace)
+{
+    prepareFolder(true, 4);
+    boot();
+    EXPECT_EQ(opened(), std::vector<std::string>{ControlsChangedKey});
+    EXPECT_EQ(runningModelName(), "Stored");
+}
+
+TEST_F(BootSequenceTest, F3OpensTheModelSelectionThenLoadsTheLastModelWhenNoneWasChosen)
+{
+    prepareFolder(false);
+    tap(500, KEY_3);
+    boot();
+    EXPECT_EQ(opened(), std::vector<std::string>{SelectModelKey});
+    EXPECT_EQ(OpenedScreens::arguments(), std::vector<int>{0});
+    EXPECT_EQ(runningModelName(), "Stored");
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "SystemTestSupport.h"
+
+#include "gui/Keys.h"
+#include "mainmenu/system/ModelLockForm.h"
+#include "mainmenu/system/PowerOffForm.h"
+#include "support/GoldenImage.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PowerOffFormTest : public SystemFixture
+{
+protected:
+    void SetUp() override
+    {
+        SystemFixture::SetUp();
+        modelFile = folder.saveModel("Runway", Model::TypeAircraft);
+        appConfig().setModelFile(modelFile.c_str());
+        Model::lock();
+        appConfig().model.load(modelFile.c_str(), false);
+        appConfig().model.unlock(1);
+        std::filesystem::remove("Model/" + modelFile);
+        appConfig().markChanged();
+    }
+
+    // The power key's road: the screen manager opens the form with the
+    // delay; returns the time at which the outer push returned.
+    int64_t powerKeyAt(int64_t atMs, int32_t delayMs)
+    {
+        harness->services.powerOffForm = [delayMs] { return new PowerOffForm(delayMs, false); };
+        harness->holdKey(KEY_POWER, atMs, atMs + 60);
+        harness->closeEverythingAt(30000);
+        harness->manager.pushForm(new Form, true);
+        return harness->clock.now;
+    }
+    void tap(int64_t atMs, uint32_t key) { harness->holdKey(key, atMs, atMs + 60); }
+    PowerOffForm* shown() const { return dynamic_cast<PowerOffForm*>(harness->manager.topForm()); }
+    bool modelWritten() const { return folder.exists("Model/" + modelFile); }
+
+    std::string modelFile;
+};
+
+TEST_F(PowerOffFormTest, YesIsRefusedDuringTheDelayThenSavesAndSwitchesOff)
+{
+    tap(1000, KEY_5); // the form opened at about 100 ms with a 2000 ms delay
+    harness->at(1200, [this] {
+        ASSERT_NE(shown(), nullptr);
+        EXPECT_EQ(shown()->softKeys[4].kind, SoftKey::TextDisabled);
+        EXPECT_FALSE(shown()->decided());
+    });
+    harness->at(2300, [this] { EXPECT_EQ(shown()->softKeys[4].kind, SoftKey::TextKey); });
+    tap(2500, KEY_5);
+    powerKeyAt(100, 2000);
+    EXPECT_TRUE(appConfig().shutdownRequested());
+    EXPECT_TRUE(modelWritten());
+    const std::vector<std::string> expected = {".MCU_ID", "Config.jsn", "Model/" + modelFile};
+    EXPECT_EQ(filesInFolder(), expected);
+}
+
+TEST_F(PowerOffFormTest, SavingIsDrawnBeforeTheSave)
+{
+    PowerOffForm form(0, false);
+    EXPECT_TRUE(form.handleEvent(KEY_5, 1));
+    EXPECT_EQ(shownToast(), "Saving...");
+    EXPECT_TRUE(form.update(100)); // one redraw with the toast
+    EXPECT_FALSE(folder.exists("Config.jsn"));
+    EXPECT_FALSE(form.update(100));
+    EXPECT_TRUE(folder.exists("Config.jsn"));
+    EXPECT_TRUE(appConfig().shutdownRequested());
+}
+
+TEST_F(PowerOffFormTest, NoEscAndEnterSaveAndKeepRunning)
+{
+    for (uint32_t key : {KEY_1, KEY_ESC, KEY_ENTER}) {
+        SCOPED_TRACE(key);
+        freshHarness();
+        std::filesystem::remove("Config.jsn");
+        std::filesystem::remove("Model/" + modelFile);
+        appConfig().markChanged();
+        tap(600, key);
+        harness->closeEverythingAt(3000);
+        const int64_t ended = powerKeyAt(100, 0);
+        EXPECT_GE(ended, 3000); // the home form stayed
+        EXPECT_FALSE(appConfig().shutdownRequested());
+        EXPECT_TRUE(folder.exists("Config.jsn"));
+        EXPECT_TRUE(modelWritten());
+    }
+}
+
+TEST_F(PowerOffFormTest, FiveSecondsWithoutAnswerSaveAndClose)
+{
+    bool savingShown = false;
+    harness->at(5200, [&] { savingShown = shownToast() == "Saving..."; });
+    harness->at(5000, [this] { EXPECT_FALSE(folder.exists("Config.jsn")); });
+    harness->at(7000, [this] { EXPECT_EQ(harness->manager.formCount(), 1); });
+    harness->closeEverythingAt(8000);
+    powerKeyAt(100, 0);
+    EXPECT_TRUE(savingShown);
+    EXPECT_TRUE(folder.exists("Config.jsn"));
+    EXPECT_FALSE(appConfig().shutdownRequested());
+}
+
+TEST_F(PowerOffFormTest, FailedSaveStaysWithYesPressedAndASecondYesSwitchesOff)
+{
+    std::filesystem::remove_all("Model");
+    folder.writeFile("Model", "a file where the folder should be");
+    tap(500, KEY_5);
+    harness->at(1000, [this] {
+        ASSERT_NE(shown(), nullptr);
+        EXPECT_TRUE(shown()->saveFailedOnce());
+        EXPECT_EQ(shown()->softKeys[4].kind, SoftKey::TextOn);
+        EXPECT_NE(shownToast(), "Saving...");
+        EXPECT_FALSE(appConfig().shutdownRequested());
+    });
+    tap(1500, KEY_5);
+    powerKeyAt(100, 0);
+    EXPECT_TRUE(appConfig().shutdownRequested());
+}
+
+TEST_F(PowerOffFormTest, PassphraseIsAskedFirstAndEscAbandonsThePowerOff)
+{
+    appConfig().modelLockCode = 25;
+    harness->at(300, [this] {
+        EXPECT_NE(dynamic_cast<ModelLockForm*>(harness->manager.topForm()), nullptr);
+    });
+    tap(500, KEY_ESC);
+    harness->closeEverythingAt(2000);
+    powerKeyAt(100, 0);
+    EXPECT_TRUE(appConfig().modelLocked());
+    EXPECT_FALSE(appConfig().shutdownRequested());
+    EXPECT_FALSE(folder.exists("Config.jsn"));
+    EXPECT_FALSE(modelWritten());
+}
+
+TEST_F(PowerOffFormTest, RightPassphraseUnlocksThenAsks)
+{
+    appConfig().modelLockCode = 25;
+    harness->services.messageBox = [] { return new AnsweringForm(1); };
+    tap(300, KEY_1);
+    tap(400, KEY_1); // 2
+    tap(500, KEY_2);
+    tap(600, KEY_2); // 5
+    tap(700, KEY_5); // "Save all model changes?" Yes, the pad closes
+    harness->at(900, [this] { EXPECT_NE(shown(), nullptr); });
+    tap(1000, KEY_5);
+    powerKeyAt(100, 0);
+    EXPECT_FALSE(appConfig().modelLocked());
+    EXPECT_TRUE(appConfig().shutdownRequested());
+}
+
+TEST_F(PowerOffFormTest, LooksRight)
+{
+    PowerOffForm form(2000, false);
+    paintScreen(form);
+    EXPECT_TRUE(matchesGoldenScreen("power_off"));
+}
+
+} // namespace
