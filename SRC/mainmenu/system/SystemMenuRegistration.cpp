@@ -2,11 +2,17 @@
 
 #include "gui/FormFactory.h"
 #include "mainmenu/system/ChannelMonitorForm.h"
+#include "mainmenu/system/ConfigForm.h"
 #include "mainmenu/system/InputsForm.h"
 #include "mainmenu/system/InputsPage2Form.h"
 #include "mainmenu/system/ModelLockForm.h"
 
 namespace {
+
+Form* createConfigForm(void*)
+{
+    return new ConfigForm();
+}
 
 Form* createInputsForm(void*)
 {
@@ -35,6 +41,7 @@ Form* createChannelMonitor(void*)
 
 void registerSystemMenuForms()
 {
+    FormTable::add(":config", createConfigForm);
     FormTable::add(":inputs", createInputsForm);
     FormTable::add(":inputsPage2", createInputsPage2Form);
     FormTable::add(":modelLock", createModelLock);

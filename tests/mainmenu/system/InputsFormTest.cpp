@@ -149,6 +149,21 @@ TEST_F(InputsFormTest, ModelLockKeepsCalibrationFromStarting)
     EXPECT_FALSE(calibrating);
 }
 
+TEST_F(InputsFormTest, LockPadLeftWithoutTheCodeRefusesCalibration)
+{
+    registerSystemMenuForms();
+    appConfig().modelLockCode = 42;
+    auto* form = new InputsForm();
+    int formsWithPad = 0;
+    bool calibrating = true;
+    harness->at(500, [&] { formsWithPad = harness->manager.formCount(); });
+    harness->at(1000, [&] { calibrating = form->calibrating(); });
+    run(form, {KEY_1, KEY_ESC, 0, KEY_ESC});
+    EXPECT_EQ(formsWithPad, 2) << "the model-lock pad";
+    EXPECT_FALSE(calibrating);
+    EXPECT_TRUE(appConfig().modelLocked());
+}
+
 TEST_F(InputsFormTest, SecondPageShowsTheSwitchPlaces)
 {
     entry(22).value = 4000;  // Sm on
