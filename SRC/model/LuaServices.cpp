@@ -10,3 +10,8 @@ bool isLuaRunning()
 void restartLua() {}
 
 void luaTelemetryHook(const uint8_t* /*bytes*/, int /*length*/) {}
+
+int listTelemetryWindows(Vector<String*>& /*names*/, Vector<TimerTelemList>& /*items*/)
+{
+    return 0;
+}

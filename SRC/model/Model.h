@@ -311,6 +311,10 @@ public:
     // --- Servos (ModelServos.cpp) ---
     // The servo record at `index`; null at or past the count.
     ModelServo* servo(int index);
+    // Appends the label of output `code` (named after the model's functions
+    // and type), a space and the 1-based channel number in brackets:
+    // "Aileron 2 (3)" for code 258 on channel index 2 of an aeroplane.
+    void outputFunctionLabel(int32_t code, int channelIndex, String& out);
 
     // --- Free mixes (ModelFreeMixes.cpp); every flight mode in use holds
     // one FunctionMix per FreeMix, in the same order ---

@@ -49,6 +49,11 @@ public:
     void init(int32_t controlType);
 
     bool isPresent() const { return type != TypeAbsent; }
+    // Sticks, levers and knobs.
+    bool isProportional() const
+    {
+        return type == TypeStick || type == TypeLever || type == TypeKnob;
+    }
     uint8_t requiredPosition() const { return flags & FlagPositionMask; }
     bool isLatching() const { return (flags & FlagLatching) != 0; }
 

@@ -1,6 +1,7 @@
 #include "model/Sequencer.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -86,6 +87,22 @@ int16_t interpolate(ConstPointList list, int32_t elapsed)
     return static_cast<int16_t>(startValue * Sequencer::UnitsPerPercent);
 }
 
+// Index of the point whose time is nearest to `time` (the first of equal
+// distances); -1 for an empty list.
+int nearestIn(ConstPointList list, int32_t time)
+{
+    int best = -1;
+    int32_t bestDistance = 0;
+    for (int i = 0; i < list.count; ++i) {
+        const int32_t distance = std::abs(time - static_cast<int32_t>(list.times[i]));
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 void Sequencer::insertPoint(uint16_t time, int8_t value)
@@ -124,6 +141,16 @@ int16_t Sequencer::outputValue() const
         return interpolate({countB, timesB, valuesB}, elapsed);
     }
     return interpolate({countA, timesA, valuesA}, elapsed);
+}
+
+int Sequencer::nearestPointIndex(int32_t time) const
+{
+    return nearestIn({countA, timesA, valuesA}, time);
+}
+
+int Sequencer::nearestPointIndexSecond(int32_t time) const
+{
+    return nearestIn({countB, timesB, valuesB}, time);
 }
 
 void Sequencer::setFlag(uint8_t flag, bool on)

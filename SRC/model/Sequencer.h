@@ -41,6 +41,11 @@ public:
     // (0 ms, 0 %) and the list's points: control units, up to +-5000.
     int16_t outputValue() const;
 
+    // Index of the point of list A (B) whose time (tenths of a second) is
+    // nearest to `time`, the first of equal distances; -1 for an empty list.
+    int nearestPointIndex(int32_t time) const;
+    int nearestPointIndexSecond(int32_t time) const;
+
     // One tick with `elapsedMs` since the last: follows the switch through
     // the forward run and the return (see the flags), updates elapsed and
     // output. An unassigned switch holds the sequencer at 0.

@@ -5,6 +5,7 @@
 #include "gui/Keys.h"
 #include "gui/keyboards/KanaKeyboard.h"
 #include "gui/keyboards/KeyboardForm.h"
+#include "gui/keyboards/PinyinKeyboard.h"
 #include "gui/widgets/Textbox.h"
 #include "model/Config.h"
 #include "platform/Locale.h"
@@ -26,6 +27,8 @@ std::string keyboardKind(Form* form)
         return "latin";
     if (dynamic_cast<KanaKeyboard*>(form))
         return "kana";
+    if (dynamic_cast<PinyinKeyboard*>(form))
+        return "pinyin";
     return "other";
 }
 
@@ -121,7 +124,8 @@ TEST_F(TextboxKeyboardTest, EnterOpensTheKeyboardOfTheLanguageOnTheText)
         const char* keyboard;
         const char* text;
     };
-    for (const Case& c : {Case{"en", "latin", "Namea"}, Case{"jp", "kana", "Nameあ"}}) {
+    for (const Case& c : {Case{"en", "latin", "Namea"}, Case{"jp", "kana", "Nameあ"},
+                          Case{"zh", "pinyin", "Namea"}}) {
         SCOPED_TRACE(c.language);
         resetLoop();
         box.text.assign("Name");

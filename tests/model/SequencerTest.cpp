@@ -69,6 +69,21 @@ TEST(SequencerPoints, RemoveClosesTheGapAndIgnoresABadIndex)
     EXPECT_EQ(s.countB, 0);
 }
 
+TEST(SequencerPoints, NearestPointPrefersTheFirstOfEqualDistances)
+{
+    Sequencer s;
+    EXPECT_EQ(s.nearestPointIndex(5), -1);
+    EXPECT_EQ(s.nearestPointIndexSecond(5), -1);
+    s.insertPoint(10, 1);
+    s.insertPoint(20, 2);
+    s.insertPoint(40, 3);
+    const int cases[][2] = {{0, 0}, {15, 0}, {16, 1}, {30, 1}, {31, 2}, {999, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(s.nearestPointIndex(c[0]), c[1]) << c[0];
+    s.insertPointB(50, 5);
+    EXPECT_EQ(s.nearestPointIndexSecond(0), 0);
+}
+
 struct OutputCase
 {
     const char* name;

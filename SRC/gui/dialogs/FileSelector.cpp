@@ -8,6 +8,7 @@
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
 #include "gui/dialogs/MessageBoxForm.h"
+#include "gui/dialogs/PagedListRows.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
@@ -23,21 +24,16 @@
 
 namespace {
 
-constexpr int TextOk = 10;
 constexpr int TextBack = 11;
-constexpr int TextNext = 15;
-constexpr int TextNone = 16;
+constexpr int TextOk = 10;
 constexpr int TextDeviceFailure = 315;
 constexpr int TextReallyDelete = 351;
-constexpr int TextSelectFile = 473;
 
 constexpr int FailureToastSeconds = 2;
 constexpr int SoftKeyDelete = 3;
 constexpr int SoftKeyOk = 4;
 constexpr uint8_t HiddenOrSystem = 0x02 | 0x04;
 constexpr int16_t IconColumn = 30;
-constexpr uint8_t PageRowPadding = 30;
-constexpr uint8_t PageMarkPadding = 20;
 constexpr uint8_t EntryPadding = 10;
 
 constexpr const char* NoneName = "...";
@@ -46,24 +42,6 @@ constexpr const char* UpName = "..";
 const String& text(int index)
 {
     return appLocale().text(index);
-}
-
-// "... Back <<" and "... Next >>": the rows that turn the page.
-Row* makePageRow(int textIndex, const char* mark)
-{
-    String caption("... ");
-    caption.append(text(textIndex));
-    auto* row = new Row;
-    row->addChild(new Lbel(caption.c_str(), 0, PageRowPadding, fontForRole(1)));
-    row->addChild(new Lbel(mark, 1, PageMarkPadding, fontForRole(1)));
-    return row;
-}
-
-Buttonbox* makeIcon(BuiltinIcon icon)
-{
-    auto* button = new Buttonbox(nullptr, &builtinIcon(icon), fontForRole(0));
-    button->setDisabled(true);
-    return button;
 }
 
 bool sameEntry(const FileEntry& a, const FileEntry& b)
@@ -112,10 +90,7 @@ FileSelector::FileSelector(String* targetPath, const char* extensionList, bool a
     softKeys[SoftKeyOk].setText(SoftKey::TextKey, &text(TextOk));
     if (allowDelete)
         softKeys[SoftKeyDelete].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Delete));
-    setTitle(&text(TextSelectFile));
-    boxStyle = BoxRoundRect;
-    backgroundColor = themeColor(ColourBox);
-    borderColor = 0;
+    paged_list::styleAsFilePopup(*this);
 
     if (target) {
         scan(false);
@@ -317,15 +292,9 @@ void FileSelector::scan(bool keepPage)
 
 Row* FileSelector::makeEntryRow(int index, int row)
 {
-    auto* line = new Row;
+    if (index == 0)
+        return paged_list::makeNoneRow(fontForRole(0));
     const FileEntry& entry = entries[static_cast<uint16_t>(index)];
-    if (index == 0) {
-        auto* none = new Lbel(text(TextNone).c_str(), 0, EntryPadding, fontForRole(0));
-        none->flags |= FlagStretch;
-        line->addChild(none);
-        line->addChild(makeIcon(BuiltinIcon::Cross));
-        return line;
-    }
     char shown[FileEntry::NameCapacity];
     std::memcpy(shown, entry.name, sizeof shown);
     if (hasOption(HideExtensions)) {
@@ -349,8 +318,10 @@ Row* FileSelector::makeEntryRow(int index, int row)
         }
     }
     auto* size = new Lbel(info.c_str(), 1, EntryPadding, fontForRole(0));
-    line->addChild(makeIcon(entry.isFolder() ? BuiltinIcon::Folder : BuiltinIcon::File),
-                   IconColumn);
+    auto* line = new Row;
+    line->addChild(
+        paged_list::makeIconMark(entry.isFolder() ? BuiltinIcon::Folder : BuiltinIcon::File),
+        IconColumn);
     line->addChild(name);
     line->addChild(size);
     nameLabels[row - 1] = name;
@@ -364,7 +335,7 @@ void FileSelector::buildPage()
     std::fill(std::begin(nameLabels), std::end(nameLabels), nullptr);
     std::fill(std::begin(infoLabels), std::end(infoLabels), nullptr);
 
-    Row* previous = makePageRow(TextBack, "<<");
+    Row* previous = paged_list::makeBackRow();
     addChild(previous);
     if (page < 1)
         previous->setVisible(false);
@@ -377,7 +348,7 @@ void FileSelector::buildPage()
             noted = row;
     }
 
-    Row* next = makePageRow(TextNext, ">>");
+    Row* next = paged_list::makeNextRow();
     addChild(next);
     if (page + PageSize >= entries.count())
         next->setVisible(false);

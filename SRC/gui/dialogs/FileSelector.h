@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Form.h"
+#include "gui/dialogs/PagedListRows.h"
 #include "platform/FileLayer.h"
 #include "platform/String.h"
 #include "platform/Vector.h"
@@ -55,7 +56,7 @@ struct FileEntryOrder
 class FileSelector : public Form
 {
 public:
-    static constexpr int PageSize = 20;
+    static constexpr int PageSize = paged_list::PageSize;
     static constexpr uint16_t MaxEntries = 500;
     static constexpr int ExtensionCapacity = 32;
     static constexpr int32_t UpdatePeriodMs = 100;

@@ -3,12 +3,15 @@
 #include "gui/ScreenManager.h"
 #include "gui/keyboards/KanaKeyboard.h"
 #include "gui/keyboards/KeyboardForm.h"
+#include "gui/keyboards/PinyinKeyboard.h"
 #include "model/Config.h"
 #include "platform/Locale.h"
 
 Form* createTextKeyboard(String* target, int maxLength, bool noAccents, bool countBytes)
 {
     const int selected = appConfig().languageIndex;
+    if (appLocale().isChinese(selected))
+        return new PinyinKeyboard(target, maxLength, noAccents, countBytes);
     if (appLocale().isJapanese(selected))
         return new KanaKeyboard(target, maxLength, noAccents, countBytes);
     return new KeyboardForm(target, maxLength, noAccents, countBytes);

@@ -5,9 +5,11 @@
 
 namespace {
 
-Form* createSwashMix(void*)
+// The argument is the model to edit (the new-model sequence passes the
+// model it builds); null edits the running model.
+Form* createSwashMix(void* model)
 {
-    return new SwashMixForm(nullptr);
+    return new SwashMixForm(static_cast<Model*>(model));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "gui/ColourScheme.h"
 #include "gui/FormFactory.h"
 #include "gui/FormHost.h"
-#include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Intbox.h"
@@ -14,6 +13,7 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
+#include "gui/widgets/Textbox.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ServoAssignForm.h"
 #include "mainmenu/model/WizardStep.h"
@@ -27,6 +27,8 @@
 namespace {
 
 constexpr int TextTitle = 61;
+constexpr int TextName = 84;
+constexpr int TextLabel = 138;
 constexpr int TextCheckAssignment = 350;
 constexpr int FirstWingText = 86;
 constexpr int FirstTailText = 94;
@@ -59,6 +61,13 @@ const String& text(int number)
 Lbel* label(const char* content, int role = 0)
 {
     return new Lbel(content, 0, LabelPadding, fontForRole(role));
+}
+
+void storeText(String& field, const Textbox* box)
+{
+    if (box) {
+        field.assign(box->text);
+    }
 }
 
 bool isYes(const Selectbox* box)
@@ -121,6 +130,9 @@ BasicPropsForm::BasicPropsForm(Model* model)
     padding = 0;
 
     Model::lock();
+    if (!wizard_) {
+        buildNameRows();
+    }
     const int32_t type = model_->modelType;
     if (type >= Model::TypeAircraft && type <= Model::TypeMulticopter) {
         helpPage = HelpPages[type - 1];
@@ -156,6 +168,25 @@ Frame* BasicPropsForm::addPanel()
     panel->backgroundColor = themeColor(ColourBox);
     addChild(panel);
     return panel;
+}
+
+void BasicPropsForm::buildNameRows()
+{
+    Frame* panel = addPanel();
+    nameBox = addTextRow(panel, TextName, model_->name, NameMaxChars, 1);
+    labelBox = addTextRow(panel, TextLabel, model_->description, DescriptionMaxChars, 0);
+}
+
+Textbox* BasicPropsForm::addTextRow(Frame* panel, int labelText, const String& value, int maxChars,
+                                    int role)
+{
+    Row* row = new Row();
+    row->addChild(label(text(labelText).c_str(), role), -1);
+    Textbox* box = new Textbox(value, maxChars, fontForRole(role), false);
+    watch(box);
+    row->addChild(box, -1);
+    panel->addChild(row);
+    return box;
 }
 
 void BasicPropsForm::addSpacer()
@@ -340,7 +371,7 @@ void BasicPropsForm::onHeliChoiceChanged(void* context, FormComponent* source)
     form->applyChanges(source);
 }
 
-void BasicPropsForm::applyChanges(FormComponent*)
+void BasicPropsForm::applyChanges(FormComponent* changed)
 {
     Model& model = *model_;
     Model::lock();
@@ -406,8 +437,12 @@ void BasicPropsForm::applyChanges(FormComponent*)
         model.setGlobalOption(Model::OptGyro2, isYes(gyroBoxes[1]));
         model.setGlobalOption(Model::OptGyro3, isYes(gyroBoxes[2]));
     }
+    storeText(model.name, nameBox);
+    storeText(model.description, labelBox);
     model.unlock(1);
-    needsReassign_ = true;
+    if (changed != nameBox && changed != labelBox) {
+        needsReassign_ = true;
+    }
 }
 
 void BasicPropsForm::updateHeliRows()
@@ -461,30 +496,17 @@ bool BasicPropsForm::handleEvent(int event, int repeat)
     if (Form::handleEvent(event, repeat)) {
         return true;
     }
-    switch (event) {
-    case KEY_1:
-        if (!wizard_) {
-            return false;
-        }
-        [[fallthrough]];
-    case KEY_ESC:
-        if (!wizard_) {
-            finish();
-        }
-        goBack_ = true;
-        closeForm();
-        return true;
-    case KEY_5:
-        if (wizard_) {
-            goNext_ = true;
-        } else {
-            finish();
-        }
-        closeForm();
-        return true;
-    default:
+    const WizardKey key = wizardKey(event, wizard_);
+    if (key == WizardKey::None) {
         return false;
     }
+    if (!wizard_) {
+        finish();
+    }
+    goBack_ = key == WizardKey::Back;
+    goNext_ = key == WizardKey::Next && wizard_;
+    closeForm();
+    return true;
 }
 
 int64_t BasicPropsForm::result()

@@ -10,6 +10,7 @@ class Intbox;
 class Lbel;
 class Model;
 class Selectbox;
+class Textbox;
 
 // The Basic Properties screen: the layout of the model's type (wing and
 // tail, engines, airbrake and gear servos and gyros of an aeroplane; the
@@ -34,13 +35,21 @@ public:
     bool handleEvent(int event, int repeat) override;
     int64_t result() override;
 
-    // Writes every value of the screen into the model (one lock).
+    // Writes every value of the screen into the model (one lock); a change
+    // other than the name or the description asks for the reassignment on
+    // leaving.
     void applyChanges(FormComponent* changed);
     // Shows and hides the helicopter rows for the flybarless option and the
     // swash type, and names the lever count in the lever label.
     void updateHeliRows();
 
-    // The widgets (null where the model's type has none).
+    static constexpr int NameMaxChars = 20;
+    static constexpr int DescriptionMaxChars = 32;
+
+    // The widgets (null where the model's type has none; the name and label
+    // boxes exist outside the new-model sequence only).
+    Textbox* nameBox = nullptr;
+    Textbox* labelBox = nullptr;
     Selectbox* wingBox = nullptr;
     Selectbox* tailBox = nullptr;
     Selectbox* heliBox = nullptr;
@@ -77,6 +86,8 @@ private:
     static void onValueChanged(void* context, FormComponent* source);
     static void onHeliChoiceChanged(void* context, FormComponent* source);
     Frame* addPanel();
+    void buildNameRows();
+    Textbox* addTextRow(Frame* panel, int labelText, const String& value, int maxChars, int role);
     void addSpacer();
     void buildAero(Frame* panel);
     void buildHeli();

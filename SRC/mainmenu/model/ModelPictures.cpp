@@ -95,6 +95,13 @@ const IconSource pictureSources[] = {
      {roundRect(4, 4, 92, 28, 5), erase(roundRect(6.5f, 6.5f, 89.5f, 25.5f, 3)),
       rect(14, 11, 22, 21), rect(28, 11, 36, 21), rect(42, 11, 50, 21), rect(56, 11, 64, 21),
       disc(78, 16, 5)}},
+    // A framed picture: a sun over two hills.
+    {":menuImage",
+     24,
+     20,
+     8,
+     {roundRect(1, 2, 23, 18, 2), erase(rect(3, 4, 21, 16)), disc(8, 8, 2),
+      polygon({3, 16, 9, 10, 13, 14, 16, 11, 21, 16})}},
 };
 
 static_assert(sizeof(pictureSources) / sizeof(pictureSources[0]) == ModelPictureCount);

@@ -18,6 +18,16 @@ inline int64_t wizardResult(bool wizard, bool back, bool next)
 
 class Form;
 
+// What a key the screen's widgets left means to a step screen: F1 (only in
+// the sequence) and Esc go back, F5 goes forward.
+enum class WizardKey
+{
+    None,
+    Back,
+    Next,
+};
+WizardKey wizardKey(int event, bool wizard);
+
 // Soft keys of a screen that can be a step of the sequence: back and
 // forward arrows on F1 and F5 in the sequence, "OK" on F5 otherwise.
 void setWizardSoftKeys(Form& form, bool wizard);

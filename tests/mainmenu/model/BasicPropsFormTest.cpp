@@ -4,6 +4,7 @@
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Selectbox.h"
+#include "gui/widgets/Textbox.h"
 #include "mainmenu/model/BasicPropsForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
 #include "support/GoldenImage.h"
@@ -40,6 +41,8 @@ TEST_F(BasicPropsFormTest, AeroPicturesFollowTheWingAndTail)
 {
     model->wingType = 6;
     model->tailType = 2;
+    model->name.assign("Extra 300");
+    model->description.assign("Aerobatic trainer");
     BasicPropsForm form(model.get());
     EXPECT_EQ(form.helpPage, 9);
     paintScreen(form);
@@ -119,6 +122,63 @@ TEST_F(BasicPropsFormTest, LeavingUnchangedRunsOnlyTheFunctionRule)
     EXPECT_EQ(runWith(new BasicPropsForm(nullptr), KEY_ESC), 0);
     EXPECT_LT(harness->clock.now, 1000);
     EXPECT_TRUE(appConfig().model.hasFunction(FunctionId::Ailerons));
+    appConfig().model.clear(true);
+}
+
+TEST_F(BasicPropsFormTest, NameAndDescriptionRowsComeFirst)
+{
+    model->name.assign("Cub");
+    model->description.assign("Club field");
+    for (int type : {int(Model::TypeAircraft), int(Model::TypeGeneral), 0}) {
+        model->modelType = type;
+        BasicPropsForm form(model.get());
+        ASSERT_NE(form.nameBox, nullptr) << type;
+        ASSERT_NE(form.labelBox, nullptr) << type;
+        EXPECT_STREQ(form.nameBox->text.c_str(), "Cub");
+        EXPECT_EQ(form.nameBox->maxLength, 20);
+        EXPECT_EQ(form.nameBox->font, fontForRole(1));
+        EXPECT_STREQ(form.labelBox->text.c_str(), "Club field");
+        EXPECT_EQ(form.labelBox->maxLength, 32);
+        EXPECT_EQ(form.labelBox->font, fontForRole(0));
+    }
+    model->newModelFlags |= Model::NewModelWizard;
+    BasicPropsForm sequence(model.get());
+    EXPECT_EQ(sequence.nameBox, nullptr);
+    EXPECT_EQ(sequence.labelBox, nullptr);
+}
+
+TEST_F(BasicPropsFormTest, NameAndDescriptionAreStoredWithoutReassignment)
+{
+    BasicPropsForm form(model.get());
+    form.nameBox->text.assign("Stinson");
+    form.nameBox->notifyCallback(form.nameBox->notifyContext, form.nameBox);
+    form.labelBox->text.assign("Reliant");
+    form.labelBox->notifyCallback(form.labelBox->notifyContext, form.labelBox);
+    EXPECT_STREQ(model->name.c_str(), "Stinson");
+    EXPECT_STREQ(model->description.c_str(), "Reliant");
+    EXPECT_FALSE(form.needsReassign());
+    choose(form, form.tailBox, 3);
+    EXPECT_TRUE(form.needsReassign());
+    EXPECT_STREQ(model->name.c_str(), "Stinson");
+}
+
+TEST_F(BasicPropsFormTest, NameEditedOnTheKeyboardLeavesWithoutTheAssignments)
+{
+    appConfig().model.clear(true);
+    appConfig().model.name.assign("Cub");
+    auto* form = new BasicPropsForm(nullptr);
+    harness->holdKey(KEY_ENTER, 200, 300); // the name row hands Enter to its box
+    harness->holdKey(KEY_ENTER, 400, 500); // the keyboard appends a letter
+    harness->holdKey(KEY_5, 600, 700);     // and the text is accepted
+    bool keyboardClosed = false;
+    harness->at(900, [&] { keyboardClosed = harness->manager.topForm() == form; });
+    harness->holdKey(KEY_5, 1000, 1100); // leaves the screen
+    harness->closeEverythingAt(5000);
+    harness->manager.pushForm(form, true);
+    EXPECT_EQ(harness->manager.lastResult, 0);
+    EXPECT_TRUE(keyboardClosed);
+    EXPECT_STREQ(appConfig().model.name.c_str(), "Cuba");
+    EXPECT_LT(harness->clock.now, 2000); // no assignment screens
     appConfig().model.clear(true);
 }
 

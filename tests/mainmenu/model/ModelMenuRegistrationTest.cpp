@@ -2,7 +2,9 @@
 
 #include "mainmenu/model/BasicPropsForm.h"
 #include "mainmenu/model/ControlsChangedForm.h"
+#include "mainmenu/model/ModelMenuForm.h"
 #include "mainmenu/model/ModelMenuRegistration.h"
+#include "mainmenu/model/NewModelForm.h"
 #include "mainmenu/model/SelectModelForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
 
@@ -21,6 +23,10 @@ TEST_F(ModelMenuRegistrationTest, ScreensAreReachableByTheirKeys)
     EXPECT_NE(dynamic_cast<ServoAssignForm*>(servos.get()), nullptr);
     std::unique_ptr<Form> basics(FormTable::create(":basicProps", nullptr));
     EXPECT_NE(dynamic_cast<BasicPropsForm*>(basics.get()), nullptr);
+    std::unique_ptr<Form> menu(FormTable::create(":modelMenu", nullptr));
+    EXPECT_NE(dynamic_cast<ModelMenuForm*>(menu.get()), nullptr);
+    std::unique_ptr<Form> created(FormTable::create(":newModel", nullptr));
+    EXPECT_NE(dynamic_cast<NewModelForm*>(created.get()), nullptr);
     std::unique_ptr<Form> warning(FormTable::create(":controlsChanged", nullptr));
     EXPECT_NE(dynamic_cast<ControlsChangedForm*>(warning.get()), nullptr);
 }

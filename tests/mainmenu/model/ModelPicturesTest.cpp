@@ -30,7 +30,7 @@ TEST(ModelPicturesTest, EveryPictureHasItsSizeAndIsDrawn)
 {
     const Size sizes[ModelPictureCount] = {{39, 28, 1},  {30, 24, 1}, {30, 24, 1},  {42, 20, 8},
                                            {310, 40, 8}, {96, 40, 8}, {100, 40, 8}, {96, 40, 8},
-                                           {80, 80, 8},  {96, 32, 8}};
+                                           {80, 80, 8},  {96, 32, 8}, {24, 20, 8}};
     constexpr int SheetWidth = 320;
     int sheetHeight = 0;
     for (const Size& size : sizes)

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "graphics/ImageData.h"
+#include "gui/Form.h"
+
+#include <cstdint>
+
+class Buttonbox;
+class Canvas;
+class Intbox;
+class Model;
+class Paintbox;
+class Selectbox;
+class String;
+class TextLabel;
+
+// The Model Image & Colors screen: the transparency of the main screen's
+// elements, the model picture, the colour scheme used with the model and an
+// optional background image with its transparency. Every change is stored
+// into the model at once (one model lock each). Choosing a colour scheme
+// applies it at once; outside the new-model sequence leaving the screen
+// applies the running model's scheme again. Pictures are chosen with the
+// file selector, starting in ./Img; the model keeps their paths, which must
+// stay inside the working folder.
+//
+// In the new-model sequence (the model's wizard flag) F1 and Esc answer 1
+// (back) and F5 answers 5 (next); outside it the result is 0.
+class ModelImageForm : public Form
+{
+public:
+    // Pictures are fitted inside this box.
+    static constexpr int PictureWidth = 225;
+    static constexpr int PictureHeight = 182;
+
+    // On the running model when `model` is null.
+    explicit ModelImageForm(Model* model);
+
+    bool handleEvent(int event, int repeat) override;
+    int64_t result() override;
+
+    // Paint functions of the two picture rows (context: the screen): the
+    // picture at x 15 with a grey outline and its path beside it; nothing
+    // while the path is empty.
+    static void drawModelImageRow(void* context, Canvas& canvas, bool highlighted);
+    static void drawBackgroundRow(void* context, Canvas& canvas, bool highlighted);
+
+    // Main-screen transparency in percent for an opacity 0..255, and back.
+    static int transparencyOfOpacity(uint8_t opacity);
+    static uint8_t opacityOfTransparency(int percent);
+
+    const ImageData& backgroundPreview() const { return preview_; }
+
+    // The widgets the callbacks tell apart.
+    Intbox* mainTransparencyBox = nullptr;
+    Intbox* backgroundTransparencyBox = nullptr;
+    Selectbox* colourBox = nullptr;
+    Buttonbox* backgroundButton = nullptr;
+    TextLabel* imageLabel = nullptr;
+    TextLabel* backgroundLabel = nullptr;
+    Paintbox* imageRow = nullptr;
+    Paintbox* backgroundRow = nullptr;
+    FormComponent* backgroundTransparencyRow = nullptr;
+
+private:
+    static void onSelectImage(void* context, FormComponent* source);
+    static void onColourChanged(void* context, FormComponent* source);
+    static void onBackgroundSwitch(void* context, FormComponent* source);
+    static void onTransparencyChanged(void* context, FormComponent* source);
+
+    void buildContent();
+    Frame* addGroup();
+    void addHeading(Frame* group, int textNumber, uint8_t headingPadding);
+    Intbox* addTransparencyRow(Frame* group, int value, FormComponent** row);
+    TextLabel* addSelectLabel(Frame* group);
+    void loadBackgroundPreview();
+    void showBackgroundRows(bool shown);
+    void leave();
+
+    Model* model_;
+    bool wizard_;
+    bool goBack_ = false;
+    bool goNext_ = false;
+    ImageData preview_;
+};

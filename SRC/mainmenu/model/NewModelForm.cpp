@@ -1,0 +1,363 @@
+#include "mainmenu/model/NewModelForm.h"
+
+#include "graphics/BuiltinIcons.h"
+#include "graphics/Font.h"
+#include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
+#include "gui/FormHost.h"
+#include "gui/Keys.h"
+#include "gui/MenuPositions.h"
+#include "gui/ScreenManager.h"
+#include "gui/widgets/Buttonbox.h"
+#include "gui/widgets/Lbel.h"
+#include "gui/widgets/Row.h"
+#include "gui/widgets/Spacer.h"
+#include "gui/widgets/Textbox.h"
+#include "mainmenu/model/BasicPropsForm.h"
+#include "mainmenu/model/HeliSwash.h"
+#include "mainmenu/model/ModelImageForm.h"
+#include "mainmenu/model/ModelMenuDialogs.h"
+#include "mainmenu/model/ServoAssignForm.h"
+#include "mainmenu/model/WizardStep.h"
+#include "model/Config.h"
+#include "model/Model.h"
+#include "model/SaveAll.h"
+#include "model/UiNotifier.h"
+#include "platform/Locale.h"
+#include "platform/ResultCode.h"
+
+#include <new>
+
+namespace {
+
+constexpr int TextTitle = 60;
+constexpr int TextName = 84;
+constexpr int TextModelType = 83;
+constexpr int TextSaving = 346;
+constexpr int TextCreate = 353;
+constexpr int HelpPage = 52;
+constexpr int SavingToastSeconds = 1;
+constexpr int FailureToastSeconds = 3;
+constexpr uint8_t LabelPadding = 10;
+constexpr int16_t TopGap = 4;
+constexpr int16_t NameGap = 8;
+constexpr uint8_t ModelLockUnlockMode = 0;
+
+struct TypeButton
+{
+    int label;
+    BuiltinIcon picture;
+    int32_t modelType;
+};
+
+constexpr TypeButton typeTable[NewModelForm::TypeCount] = {
+    {80, BuiltinIcon::ModelAir, Model::TypeAircraft},
+    {81, BuiltinIcon::ModelHeli, Model::TypeHelicopter},
+    {82, BuiltinIcon::ModelGKW, Model::TypeGeneral},
+    {614, BuiltinIcon::ModelCopter, Model::TypeMulticopter},
+};
+
+// The steps of the sequence, in order; 0 leaves it.
+enum Step : int
+{
+    LeaveStep = 0,
+    ImageStep,
+    BasicsStep,
+    FunctionsStep,
+    ServosStep,
+    SwashStep,
+    ConfirmStep,
+};
+
+using PageFactory = Form* (*)(Model* model);
+
+Form* imagePage(Model* model)
+{
+    return new ModelImageForm(model);
+}
+
+Form* basicsPage(Model* model)
+{
+    return new BasicPropsForm(model);
+}
+
+Form* functionsPage(Model* model)
+{
+    return FormTable::create(":funcAssign", model);
+}
+
+Form* servosPage(Model* model)
+{
+    return new ServoAssignForm(model);
+}
+
+Form* swashPage(Model* model)
+{
+    return FormTable::create(":swashMix", model);
+}
+
+// The page of each step before the confirmation, by step number.
+constexpr PageFactory pages[ConfirmStep] = {nullptr,       imagePage,  basicsPage,
+                                            functionsPage, servosPage, swashPage};
+
+// The step after (direction 1) or before (-1) `step`; Swash Mix only for a
+// mixed swash.
+int neighbour(int step, int direction, const Model& model)
+{
+    step += direction;
+    if (step == SwashStep && !hasMixedSwash(model)) {
+        step += direction;
+    }
+    return step;
+}
+
+const String& text(int number)
+{
+    return appLocale().text(number);
+}
+
+Lbel* label(int number)
+{
+    return new Lbel(text(number).c_str(), 0, LabelPadding, fontForRole(2));
+}
+
+// Makes the running model's colour scheme current again.
+void applyRunningColours()
+{
+    Config& config = appConfig();
+    Model::lock();
+    const uint8_t scheme = config.model.colorScheme;
+    config.model.unlock(0);
+    config.setColor(scheme);
+}
+
+} // namespace
+
+NewModelForm::NewModelForm()
+{
+    softKeys[4].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Forward));
+    stopLuaApps();
+    Config& config = appConfig();
+    if (config.modelLocked()) {
+        uint8_t mode = ModelLockUnlockMode;
+        screenManager().pushForm(FormTable::create(":modelLock", &mode), true);
+        stopLuaApps();
+    }
+    if (config.modelLocked()) {
+        closeForm();
+    } else {
+        showToast(&text(TextSaving), SavingToastSeconds);
+    }
+    helpPage = HelpPage;
+    setTitle(&text(TextTitle));
+    boxStyle = BoxRoundRect | BackgroundIsTheme;
+    backgroundColor = ColourBox;
+    buildContent();
+
+    Model& running = config.model;
+    Model::lock();
+    if (running.globalOption(Model::OptRcSwitchEnabled) && running.rcSwitchId != 0) {
+        running.setGlobalOption(Model::OptRcSwitchPending, true);
+    }
+    running.unlock(0);
+}
+
+NewModelForm::~NewModelForm()
+{
+    pending_.reset();
+    reloadLuaApps(0);
+}
+
+void NewModelForm::buildContent()
+{
+    addChild(new Spacer(-1, TopGap));
+    Row* nameRow = new Row();
+    nameRow->addChild(label(TextName), -1);
+    nameBox = new Textbox(String(), NameLength, fontForRole(2), false);
+    nameBox->flags |= FlagStretch;
+    nameBox->notifyCallback = onValueChanged;
+    nameBox->notifyContext = this;
+    nameRow->addChild(nameBox, -1);
+    addChild(nameRow);
+    addChild(new Spacer(-1, NameGap));
+    addChild(label(TextModelType));
+
+    static constexpr Buttonbox::ActionCallback marks[TypeCount] = {markType<0>, markType<1>,
+                                                                   markType<2>, markType<3>};
+    Row* types = new Row();
+    for (int i = 0; i < TypeCount; ++i) {
+        const TypeButton& entry = typeTable[i];
+        Buttonbox* button = new Buttonbox(new String(text(entry.label)),
+                                          &builtinIcon(entry.picture), fontForRole(0));
+        button->flags |= FlagStretch;
+        button->notifyCallback = onValueChanged;
+        button->notifyContext = this;
+        button->actionCallback = marks[i];
+        button->actionContext = this;
+        typeButtons[i] = button;
+        types->addChild(button, -1);
+    }
+    addChild(types);
+
+    setVisible(false);
+    updateSoftKeys();
+}
+
+template <int Index> void NewModelForm::markType(void* context)
+{
+    static_cast<NewModelForm*>(context)->typeButtons[Index]->isChecked = 1;
+}
+
+void NewModelForm::onValueChanged(void* context, FormComponent*)
+{
+    static_cast<NewModelForm*>(context)->updateSoftKeys();
+}
+
+int32_t NewModelForm::selectedType() const
+{
+    for (int i = 0; i < TypeCount; ++i) {
+        if (typeButtons[i]->isChecked) {
+            return typeTable[i].modelType;
+        }
+    }
+    return 0;
+}
+
+void NewModelForm::updateSoftKeys()
+{
+    const bool usable = nameBox->text.length() != 0 && selectedType() != 0;
+    softKeys[4].kind = usable ? SoftKey::IconKey : SoftKey::IconDisabled;
+}
+
+int32_t NewModelForm::updatePeriod()
+{
+    return UpdatePeriodMs;
+}
+
+bool NewModelForm::update(int)
+{
+    if (ready_) {
+        return false;
+    }
+    prepare();
+    return true;
+}
+
+void NewModelForm::prepare()
+{
+    showToast(nullptr, 0);
+    Config& config = appConfig();
+    Model& running = config.model;
+    running.stopTelemetryLog();
+
+    // Without a loaded model there is nothing to keep; saving the cleared
+    // model would overwrite the file that failed to load.
+    Model::lock();
+    const bool loaded = running.runState != Model::RunNone;
+    running.unlock(0);
+    Model* copy = loaded ? new (std::nothrow) Model(config.channelCount) : nullptr;
+    if (copy) {
+        Model::lock();
+        copy->copyFrom(running);
+        copy->unlock(1);
+        const int result = copy->save(true);
+        delete copy;
+        if (result != ResultOk) {
+            showToast(&text(resultTextNumber(result)), FailureToastSeconds);
+        }
+    }
+
+    pending_.reset(new (std::nothrow) Model(config.channelCount));
+    if (pending_) {
+        // A new model starts with the colours in use, as a cleared model does.
+        pending_->colorScheme = config.colorScheme;
+        pending_->newModelFlags |= Model::NewModelWizard;
+    }
+    setVisible(true);
+    focusNext();
+    ready_ = true;
+}
+
+bool NewModelForm::handleEvent(int event, int repeat)
+{
+    if (!pending_ || !ready_) {
+        return false;
+    }
+    if (Form::handleEvent(event, repeat)) {
+        return true;
+    }
+    if (event == KEY_ESC) {
+        closeForm();
+        return true;
+    }
+    if (event != KEY_5 || !start()) {
+        return false;
+    }
+    runSequence();
+    return true;
+}
+
+bool NewModelForm::start()
+{
+    const int32_t type = selectedType();
+    if (nameBox->text.length() == 0 || type == 0) {
+        return false;
+    }
+    pending_->name = nameBox->text.c_str();
+    if (pending_->modelType != type) {
+        pending_->clearFunctions();
+        pending_->modelType = type;
+    }
+    return true;
+}
+
+void NewModelForm::runSequence()
+{
+    ScreenManager& manager = screenManager();
+    int step = ImageStep;
+    int direction = 1;
+    while (step != LeaveStep) {
+        if (step == ConfirmStep) {
+            if (askYesNo(&text(TextCreate), nullptr)) {
+                finish();
+                return;
+            }
+            direction = -1;
+        } else if (Form* page = pages[step](pending_.get())) {
+            manager.pushForm(page, true);
+            const int64_t answer = manager.lastResult;
+            if (answer != WizardNext && answer != WizardBack) {
+                break;
+            }
+            direction = answer == WizardNext ? 1 : -1;
+        }
+        if (manager.closeAllRequested || appConfig().shutdownRequested()) {
+            break;
+        }
+        step = neighbour(step, direction, *pending_);
+    }
+    leaveSequence();
+}
+
+void NewModelForm::leaveSequence()
+{
+    updateSoftKeys();
+    applyRunningColours();
+    updateSoftKeys();
+}
+
+void NewModelForm::finish()
+{
+    if (pending_->modelType == Model::TypeHelicopter) {
+        pending_->addAutorotationMode();
+    }
+    Config& config = appConfig();
+    config.setModel(*pending_);
+    pending_.reset();
+    saveModelAndConfig();
+    ScreenManager& manager = screenManager();
+    manager.pushForm(FormTable::create(":servoSetup", nullptr), true);
+    resetMenuPositions();
+    manager.closeAll();
+    applyRunningColours();
+}
