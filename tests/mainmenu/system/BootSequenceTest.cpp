@@ -3,6 +3,7 @@
 #include "gui/Keys.h"
 #include "mainmenu/system/BootForm.h"
 #include "mainmenu/system/BootMessageForm.h"
+#include "support/GoldenImage.h"
 
 #include <string>
 #include <vector>
@@ -160,6 +161,13 @@ TEST_F(BootSequenceTest, F3OpensTheModelSelectionThenLoadsTheLastModelWhenNoneWa
     EXPECT_EQ(opened(), std::vector<std::string>{SelectModelKey});
     EXPECT_EQ(OpenedScreens::arguments(), std::vector<int>{0});
     EXPECT_EQ(runningModelName(), "Stored");
+}
+
+TEST_F(BootSequenceTest, BootScreenShowsTheTwoLogos)
+{
+    BootForm form;
+    paintScreen(form);
+    EXPECT_TRUE(matchesGoldenScreen("boot_form"));
 }
 
 } // namespace
