@@ -8,8 +8,10 @@
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Textbox.h"
 #include "mainmenu/model/BasicPropsForm.h"
+#include "mainmenu/model/FuncAssignForm.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ModelImageForm.h"
+#include "mainmenu/model/ModelMenuRegistration.h"
 #include "mainmenu/model/NewModelForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
 #include "model/FlightMode.h"
@@ -21,37 +23,28 @@
 
 namespace {
 
-// Stands in for the wizard pages of other screen groups: F5 answers next,
-// F1 and Esc back, as those pages do, and F3 anything else; it runs the
-// fixed-function rule on its model as Functions Assignment does when it
-// opens.
-class FakeWizardPage : public Form
+// Stands in for the Swash Mix page of the fine-tuning screens: F5 answers
+// next, F1 and Esc back, as that page does.
+class FakeSwashPage : public Form
 {
 public:
-    FakeWizardPage(const char* pageName, Model* pageModel) : name(pageName), model(pageModel)
-    {
-        if (model)
-            ensureModelFunctions(*model);
-    }
     bool handleEvent(int event, int) override
     {
         if (event == KEY_5)
             answer = 5;
         else if (event == KEY_1 || event == KEY_ESC)
             answer = 1;
-        else if (event != KEY_3)
+        else
             return false;
         closeForm();
         return true;
     }
     int64_t result() override { return answer; }
 
-    const char* name;
-    Model* model;
     int64_t answer = 0;
 };
 
-std::vector<void*> pageArguments; // arguments the fake pages were created with
+std::vector<void*> swashArguments; // models the Swash Mix pages were created on
 int servoSetupOpened = 0;
 
 class NewModelFormTest : public MainMenuFixture
@@ -62,15 +55,12 @@ protected:
         MainMenuFixture::SetUp();
         folder.SetUp();
         installToastHandler();
-        pageArguments.clear();
+        swashArguments.clear();
         servoSetupOpened = 0;
-        FormTable::add(":funcAssign", [](void* model) -> Form* {
-            pageArguments.push_back(model);
-            return new FakeWizardPage("functions", static_cast<Model*>(model));
-        });
+        registerModelMenuForms();
         FormTable::add(":swashMix", [](void* model) -> Form* {
-            pageArguments.push_back(model);
-            return new FakeWizardPage("swash", static_cast<Model*>(model));
+            swashArguments.push_back(model);
+            return new FakeSwashPage();
         });
         FormTable::add(":servoSetup", [](void* model) -> Form* {
             ++servoSetupOpened;
@@ -99,8 +89,10 @@ protected:
             return "servos";
         if (dynamic_cast<MessageBoxForm*>(top))
             return "confirm";
-        if (auto* page = dynamic_cast<FakeWizardPage*>(top))
-            return page->name;
+        if (dynamic_cast<FuncAssignForm*>(top))
+            return "functions";
+        if (dynamic_cast<FakeSwashPage*>(top))
+            return "swash";
         return "home";
     }
 
@@ -175,7 +167,7 @@ TEST_F(NewModelFormTest, EveryTypeIsLedThroughItsPagesAndActivated)
         SCOPED_TRACE(c.type);
         resetRunningModel();
         seen.clear();
-        pageArguments.clear();
+        swashArguments.clear();
         servoSetupOpened = 0;
         setMenuPosition(MenuPositionEntry, 1);
         harness = std::make_unique<LoopHarness>();
@@ -198,8 +190,8 @@ TEST_F(NewModelFormTest, EveryTypeIsLedThroughItsPagesAndActivated)
         EXPECT_TRUE(folder.exists("Config.jsn"));
         EXPECT_EQ(servoSetupOpened, 1);
         EXPECT_EQ(menuPosition(MenuPositionEntry), MenuPositionNone);
-        for (void* argument : pageArguments)
-            EXPECT_NE(argument, nullptr) << "pages work on the pending model";
+        for (void* argument : swashArguments)
+            EXPECT_NE(argument, nullptr) << "Swash Mix works on the pending model";
     }
 }
 
@@ -238,11 +230,13 @@ TEST_F(NewModelFormTest, NoOnAnUnmixedSwashGoesBackToServoAssignment)
         ASSERT_EQ(topName(), "image");
         pending.swashType = 2;
     });
-    const int64_t t = pressAll({KEY_5, KEY_5, KEY_5, KEY_5, KEY_5, KEY_1, KEY_1, KEY_3}, 400);
+    const int64_t t =
+        pressAll({KEY_5, KEY_5, KEY_5, KEY_5, KEY_5, KEY_1, KEY_1, KEY_1, KEY_1, KEY_1}, 400);
     press(KEY_ESC, t);
     run(t + 2000);
-    EXPECT_EQ(seen, (std::vector<std::string>{"new", "image", "basics", "functions", "servos",
-                                              "confirm", "servos", "functions", "new"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"new", "image", "basics", "functions", "servos", "confirm",
+                                        "servos", "functions", "basics", "image", "new"}));
 }
 
 TEST_F(NewModelFormTest, LeavingTheSequenceRestoresTheRunningModelsColours)
