@@ -2,6 +2,7 @@
 
 #include "mainmenu/model/BasicPropsForm.h"
 #include "mainmenu/model/ControlsChangedForm.h"
+#include "mainmenu/model/FuncAssignForm.h"
 #include "mainmenu/model/ModelMenuForm.h"
 #include "mainmenu/model/ModelMenuRegistration.h"
 #include "mainmenu/model/NewModelForm.h"
@@ -27,6 +28,8 @@ TEST_F(ModelMenuRegistrationTest, ScreensAreReachableByTheirKeys)
     EXPECT_NE(dynamic_cast<ModelMenuForm*>(menu.get()), nullptr);
     std::unique_ptr<Form> created(FormTable::create(":newModel", nullptr));
     EXPECT_NE(dynamic_cast<NewModelForm*>(created.get()), nullptr);
+    std::unique_ptr<Form> functions(FormTable::create(":funcAssign", nullptr));
+    EXPECT_NE(dynamic_cast<FuncAssignForm*>(functions.get()), nullptr);
     std::unique_ptr<Form> warning(FormTable::create(":controlsChanged", nullptr));
     EXPECT_NE(dynamic_cast<ControlsChangedForm*>(warning.get()), nullptr);
 }
