@@ -15,16 +15,29 @@
 
 namespace {
 
+// Every control type setting starts at "Auto"; the settings' own ones come
+// back afterwards.
 class SwitchesFormTest : public MainMenuFixture
 {
 protected:
+    void SetUp() override
+    {
+        MainMenuFixture::SetUp();
+        Config& config = appConfig();
+        std::memcpy(savedSwitchTypes, config.switchTypes, sizeof savedSwitchTypes);
+        std::memcpy(savedProportionalTypes, config.proportionalTypes,
+                    sizeof savedProportionalTypes);
+        for (int32_t& type : config.switchTypes)
+            type = Config::DefaultControlType;
+        for (int32_t& type : config.proportionalTypes)
+            type = Config::DefaultControlType;
+    }
     void TearDown() override
     {
         Config& config = appConfig();
-        for (int i = 0; i < Config::SwitchTypeCount; ++i)
-            config.switchTypes[i] = Config::DefaultControlType;
-        for (int i = 0; i < Config::ProportionalTypeCount; ++i)
-            config.proportionalTypes[i] = Config::DefaultControlType;
+        std::memcpy(config.switchTypes, savedSwitchTypes, sizeof savedSwitchTypes);
+        std::memcpy(config.proportionalTypes, savedProportionalTypes,
+                    sizeof savedProportionalTypes);
         config.model.controlKType = 0;
         config.model.controlLType = 0;
         config.clearChanged();
@@ -32,6 +45,9 @@ protected:
     }
     static PhysicalControl& entry(int index) { return appConfig().controls.controls[index]; }
     static const char* shownName(SwitchesForm& form) { return form.controlBox->shownText(); }
+
+    int32_t savedSwitchTypes[Config::SwitchTypeCount] = {};
+    int32_t savedProportionalTypes[Config::ProportionalTypeCount] = {};
 };
 
 TEST_F(SwitchesFormTest, ListReadsInPanelOrderWithoutMissingControls)
