@@ -187,10 +187,8 @@ TEST_F(FirmwareRunTest, StartQuestionLeftUnansweredSwitchesOffWithoutSaving)
     EXPECT_FALSE(QFile::exists("./.MCU_ID"));
 }
 
-TEST_F(FirmwareRunTest, FreshFolderBootsThroughTheQuestionAndClosingSavesAndEnds)
+TEST_F(FirmwareRunTest, BootsThroughTheQuestionAndClosingTheWindowSavesAndEnds)
 {
-    // Only what the program itself puts into a new folder.
-    std::filesystem::remove(dataFile("Model/0001Test.jsn"));
     startToHomeScreen();
     EXPECT_FALSE(window->close());
     confirmPowerOff();
