@@ -10,6 +10,7 @@
 #include "host/Ui_MainWindow.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/MainMenuForm.h"
+#include "mainmenu/model/NewModelForm.h"
 #include "model/Config.h"
 
 #include <QDir>
@@ -117,6 +118,12 @@ protected:
         // The key scanner waits for all keys up after a push: let it see that.
         QTest::qWait(100);
         tap(KEY_5);
+        waitForHomeScreen();
+    }
+
+    // Waits until the home screen is the only form.
+    void waitForHomeScreen()
+    {
         ASSERT_TRUE(waitFor(
             [this] {
                 const ScreenManager* manager = window->firmware()->screenManager;
@@ -196,6 +203,36 @@ TEST_F(FirmwareRunTest, BootsThroughTheQuestionAndClosingTheWindowSavesAndEnds)
     EXPECT_TRUE(appConfig().shutdownRequested());
     EXPECT_TRUE(QFile::exists("./.MCU_ID"));
     // Once the firmware has shut down, a close request closes the window.
+    EXPECT_TRUE(window->close());
+}
+
+// A folder the program has just prepared has no model: after the start
+// question the New Model screen opens, Esc leads to the home screen, and
+// closing the window writes the settings in this version's format.
+TEST_F(FirmwareRunTest, FreshFolderBootsThroughTheQuestionAndNewModelToTheHomeScreen)
+{
+    // The firmware starts at the first desktop tick, after this.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(dataFile("Model/0001Test.jsn"))));
+    waitForFirstFrame();
+    ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, StartTimeoutMs));
+    QTest::qWait(100);
+    tap(KEY_5);
+    ASSERT_TRUE(waitFor(
+        [this] {
+            const ScreenManager* manager = window->firmware()->screenManager;
+            return manager && dynamic_cast<NewModelForm*>(manager->topForm()) != nullptr;
+        },
+        StartTimeoutMs));
+    QTest::qWait(100);
+    tap(KEY_ESC);
+    waitForHomeScreen();
+    EXPECT_FALSE(window->close());
+    confirmPowerOff();
+    ASSERT_TRUE(waitForFirmwareEnd());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(dataFile(".MCU_ID"))));
+    EXPECT_TRUE(
+        fileBytes(QString::fromStdString(dataFile("Config.jsn"))).contains(R"("version":"6.03")"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dataFile("Model/0001Test.jsn"))));
     EXPECT_TRUE(window->close());
 }
 

@@ -7,6 +7,7 @@
 #include "support/TempWorkDir.h"
 
 #include "model/ButtonMask.h"
+#include "model/Config.h"
 #include "model/SystemStatus.h"
 
 #include <QApplication>
@@ -41,6 +42,10 @@ protected:
         // A firmware run of an earlier test may leave radio commands behind.
         systemState().rfCommand = 0;
         buttonMask = 0;
+        // ... and its running model: each test starts as a new process does.
+        appConfig().model.clear(true);
+        appConfig().model.runState = Model::RunNone;
+        appConfig().setModelFile("");
     }
 
     void TearDown() override

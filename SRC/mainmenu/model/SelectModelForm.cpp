@@ -6,6 +6,7 @@
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
 #include "gui/FileDialogRequest.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
@@ -122,8 +123,12 @@ SelectModelForm::SelectModelForm(bool openedFromMenu) : openedFromMenu_(openedFr
     }
     model.unlock(0);
 
-    // The model-lock pad belongs to the system screens; without it a locked
-    // memory stays closed.
+    // A locked memory asks for the passphrase first and stays closed
+    // unless the lock was cleared.
+    if (appConfig().modelLocked()) {
+        uint8_t unlockMode = 0;
+        screenManager().pushForm(FormTable::create(":modelLock", &unlockMode), true);
+    }
     if (appConfig().modelLocked()) {
         closeForm();
         return;

@@ -2,6 +2,7 @@
 #include "mainmenu/MainMenuTestSupport.h"
 
 #include "gui/FileDialogRequest.h"
+#include "gui/FormFactory.h"
 #include "gui/Keys.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Row.h"
@@ -145,6 +146,34 @@ TEST_F(SelectModelFormTest, KeysBeforeTheListIsBuiltAreSwallowed)
     EXPECT_TRUE(form.handleEvent(KEY_4, 0));
     EXPECT_TRUE(form.handleEvent(KEY_ESC, 0));
     EXPECT_EQ(form.list()->childCount(), 0);
+}
+
+// The pad answers at once; `clears` says whether the passphrase was right.
+template <bool clears> Form* passphrasePad(void* mode)
+{
+    EXPECT_EQ(*static_cast<uint8_t*>(mode), 0) << "unlock mode";
+    if (clears)
+        appConfig().modelLockCode = Config::NoModelLock;
+    return new AnsweringForm(0);
+}
+
+TEST_F(SelectModelFormTest, ALockedMemoryAsksForThePassphraseFirst)
+{
+    saveModels(2);
+    for (const bool clears : {false, true}) {
+        harness = std::make_unique<LoopHarness>();
+        FormTable::add(":modelLock", clears ? passphrasePad<true> : passphrasePad<false>);
+        appConfig().modelLockCode = 12;
+        int built = -1;
+        run([&built](SelectModelForm& form) {
+            built = form.list()->childCount();
+            closeForm();
+        });
+        EXPECT_EQ(built > 0, clears) << (clears ? "unlocked" : "left locked");
+        EXPECT_EQ(appConfig().modelLocked(), !clears);
+    }
+    appConfig().modelLockCode = Config::NoModelLock;
+    FormTable::clear();
 }
 
 TEST_F(SelectModelFormTest, MovingAModelRenamesTheFilesAndTheRunningModelFollows)
