@@ -35,7 +35,7 @@ constexpr uint8_t RcSwitchAcknowledged = 0x80;
 // Runtime RC switch state bits in the model's fourth global-option byte.
 constexpr auto RcSwitchLastRequested = static_cast<Model::GlobalOption>(0x0302);
 constexpr auto RcSwitchLastReportedOn = static_cast<Model::GlobalOption>(0x0304);
-constexpr auto RcSwitchShutdownRequested = static_cast<Model::GlobalOption>(0x0308);
+constexpr auto RcSwitchShutdownRequested = Model::OptRcSwitchShutdownRequested;
 // The off bit: the switch is being paired again.
 constexpr auto RcSwitchOff = Model::OptRcSwitchPending;
 // Checks between status requests, and requests before "inactive" is shown.

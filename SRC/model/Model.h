@@ -114,6 +114,8 @@ public:
         OptLogMode = 0x0240,
         OptRcSwitchEnabled = 0x0280,
         OptRcSwitchFourth = 0x0301,
+        // The model asks the RC switch to turn the receiver off.
+        OptRcSwitchShutdownRequested = 0x0308,
     };
 
     // Model flags.

@@ -1,5 +1,7 @@
 #include "mainmenu/finetun/SwashMixForm.h"
 
+#include "mainmenu/WizardStep.h"
+
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
@@ -22,7 +24,6 @@
 namespace {
 
 constexpr int TextTitle = 338;
-constexpr int TextOk = 10;
 constexpr int TextPercent = 26;
 constexpr int TextValue = 149;
 constexpr int TextSwashRing = 561;
@@ -37,8 +38,6 @@ constexpr int32_t Centre = SwashMixForm::PictureSize / 2;
 constexpr int32_t UnitsPerPixel = 80;
 constexpr int32_t UnitsPerRingPercent = 40;
 constexpr int32_t MarkerRadius = 5;
-constexpr int64_t ResultBack = 1;
-constexpr int64_t ResultNext = 5;
 
 // Rows of the three mixing amounts: the function whose label names the row
 // and the built-in name without it.
@@ -67,12 +66,7 @@ SwashMixForm::SwashMixForm(Model* model)
     : model_(model ? model : &appConfig().model),
       wizard_((model_->newModelFlags & Model::NewModelWizard) != 0)
 {
-    if (wizard_) {
-        softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Backward));
-        softKeys[4].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Forward));
-    } else {
-        softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
-    }
+    setWizardSoftKeys(*this, wizard_);
     if (model_->modelType != Model::TypeHelicopter)
         closeForm();
     helpPage = HelpPage;
@@ -160,29 +154,18 @@ bool SwashMixForm::handleEvent(int event, int repeat)
 {
     if (Form::handleEvent(event, repeat))
         return true;
-    switch (event) {
-    case KEY_1:
-        if (!wizard_)
-            return false;
-        [[fallthrough]];
-    case KEY_ESC:
-        goBack_ = true;
-        closeForm();
-        return true;
-    case KEY_5:
-        goNext_ = wizard_;
-        closeForm();
-        return true;
-    default:
+    const WizardKey key = wizardKey(event, wizard_);
+    if (key == WizardKey::None)
         return false;
-    }
+    goBack_ = key == WizardKey::Back;
+    goNext_ = key == WizardKey::Next && wizard_;
+    closeForm();
+    return true;
 }
 
 int64_t SwashMixForm::result()
 {
-    if (wizard_ && goBack_)
-        return ResultBack;
-    return goNext_ ? ResultNext : 0;
+    return wizardResult(wizard_, goBack_, goNext_);
 }
 
 SwashMixForm::Marker SwashMixForm::markerPosition(int32_t roll, int32_t elevator, bool ring,

@@ -16,7 +16,7 @@
 #include "gui/widgets/Textbox.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ServoAssignForm.h"
-#include "mainmenu/model/WizardStep.h"
+#include "mainmenu/WizardStep.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "model/UiNotifier.h"

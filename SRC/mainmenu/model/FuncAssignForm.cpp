@@ -15,7 +15,7 @@
 #include "mainmenu/model/ControlsAssignForm.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
-#include "mainmenu/model/WizardStep.h"
+#include "mainmenu/WizardStep.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "platform/Locale.h"

@@ -18,7 +18,7 @@
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/TextLabel.h"
-#include "mainmenu/model/WizardStep.h"
+#include "mainmenu/WizardStep.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "platform/Locale.h"

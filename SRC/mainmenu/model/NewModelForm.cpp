@@ -18,7 +18,7 @@
 #include "mainmenu/model/ModelImageForm.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
 #include "mainmenu/model/ServoAssignForm.h"
-#include "mainmenu/model/WizardStep.h"
+#include "mainmenu/WizardStep.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "model/SaveAll.h"

@@ -8,7 +8,7 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
-#include "mainmenu/model/WizardStep.h"
+#include "mainmenu/WizardStep.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "platform/Locale.h"

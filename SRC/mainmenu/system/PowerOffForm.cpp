@@ -38,7 +38,7 @@ constexpr int32_t SecondsX = 280;
 // The RC switch reports on (SystemState::rcSwitchStatus bit 0), and the
 // model's request that it turns the receiver off (fourth option byte).
 constexpr uint8_t RcSwitchReportsOn = 0x01;
-constexpr auto RcSwitchShutdownRequested = static_cast<Model::GlobalOption>(0x0308);
+constexpr auto RcSwitchShutdownRequested = Model::OptRcSwitchShutdownRequested;
 
 const String& text(int number)
 {

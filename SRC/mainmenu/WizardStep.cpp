@@ -1,4 +1,4 @@
-#include "mainmenu/model/WizardStep.h"
+#include "mainmenu/WizardStep.h"
 
 #include "graphics/BuiltinIcons.h"
 #include "gui/Form.h"
