@@ -1,10 +1,6 @@
 #include "gui/widgets/Datebox.h"
 
-#include "graphics/Canvas.h"
 #include "graphics/Font.h"
-#include "gui/Keys.h"
-#include "gui/ScreenManager.h"
-#include "gui/widgets/DigitFields.h"
 #include "platform/String.h"
 
 #include <algorithm>
@@ -13,6 +9,9 @@ namespace {
 
 constexpr uint8_t MonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int32_t ExtraWidth = 8;
+constexpr int YearDigits = 4;
+constexpr int MonthDayDigits = 2;
+constexpr int DateParts = 3;
 
 bool isLeapYear(uint16_t year)
 {
@@ -22,10 +21,8 @@ bool isLeapYear(uint16_t year)
 } // namespace
 
 Datebox::Datebox(uint16_t initialYear, uint8_t initialMonth, uint8_t initialDay, int32_t fontId)
-    : font(fontId)
+    : DigitPartsBox(fontId, "/")
 {
-    padding = 10;
-    flags = FlagEnabled;
     setDate(initialYear, initialMonth, initialDay);
 }
 
@@ -51,28 +48,22 @@ void Datebox::getDate(uint16_t& outYear, uint8_t& outMonth, uint8_t& outDay) con
     outDay = day;
 }
 
-void Datebox::formatDate(String& text) const
+int Datebox::listParts(ShownPart* parts) const
 {
-    text.appendFixed(year, 0, 4, '.', true);
-    text.append("/");
-    text.appendFixed(month, 0, 2, '.', true);
-    text.append("/");
-    text.appendFixed(day, 0, 2, '.', true);
+    parts[0] = digitsPart(day, MonthDayDigits, FieldDay, false);
+    parts[1] = digitsPart(month, MonthDayDigits, FieldMonth, true);
+    parts[2] = digitsPart(year, YearDigits, FieldYear, true);
+    return DateParts;
 }
 
 int32_t Datebox::preferredWidth()
 {
     String text;
-    formatDate(text);
+    shownText(text);
     return textWidth(font, text.c_str()) + 2 * padding + ExtraWidth;
 }
 
-int32_t Datebox::preferredHeight()
-{
-    return fontHeight(font);
-}
-
-void Datebox::step(int direction)
+void Datebox::stepField(int direction)
 {
     uint16_t newYear = year;
     uint8_t newMonth = month;
@@ -89,58 +80,4 @@ void Datebox::step(int direction)
         break;
     }
     setDate(newYear, newMonth, newDay);
-    notify();
-}
-
-bool Datebox::handleEvent(int event, int)
-{
-    switch (event) {
-    case KEY_ENTER:
-        if (field == FieldDay) {
-            setEditing(false);
-            field = FieldYear;
-            screenManager().setWaitRelease();
-        } else if (isEditing()) {
-            ++field;
-        } else {
-            if (focus())
-                setEditing(true);
-            field = FieldYear;
-        }
-        return true;
-    case KEY_ESC:
-        if (!isEditing())
-            return false;
-        if (field > FieldYear)
-            --field;
-        else
-            setEditing(false);
-        return true;
-    case KEY_UP:
-    case KEY_DOWN:
-        if (!isEditing())
-            return false;
-        step(event == KEY_UP ? 1 : -1);
-        return true;
-    case KEY_MENU:
-        return isEditing();
-    default:
-        return false;
-    }
-}
-
-void Datebox::paint(Canvas& canvas, bool highlighted)
-{
-    if (!isVisible())
-        return;
-    String yearText, monthText, dayText;
-    yearText.appendFixed(year, 0, 4, '.', true);
-    monthText.appendFixed(month, 0, 2, '.', true);
-    dayText.appendFixed(day, 0, 2, '.', true);
-    const digit_fields::Part parts[] = {
-        {dayText.c_str(), false, field == FieldDay},
-        {monthText.c_str(), true, field == FieldMonth},
-        {yearText.c_str(), true, field == FieldYear},
-    };
-    digit_fields::paintParts(canvas, parts, 3, "/", padding, font, highlighted, isEditing());
 }

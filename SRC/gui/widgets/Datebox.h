@@ -1,19 +1,14 @@
 #pragma once
 
-#include "gui/FormComponent.h"
+#include "gui/widgets/DigitPartsBox.h"
 
 #include <cstdint>
 
-class Canvas;
-class String;
-
 // The date field: a calendar date from 2000/01/01 to 2100/12/31, shown
-// right-aligned as YYYY/MM/DD. Enter starts editing on the year and moves on
-// to the month and the day; Enter on the day ends editing, Esc goes back one
-// part and leaves editing from the year. The rotary keys step the edited
-// part by one within its limits (no wrap); every step is stored at once and
-// reported through notifyCallback, also when the limits left it unchanged.
-class Datebox : public FormComponent
+// right-aligned as YYYY/MM/DD and edited as a DigitPartsBox: the year, the
+// month, then the day. The rotary keys step the edited part by one within
+// its limits (no wrap); a shorter month shortens the day.
+class Datebox : public DigitPartsBox
 {
 public:
     enum Field : uint8_t
@@ -31,10 +26,6 @@ public:
     // --- Virtual operations ---
     // Width of the date text + 2 x padding + 8.
     int32_t preferredWidth() override;
-    // fontHeight(font).
-    int32_t preferredHeight() override;
-    void paint(Canvas& canvas, bool highlighted) override;
-    bool handleEvent(int event, int repeat) override;
 
     // Limits the year to 2000..2100, the month to 1..12 and the day to
     // 1..the month's length, and stores them. Returns 1; does not notify.
@@ -48,11 +39,9 @@ public:
     uint16_t year = FirstYear;
     uint8_t month = 1;
     uint8_t day = 1;
-    int32_t font;
-    uint8_t field = FieldYear;
 
 private:
-    // The date as painted: YYYY/MM/DD.
-    void formatDate(String& text) const;
-    void step(int direction);
+    int listParts(ShownPart* parts) const override;
+    void stepField(int direction) override;
+    uint8_t lastPart() const override { return FieldDay; }
 };

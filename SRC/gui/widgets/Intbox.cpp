@@ -4,7 +4,6 @@
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
-#include "gui/Keys.h"
 #include "gui/Toast.h"
 #include "gui/widgets/ValueBox.h"
 #include "platform/Locale.h"
@@ -130,14 +129,6 @@ int32_t Intbox::limited(int32_t v) const
     return std::max(std::min(v, max), min);
 }
 
-void Intbox::change(int32_t v)
-{
-    const int32_t before = value;
-    value = v;
-    if (value != before)
-        notify();
-}
-
 void Intbox::setValue(int32_t newValue, bool commit)
 {
     const int32_t before = value;
@@ -152,10 +143,22 @@ void Intbox::setValue(int32_t newValue, bool commit)
         notify();
 }
 
-void Intbox::stepBy(int32_t direction)
+int32_t Intbox::steppedValue(int direction) const
 {
     const int32_t amount = powerOfTen(stepExponent) * step;
-    change(limited(direction > 0 ? value + amount : value - amount));
+    return limited(direction > 0 ? value + amount : value - amount);
+}
+
+bool Intbox::defaultValueTo(int32_t& v) const
+{
+    v = limited(defaultValue);
+    return true;
+}
+
+void Intbox::menuPressed()
+{
+    stepExponent = static_cast<uint8_t>((stepExponent + 1) % (MaxStepExponent + 1));
+    showMultiplierToast();
 }
 
 void Intbox::showMultiplierToast()
@@ -165,58 +168,9 @@ void Intbox::showMultiplierToast()
     setToastText(text.c_str(), ToastSeconds);
 }
 
-void Intbox::endEditing()
+void Intbox::editingEnded()
 {
     stepExponent = 0;
-    setEditing(false);
-}
-
-bool Intbox::handleEvent(int event, int)
-{
-    if (event != KEY_ENTER && event != KEY_RELEASED)
-        intFlags &= static_cast<uint16_t>(~EnterHeld);
-    if (!isEditing()) {
-        if (event != KEY_ENTER)
-            return false;
-        if (focus())
-            setEditing(true);
-        value = committed;
-        return true;
-    }
-    switch (event) {
-    case KEY_ENTER:
-        if (!(intFlags & EnterHeld)) {
-            intFlags |= EnterHeld;
-            return true;
-        }
-        intFlags &= static_cast<uint16_t>(~EnterHeld);
-        change(limited(defaultValue));
-        value_box::endLongPress();
-        return true;
-    case KEY_RELEASED:
-        if (!(intFlags & EnterHeld))
-            return false;
-        intFlags &= static_cast<uint16_t>(~EnterHeld);
-        endEditing();
-        committed = value;
-        return true;
-    case KEY_UP:
-        stepBy(1);
-        return true;
-    case KEY_DOWN:
-        stepBy(-1);
-        return true;
-    case KEY_MENU:
-        stepExponent = static_cast<uint8_t>((stepExponent + 1) % (MaxStepExponent + 1));
-        showMultiplierToast();
-        return true;
-    case KEY_ESC:
-        endEditing();
-        change(committed);
-        return true;
-    default:
-        return false;
-    }
 }
 
 void Intbox::paint(Canvas& canvas, bool highlighted)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/FormComponent.h"
+#include "gui/widgets/CommittedBox.h"
 
 #include <cstdint>
 
@@ -8,21 +8,20 @@ class Canvas;
 class String;
 
 // The number field: an integer shown as fixed-point text with an optional
-// unit, a drop-down mark and a horizontal bar. Enter starts editing, the
-// rotary keys step the value by `step` x 10^stepExponent (Menu cycles the
-// multiplier 1, 10, 100, 1000 and shows it in a toast), a short Enter press
-// commits, a long one (held until the first repeat) restores
-// `defaultValue`, Esc returns to the committed value. Every change of `value`
-// fires notifyCallback at once, so owners apply values while the knob turns.
+// unit, a drop-down mark and a horizontal bar. It edits as a CommittedBox:
+// the rotary keys step the value by `step` x 10^stepExponent (Menu cycles
+// the multiplier 1, 10, 100, 1000 and shows it in a toast; it returns to 1
+// when editing ends), a long Enter press loads `defaultValue` limited to
+// min..max. Every change of `value` fires notifyCallback at once, so owners
+// apply values while the knob turns.
 //
-// Owners set limits and the IntFlag bits (except EnterHeld and ShowText)
-// directly after construction.
-class Intbox : public FormComponent
+// Owners set limits and the IntFlag bits (except ShowText) directly after
+// construction.
+class Intbox : public CommittedBox
 {
 public:
     enum IntFlag : uint16_t
     {
-        EnterHeld = 0x0001,        // Enter went down while editing
         NoMark = 0x0002,           // no drop-down mark
         ShowBar = 0x0004,          // the value as a horizontal bar
         ShowText = 0x0008,         // the value as text (set by the constructor)
@@ -51,7 +50,6 @@ public:
     int32_t preferredHeight() override;
     // Editing background, mark, right-aligned text and bar.
     void paint(Canvas& canvas, bool highlighted) override;
-    bool handleEvent(int event, int repeat) override;
 
     // Limits the value to min..max (not with FreeValue and commit) and stores
     // it, with commit also as the committed value; notifies when the shown
@@ -84,10 +82,16 @@ public:
 
 private:
     int32_t limited(int32_t v) const;
-    // Stores v; notifies when it differs from the value before.
-    void change(int32_t v);
-    void stepBy(int32_t direction);
     void showMultiplierToast();
-    void endEditing();
     void paintBar(const Canvas& canvas, int32_t barWidth, bool highlighted);
+
+    // --- Editing ---
+    int32_t shownValue() const override { return value; }
+    void setShownValue(int32_t v) override { value = v; }
+    int32_t committedValue() const override { return committed; }
+    void setCommittedValue(int32_t v) override { committed = v; }
+    int32_t steppedValue(int direction) const override;
+    bool defaultValueTo(int32_t& v) const override;
+    void editingEnded() override;
+    void menuPressed() override;
 };

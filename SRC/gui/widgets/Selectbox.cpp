@@ -134,73 +134,31 @@ void Selectbox::openList()
 {
     if (value_box::runChoicePopup(new OptionListDialog(this)))
         notify();
-    setEditing(false);
-    enterHeld = 0;
+    leaveEditing();
 }
 
-void Selectbox::stepTo(int index)
+bool Selectbox::handleEvent(int event, int repeat)
 {
-    selected = static_cast<int16_t>(index);
-    notify();
-}
-
-bool Selectbox::handleEvent(int event, int)
-{
-    if (event != KEY_ENTER && event != KEY_RELEASED)
-        enterHeld = 0;
     if (event == KEY_ENTER && opensList) {
         openList();
         return true;
     }
-    if (isEditing())
-        return handleEditingEvent(event);
-    if (event != KEY_ENTER)
-        return false;
-    if (focus())
-        setEditing(true);
-    selected = committed;
-    return true;
+    return CommittedBox::handleEvent(event, repeat);
 }
 
-bool Selectbox::handleEditingEvent(int event)
+int32_t Selectbox::steppedValue(int direction) const
 {
-    switch (event) {
-    case KEY_ENTER:
-        if (!enterHeld) {
-            enterHeld = 1;
-            return true;
-        }
-        enterHeld = 0;
-        // A default outside the items is ignored.
-        if (defaultIndex >= 0 && defaultIndex < count && selected != defaultIndex)
-            stepTo(defaultIndex);
-        value_box::endLongPress();
-        return true;
-    case KEY_RELEASED:
-        if (!enterHeld)
-            return false;
-        enterHeld = 0;
-        setEditing(false);
-        committed = selected;
-        return true;
-    case KEY_UP:
-        if (selected < count - 1)
-            stepTo(selected + 1);
-        return true;
-    case KEY_DOWN:
-        if (selected > 0)
-            stepTo(selected - 1);
-        return true;
-    case KEY_ESC:
-        setEditing(false);
-        if (selected != committed)
-            stepTo(committed);
-        return true;
-    case KEY_MENU:
-        return true;
-    default:
+    const bool inside = direction > 0 ? selected < count - 1 : selected > 0;
+    return inside ? selected + direction : selected;
+}
+
+bool Selectbox::defaultValueTo(int32_t& v) const
+{
+    // A default outside the items is ignored.
+    if (defaultIndex < 0 || defaultIndex >= count)
         return false;
-    }
+    v = defaultIndex;
+    return true;
 }
 
 int ValueSelectbox::selectedValue()

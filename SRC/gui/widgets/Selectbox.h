@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/FormComponent.h"
+#include "gui/widgets/CommittedBox.h"
 
 #include <cstdint>
 
@@ -8,15 +8,15 @@ class Canvas;
 class String;
 
 // The choice widget: one text out of a list, with a drop-down mark at its
-// right end. The owner chooses how the user changes it: in place (Enter
-// starts editing, the rotary keys step through the items, a short Enter
-// press commits, a long one selects `defaultIndex`, Esc cancels), or, with
+// right end. The owner chooses how the user changes it: in place, as a
+// CommittedBox (the rotary keys step through the items without wrapping, a
+// long Enter press selects `defaultIndex` when it is an item), or, with
 // `opensList` set, through the "Select Option" list dialog that Enter opens.
 // Every change the user makes fires notifyCallback.
 //
 // The item array is borrowed from the owner and never freed; it holds
 // String pointers (kind StringItems) or C strings (kind TextItems).
-class Selectbox : public FormComponent
+class Selectbox : public CommittedBox
 {
 public:
     enum ItemKind : int32_t
@@ -61,7 +61,6 @@ public:
     int16_t committed = -1;
     int16_t defaultIndex = 0; // selected by a long Enter press
     int32_t font;
-    uint8_t enterHeld = 0;
     uint8_t opensList = 0; // Enter opens the list dialog
     uint8_t boxFlags;
 
@@ -73,8 +72,14 @@ private:
     Selectbox(const void* const* items, int32_t kind, int count, int32_t font, bool rightAlign);
     void takeItems(const void* const* newItems, int newCount);
     void computeWidest();
-    bool handleEditingEvent(int event);
-    void stepTo(int index);
+
+    // --- Editing ---
+    int32_t shownValue() const override { return selected; }
+    void setShownValue(int32_t v) override { selected = static_cast<int16_t>(v); }
+    int32_t committedValue() const override { return committed; }
+    void setCommittedValue(int32_t v) override { committed = static_cast<int16_t>(v); }
+    int32_t steppedValue(int direction) const override;
+    bool defaultValueTo(int32_t& v) const override;
 };
 
 // A Selectbox whose items stand for 16-bit values (the settings' stored

@@ -1,10 +1,5 @@
 #include "gui/widgets/Timebox.h"
 
-#include "graphics/Canvas.h"
-#include "graphics/Font.h"
-#include "gui/Keys.h"
-#include "gui/ScreenManager.h"
-#include "gui/widgets/DigitFields.h"
 #include "platform/String.h"
 
 #include <algorithm>
@@ -12,6 +7,7 @@
 namespace {
 
 constexpr int32_t MaxMinutesSeconds = 59;
+constexpr int PartDigits = 2;
 
 uint8_t limitedPart(int32_t value, int32_t max)
 {
@@ -21,18 +17,14 @@ uint8_t limitedPart(int32_t value, int32_t max)
 } // namespace
 
 Timebox::Timebox(bool duration, int32_t ms, int32_t fontId)
-    : font(fontId), durationMode(duration ? 1 : 0)
+    : DigitPartsBox(fontId, ":"), durationMode(duration ? 1 : 0)
 {
-    padding = 10;
-    flags = FlagEnabled;
     setMilliseconds(ms);
 }
 
 Timebox::Timebox(bool duration, bool isNegative, int32_t h, int32_t m, int32_t s, int32_t fontId)
-    : font(fontId), durationMode(duration ? 1 : 0)
+    : DigitPartsBox(fontId, ":"), durationMode(duration ? 1 : 0)
 {
-    padding = 10;
-    flags = FlagEnabled;
     setTime(isNegative, h, m, s);
 }
 
@@ -80,17 +72,12 @@ bool Timebox::time(bool& outNegative, uint8_t& outHours, uint8_t& outMinutes,
     return outNegative;
 }
 
-int32_t Timebox::preferredHeight()
-{
-    return fontHeight(font);
-}
-
 uint8_t Timebox::firstValueField() const
 {
     return showsHours() ? FieldHours : FieldMinutes;
 }
 
-void Timebox::step(int direction)
+void Timebox::stepField(int direction)
 {
     bool sign = negative != 0;
     int32_t h = hours;
@@ -113,82 +100,48 @@ void Timebox::step(int direction)
         break;
     }
     setTime(sign, h, m, s);
-    notify();
 }
 
-void Timebox::enter()
+uint8_t Timebox::firstPart() const
 {
-    if (field == FieldSeconds) {
-        setEditing(false);
-        field = FieldSign;
-        screenManager().setWaitRelease();
-    } else if (isEditing()) {
-        field = static_cast<uint8_t>(field + 1); // 255 becomes 0
-        if (!durationMode && field == FieldSign)
-            field = firstValueField();
-        if (!showsHours() && field == FieldHours)
-            field = FieldMinutes;
-    } else {
-        if (focus())
-            setEditing(true);
-        field = durationMode ? static_cast<uint8_t>(FieldSign) : firstValueField();
-    }
+    return durationMode ? static_cast<uint8_t>(FieldSign) : firstValueField();
 }
 
-void Timebox::back()
+void Timebox::nextPart()
+{
+    field = static_cast<uint8_t>(field + 1); // 255 becomes 0
+    if (!durationMode && field == FieldSign)
+        field = firstValueField();
+    if (!showsHours() && field == FieldHours)
+        field = FieldMinutes;
+}
+
+bool Timebox::previousPart()
 {
     const int previous = (field == FieldLeft ? -1 : field) - 1;
     if (previous < 0 || (!durationMode && previous == FieldSign) ||
         (!durationMode && !showsHours() && previous == FieldHours)) {
         field = FieldLeft;
-        setEditing(false);
-    } else if (!showsHours() && previous == FieldHours) {
-        field = FieldSign;
-    } else {
-        field = static_cast<uint8_t>(previous);
-    }
-}
-
-bool Timebox::handleEvent(int event, int)
-{
-    switch (event) {
-    case KEY_ENTER:
-        enter();
-        return true;
-    case KEY_ESC:
-        if (!isEditing())
-            return false;
-        back();
-        return true;
-    case KEY_UP:
-    case KEY_DOWN:
-        if (!isEditing())
-            return false;
-        step(event == KEY_UP ? 1 : -1);
-        return true;
-    case KEY_MENU:
-        return isEditing();
-    default:
         return false;
     }
+    if (!showsHours() && previous == FieldHours)
+        field = FieldSign;
+    else
+        field = static_cast<uint8_t>(previous);
+    return true;
 }
 
-void Timebox::paint(Canvas& canvas, bool highlighted)
+int Timebox::listParts(ShownPart* parts) const
 {
-    if (!isVisible())
-        return;
-    String secondsText, minutesText, hoursText;
-    secondsText.appendFixed(seconds, 0, 2, '.', true);
-    minutesText.appendFixed(minutes, 0, 2, '.', true);
-    hoursText.appendFixed(hours, 0, 2, '.', true);
-    digit_fields::Part parts[4] = {
-        {secondsText.c_str(), false, field == FieldSeconds},
-        {minutesText.c_str(), true, field == FieldMinutes},
-    };
-    int count = 2;
+    int count = 0;
+    parts[count++] = digitsPart(seconds, PartDigits, FieldSeconds, false);
+    parts[count++] = digitsPart(minutes, PartDigits, FieldMinutes, true);
     if (showsHours())
-        parts[count++] = {hoursText.c_str(), true, field == FieldHours};
-    if (durationMode)
-        parts[count++] = {negative ? "-" : "+", false, field == FieldSign};
-    digit_fields::paintParts(canvas, parts, count, ":", padding, font, highlighted, isEditing());
+        parts[count++] = digitsPart(hours, PartDigits, FieldHours, true);
+    if (durationMode) {
+        ShownPart& sign = parts[count++];
+        sign.text = negative ? "-" : "+";
+        sign.field = FieldSign;
+    }
+    return count;
 }

@@ -1,20 +1,17 @@
 #pragma once
 
-#include "gui/FormComponent.h"
+#include "gui/widgets/DigitPartsBox.h"
 
 #include <cstdint>
 
-class Canvas;
-
 // The time field: hours, minutes and seconds as a time of day (hours
 // 0..23) or as a signed duration (hours 0..99 after a "+" or "-" sign),
-// shown right-aligned as hh:mm:ss, or mm:ss when the hours are hidden.
-// Enter starts editing on the first part (the sign of a duration, else the
-// hours or minutes) and moves on; Enter on the seconds ends editing, Esc
-// goes back one part and leaves editing from the first. The rotary keys step
-// the edited part by one within its limits (no wrap, no carry) or toggle the
-// sign; every step is stored at once and reported through notifyCallback.
-class Timebox : public FormComponent
+// shown right-aligned as hh:mm:ss, or mm:ss when the hours are hidden, and
+// edited as a DigitPartsBox: the sign of a duration, the hours when shown,
+// the minutes, then the seconds. The rotary keys step the edited part by
+// one within its limits (no wrap, no carry) or toggle the sign. Esc on the
+// first part leaves `field` at FieldLeft.
+class Timebox : public DigitPartsBox
 {
 public:
     enum Field : uint8_t
@@ -37,12 +34,6 @@ public:
     // Padding 10, enabled, ShowHours, field 0; the value as setTime().
     Timebox(bool duration, bool isNegative, int32_t h, int32_t m, int32_t s, int32_t font);
 
-    // --- Virtual operations ---
-    // fontHeight(font); the width is left to the container.
-    int32_t preferredHeight() override;
-    void paint(Canvas& canvas, bool highlighted) override;
-    bool handleEvent(int event, int repeat) override;
-
     // Takes each part as a signed 8-bit value and limits hours to 0..99
     // (duration) or 0..23, minutes and seconds to 0..59; the sign is kept
     // only in duration mode. Does not notify.
@@ -61,8 +52,6 @@ public:
     uint8_t hours = 0;
     uint8_t minutes = 0;
     uint8_t seconds = 0;
-    int32_t font;
-    uint8_t field = FieldSign;
     uint8_t durationMode;
     uint8_t negative = 0;
     uint8_t timeFlags = ShowHours;
@@ -72,7 +61,11 @@ private:
     // the hours are hidden.
     uint8_t firstValueField() const;
     int32_t maxHours() const;
-    void step(int direction);
-    void enter();
-    void back();
+
+    int listParts(ShownPart* parts) const override;
+    void stepField(int direction) override;
+    uint8_t firstPart() const override;
+    uint8_t lastPart() const override { return FieldSeconds; }
+    void nextPart() override;
+    bool previousPart() override;
 };
