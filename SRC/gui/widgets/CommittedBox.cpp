@@ -40,7 +40,7 @@ void CommittedBox::enterPressed()
     }
     enterHeld = false;
     int32_t fallback = 0;
-    if (defaultValueTo(fallback))
+    if (longPressValue(fallback))
         changeValue(fallback);
     value_box::endLongPress();
 }

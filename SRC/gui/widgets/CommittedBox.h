@@ -37,7 +37,7 @@ private:
     // The shown value one step up (+1) or down (-1), within the limits.
     virtual int32_t steppedValue(int direction) const = 0;
     // The value a long Enter press loads; false when there is none.
-    virtual bool defaultValueTo(int32_t& v) const = 0;
+    virtual bool longPressValue(int32_t& v) const = 0;
     // Editing ended (commit, Esc or leaveEditing); nothing.
     virtual void editingEnded();
 

@@ -149,7 +149,7 @@ int32_t Intbox::steppedValue(int direction) const
     return limited(direction > 0 ? value + amount : value - amount);
 }
 
-bool Intbox::defaultValueTo(int32_t& v) const
+bool Intbox::longPressValue(int32_t& v) const
 {
     v = limited(defaultValue);
     return true;

@@ -91,7 +91,7 @@ private:
     int32_t committedValue() const override { return committed; }
     void setCommittedValue(int32_t v) override { committed = v; }
     int32_t steppedValue(int direction) const override;
-    bool defaultValueTo(int32_t& v) const override;
+    bool longPressValue(int32_t& v) const override;
     void editingEnded() override;
     void menuPressed() override;
 };

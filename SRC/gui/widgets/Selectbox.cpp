@@ -152,7 +152,7 @@ int32_t Selectbox::steppedValue(int direction) const
     return inside ? selected + direction : selected;
 }
 
-bool Selectbox::defaultValueTo(int32_t& v) const
+bool Selectbox::longPressValue(int32_t& v) const
 {
     // A default outside the items is ignored.
     if (defaultIndex < 0 || defaultIndex >= count)

@@ -79,7 +79,7 @@ private:
     int32_t committedValue() const override { return committed; }
     void setCommittedValue(int32_t v) override { committed = static_cast<int16_t>(v); }
     int32_t steppedValue(int direction) const override;
-    bool defaultValueTo(int32_t& v) const override;
+    bool longPressValue(int32_t& v) const override;
 };
 
 // A Selectbox whose items stand for 16-bit values (the settings' stored
