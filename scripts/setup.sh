@@ -31,16 +31,52 @@ for s in $SOURCES; do
   [ -f "$DEPS/$s/.fetched" ] || need_sources="$need_sources $s"
 done
 
-if [ -n "$need_sources" ] && [ ! -f "$SRCLIST" ]; then
-  # deb-src twin of the machine's Debian entries
-  $SUDO sh -c "cat > $SRCLIST" <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
-  updated=""
+if [ -n "$need_sources" ]; then
+  # deb-src twins of the machine's own enabled deb entries (URIs, suites,
+  # components and keyring as apt already uses them)
+  twins=$(
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      [ "$f" = "$SRCLIST" ] && continue
+      awk -v RS= -v ORS='\n\n' '
+        /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ && !/(^|\n)Enabled:[ \t]*no/ {
+          out = ""
+          n = split($0, lines, "\n")
+          for (i = 1; i <= n; i++) {
+            if (lines[i] ~ /^#/) continue
+            if (lines[i] ~ /^Types:/) lines[i] = "Types: deb-src"
+            out = out lines[i] "\n"
+          }
+          printf "%s", out; printf "\n"
+        }' "$f"
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] || continue
+      # one-line entries: deb [options] uri suite components...
+      awk '$1 == "deb" {
+          i = 2; opts = ""
+          if ($2 ~ /^\[/) {
+            while (i <= NF) { opts = opts " " $i; if ($(i++) ~ /\]$/) break }
+          }
+          comps = ""
+          for (j = i + 2; j <= NF; j++) comps = comps (comps == "" ? "" : " ") $j
+          print "Types: deb-src"; print "URIs: " $i; print "Suites: " $(i + 1)
+          if (comps != "") print "Components: " comps
+          if (match(opts, /signed-by=[^] ]+/)) print "Signed-By: " substr(opts, RSTART + 10, RLENGTH - 10)
+          print ""
+        }' "$f"
+    done
+  )
+  if [ -z "$twins" ]; then
+    echo "setup: no enabled deb entries found in the apt sources" >&2
+    exit 1
+  fi
+  if [ ! -f "$SRCLIST" ] || [ "$(cat "$SRCLIST")" != "$twins" ]; then
+    printf '%s\n' "$twins" | $SUDO tee "$SRCLIST" >/dev/null
+    updated=""
+  else
+    updated="yes"
+  fi
 else
   updated="yes"
 fi

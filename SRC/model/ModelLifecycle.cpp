@@ -378,6 +378,7 @@ void Model::clear(bool full)
     stxId = 0;
     ttxId = 0;
     receiver900Id = 0;
+    receiver900Switch = clearedSwitch(SwitchDefaults::Proportional);
     std::memset(fileName, 0, sizeof fileName);
     receiverFlags = 0;
     flightModeCount = 0;
