@@ -2,16 +2,28 @@
 
 #include "gui/FormFactory.h"
 #include "mainmenu/ControlsPictureForm.h"
+#include "mainmenu/HeaderBarForm.h"
+#include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/MainMenuForm.h"
 
 namespace {
 
-Form* createMainMenu(void*)
+Form* createHeaderBar()
+{
+    return new HeaderBarForm();
+}
+
+Form* createHomeScreen()
+{
+    return new HomeScreenForm();
+}
+
+Form* createMainMenu()
 {
     return new MainMenuForm();
 }
 
-Form* createControlsPicture(void*)
+Form* createControlsPicture()
 {
     return new ControlsPictureForm();
 }
@@ -20,6 +32,8 @@ Form* createControlsPicture(void*)
 
 void registerMainMenuForms()
 {
-    FormTable::add(":mainMenu", createMainMenu);
-    FormTable::add(":controlsPicture", createControlsPicture);
+    FormTable::add(form_key::HeaderBar, createHeaderBar);
+    FormTable::add(form_key::HomeScreen, createHomeScreen);
+    FormTable::add(form_key::MainMenu, createMainMenu);
+    FormTable::add(form_key::ControlsPicture, createControlsPicture);
 }

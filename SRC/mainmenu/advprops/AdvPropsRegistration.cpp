@@ -5,15 +5,14 @@
 
 namespace {
 
-// The argument, when given, points to the int control index to select.
-Form* createSwitchesForm(void* argument)
+Form* createSwitchesForm(ControlIndex selected)
 {
-    return new SwitchesForm(argument ? *static_cast<const int*>(argument) : 0);
+    return new SwitchesForm(selected);
 }
 
 } // namespace
 
 void registerAdvPropsForms()
 {
-    FormTable::add(":switches", createSwitchesForm);
+    FormTable::add(form_key::Switches, createSwitchesForm);
 }

@@ -5,16 +5,15 @@
 
 namespace {
 
-// The argument is the model to edit (the new-model sequence passes the
-// model it builds); null edits the running model.
-Form* createSwashMix(void* model)
+// The new-model sequence passes the model it builds.
+Form* createSwashMix(EditedModel model)
 {
-    return new SwashMixForm(static_cast<Model*>(model));
+    return new SwashMixForm(model);
 }
 
 } // namespace
 
 void registerFineTuningForms()
 {
-    FormTable::add(":swashMix", createSwashMix);
+    FormTable::add(form_key::SwashMix, createSwashMix);
 }

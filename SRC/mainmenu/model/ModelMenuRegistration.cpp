@@ -10,49 +10,44 @@
 #include "mainmenu/model/ServoAssignForm.h"
 #include "mainmenu/model/ServoSetupForm.h"
 
-#include <cstdint>
-
 namespace {
 
-Form* createModelMenu(void*)
+Form* createModelMenu()
 {
     return new ModelMenuForm();
 }
 
-// The argument, when given, points to an 8-bit "opened from the menu" flag
-// (the start-up passes 0); menus pass none.
-Form* createSelectModel(void* argument)
+Form* createSelectModel(SelectModelCaller caller)
 {
-    return new SelectModelForm(argument == nullptr || *static_cast<const uint8_t*>(argument) != 0);
+    return new SelectModelForm(caller == SelectModelCaller::Menu);
 }
 
-Form* createControlsChanged(void*)
+Form* createControlsChanged()
 {
     return new ControlsChangedForm();
 }
 
-Form* createNewModel(void*)
+Form* createNewModel()
 {
     return new NewModelForm();
 }
 
-Form* createServoAssign(void*)
+Form* createServoAssign()
 {
     return new ServoAssignForm(nullptr);
 }
 
-// The argument is the model to edit; null edits the running model.
-Form* createFuncAssign(void* model)
+Form* createFuncAssign(EditedModel model)
 {
-    return new FuncAssignForm(static_cast<Model*>(model));
+    return new FuncAssignForm(model);
 }
 
-Form* createBasicProps(void*)
+Form* createBasicProps()
 {
     return new BasicPropsForm(nullptr);
 }
 
-Form* createServoSetup(void*)
+Form* createServoSetup()
 {
     return new ServoSetupForm(nullptr);
 }
@@ -61,12 +56,12 @@ Form* createServoSetup(void*)
 
 void registerModelMenuForms()
 {
-    FormTable::add(":modelMenu", createModelMenu);
-    FormTable::add(":selectModel", createSelectModel);
-    FormTable::add(":newModel", createNewModel);
-    FormTable::add(":servoAssign", createServoAssign);
-    FormTable::add(":basicProps", createBasicProps);
-    FormTable::add(":funcAssign", createFuncAssign);
-    FormTable::add(":controlsChanged", createControlsChanged);
-    FormTable::add(":servoSetup", createServoSetup);
+    FormTable::add(form_key::ModelMenu, createModelMenu);
+    FormTable::add(form_key::SelectModel, createSelectModel);
+    FormTable::add(form_key::NewModel, createNewModel);
+    FormTable::add(form_key::ServoAssign, createServoAssign);
+    FormTable::add(form_key::BasicProps, createBasicProps);
+    FormTable::add(form_key::FuncAssign, createFuncAssign);
+    FormTable::add(form_key::ControlsChanged, createControlsChanged);
+    FormTable::add(form_key::ServoSetup, createServoSetup);
 }
