@@ -21,6 +21,14 @@ template <typename Argument> using TypedFormFactory = typename FormFactoryOf<Arg
 // A factory without argument: what menu entries and links hold.
 using FormFactory = TypedFormFactory<void>;
 
+// The factory that makes the form class from the key's argument, or with
+// its default constructor for a key without one:
+// FormTable::add(form_key::SwashMix, newForm<SwashMixForm>).
+template <typename FormClass, typename... Argument> Form* newForm(Argument... argument)
+{
+    return new FormClass(argument...);
+}
+
 // The form table: factories by key (gui/FormKeys.h). The subsystems that own
 // the screens register their entries at start-up; screens, menus and the
 // loop create forms through it. Creating a key that nothing registered logs

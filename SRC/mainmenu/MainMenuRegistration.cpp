@@ -6,34 +6,10 @@
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/MainMenuForm.h"
 
-namespace {
-
-Form* createHeaderBar()
-{
-    return new HeaderBarForm();
-}
-
-Form* createHomeScreen()
-{
-    return new HomeScreenForm();
-}
-
-Form* createMainMenu()
-{
-    return new MainMenuForm();
-}
-
-Form* createControlsPicture()
-{
-    return new ControlsPictureForm();
-}
-
-} // namespace
-
 void registerMainMenuForms()
 {
-    FormTable::add(form_key::HeaderBar, createHeaderBar);
-    FormTable::add(form_key::HomeScreen, createHomeScreen);
-    FormTable::add(form_key::MainMenu, createMainMenu);
-    FormTable::add(form_key::ControlsPicture, createControlsPicture);
+    FormTable::add(form_key::HeaderBar, newForm<HeaderBarForm>);
+    FormTable::add(form_key::HomeScreen, newForm<HomeScreenForm>);
+    FormTable::add(form_key::MainMenu, newForm<MainMenuForm>);
+    FormTable::add(form_key::ControlsPicture, newForm<ControlsPictureForm>);
 }

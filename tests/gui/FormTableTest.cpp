@@ -30,10 +30,6 @@ Form* makeNothing()
 {
     return nullptr;
 }
-Form* makeWithIndex(ControlIndex index)
-{
-    return new ArgumentForm(index);
-}
 
 class FormTableTest : public ::testing::Test
 {
@@ -85,7 +81,7 @@ TEST_F(FormTableTest, RefusesEntriesBeyondItsCapacity)
 
 TEST_F(FormTableTest, HandsTheArgumentToTheFactoryAndMenusTheDefault)
 {
-    FormTable::add(form_key::Switches, makeWithIndex);
+    FormTable::add(form_key::Switches, newForm<ArgumentForm>);
     FormTable::add(form_key::ServoSetup, makePlain);
     FormTable::add(form_key::SwashMix, [](EditedModel model) -> Form* {
         return new ArgumentForm(model == nullptr ? 0 : 1);

@@ -3,16 +3,7 @@
 #include "gui/FormFactory.h"
 #include "mainmenu/advprops/SwitchesForm.h"
 
-namespace {
-
-Form* createSwitchesForm(ControlIndex selected)
-{
-    return new SwitchesForm(selected);
-}
-
-} // namespace
-
 void registerAdvPropsForms()
 {
-    FormTable::add(form_key::Switches, createSwitchesForm);
+    FormTable::add(form_key::Switches, newForm<SwitchesForm>);
 }

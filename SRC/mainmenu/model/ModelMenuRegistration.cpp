@@ -12,34 +12,14 @@
 
 namespace {
 
-Form* createModelMenu()
-{
-    return new ModelMenuForm();
-}
-
 Form* createSelectModel(SelectModelCaller caller)
 {
     return new SelectModelForm(caller == SelectModelCaller::Menu);
 }
 
-Form* createControlsChanged()
-{
-    return new ControlsChangedForm();
-}
-
-Form* createNewModel()
-{
-    return new NewModelForm();
-}
-
 Form* createServoAssign()
 {
     return new ServoAssignForm(nullptr);
-}
-
-Form* createFuncAssign(EditedModel model)
-{
-    return new FuncAssignForm(model);
 }
 
 Form* createBasicProps()
@@ -56,12 +36,12 @@ Form* createServoSetup()
 
 void registerModelMenuForms()
 {
-    FormTable::add(form_key::ModelMenu, createModelMenu);
+    FormTable::add(form_key::ModelMenu, newForm<ModelMenuForm>);
     FormTable::add(form_key::SelectModel, createSelectModel);
-    FormTable::add(form_key::NewModel, createNewModel);
+    FormTable::add(form_key::NewModel, newForm<NewModelForm>);
     FormTable::add(form_key::ServoAssign, createServoAssign);
     FormTable::add(form_key::BasicProps, createBasicProps);
-    FormTable::add(form_key::FuncAssign, createFuncAssign);
-    FormTable::add(form_key::ControlsChanged, createControlsChanged);
+    FormTable::add(form_key::FuncAssign, newForm<FuncAssignForm>);
+    FormTable::add(form_key::ControlsChanged, newForm<ControlsChangedForm>);
     FormTable::add(form_key::ServoSetup, createServoSetup);
 }
