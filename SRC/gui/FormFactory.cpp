@@ -1,62 +1,86 @@
 #include "gui/FormFactory.h"
 
+#include <QDebug>
+
 #include <cstring>
+
+FormTable::Entry FormTable::entries_[FormTable::Capacity];
+int FormTable::entryCount_ = 0;
 
 namespace {
 
-struct Entry
+void logNotRegistered(const char* name)
 {
-    const char* key;
-    FormFactory factory;
-};
-
-Entry entries[FormTable::Capacity];
-int entryCount = 0;
-
-Entry* findEntry(const char* key)
-{
-    if (!key)
-        return nullptr;
-    for (int i = 0; i < entryCount; ++i)
-        if (std::strcmp(entries[i].key, key) == 0)
-            return &entries[i];
-    return nullptr;
+    qDebug("Form not registered: %s", name ? name : "(no key)");
 }
 
 } // namespace
 
-int FormTable::add(const char* key, FormFactory factory)
+int FormTable::addEntry(const Entry& entry)
 {
-    if (!key || key[0] != ':' || !factory)
+    if (!entry.name || entry.name[0] != ':' || !entry.factory)
         return 1;
-    if (Entry* entry = findEntry(key)) {
-        entry->factory = factory;
+    if (Entry* present = entryNamed(entry.name)) {
+        *present = entry;
         return 0;
     }
-    if (entryCount == Capacity)
+    if (entryCount_ == Capacity)
         return 1;
-    entries[entryCount++] = {key, factory};
+    entries_[entryCount_++] = entry;
     return 0;
 }
 
-FormFactory FormTable::find(const char* key)
+FormTable::Entry* FormTable::entryNamed(const char* name)
 {
-    const Entry* entry = findEntry(key);
-    return entry ? entry->factory : nullptr;
+    if (!name)
+        return nullptr;
+    for (int i = 0; i < entryCount_; ++i)
+        if (std::strcmp(entries_[i].name, name) == 0)
+            return &entries_[i];
+    return nullptr;
 }
 
-Form* FormTable::create(const char* key, void* argument)
+const FormTable::Entry* FormTable::findEntry(const char* name, ArgumentTag argument)
 {
-    const FormFactory factory = find(key);
-    return factory ? factory(argument) : nullptr;
+    const Entry* entry = entryNamed(name);
+    return entry && entry->argument == argument ? entry : nullptr;
+}
+
+const FormTable::Entry* FormTable::entryToCreate(const char* name, ArgumentTag argument)
+{
+    const Entry* entry = entryNamed(name);
+    if (!entry) {
+        logNotRegistered(name);
+        return nullptr;
+    }
+    if (entry->argument != argument) {
+        qDebug("Form registered with another argument type: %s", name);
+        return nullptr;
+    }
+    return entry;
+}
+
+Form* FormTable::createWithoutArgument(AnyFormKey key)
+{
+    const Entry* entry = entryNamed(key.name());
+    if (!entry) {
+        logNotRegistered(key.name());
+        return nullptr;
+    }
+    return entry->createDefault(entry->factory);
+}
+
+bool FormTable::registered(AnyFormKey key)
+{
+    return entryNamed(key.name()) != nullptr;
 }
 
 int FormTable::count()
 {
-    return entryCount;
+    return entryCount_;
 }
 
 void FormTable::clear()
 {
-    entryCount = 0;
+    entryCount_ = 0;
 }

@@ -1,17 +1,39 @@
 #pragma once
 
-#include <cstdint>
+#include "gui/FormKeys.h"
+
+#include <type_traits>
 
 class Form;
 
-// Creates a new form (with `new`) or returns null; the argument is a screen's
-// own (the menus pass null). Menu entries and links hold such factories.
-using FormFactory = Form* (*)(void* argument);
+// The factory of a key with that argument type: creates a new form (with
+// `new`) or returns null.
+template <typename Argument> struct FormFactoryOf
+{
+    using Type = Form* (*)(Argument);
+};
+template <> struct FormFactoryOf<void>
+{
+    using Type = Form* (*)();
+};
+template <typename Argument> using TypedFormFactory = typename FormFactoryOf<Argument>::Type;
 
-// The form table: factories by name, keys beginning with ':' (":servoSetup",
-// ":config"). The subsystems that own the screens register their entries at
-// start-up; menus and the user menu look them up. Keys are not copied: they
-// must live as long as the table (string literals). Firmware thread only.
+// A factory without argument: what menu entries and links hold.
+using FormFactory = TypedFormFactory<void>;
+
+// The factory that makes the form class from the key's argument, or with
+// its default constructor for a key without one:
+// FormTable::add(form_key::SwashMix, newForm<SwashMixForm>).
+template <typename FormClass, typename... Argument> Form* newForm(Argument... argument)
+{
+    return new FormClass(argument...);
+}
+
+// The form table: factories by key (gui/FormKeys.h). The subsystems that own
+// the screens register their entries at start-up; screens, menus and the
+// loop create forms through it. Creating a key that nothing registered logs
+// "Form not registered: <key>" and answers null. Key names are not copied:
+// they must live as long as the table. Firmware thread only.
 class FormTable
 {
 public:
@@ -20,13 +42,81 @@ public:
     // Adds the entry, or replaces the factory of a key already present.
     // 0 when stored; 1 for a key that does not begin with ':', a null
     // factory, or a full table.
-    static int add(const char* key, FormFactory factory);
-    // The factory registered under exactly this key (case matters), or null.
-    static FormFactory find(const char* key);
-    // The form of the key's factory with the argument; null when the key is
-    // unknown or the factory returns null.
-    static Form* create(const char* key, void* argument);
+    template <typename Argument>
+    static int add(const FormKey<Argument>& key, TypedFormFactory<Argument> factory)
+    {
+        return addEntry(
+            {key.name, erase(factory), argumentTag<Argument>, &createDefault<Argument>});
+    }
+
+    // The factory registered under exactly this key (case matters) for this
+    // argument type, or null.
+    template <typename Argument>
+    static TypedFormFactory<Argument> find(const FormKey<Argument>& key)
+    {
+        const Entry* entry = findEntry(key.name, argumentTag<Argument>);
+        return entry ? reinterpret_cast<TypedFormFactory<Argument>>(entry->factory) : nullptr;
+    }
+
+    // The key's form; null when the factory returns null or the key is not
+    // registered (logged).
+    static Form* create(const FormKey<void>& key)
+    {
+        const Entry* entry = entryToCreate(key.name, argumentTag<void>);
+        return entry ? reinterpret_cast<FormFactory>(entry->factory)() : nullptr;
+    }
+    template <typename Argument>
+    static Form* create(const FormKey<Argument>& key, std::type_identity_t<Argument> argument)
+    {
+        const Entry* entry = entryToCreate(key.name, argumentTag<Argument>);
+        return entry ? reinterpret_cast<TypedFormFactory<Argument>>(entry->factory)(argument)
+                     : nullptr;
+    }
+    // The key's form as menus open it: with a value-initialised argument.
+    static Form* createWithoutArgument(AnyFormKey key);
+
+    static bool registered(AnyFormKey key);
     static int count();
     // Forgets every entry (for tests).
     static void clear();
+
+private:
+    using ErasedFactory = void (*)();
+    using ArgumentTag = const void*;
+    using DefaultCreate = Form* (*)(ErasedFactory);
+
+    struct Entry
+    {
+        const char* name;
+        ErasedFactory factory;
+        ArgumentTag argument;
+        DefaultCreate createDefault;
+    };
+
+    // One address per argument type: an entry is called only with its own.
+    template <typename Argument> static inline char argumentType = 0;
+    template <typename Argument> static constexpr ArgumentTag argumentTag = &argumentType<Argument>;
+
+    template <typename Factory> static ErasedFactory erase(Factory factory)
+    {
+        return reinterpret_cast<ErasedFactory>(factory);
+    }
+    template <typename Argument> static Form* createDefault(ErasedFactory factory)
+    {
+        if constexpr (std::is_void_v<Argument>)
+            return reinterpret_cast<FormFactory>(factory)();
+        else
+            return reinterpret_cast<TypedFormFactory<Argument>>(factory)(Argument{});
+    }
+
+    static int addEntry(const Entry& entry);
+    // The entry of exactly this name, or null.
+    static Entry* entryNamed(const char* name);
+    // The entry of the name with this argument type, or null.
+    static const Entry* findEntry(const char* name, ArgumentTag argument);
+    // As findEntry, logging why there is none.
+    static const Entry* entryToCreate(const char* name, ArgumentTag argument);
+
+    static Entry entries_[Capacity];
+    static int entryCount_;
 };

@@ -1,6 +1,6 @@
 #include "gui/LoopServices.h"
 
-#include "gui/dialogs/MessageBoxForm.h"
+#include "gui/FormFactory.h"
 #include "gui/help/HelpPageOpener.h"
 #include "model/Config.h"
 #include "model/StatusMonitor.h"
@@ -10,20 +10,20 @@ namespace {
 LoopServices* installedServices = nullptr;
 } // namespace
 
-Form* LoopServices::createPowerOffForm(int32_t, bool)
+Form* LoopServices::createPowerOffForm(int32_t delayMs, bool externalPower)
 {
-    return nullptr;
+    return FormTable::create(form_key::PowerOff, {delayMs, externalPower});
 }
 
 Form* LoopServices::createMessageBox(const String& title, const String& text, const String& extra,
                                      int32_t timeoutMs, bool yesNo)
 {
-    return new MessageBoxForm(&title, &text, &extra, timeoutMs, !yesNo, 0);
+    return FormTable::create(form_key::MessageBox, {&title, &text, &extra, timeoutMs, yesNo});
 }
 
 Form* LoopServices::createRcSwitchQuestion(bool turnOn, bool requested)
 {
-    return new RcSwitchQuestionForm(turnOn, requested);
+    return FormTable::create(form_key::RcSwitchQuestion, {turnOn, requested});
 }
 
 void LoopServices::openHelpPage(int page)

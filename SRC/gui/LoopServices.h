@@ -6,11 +6,12 @@ class Form;
 class String;
 
 // What the firmware loop needs of the system screens, the common dialogs and
-// the transmitter hardware. The defaults open the common dialogs and help
-// pages, drive the settings' backlight, inactivity alarm and receiver link
-// state (model/StatusMonitor.h, model/SystemStatus.h) and answer as the
-// emulated transmitter does where the system screens are missing: no
-// power-off form (a push of a null form shows nothing), no USB mode, the
+// the transmitter hardware. The defaults create the loop's forms from the
+// form table (gui/FormFactory.h; null when nothing registered them, and a
+// push of a null form shows nothing), open the help pages, drive the
+// settings' backlight, inactivity alarm and receiver link state
+// (model/StatusMonitor.h, model/SystemStatus.h) and answer as the emulated
+// transmitter does where the system screens are missing: no USB mode, the
 // status monitor's battery on no external power. The owners install an
 // implementation with setLoopServices(). Firmware thread only.
 class LoopServices
@@ -18,15 +19,17 @@ class LoopServices
 public:
     virtual ~LoopServices() = default;
 
-    // --- Forms the loop opens by itself (null: none available) ---
-    // The power-off form with its delay and the external-power flag.
+    // --- Forms the loop opens by itself (tests substitute them) ---
+    // The power-off form (":powerOff") with its delay and the
+    // external-power flag.
     virtual Form* createPowerOffForm(int32_t delayMs, bool externalPower);
-    // A message box: title, text, extra text, timeout, Yes/No (else OK only).
-    // Its result is non-zero for Yes/OK. The box borrows the texts, which
-    // must live until its push returns.
+    // A message box (":messageBox"): title, text, extra text, timeout,
+    // Yes/No (else OK only). Its result is non-zero for Yes/OK. The box
+    // borrows the texts, which must live until its push returns.
     virtual Form* createMessageBox(const String& title, const String& text, const String& extra,
                                    int32_t timeoutMs, bool yesNo);
-    // The RC-switch question; its result is non-zero for Yes.
+    // The RC-switch question (":rcSwitchQuestion"); its result is non-zero
+    // for Yes.
     virtual Form* createRcSwitchQuestion(bool turnOn, bool requested);
     // Opens the help page with that index (a short Menu press).
     virtual void openHelpPage(int page);

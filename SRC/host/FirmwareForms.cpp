@@ -1,26 +1,18 @@
 #include "host/FirmwareForms.h"
 
-#include "mainmenu/HeaderBarForm.h"
-#include "mainmenu/HomeScreenForm.h"
-#include "mainmenu/system/BootForm.h"
-#include "mainmenu/system/PowerOffForm.h"
+#include "gui/dialogs/DialogRegistration.h"
+#include "mainmenu/MainMenuRegistration.h"
+#include "mainmenu/advprops/AdvPropsRegistration.h"
+#include "mainmenu/finetun/FineTuningRegistration.h"
+#include "mainmenu/model/ModelMenuRegistration.h"
+#include "mainmenu/system/SystemMenuRegistration.h"
 
-Form* createHeaderBar()
+void registerFirmwareForms()
 {
-    return new HeaderBarForm();
-}
-
-Form* createBootForm()
-{
-    return new BootForm();
-}
-
-Form* createHomeScreen()
-{
-    return new HomeScreenForm();
-}
-
-Form* createPowerOffForm(int32_t delayMs, bool fromPowerHardware)
-{
-    return new PowerOffForm(delayMs, fromPowerHardware);
+    registerDialogForms();
+    registerMainMenuForms();
+    registerModelMenuForms();
+    registerFineTuningForms();
+    registerAdvPropsForms();
+    registerSystemMenuForms();
 }

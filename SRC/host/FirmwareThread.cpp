@@ -4,16 +4,12 @@
 #include "devices/GameController.h"
 #include "graphics/Font.h"
 #include "gui/Form.h"
+#include "gui/FormFactory.h"
 #include "gui/GuiNotifier.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
 #include "host/FirmwareForms.h"
 #include "host/SdlGameController.h"
-#include "mainmenu/MainMenuRegistration.h"
-#include "mainmenu/advprops/AdvPropsRegistration.h"
-#include "mainmenu/finetun/FineTuningRegistration.h"
-#include "mainmenu/model/ModelMenuRegistration.h"
-#include "mainmenu/system/SystemMenuRegistration.h"
 #include "model/Config.h"
 #include "model/ModelSwitchSources.h"
 #include "model/Vibration.h"
@@ -42,11 +38,7 @@ void FirmwareThread::run()
     installVibrationOutput();
     setSelectedLanguageSource(selectedLanguage);
     setLoopServices(&services_);
-    registerMainMenuForms();
-    registerModelMenuForms();
-    registerFineTuningForms();
-    registerAdvPropsForms();
-    registerSystemMenuForms();
+    registerFirmwareForms();
     setGameControllerFactory(SdlGameController::create);
     // The serial bus, the game controller and the X-Plane link belong to
     // this thread and are served from the firmware tick.
@@ -54,10 +46,10 @@ void FirmwareThread::run()
     {
         ScreenManager manager;
         screenManager = &manager;
-        std::unique_ptr<Form> headerBar(createHeaderBar());
+        std::unique_ptr<Form> headerBar(FormTable::create(form_key::HeaderBar));
         manager.setHeaderBar(headerBar.get());
-        manager.pushForm(createBootForm(), true);
-        manager.pushForm(createHomeScreen(), true);
+        manager.pushForm(FormTable::create(form_key::Boot), true);
+        manager.pushForm(FormTable::create(form_key::HomeScreen), true);
         manager.setHeaderBar(nullptr);
         screenManager = nullptr;
     }

@@ -10,7 +10,6 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
-#include "mainmenu/HomeForms.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "platform/Locale.h"
 
@@ -63,9 +62,9 @@ const ImageData& checkIcon(bool on)
     return builtinIcon(on ? BuiltinIcon::Ok : BuiltinIcon::Cross);
 }
 
-Form* createDebugForm(void*)
+Form* createDebugForm()
 {
-    return createHomeForm(HomeFormKind::Debug);
+    return FormTable::create(form_key::Debug);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "mainmenu/HomeScreenAltForm.h"
 
 #include "graphics/BuiltinIcons.h"
+#include "gui/FormFactory.h"
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
-#include "mainmenu/HomeForms.h"
 #include "model/SaveAll.h"
 #include "model/StatusMonitor.h"
 #include "platform/EmulatedHardware.h"
@@ -73,10 +73,10 @@ bool HomeScreenAltForm::handleEvent(int event, int repeat)
         return true;
     switch (event) {
     case KEY_1:
-        screenManager().pushForm(createHomeForm(HomeFormKind::Bluetooth), true);
+        screenManager().pushForm(FormTable::create(form_key::Bluetooth), true);
         break;
     case KEY_2:
-        screenManager().pushForm(createHomeForm(HomeFormKind::Microphone), true);
+        screenManager().pushForm(FormTable::create(form_key::Microphone), true);
         break;
     case KEY_3:
         toggleOptions();

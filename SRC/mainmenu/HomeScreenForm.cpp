@@ -8,7 +8,6 @@
 #include "gui/ScreenManager.h"
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
-#include "mainmenu/HomeForms.h"
 #include "model/ButtonMask.h"
 #include "model/SystemStatus.h"
 #include "model/TimerRuntime.h"
@@ -132,7 +131,7 @@ bool HomeScreenForm::handleEvent(int event, int repeat)
             toggleTerminalMode();
         else if (flags & FlagAnalyserKey) {
             if (repeat == 1)
-                screenManager().pushForm(createHomeForm(HomeFormKind::DataAnalyser), true);
+                screenManager().pushForm(FormTable::create(form_key::DataAnalyzer), true);
         } else
             clearAll(repeat);
         break;
@@ -184,7 +183,7 @@ void HomeScreenForm::resetLap()
 
 void HomeScreenForm::pushTrimForm()
 {
-    screenManager().pushForm(createHomeForm(HomeFormKind::Trim), false);
+    screenManager().pushForm(FormTable::create(form_key::Trim), false);
 }
 
 void HomeScreenForm::clearAll(int repeat)
@@ -271,7 +270,7 @@ void HomeScreenForm::openMainMenu()
     ScreenManager& manager = screenManager();
     if (terminalMode)
         config.leaveBindMode();
-    manager.pushForm(createHomeForm(HomeFormKind::MainMenu), true);
+    manager.pushForm(FormTable::create(form_key::MainMenu), true);
     manager.closeAllRequested = false;
     Locale& locale = appLocale();
     if (locale.modelSwitched) {
@@ -299,15 +298,15 @@ void HomeScreenForm::openMainMenu()
     }
     model->unlock(0);
     if (newModel && helicopter) {
-        manager.pushForm(createHomeForm(HomeFormKind::HeliWizard), true);
+        manager.pushForm(FormTable::create(form_key::HeliWizard), true);
     } else if (newModel && model->receiverId1 == 0) {
         if (askYesNo(TextPairReceivers))
-            manager.pushForm(createHomeForm(HomeFormKind::Pairing), true);
+            manager.pushForm(FormTable::create(form_key::Trainer), true);
     }
     flags |= FlagUsbAsked;
     update(0);
     if ((flags & FlagFirstUpdate) == 0 && (model->modelFlags & Model::FlagPreflightPending))
-        manager.pushForm(createHomeForm(HomeFormKind::ControlsPicture), true);
+        manager.pushForm(FormTable::create(form_key::ControlsPicture), true);
     if (terminalMode)
         config.enterBindMode();
 }
@@ -390,13 +389,13 @@ void HomeScreenForm::openRequestedForms()
         manager.closeAllRequested = false;
         if (model->modelFlags & Model::FlagPreflightPending) {
             terminalByte() |= NoKeysPressed;
-            manager.pushForm(createHomeForm(HomeFormKind::ControlsPicture), false);
+            manager.pushForm(FormTable::create(form_key::ControlsPicture), false);
         }
     }
     if (model->controlsAssignRequest != 0) {
         terminalByte() |= NoKeysPressed;
         manager.closeAllRequested = false;
-        manager.pushForm(createHomeForm(HomeFormKind::ControlsAssign), false);
+        manager.pushForm(FormTable::create(form_key::ControlsAssign), false);
     }
     const bool trimStepping = model->trimActivityCounter != 0;
     if (switchOn(model->autotrimSwitch)) {
@@ -417,7 +416,7 @@ void HomeScreenForm::openRequestedForms()
     if (usbConnected && (flags & FlagUsbAsked) == 0) {
         terminalByte() |= NoKeysPressed;
         if (askYesNo(TextConnectUsb))
-            manager.pushForm(createHomeForm(HomeFormKind::Usb), true);
+            manager.pushForm(FormTable::create(form_key::Usb), true);
     }
     flags = static_cast<uint8_t>(usbConnected ? flags | FlagUsbAsked : flags & ~FlagUsbAsked);
 }
@@ -451,7 +450,7 @@ void HomeScreenForm::checkActiveAlarms()
 {
     if (appConfig().isReceiverConnected() && model->hasPendingAlarm()) {
         if (--alarmCountdown == 0) {
-            screenManager().pushForm(createHomeForm(HomeFormKind::ActiveAlarms), false);
+            screenManager().pushForm(FormTable::create(form_key::ActiveAlarms), false);
             alarmCountdown = AlarmsShownCountdown;
         }
     } else {

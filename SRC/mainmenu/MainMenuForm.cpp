@@ -22,7 +22,6 @@ constexpr int TextUser = 18;
 constexpr int TextBasic = 268;
 constexpr int DeviceExplorerItem = 51;
 constexpr uint8_t UserMenuPadding = 5;
-constexpr uint8_t ModelLockModeMainMenu = 1;
 // Remembered positions of 128 and more read as none.
 constexpr uint8_t FirstNonePosition = 128;
 
@@ -53,11 +52,10 @@ void addEntry(Frame& menu, Link* entry)
         delete entry;
 }
 
-// Shows the form of a form-table key modally; nothing for a key that is not
-// registered or whose factory returns null.
-void openForm(const char* key, void* argument)
+// Shows the form modally; nothing for null.
+void openForm(Form* form)
 {
-    screenManager().pushForm(FormTable::create(key, argument), true);
+    screenManager().pushForm(form, true);
 }
 
 } // namespace
@@ -89,16 +87,14 @@ bool MainMenuForm::handleEvent(int event, int repeat)
         toggleThrottleLock();
         return true;
     case KEY_2:
-        openForm(form_key::RxOutput, nullptr);
+        openForm(FormTable::create(form_key::RxOutput));
         return true;
     case KEY_3:
         toggleMode();
         return true;
-    case KEY_4: {
-        uint8_t mode = ModelLockModeMainMenu;
-        openForm(form_key::ModelLock, &mode);
+    case KEY_4:
+        openForm(FormTable::create(form_key::ModelLock, ModelLockMode::MainMenu));
         return true;
-    }
     case KEY_5:
         openEditOrExplorer();
         return true;
@@ -218,10 +214,10 @@ void MainMenuForm::toggleMode()
 void MainMenuForm::openEditOrExplorer()
 {
     if (appConfig().useUserMenu) {
-        openForm(form_key::UserMenu, nullptr);
+        openForm(FormTable::create(form_key::UserMenu));
         buildMenu();
     } else {
-        openForm(form_key::DevExplorer, nullptr);
+        openForm(FormTable::create(form_key::DevExplorer));
     }
 }
 

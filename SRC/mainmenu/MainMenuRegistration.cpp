@@ -2,24 +2,14 @@
 
 #include "gui/FormFactory.h"
 #include "mainmenu/ControlsPictureForm.h"
+#include "mainmenu/HeaderBarForm.h"
+#include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/MainMenuForm.h"
-
-namespace {
-
-Form* createMainMenu(void*)
-{
-    return new MainMenuForm();
-}
-
-Form* createControlsPicture(void*)
-{
-    return new ControlsPictureForm();
-}
-
-} // namespace
 
 void registerMainMenuForms()
 {
-    FormTable::add(":mainMenu", createMainMenu);
-    FormTable::add(":controlsPicture", createControlsPicture);
+    FormTable::add(form_key::HeaderBar, newForm<HeaderBarForm>);
+    FormTable::add(form_key::HomeScreen, newForm<HomeScreenForm>);
+    FormTable::add(form_key::MainMenu, newForm<MainMenuForm>);
+    FormTable::add(form_key::ControlsPicture, newForm<ControlsPictureForm>);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
 // Adds the forms of the main menu to the form table (gui/FormFactory.h):
-// ":mainMenu" (MainMenuForm) and ":controlsPicture" (ControlsPictureForm).
+// the header bar, the home screen, the main menu and the controls picture.
 // Called once at start-up, on the firmware thread.
 void registerMainMenuForms();

@@ -20,7 +20,7 @@ enum : int8_t
 struct ItemRow
 {
     int16_t title;
-    const char* key;
+    AnyFormKey key;
     int8_t icon;
 };
 
@@ -30,79 +30,80 @@ constexpr int8_t icon(MenuIcon picture)
 }
 
 constexpr ItemRow itemRows[MenuItemIdCount] = {
-    {25, nullptr, NoIcon},
-    {59, ":selectModel", icon(MenuIcon::PointingHand)},
-    {60, ":newModel", icon(MenuIcon::AircraftPlus)},
-    {61, ":basicProps", icon(MenuIcon::ArrowOntoBar)},
-    {338, ":swashMix", icon(MenuIcon::CircularArrow)},
-    {62, ":funcAssign", icon(MenuIcon::ThreeSliders)},
-    {63, ":servoAssign", icon(MenuIcon::Servo)},
-    {64, ":servoSetup", icon(MenuIcon::AircraftLinkage)},
-    {65, ":fMode", icon(MenuIcon::TwoBars)},
-    {361, ":digiTrim", icon(MenuIcon::TrimDots)},
-    {66, ":fmTrim", icon(MenuIcon::ThreeSliders)},
-    {67, ":drExpo", icon(MenuIcon::ExpoCurve)},
-    {70, ":funcCurve", icon(MenuIcon::Curve)},
-    {339, ":gyro", icon(MenuIcon::Gyro)},
-    {367, ":diff", icon(MenuIcon::WingAileron)},
-    {384, ":vTail", icon(MenuIcon::VTail)},
-    {385, ":ailevator", icon(MenuIcon::Tailplane)},
-    {386, ":delta", icon(MenuIcon::DeltaWing)},
-    {441, ":airbrake", icon(MenuIcon::WingFlaps)},
-    {68, ":mixer", icon(MenuIcon::BentArrows)},
-    {357, ":otherProps", icon(MenuIcon::TwoSliders)},
-    {77, ":switches", icon(MenuIcon::Stick)},
-    {356, ":logSw", icon(MenuIcon::SwitchSymbols)},
-    {372, ":soundEvent", icon(MenuIcon::MusicalNote)},
-    {71, ":timers", StopwatchIcon},
-    {354, ":alarms", icon(MenuIcon::Bell)},
-    {72, ":sensors", icon(MenuIcon::TwoSliders)},
-    {73, ":dispSensors", icon(MenuIcon::TileGrid)},
-    {74, ":config", icon(MenuIcon::Gears)},
-    {232, ":inputs", icon(MenuIcon::Stick)},
-    {233, ":inputsPage2", icon(MenuIcon::Stick)},
-    {79, ":rxOutput", icon(MenuIcon::Servo)},
-    {378, ":sysSound", icon(MenuIcon::MusicalNote)},
-    {75, ":servoTest", icon(MenuIcon::ThreeSliders)},
-    {78, ":trainer", icon(MenuIcon::RadioWaves)},
-    {115, ":trim", icon(MenuIcon::TrimDots)},
-    {267, ":userMenu", icon(MenuIcon::ArrowOntoBar)},
-    {347, ":audioPlayer", icon(MenuIcon::Loudspeaker)},
-    {395, ":orvobox", icon(MenuIcon::TerminalBox)},
-    {310, ":usb", icon(MenuIcon::Usb)},
-    {58, ":info", icon(MenuIcon::Info)},
-    {450, ":vario", icon(MenuIcon::VarioArrows)},
-    {456, ":soundVolume", icon(MenuIcon::VolumeBars)},
-    {461, ":throLimit", icon(MenuIcon::Dial)},
-    {474, ":voiceOutput", icon(MenuIcon::SpeechBubble)},
-    {505, ":snapRoll", icon(MenuIcon::RollArrow)},
-    {497, ":sequencer", icon(MenuIcon::Ramp)},
-    {510, ":games", icon(MenuIcon::Gamepad)},
-    {484, ":accelerometer", icon(MenuIcon::Gyro)},
-    {517, ":rcSwitch", icon(MenuIcon::RadioWaves)},
-    {56, ":dataAnalyzer", icon(MenuIcon::GraphPeaks)},
-    {548, ":devExplorer", icon(MenuIcon::DeviceTree)},
-    {342, ":governor", icon(MenuIcon::CircularArrow)},
-    {563, ":heliWizard", icon(MenuIcon::TwoBars)},
-    {0, nullptr, NoRow},
-    {604, ":soundControl", icon(MenuIcon::MusicalNote)},
-    {606, ":telControl", icon(MenuIcon::ThreeSliders)},
+    {25, {}, NoIcon},
+    {59, form_key::SelectModel, icon(MenuIcon::PointingHand)},
+    {60, form_key::NewModel, icon(MenuIcon::AircraftPlus)},
+    {61, form_key::BasicProps, icon(MenuIcon::ArrowOntoBar)},
+    {338, form_key::SwashMix, icon(MenuIcon::CircularArrow)},
+    {62, form_key::FuncAssign, icon(MenuIcon::ThreeSliders)},
+    {63, form_key::ServoAssign, icon(MenuIcon::Servo)},
+    {64, form_key::ServoSetup, icon(MenuIcon::AircraftLinkage)},
+    {65, form_key::FMode, icon(MenuIcon::TwoBars)},
+    {361, form_key::DigiTrim, icon(MenuIcon::TrimDots)},
+    {66, form_key::FmTrim, icon(MenuIcon::ThreeSliders)},
+    {67, form_key::DrExpo, icon(MenuIcon::ExpoCurve)},
+    {70, form_key::FuncCurve, icon(MenuIcon::Curve)},
+    {339, form_key::Gyro, icon(MenuIcon::Gyro)},
+    {367, form_key::Diff, icon(MenuIcon::WingAileron)},
+    {384, form_key::VTail, icon(MenuIcon::VTail)},
+    {385, form_key::Ailevator, icon(MenuIcon::Tailplane)},
+    {386, form_key::Delta, icon(MenuIcon::DeltaWing)},
+    {441, form_key::Airbrake, icon(MenuIcon::WingFlaps)},
+    {68, form_key::Mixer, icon(MenuIcon::BentArrows)},
+    {357, form_key::OtherProps, icon(MenuIcon::TwoSliders)},
+    {77, form_key::Switches, icon(MenuIcon::Stick)},
+    {356, form_key::LogSw, icon(MenuIcon::SwitchSymbols)},
+    {372, form_key::SoundEvent, icon(MenuIcon::MusicalNote)},
+    {71, form_key::Timers, StopwatchIcon},
+    {354, form_key::Alarms, icon(MenuIcon::Bell)},
+    {72, form_key::Sensors, icon(MenuIcon::TwoSliders)},
+    {73, form_key::DispSensors, icon(MenuIcon::TileGrid)},
+    {74, form_key::Config, icon(MenuIcon::Gears)},
+    {232, form_key::Inputs, icon(MenuIcon::Stick)},
+    {233, form_key::InputsPage2, icon(MenuIcon::Stick)},
+    {79, form_key::RxOutput, icon(MenuIcon::Servo)},
+    {378, form_key::SysSound, icon(MenuIcon::MusicalNote)},
+    {75, form_key::ServoTest, icon(MenuIcon::ThreeSliders)},
+    {78, form_key::Trainer, icon(MenuIcon::RadioWaves)},
+    {115, form_key::Trim, icon(MenuIcon::TrimDots)},
+    {267, form_key::UserMenu, icon(MenuIcon::ArrowOntoBar)},
+    {347, form_key::AudioPlayer, icon(MenuIcon::Loudspeaker)},
+    {395, form_key::Orvobox, icon(MenuIcon::TerminalBox)},
+    {310, form_key::Usb, icon(MenuIcon::Usb)},
+    {58, form_key::Info, icon(MenuIcon::Info)},
+    {450, form_key::Vario, icon(MenuIcon::VarioArrows)},
+    {456, form_key::SoundVolume, icon(MenuIcon::VolumeBars)},
+    {461, form_key::ThroLimit, icon(MenuIcon::Dial)},
+    {474, form_key::VoiceOutput, icon(MenuIcon::SpeechBubble)},
+    {505, form_key::SnapRoll, icon(MenuIcon::RollArrow)},
+    {497, form_key::Sequencer, icon(MenuIcon::Ramp)},
+    {510, form_key::Games, icon(MenuIcon::Gamepad)},
+    {484, form_key::Accelerometer, icon(MenuIcon::Gyro)},
+    {517, form_key::RcSwitch, icon(MenuIcon::RadioWaves)},
+    {56, form_key::DataAnalyzer, icon(MenuIcon::GraphPeaks)},
+    {548, form_key::DevExplorer, icon(MenuIcon::DeviceTree)},
+    {342, form_key::Governor, icon(MenuIcon::CircularArrow)},
+    {563, form_key::HeliWizard, icon(MenuIcon::TwoBars)},
+    {0, {}, NoRow},
+    {604, form_key::SoundControl, icon(MenuIcon::MusicalNote)},
+    {606, form_key::TelControl, icon(MenuIcon::ThreeSliders)},
 };
 
-constexpr const char* groupKeys[MenuGroupCount] = {
-    ":modelMenu",         ":heliWizard", ":fineTuningMenu", ":advancedMenu",
-    ":timersSensorsMenu", ":appsMenu",   ":systemMenu",
+constexpr AnyFormKey groupKeys[MenuGroupCount] = {
+    form_key::ModelMenu,    form_key::HeliWizard,        form_key::FineTuningMenu,
+    form_key::AdvancedMenu, form_key::TimersSensorsMenu, form_key::AppsMenu,
+    form_key::SystemMenu,
 };
 
-// Factories that look their key up in the form table when called.
-template <int Id> Form* openItem(void*)
+// Factories that create their key's form through the form table when called.
+template <int Id> Form* openItem()
 {
-    return FormTable::create(itemRows[Id].key, nullptr);
+    return FormTable::createWithoutArgument(itemRows[Id].key);
 }
 
-template <int Index> Form* openGroup(void*)
+template <int Index> Form* openGroup()
 {
-    return FormTable::create(groupKeys[Index], nullptr);
+    return FormTable::createWithoutArgument(groupKeys[Index]);
 }
 
 template <int... Ids>

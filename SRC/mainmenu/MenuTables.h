@@ -11,25 +11,17 @@ class ImageData;
 // the User Menu Setup screen offers.
 //
 // Entries open the forms of other subsystems through the form table
-// (gui/FormFactory.h): each factory here looks its key up when it is called,
-// so an entry whose form is not registered opens nothing, as a factory that
-// returns null does. Firmware thread only.
-
-// Form-table keys the main menu opens besides its entries.
-namespace form_key {
-inline constexpr char RxOutput[] = ":rxOutput";       // ChannelMonitorForm
-inline constexpr char UserMenu[] = ":userMenu";       // UserMenuForm
-inline constexpr char DevExplorer[] = ":devExplorer"; // DeviceExplorerForm
-// ModelLockForm; the argument points to its 8-bit mode (the main menu: 1).
-inline constexpr char ModelLock[] = ":modelLock";
-} // namespace form_key
+// (gui/FormFactory.h): each factory here creates its key's form when it is
+// called, so an entry whose form is not registered opens nothing (and the
+// table logs the key), as a factory that returns null does. Firmware thread
+// only.
 
 struct MenuItem
 {
     FormFactory factory;   // null for id 0
     const ImageData* icon; // 24 x 20 alpha mask; null for id 0
     int16_t title;         // Locale text number
-    const char* formKey;   // the form-table key the factory opens; null for id 0
+    AnyFormKey formKey;    // the key whose form the factory opens; none for id 0
 };
 
 inline constexpr int MenuItemIdCount = 57; // ids 0..56
@@ -53,7 +45,7 @@ struct MenuGroup
     int16_t subtitle; // Locale text number
     int32_t layeredIcon;
     FormFactory factory;
-    const char* formKey;
+    AnyFormKey formKey;
 };
 
 inline constexpr int MenuGroupCount = 7;

@@ -17,15 +17,15 @@ using namespace value_box_test;
 struct OverviewRequests
 {
     static inline int count = 0;
-    static inline void* lastArgument = nullptr;
+    static inline CommandDescription lastArgument = nullptr;
 
-    static Form* make(void* argument)
+    static Form* make(CommandDescription argument)
     {
         ++count;
         lastArgument = argument;
         return new AnsweringForm(0);
     }
-    static Form* none(void*) { return nullptr; }
+    static Form* none(CommandDescription) { return nullptr; }
 };
 
 class CommandListControlTest : public ValueBoxFixture
@@ -33,7 +33,7 @@ class CommandListControlTest : public ValueBoxFixture
 protected:
     void TearDown() override
     {
-        FormTable::add(CommandListControl::OverviewFormKey, &OverviewRequests::none);
+        FormTable::add(form_key::CommandOverview, &OverviewRequests::none);
         ValueBoxFixture::TearDown();
     }
 
@@ -118,7 +118,7 @@ TEST_F(CommandListControlTest, EntryWithoutTextShowsDots)
 
 TEST_F(CommandListControlTest, EnterOpensTheOverviewAndNotifies)
 {
-    FormTable::add(CommandListControl::OverviewFormKey, &OverviewRequests::make);
+    FormTable::add(form_key::CommandOverview, &OverviewRequests::make);
     OverviewRequests::count = 0;
     int description = 0;
     auto* entry = new CommandListControl(&description, fontForRole(0));
@@ -133,7 +133,7 @@ TEST_F(CommandListControlTest, EnterOpensTheOverviewAndNotifies)
     EXPECT_EQ(log.values.size(), 1u);
 
     // Without an overview form the entry still reports Enter.
-    FormTable::add(CommandListControl::OverviewFormKey, &OverviewRequests::none);
+    FormTable::add(form_key::CommandOverview, &OverviewRequests::none);
     CommandListControl alone(nullptr, fontForRole(0));
     log.attach(alone);
     EXPECT_TRUE(alone.handleEvent(KEY_ENTER, 1));

@@ -4,7 +4,6 @@
 #include "graphics/ImageData.h"
 #include "graphics/LcdBridge.h"
 #include "gui/Form.h"
-#include "gui/FormFactory.h"
 #include "gui/Keys.h"
 #include "model/Config.h"
 #include "platform/Locale.h"
@@ -12,7 +11,6 @@
 #include "support/GoldenImage.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -383,51 +381,6 @@ TEST_F(FormTest, WholeFormMatchesGoldenImage)
     paintBelowHeader(form, 0);
     lcdFlush();
     EXPECT_TRUE(matchesGoldenScreen("form_title_content_softkeys"));
-}
-
-Form* makeSample(void*)
-{
-    return new SampleForm;
-}
-Form* makeNothing(void*)
-{
-    return nullptr;
-}
-
-TEST(FormTableTest, FindsFactoriesByKey)
-{
-    FormTable::clear();
-    EXPECT_EQ(FormTable::add(":servoSetup", makeSample), 0);
-    EXPECT_EQ(FormTable::add(":games", makeNothing), 0);
-    EXPECT_EQ(FormTable::add("servoSetup", makeSample), 1) << "keys begin with a colon";
-    EXPECT_EQ(FormTable::add(":config", nullptr), 1);
-    EXPECT_EQ(FormTable::count(), 2);
-
-    EXPECT_EQ(FormTable::find(":servoSetup"), &makeSample);
-    EXPECT_EQ(FormTable::find(":ServoSetup"), nullptr);
-    EXPECT_EQ(FormTable::find(nullptr), nullptr);
-    EXPECT_EQ(FormTable::create(":games", nullptr), nullptr);
-    EXPECT_EQ(FormTable::create(":unknown", nullptr), nullptr);
-    Form* form = FormTable::create(":servoSetup", nullptr);
-    ASSERT_NE(form, nullptr);
-    delete form;
-
-    EXPECT_EQ(FormTable::add(":games", makeSample), 0) << "a key registered again is replaced";
-    EXPECT_EQ(FormTable::count(), 2);
-    EXPECT_EQ(FormTable::find(":games"), &makeSample);
-    FormTable::clear();
-}
-
-TEST(FormTableTest, RefusesEntriesBeyondItsCapacity)
-{
-    FormTable::clear();
-    static char keys[FormTable::Capacity + 1][8];
-    for (int i = 0; i <= FormTable::Capacity; ++i) {
-        std::snprintf(keys[i], sizeof keys[i], ":k%d", i);
-        EXPECT_EQ(FormTable::add(keys[i], makeNothing), i < FormTable::Capacity ? 0 : 1);
-    }
-    EXPECT_EQ(FormTable::count(), FormTable::Capacity);
-    FormTable::clear();
 }
 
 TEST_F(FormTest, CloseFormReachesTheHost)

@@ -34,11 +34,11 @@ public:
     ~OpenedForm() override { ++openLog.deleted; }
 };
 
-Form* makeOpenedForm(void*)
+Form* makeOpenedForm()
 {
     return new OpenedForm;
 }
-Form* makeNothing(void*)
+Form* makeNothing()
 {
     ++openLog.created;
     return nullptr;

@@ -97,7 +97,7 @@ TEST_F(HomeScreenTest, RecordingKeyStartsAndStops)
 TEST_F(HomeScreenTest, ClearOffersTheDataAnalyserUntilEsc)
 {
     seedTwoPages();
-    countOpenings<1>(":dataAnalyzer");
+    countOpenings<1>(form_key::DataAnalyzer);
     openings<1> = 0;
     std::vector<int32_t> kinds;
     std::vector<std::string> toasts;
@@ -176,7 +176,7 @@ TEST_F(HomeScreenTest, PageSwitchMovesOncePerSwitchOnWithMorePages)
 
 TEST_F(HomeScreenTest, EnterAndTrimKeysOpenTheTrimForm)
 {
-    countOpenings<2>(":trim");
+    countOpenings<2>(form_key::Trim);
     openings<2> = 0;
     harness->holdKey(KEY_ENTER, 200, 260);
     harness->holdKey(KEY_TRIM2_UP, 400, 460);
@@ -208,8 +208,8 @@ TEST_F(HomeScreenTest, UsbQuestionOncePerConnection)
 
 TEST_F(HomeScreenTest, MenuOpensMainMenuAndANewHelicopterItsWizard)
 {
-    countOpenings<4>(":mainMenu");
-    countOpenings<5>(":heliWizard");
+    countOpenings<4>(form_key::MainMenu);
+    countOpenings<5>(form_key::HeliWizard);
     openings<4> = 0;
     openings<5> = 0;
     harness->at(150, [] {

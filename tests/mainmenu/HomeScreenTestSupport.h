@@ -165,9 +165,9 @@ protected:
     }
 
     // Registers a counting form under the key.
-    template <int N> static void countOpenings(const char* key)
+    template <int N> static void countOpenings(const FormKey<void>& key)
     {
-        FormTable::add(key, [](void*) -> Form* { return new CountingForm(&openings<N>); });
+        FormTable::add(key, []() -> Form* { return new CountingForm(&openings<N>); });
     }
     template <int N> static inline int openings = 0;
 

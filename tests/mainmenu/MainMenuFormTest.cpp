@@ -43,27 +43,33 @@ private:
 };
 
 std::map<std::string, int> openings;
-std::map<std::string, std::function<void(void*)>> onOpen;
+std::map<std::string, std::function<void()>> onOpen;
+ModelLockMode modelLockMode = ModelLockMode::Other;
 
-// Registers a stand-in under a key; a group page stays open until Esc, any
-// other form closes at its first update.
-template <const char* Key, bool ClosesItself> Form* createStandIn(void* argument)
+// The stand-in of a key, whatever its argument; a group page stays open
+// until Esc, any other form closes at its first update.
+template <const auto& Key, bool ClosesItself, typename... Argument> Form* createStandIn(Argument...)
 {
-    ++openings[Key];
-    if (onOpen.count(Key))
-        onOpen[Key](argument);
+    ++openings[Key.name];
+    if (onOpen.count(Key.name))
+        onOpen[Key.name]();
     return new StandInForm(ClosesItself);
 }
 
-constexpr char TimersSensorsMenu[] = ":timersSensorsMenu";
-constexpr char SelectModel[] = ":selectModel";
-constexpr char FuncAssign[] = ":funcAssign";
-constexpr char UserMenu[] = ":userMenu";
-constexpr char DevExplorer[] = ":devExplorer";
-constexpr char RxOutput[] = ":rxOutput";
-constexpr char ModelLock[] = ":modelLock";
+Form* createModelLockStandIn(ModelLockMode mode)
+{
+    modelLockMode = mode;
+    return createStandIn<form_key::ModelLock, true>();
+}
 
-Form* createNothing(void*)
+constexpr const char* TimersSensorsMenu = form_key::TimersSensorsMenu.name;
+constexpr const char* FuncAssign = form_key::FuncAssign.name;
+constexpr const char* UserMenu = form_key::UserMenu.name;
+constexpr const char* DevExplorer = form_key::DevExplorer.name;
+constexpr const char* RxOutput = form_key::RxOutput.name;
+constexpr const char* ModelLock = form_key::ModelLock.name;
+
+Form* createNothing()
 {
     return nullptr;
 }
@@ -96,14 +102,15 @@ protected:
     {
         openings.clear();
         onOpen.clear();
-        FormTable::add(TimersSensorsMenu, createStandIn<TimersSensorsMenu, false>);
-        FormTable::add(SelectModel, createStandIn<SelectModel, true>);
-        FormTable::add(FuncAssign, createStandIn<FuncAssign, true>);
-        FormTable::add(UserMenu, createStandIn<UserMenu, true>);
-        FormTable::add(DevExplorer, createStandIn<DevExplorer, true>);
-        FormTable::add(RxOutput, createStandIn<RxOutput, true>);
-        FormTable::add(ModelLock, createStandIn<ModelLock, true>);
-        FormTable::add(":games", createNothing);
+        FormTable::add(form_key::TimersSensorsMenu,
+                       createStandIn<form_key::TimersSensorsMenu, false>);
+        FormTable::add(form_key::SelectModel, createStandIn<form_key::SelectModel, true>);
+        FormTable::add(form_key::FuncAssign, createStandIn<form_key::FuncAssign, true>);
+        FormTable::add(form_key::UserMenu, createStandIn<form_key::UserMenu, true>);
+        FormTable::add(form_key::DevExplorer, createStandIn<form_key::DevExplorer, true>);
+        FormTable::add(form_key::RxOutput, createStandIn<form_key::RxOutput, true>);
+        FormTable::add(form_key::ModelLock, createModelLockStandIn);
+        FormTable::add(form_key::Games, createNothing);
     }
 
     static void loadModel(int32_t type)
@@ -248,7 +255,7 @@ TEST_F(MainMenuTest, MovingTheFocusRemembersTheGroupAndForgetsThePage)
 TEST_F(MainMenuTest, RemembersTheGroupAndReopensAnOpenPage)
 {
     loadModel(Model::TypeAircraft);
-    onOpen[TimersSensorsMenu] = [](void*) { setMenuPosition(MenuPositionEntry, 2); };
+    onOpen[TimersSensorsMenu] = [] { setMenuPosition(MenuPositionEntry, 2); };
     pressKeys({KEY_UP, KEY_UP, KEY_UP, KEY_ENTER, KEY_ESC, KEY_ESC}, 100);
     runMainMenu();
     EXPECT_EQ(openings[TimersSensorsMenu], 1);
@@ -344,7 +351,7 @@ TEST_F(MainMenuTest, ClosedEntryFormMarksTheListForRebuilding)
     loadModel(Model::TypeAircraft);
     appConfig().useUserMenu = 1;
     setUserMenu({5});
-    onOpen[FuncAssign] = [](void*) { setUserMenu({5, 1}); };
+    onOpen[FuncAssign] = [] { setUserMenu({5, 1}); };
     MainMenuForm menu;
     EXPECT_TRUE(menu.handleEvent(KEY_ENTER, 1));
     EXPECT_EQ(openings[FuncAssign], 1);
@@ -400,11 +407,8 @@ TEST_F(MainMenuTest, SoftKeysOpenTheirForms)
 TEST_F(MainMenuTest, ModelLockOpensInMainMenuModeAndTheKeyFollowsTheCode)
 {
     loadModel(Model::TypeAircraft);
-    uint8_t mode = 0;
-    onOpen[ModelLock] = [&mode](void* argument) {
-        mode = *static_cast<uint8_t*>(argument);
-        appConfig().modelLockCode = 42;
-    };
+    modelLockMode = ModelLockMode::Other;
+    onOpen[ModelLock] = [] { appConfig().modelLockCode = 42; };
     std::vector<int32_t> kinds;
     const auto lockKind = [&] { kinds.push_back(harness->manager.topForm()->softKeys[3].kind); };
     harness->at(80, lockKind);
@@ -414,7 +418,7 @@ TEST_F(MainMenuTest, ModelLockOpensInMainMenuModeAndTheKeyFollowsTheCode)
     pressKeys({KEY_4}, 100);
     harness->holdKey(KEY_ESC, 900, 1000);
     runMainMenu();
-    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(modelLockMode, ModelLockMode::MainMenu);
     EXPECT_EQ(kinds, (std::vector<int32_t>{SoftKey::IconKey, SoftKey::IconOn, SoftKey::IconKey}));
 }
 
@@ -422,7 +426,7 @@ TEST_F(MainMenuTest, EditKeyRebuildsTheUserMenu)
 {
     loadModel(Model::TypeAircraft);
     appConfig().useUserMenu = 1;
-    onOpen[UserMenu] = [](void*) { setUserMenu({24, 25}); };
+    onOpen[UserMenu] = [] { setUserMenu({24, 25}); };
     std::vector<std::string> shown;
     harness->at(400, [&] { shown = labels(*harness->manager.topForm()); });
     pressKeys({KEY_5}, 100);
@@ -443,10 +447,10 @@ TEST_F(MainMenuTest, EscForgetsThePageAndCloses)
 TEST_F(MainMenuTest, RegistersItsForms)
 {
     registerMainMenuForms();
-    Form* menu = FormTable::create(":mainMenu", nullptr);
+    Form* menu = FormTable::create(form_key::MainMenu);
     EXPECT_NE(dynamic_cast<MainMenuForm*>(menu), nullptr);
     delete menu;
-    Form* picture = FormTable::create(":controlsPicture", nullptr);
+    Form* picture = FormTable::create(form_key::ControlsPicture);
     EXPECT_NE(picture, nullptr);
     delete picture;
 }

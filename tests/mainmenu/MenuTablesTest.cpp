@@ -17,7 +17,7 @@ using MenuTablesTest = MainMenuFixture;
 
 Form* lastCreated = nullptr;
 
-Form* createPlainForm(void*)
+Form* createPlainForm()
 {
     lastCreated = new Form();
     return lastCreated;
@@ -55,7 +55,7 @@ TEST_F(MenuTablesTest, RowsNameTheirTitleKeyAndIcon)
     for (const Case& c : cases) {
         const MenuItem& item = *menuItem(c.id);
         EXPECT_STREQ(appLocale().text(item.title).c_str(), c.title) << c.id;
-        EXPECT_STREQ(item.formKey, c.key) << c.id;
+        EXPECT_STREQ(item.formKey.name(), c.key) << c.id;
     }
     // The stopwatch is the built-in timer icon; entries with one picture
     // share one image.
@@ -69,22 +69,29 @@ TEST_F(MenuTablesTest, RowsNameTheirTitleKeyAndIcon)
             EXPECT_EQ(item->icon->width(), 24) << id;
             EXPECT_EQ(item->icon->height(), 20) << id;
             EXPECT_EQ(item->icon->bitsPerPixel(), 8) << id;
-            EXPECT_TRUE(keys.insert(item->formKey).second) << "key used twice: " << item->formKey;
+            EXPECT_TRUE(keys.insert(item->formKey.name()).second)
+                << "key used twice: " << item->formKey.name();
         }
     }
+}
+
+Form* createPlainSelectModel(SelectModelCaller caller)
+{
+    EXPECT_EQ(caller, SelectModelCaller::Menu);
+    return createPlainForm();
 }
 
 TEST_F(MenuTablesTest, FactoriesOpenWhatTheFormTableHolds)
 {
     const MenuItem& selectModel = *menuItem(1);
-    EXPECT_EQ(selectModel.factory(nullptr), nullptr); // not registered: nothing opens
-    ASSERT_EQ(FormTable::add(":selectModel", createPlainForm), 0);
-    Form* form = selectModel.factory(nullptr);
+    EXPECT_EQ(selectModel.factory(), nullptr); // not registered: nothing opens
+    ASSERT_EQ(FormTable::add(form_key::SelectModel, createPlainSelectModel), 0);
+    Form* form = selectModel.factory();
     EXPECT_EQ(form, lastCreated);
     delete form;
-    EXPECT_EQ(menuGroup(0).factory(nullptr), nullptr);
-    ASSERT_EQ(FormTable::add(menuGroup(0).formKey, createPlainForm), 0);
-    form = menuGroup(0).factory(nullptr);
+    EXPECT_EQ(menuGroup(0).factory(), nullptr);
+    ASSERT_EQ(FormTable::add(form_key::ModelMenu, createPlainForm), 0);
+    form = menuGroup(0).factory();
     EXPECT_EQ(form, lastCreated);
     delete form;
 }
@@ -114,7 +121,7 @@ TEST_F(MenuTablesTest, GroupsInMenuOrder)
         EXPECT_EQ(group.shown, cases[i].shown);
         EXPECT_EQ(group.layeredIcon, cases[i].icon);
     }
-    EXPECT_STREQ(menuGroup(1).formKey, ":heliWizard");
+    EXPECT_STREQ(menuGroup(1).formKey.name(), ":heliWizard");
 }
 
 TEST_F(MenuTablesTest, ThrottleLockIconsDiffer)

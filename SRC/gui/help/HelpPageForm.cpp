@@ -134,7 +134,7 @@ void HelpPageForm::paintScrollBar(const Canvas& canvas)
     canvas.fillRect(left, top + ScrollBarWidth + thumb, ScrollBarWidth, ThumbHeight);
 }
 
-Form* newHelpPageForm(void*)
+Form* newHelpPageForm()
 {
     return new HelpPageForm(nullptr);
 }

@@ -45,4 +45,4 @@ private:
 };
 
 // Factory of the Applications menu: a help page form on the index page.
-Form* newHelpPageForm(void* argument);
+Form* newHelpPageForm();

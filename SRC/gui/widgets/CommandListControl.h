@@ -9,15 +9,14 @@ class Canvas;
 // A one-line entry for a command of a connected device: a vertical gauge of
 // the command's value (full scale 4000) at the right edge and a short text
 // left of it; without text "..." and the list mark. Enter opens the
-// "Command Overview" form (form-table key ":commandOverview", with
-// `commandRef` as argument), then notifies.
+// "Command Overview" form (form_key::CommandOverview, with `commandRef` as
+// argument), then notifies.
 //
 // Owners write `commandLabel` (at most 9 characters) and `commandValue`
 // directly; painting snaps values near the ends of the scale to +-4000.
 class CommandListControl : public FormComponent
 {
 public:
-    static constexpr const char* OverviewFormKey = ":commandOverview";
     static constexpr int LabelCapacity = 10;
     static constexpr int32_t FullScale = 4000;
     static constexpr int32_t SnapRange = 200; // values this close to +-4000 become +-4000

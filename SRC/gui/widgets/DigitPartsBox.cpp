@@ -11,6 +11,8 @@
 namespace {
 
 constexpr uint8_t Padding = 10;
+constexpr int32_t PartMargin = 4; // added to each part's text width
+constexpr int32_t EditRadius = 5; // corner radius of the edited part
 
 } // namespace
 

@@ -11,16 +11,14 @@ class Canvas;
 // separator between them, and edits one part at a time (Datebox, Timebox).
 // The value is live: every step of the rotary keys is stored and notified at
 // once, also when the limits left it as it was; there is no commit and no
-// undo. Enter starts editing on the first part and moves on to the next;
+// undo. Enter moves `field` to the first part and starts editing when the
+// box can take the focus; while editing it moves on to the next part.
 // Enter on the last part ends editing (also when `field` was left there
 // outside editing), resets `field` and waits for the key's release. Esc
 // moves back one part and ends editing from the first.
 class DigitPartsBox : public EditableBox
 {
 public:
-    static constexpr int32_t PartMargin = 4; // added to each part's text width
-    static constexpr int32_t EditRadius = 5; // corner radius of the edited part
-
     // --- Virtual operations ---
     // fontHeight(font).
     int32_t preferredHeight() override;

@@ -72,7 +72,7 @@ bool Link::handleEvent(int event, int repeat)
         return false;
     if (!formFactory)
         return true;
-    Form* form = formFactory(nullptr);
+    Form* form = formFactory();
     if (screenManager().pushForm(form, true) == ScreenManager::PushStackFull)
         delete form; // not shown: still ours
     notify();

@@ -1,6 +1,5 @@
 #pragma once
 
 // Puts this group's forms into the form table under their keys; called once
-// by the firmware thread before the first form opens. ":switches" takes an
-// optional pointer to the int control index to select (null: the first).
+// by the firmware thread before the first form opens.
 void registerAdvPropsForms();

@@ -14,9 +14,9 @@
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/Textbox.h"
+#include "mainmenu/WizardStep.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ServoAssignForm.h"
-#include "mainmenu/WizardStep.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "model/UiNotifier.h"
@@ -487,7 +487,7 @@ void BasicPropsForm::finish()
     showToast(&text(TextCheckAssignment), ToastSeconds);
     clear();
     ScreenManager& manager = screenManager();
-    manager.pushForm(FormTable::create(":funcAssign", model_), true);
+    manager.pushForm(FormTable::create(form_key::FuncAssign, model_), true);
     manager.pushForm(new ServoAssignForm(model_), true);
 }
 

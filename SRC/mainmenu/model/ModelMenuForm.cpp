@@ -56,15 +56,15 @@ constexpr Entry entries[] = {
     {DeviceExplorerItem, Shown::ModelLoaded, false},
 };
 
-Form* createModelImage(void*)
+Form* createModelImage()
 {
     return new ModelImageForm(nullptr);
 }
 
 const MenuItem& itemOf(const Entry& entry)
 {
-    static const MenuItem modelImage{createModelImage, &modelPicture(ModelPicture::MenuImage),
-                                     TextModelImage, nullptr};
+    static const MenuItem modelImage{
+        createModelImage, &modelPicture(ModelPicture::MenuImage), TextModelImage, {}};
     return entry.item == ModelImageEntry ? modelImage : *menuItem(entry.item);
 }
 

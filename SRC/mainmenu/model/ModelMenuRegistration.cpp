@@ -10,49 +10,24 @@
 #include "mainmenu/model/ServoAssignForm.h"
 #include "mainmenu/model/ServoSetupForm.h"
 
-#include <cstdint>
-
 namespace {
 
-Form* createModelMenu(void*)
+Form* createSelectModel(SelectModelCaller caller)
 {
-    return new ModelMenuForm();
+    return new SelectModelForm(caller == SelectModelCaller::Menu);
 }
 
-// The argument, when given, points to an 8-bit "opened from the menu" flag
-// (the start-up passes 0); menus pass none.
-Form* createSelectModel(void* argument)
-{
-    return new SelectModelForm(argument == nullptr || *static_cast<const uint8_t*>(argument) != 0);
-}
-
-Form* createControlsChanged(void*)
-{
-    return new ControlsChangedForm();
-}
-
-Form* createNewModel(void*)
-{
-    return new NewModelForm();
-}
-
-Form* createServoAssign(void*)
+Form* createServoAssign()
 {
     return new ServoAssignForm(nullptr);
 }
 
-// The argument is the model to edit; null edits the running model.
-Form* createFuncAssign(void* model)
-{
-    return new FuncAssignForm(static_cast<Model*>(model));
-}
-
-Form* createBasicProps(void*)
+Form* createBasicProps()
 {
     return new BasicPropsForm(nullptr);
 }
 
-Form* createServoSetup(void*)
+Form* createServoSetup()
 {
     return new ServoSetupForm(nullptr);
 }
@@ -61,12 +36,12 @@ Form* createServoSetup(void*)
 
 void registerModelMenuForms()
 {
-    FormTable::add(":modelMenu", createModelMenu);
-    FormTable::add(":selectModel", createSelectModel);
-    FormTable::add(":newModel", createNewModel);
-    FormTable::add(":servoAssign", createServoAssign);
-    FormTable::add(":basicProps", createBasicProps);
-    FormTable::add(":funcAssign", createFuncAssign);
-    FormTable::add(":controlsChanged", createControlsChanged);
-    FormTable::add(":servoSetup", createServoSetup);
+    FormTable::add(form_key::ModelMenu, newForm<ModelMenuForm>);
+    FormTable::add(form_key::SelectModel, createSelectModel);
+    FormTable::add(form_key::NewModel, newForm<NewModelForm>);
+    FormTable::add(form_key::ServoAssign, createServoAssign);
+    FormTable::add(form_key::BasicProps, createBasicProps);
+    FormTable::add(form_key::FuncAssign, newForm<FuncAssignForm>);
+    FormTable::add(form_key::ControlsChanged, newForm<ControlsChangedForm>);
+    FormTable::add(form_key::ServoSetup, createServoSetup);
 }

@@ -13,12 +13,12 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/Textbox.h"
+#include "mainmenu/WizardStep.h"
 #include "mainmenu/model/BasicPropsForm.h"
 #include "mainmenu/model/HeliSwash.h"
 #include "mainmenu/model/ModelImageForm.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
 #include "mainmenu/model/ServoAssignForm.h"
-#include "mainmenu/WizardStep.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "model/SaveAll.h"
@@ -41,7 +41,6 @@ constexpr int FailureToastSeconds = 3;
 constexpr uint8_t LabelPadding = 10;
 constexpr int16_t TopGap = 4;
 constexpr int16_t NameGap = 8;
-constexpr uint8_t ModelLockUnlockMode = 0;
 
 struct TypeButton
 {
@@ -83,7 +82,7 @@ Form* basicsPage(Model* model)
 
 Form* functionsPage(Model* model)
 {
-    return FormTable::create(":funcAssign", model);
+    return FormTable::create(form_key::FuncAssign, model);
 }
 
 Form* servosPage(Model* model)
@@ -93,7 +92,7 @@ Form* servosPage(Model* model)
 
 Form* swashPage(Model* model)
 {
-    return FormTable::create(":swashMix", model);
+    return FormTable::create(form_key::SwashMix, model);
 }
 
 // The page of each step before the confirmation, by step number.
@@ -139,8 +138,8 @@ NewModelForm::NewModelForm()
     stopLuaApps();
     Config& config = appConfig();
     if (config.modelLocked()) {
-        uint8_t mode = ModelLockUnlockMode;
-        screenManager().pushForm(FormTable::create(":modelLock", &mode), true);
+        screenManager().pushForm(FormTable::create(form_key::ModelLock, ModelLockMode::Other),
+                                 true);
         stopLuaApps();
     }
     if (config.modelLocked()) {
@@ -356,7 +355,7 @@ void NewModelForm::finish()
     pending_.reset();
     saveModelAndConfig();
     ScreenManager& manager = screenManager();
-    manager.pushForm(FormTable::create(":servoSetup", nullptr), true);
+    manager.pushForm(FormTable::create(form_key::ServoSetup), true);
     resetMenuPositions();
     manager.closeAll();
     applyRunningColours();

@@ -125,10 +125,9 @@ SelectModelForm::SelectModelForm(bool openedFromMenu) : openedFromMenu_(openedFr
 
     // A locked memory asks for the passphrase first and stays closed
     // unless the lock was cleared.
-    if (appConfig().modelLocked()) {
-        uint8_t unlockMode = 0;
-        screenManager().pushForm(FormTable::create(":modelLock", &unlockMode), true);
-    }
+    if (appConfig().modelLocked())
+        screenManager().pushForm(FormTable::create(form_key::ModelLock, ModelLockMode::Other),
+                                 true);
     if (appConfig().modelLocked()) {
         closeForm();
         return;

@@ -369,7 +369,7 @@ bool ServoSetupForm::handleEvent(int event, int repeat)
         if (balancer_->isPointEditing())
             toggleOutputHold();
         else
-            screenManager().pushForm(FormTable::create(":rxOutput", nullptr), true);
+            screenManager().pushForm(FormTable::create(form_key::RxOutput), true);
         return true;
     case KEY_ESC:
         escPressed_ = true;

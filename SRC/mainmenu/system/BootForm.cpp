@@ -1,5 +1,6 @@
 #include "mainmenu/system/BootForm.h"
 
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/LoopServices.h"
@@ -49,10 +50,10 @@ bool startQuestionWanted(const Config& config)
 }
 
 // A screen of another group, opened with warnings and the power key enabled.
-void openScreen(const char* key, void* argument)
+void openScreen(const FormKey<void>& key)
 {
     popupOpen = false;
-    pushFormOfKey(key, argument);
+    pushAndWait(FormTable::create(key));
 }
 
 } // namespace
@@ -92,7 +93,7 @@ void bootSequence()
     int64_t answer = AnswerSwitchOff;
     if (readSettings(CardErrorToastSeconds) != ResultOk) {
         answer = askStartQuestion();
-        openScreen(":config", nullptr);
+        openScreen(form_key::Config);
     } else if (startQuestionWanted(config)) {
         answer = askStartQuestion();
     }
@@ -100,18 +101,17 @@ void bootSequence()
     const int calibration = config.controls.loadCalibration();
     if (calibration != ResultOk) {
         showToast(&appLocale().text(resultTextNumber(calibration)), FailureToastSeconds);
-        openScreen(":inputs", nullptr);
+        openScreen(form_key::Inputs);
     }
 
     if (answer == AnswerSelectModel) {
-        uint8_t openedFromMenu = 0;
-        pushFormOfKey(":selectModel", &openedFromMenu);
+        pushAndWait(FormTable::create(form_key::SelectModel, SelectModelCaller::Startup));
         if (config.model.runState != Model::RunNone)
             return; // a model was chosen; the selection started its applications
     }
 
     if (installLastModel(0) != ResultOk) {
-        openScreen(":newModel", nullptr);
+        openScreen(form_key::NewModel);
         return;
     }
     warnWhenControlsChanged();

@@ -111,8 +111,7 @@ int InputsPage2Form::focusedEntry()
 void InputsPage2Form::onButtonPressed(void* context)
 {
     auto* form = static_cast<InputsPage2Form*>(context);
-    int entry = form->focusedEntry();
-    screenManager().pushForm(FormTable::create(":switches", &entry), true);
+    screenManager().pushForm(FormTable::create(form_key::Switches, form->focusedEntry()), true);
     form->rebuild_ = true;
 }
 

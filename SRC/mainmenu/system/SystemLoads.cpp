@@ -73,7 +73,7 @@ int installLastModel(int32_t deferWarningsMs)
 void warnWhenControlsChanged()
 {
     if (appConfig().model.preflightMask != 0)
-        pushFormOfKey(":controlsChanged", nullptr);
+        pushAndWait(FormTable::create(form_key::ControlsChanged));
 }
 
 bool pushAndWait(Form* form)
@@ -83,11 +83,6 @@ bool pushAndWait(Form* form)
     if (pushed == ScreenManager::PushStackFull)
         delete form;
     return pushed == ScreenManager::PushDone && manager.lastResult != 0;
-}
-
-bool pushFormOfKey(const char* key, void* argument)
-{
-    return pushAndWait(FormTable::create(key, argument));
 }
 
 bool askYesNo(int question, int detail)

@@ -22,18 +22,14 @@ int readSettings(int cardErrorSeconds);
 // for 3 s (the running model is then untouched).
 int installLastModel(int32_t deferWarningsMs);
 
-// Opens the changed-controls warning (":controlsChanged") and waits for it
-// when the running model's controls differ from the transmitter's.
+// Opens the changed-controls warning (form_key::ControlsChanged) and waits
+// for it when the running model's controls differ from the transmitter's.
 void warnWhenControlsChanged();
 
 // Pushes the form (null: nothing is shown) and waits for it; true when it
 // was shown and closed with a non-zero result. A form the stack has no room
 // for is deleted.
 bool pushAndWait(Form* form);
-
-// Pushes the form of a form-table key with its argument and waits for it;
-// true when it was shown and closed with a non-zero result.
-bool pushFormOfKey(const char* key, void* argument);
 
 // Asks a Yes/No question (text numbers; `detail` -1 for none) in a message
 // box and waits for the answer: true for Yes.

@@ -1,49 +1,38 @@
 #include "mainmenu/system/SystemMenuRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/system/BootForm.h"
 #include "mainmenu/system/ChannelMonitorForm.h"
 #include "mainmenu/system/ConfigForm.h"
 #include "mainmenu/system/InputsForm.h"
 #include "mainmenu/system/InputsPage2Form.h"
 #include "mainmenu/system/ModelLockForm.h"
+#include "mainmenu/system/PowerOffForm.h"
 
 namespace {
 
-Form* createConfigForm(void*)
+static_assert(uint8_t(ModelLockMode::Other) == ModelLockForm::ModeOther &&
+              uint8_t(ModelLockMode::MainMenu) == ModelLockForm::ModeMainMenu);
+
+Form* createPowerOffForm(PowerOffRequest request)
 {
-    return new ConfigForm();
+    return new PowerOffForm(request.delayMs, request.externalPower);
 }
 
-Form* createInputsForm(void*)
+Form* createModelLock(ModelLockMode mode)
 {
-    return new InputsForm();
-}
-
-Form* createInputsPage2Form(void*)
-{
-    return new InputsPage2Form();
-}
-
-// The argument points to the pad's 8-bit mode; none means another screen.
-Form* createModelLock(void* argument)
-{
-    const uint8_t mode =
-        argument ? *static_cast<const uint8_t*>(argument) : ModelLockForm::ModeOther;
-    return new ModelLockForm(mode);
-}
-
-Form* createChannelMonitor(void*)
-{
-    return new ChannelMonitorForm();
+    return new ModelLockForm(uint8_t(mode));
 }
 
 } // namespace
 
 void registerSystemMenuForms()
 {
-    FormTable::add(":config", createConfigForm);
-    FormTable::add(":inputs", createInputsForm);
-    FormTable::add(":inputsPage2", createInputsPage2Form);
-    FormTable::add(":modelLock", createModelLock);
-    FormTable::add(":rxOutput", createChannelMonitor);
+    FormTable::add(form_key::Boot, newForm<BootForm>);
+    FormTable::add(form_key::PowerOff, createPowerOffForm);
+    FormTable::add(form_key::Config, newForm<ConfigForm>);
+    FormTable::add(form_key::Inputs, newForm<InputsForm>);
+    FormTable::add(form_key::InputsPage2, newForm<InputsPage2Form>);
+    FormTable::add(form_key::ModelLock, createModelLock);
+    FormTable::add(form_key::RxOutput, newForm<ChannelMonitorForm>);
 }

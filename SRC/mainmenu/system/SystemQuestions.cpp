@@ -3,15 +3,13 @@
 #include "gui/FormFactory.h"
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/MessageBoxForm.h"
-#include "mainmenu/MenuTables.h"
 #include "model/Config.h"
 
 bool passModelLock()
 {
-    if (appConfig().modelLocked()) {
-        uint8_t mode = 0;
-        screenManager().pushForm(FormTable::create(form_key::ModelLock, &mode), true);
-    }
+    if (appConfig().modelLocked())
+        screenManager().pushForm(FormTable::create(form_key::ModelLock, ModelLockMode::Other),
+                                 true);
     return !appConfig().modelLocked();
 }
 

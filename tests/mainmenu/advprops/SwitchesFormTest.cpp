@@ -247,13 +247,12 @@ TEST_F(SwitchesFormTest, StatusShowsLiveValueAndSwitchState)
 TEST_F(SwitchesFormTest, ClosesWithOkAndIsRegistered)
 {
     registerAdvPropsForms();
-    int index = 9;
-    std::unique_ptr<Form> made(FormTable::create(":switches", &index));
+    std::unique_ptr<Form> made(FormTable::create(form_key::Switches, 9));
     auto* byIndex = dynamic_cast<SwitchesForm*>(made.get());
     ASSERT_NE(byIndex, nullptr);
     EXPECT_EQ(byIndex->currentIndex(), 9);
 
-    Form* form = FormTable::create(":switches", nullptr);
+    Form* form = FormTable::create(form_key::Switches, 0);
     harness->holdKey(KEY_5, 300, 400);
     harness->closeEverythingAt(3000);
     harness->manager.pushForm(form, true);

@@ -159,13 +159,13 @@ TEST_F(SwashMixFormTest, RegisteredUnderItsKey)
 {
     registerFineTuningForms();
     appConfig().model.modelType = Model::TypeHelicopter;
-    std::unique_ptr<Form> form(FormTable::create(":swashMix", nullptr));
+    std::unique_ptr<Form> form(FormTable::create(form_key::SwashMix, nullptr));
     EXPECT_NE(dynamic_cast<SwashMixForm*>(form.get()), nullptr);
     EXPECT_EQ(form->softKeys[0].kind, SoftKey::Empty);
 
     // The new-model sequence hands over the model it builds.
     model->newModelFlags = Model::NewModelWizard;
-    std::unique_ptr<Form> step(FormTable::create(":swashMix", model.get()));
+    std::unique_ptr<Form> step(FormTable::create(form_key::SwashMix, model.get()));
     EXPECT_EQ(step->softKeys[0].kind, SoftKey::IconKey) << "a step of the sequence";
 }
 

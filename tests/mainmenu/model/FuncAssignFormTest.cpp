@@ -231,7 +231,7 @@ TEST_F(FuncAssignFormTest, AutomaticAssignmentAfterTheQuestion)
 TEST_F(FuncAssignFormTest, RegisteredUnderItsKey)
 {
     registerModelMenuForms();
-    Form* form = FormTable::create(":funcAssign", model.get());
+    Form* form = FormTable::create(form_key::FuncAssign, model.get());
     ASSERT_NE(dynamic_cast<FuncAssignForm*>(form), nullptr);
     delete form;
 }

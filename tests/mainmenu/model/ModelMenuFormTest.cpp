@@ -106,7 +106,7 @@ TEST_F(ModelMenuFormTest, HelicopterPageLooksRight)
 TEST_F(ModelMenuFormTest, TypeChangeInBasicPropertiesRebuildsAndKeepsTheFocus)
 {
     loadModel(Model::TypeAircraft);
-    FormTable::add(":basicProps", [](void*) -> Form* {
+    FormTable::add(form_key::BasicProps, []() -> Form* {
         appConfig().model.modelType = Model::TypeHelicopter;
         return new AnsweringForm(0);
     });
@@ -124,7 +124,7 @@ TEST_F(ModelMenuFormTest, TypeChangeInBasicPropertiesRebuildsAndKeepsTheFocus)
 TEST_F(ModelMenuFormTest, LeavingServoAssignmentDoesNotRebuild)
 {
     loadModel(Model::TypeAircraft);
-    FormTable::add(":servoAssign", [](void*) -> Form* {
+    FormTable::add(form_key::ServoAssign, []() -> Form* {
         appConfig().model.modelType = Model::TypeHelicopter;
         return new AnsweringForm(0);
     });
@@ -166,10 +166,10 @@ TEST_F(ModelMenuFormTest, EscClosesAndSoftKeysDoNothing)
 TEST_F(ModelMenuFormTest, EntriesOpenTheirScreensByKeyAndUnregisteredOnesNothing)
 {
     loadModel(Model::TypeAircraft);
-    std::vector<void*> arguments;
-    static std::vector<void*>* seen = nullptr;
+    std::vector<EditedModel> arguments;
+    static std::vector<EditedModel>* seen = nullptr;
     seen = &arguments;
-    FormTable::add(":funcAssign", [](void* argument) -> Form* {
+    FormTable::add(form_key::FuncAssign, [](EditedModel argument) -> Form* {
         seen->push_back(argument);
         return new AnsweringForm(0);
     });
@@ -179,7 +179,7 @@ TEST_F(ModelMenuFormTest, EntriesOpenTheirScreensByKeyAndUnregisteredOnesNothing
     press(KEY_UP, 600);
     press(KEY_ENTER, 800); // Servo Setup: not registered
     runPage(1500, [](ModelMenuForm& page) { EXPECT_EQ(page.list()->focusIndex, 6); });
-    EXPECT_EQ(arguments, std::vector<void*>{nullptr});
+    EXPECT_EQ(arguments, std::vector<EditedModel>{nullptr});
     seen = nullptr;
 }
 

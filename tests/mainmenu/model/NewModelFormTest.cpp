@@ -44,7 +44,7 @@ public:
     int64_t answer = 0;
 };
 
-std::vector<void*> swashArguments; // models the Swash Mix pages were created on
+std::vector<EditedModel> swashArguments; // models the Swash Mix pages were created on
 int servoSetupOpened = 0;
 
 class NewModelFormTest : public MainMenuFixture
@@ -58,13 +58,12 @@ protected:
         swashArguments.clear();
         servoSetupOpened = 0;
         registerModelMenuForms();
-        FormTable::add(":swashMix", [](void* model) -> Form* {
+        FormTable::add(form_key::SwashMix, [](EditedModel model) -> Form* {
             swashArguments.push_back(model);
             return new FakeSwashPage();
         });
-        FormTable::add(":servoSetup", [](void* model) -> Form* {
+        FormTable::add(form_key::ServoSetup, []() -> Form* {
             ++servoSetupOpened;
-            EXPECT_EQ(model, nullptr);
             return new AnsweringForm(0);
         });
     }
@@ -190,7 +189,7 @@ TEST_F(NewModelFormTest, EveryTypeIsLedThroughItsPagesAndActivated)
         EXPECT_TRUE(folder.exists("Config.jsn"));
         EXPECT_EQ(servoSetupOpened, 1);
         EXPECT_EQ(menuPosition(MenuPositionEntry), MenuPositionNone);
-        for (void* argument : swashArguments)
+        for (EditedModel argument : swashArguments)
             EXPECT_NE(argument, nullptr) << "Swash Mix works on the pending model";
     }
 }
@@ -345,22 +344,22 @@ TEST_F(NewModelFormTest, NothingIsSavedWithoutALoadedModel)
 
 TEST_F(NewModelFormTest, ALockedMemoryClosesUnlessTheCodeIsCleared)
 {
-    static uint8_t lockMode = 99;
+    static ModelLockMode lockMode = ModelLockMode::MainMenu;
     appConfig().modelLockCode = 12;
     run(1000);
     EXPECT_EQ(seen.size(), 0u);
     EXPECT_LT(harness->passes.size(), 20u) << "closed at its first pass";
 
     harness = std::make_unique<LoopHarness>();
-    FormTable::add(":modelLock", [](void* mode) -> Form* {
-        lockMode = *static_cast<uint8_t*>(mode);
+    FormTable::add(form_key::ModelLock, [](ModelLockMode mode) -> Form* {
+        lockMode = mode;
         appConfig().modelLockCode = Config::NoModelLock;
         return new AnsweringForm(0);
     });
     appConfig().modelLockCode = 12;
     press(KEY_ESC, 600);
     run(3000);
-    EXPECT_EQ(lockMode, 0);
+    EXPECT_EQ(lockMode, ModelLockMode::Other);
     EXPECT_EQ(seen, std::vector<std::string>{"new"});
 }
 

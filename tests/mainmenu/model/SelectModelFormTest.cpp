@@ -149,9 +149,9 @@ TEST_F(SelectModelFormTest, KeysBeforeTheListIsBuiltAreSwallowed)
 }
 
 // The pad answers at once; `clears` says whether the passphrase was right.
-template <bool clears> Form* passphrasePad(void* mode)
+template <bool clears> Form* passphrasePad(ModelLockMode mode)
 {
-    EXPECT_EQ(*static_cast<uint8_t*>(mode), 0) << "unlock mode";
+    EXPECT_EQ(mode, ModelLockMode::Other) << "unlock mode";
     if (clears)
         appConfig().modelLockCode = Config::NoModelLock;
     return new AnsweringForm(0);
@@ -162,7 +162,7 @@ TEST_F(SelectModelFormTest, ALockedMemoryAsksForThePassphraseFirst)
     saveModels(2);
     for (const bool clears : {false, true}) {
         harness = std::make_unique<LoopHarness>();
-        FormTable::add(":modelLock", clears ? passphrasePad<true> : passphrasePad<false>);
+        FormTable::add(form_key::ModelLock, clears ? passphrasePad<true> : passphrasePad<false>);
         appConfig().modelLockCode = 12;
         int built = -1;
         run([&built](SelectModelForm& form) {

@@ -230,7 +230,7 @@ TEST_F(ServoSetupFormTest, F4OpensTheOutputMonitorAndF1TheClockChoice)
 {
     static int monitors = 0;
     monitors = 0;
-    FormTable::add(":rxOutput", [](void*) -> Form* {
+    FormTable::add(form_key::RxOutput, []() -> Form* {
         ++monitors;
         return new AnsweringForm(0);
     });
@@ -343,7 +343,7 @@ TEST_F(ServoSetupFormTest, ClockChoicePicture)
 TEST_F(ServoSetupFormTest, RegisteredUnderItsKey)
 {
     registerModelMenuForms();
-    std::unique_ptr<Form> form(FormTable::create(":servoSetup", nullptr));
+    std::unique_ptr<Form> form(FormTable::create(form_key::ServoSetup));
     EXPECT_NE(dynamic_cast<ServoSetupForm*>(form.get()), nullptr);
 }
 

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr char ConfigKey[] = ":config";
-constexpr char InputsKey[] = ":inputs";
-constexpr char SelectModelKey[] = ":selectModel";
-constexpr char NewModelKey[] = ":newModel";
-constexpr char ControlsChangedKey[] = ":controlsChanged";
+constexpr const char* ConfigKey = form_key::Config.name;
+constexpr const char* InputsKey = form_key::Inputs.name;
+constexpr const char* SelectModelKey = form_key::SelectModel.name;
+constexpr const char* NewModelKey = form_key::NewModel.name;
+constexpr const char* ControlsChangedKey = form_key::ControlsChanged.name;
 
 class BootSequenceTest : public SystemFixture
 {
@@ -23,12 +23,12 @@ protected:
     {
         SystemFixture::SetUp();
         OpenedScreens::keys().clear();
-        OpenedScreens::arguments().clear();
-        FormTable::add(ConfigKey, recordOpening<ConfigKey>);
-        FormTable::add(InputsKey, recordOpening<InputsKey>);
-        FormTable::add(SelectModelKey, recordOpening<SelectModelKey>);
-        FormTable::add(NewModelKey, recordOpening<NewModelKey>);
-        FormTable::add(ControlsChangedKey, recordOpening<ControlsChangedKey>);
+        OpenedScreens::selectModelCallers().clear();
+        FormTable::add(form_key::Config, recordOpening<form_key::Config>);
+        FormTable::add(form_key::Inputs, recordOpening<form_key::Inputs>);
+        FormTable::add(form_key::SelectModel, recordSelectModel);
+        FormTable::add(form_key::NewModel, recordOpening<form_key::NewModel>);
+        FormTable::add(form_key::ControlsChanged, recordOpening<form_key::ControlsChanged>);
     }
 
     // A complete folder: settings naming a saved model, and the calibration.
@@ -159,7 +159,8 @@ TEST_F(BootSequenceTest, F3OpensTheModelSelectionThenLoadsTheLastModelWhenNoneWa
     tap(500, KEY_3);
     boot();
     EXPECT_EQ(opened(), std::vector<std::string>{SelectModelKey});
-    EXPECT_EQ(OpenedScreens::arguments(), std::vector<int>{0});
+    EXPECT_EQ(OpenedScreens::selectModelCallers(),
+              std::vector<SelectModelCaller>{SelectModelCaller::Startup});
     EXPECT_EQ(runningModelName(), "Stored");
 }
 

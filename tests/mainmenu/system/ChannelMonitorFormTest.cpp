@@ -189,7 +189,7 @@ TEST_F(ChannelMonitorFormTest, PicturesOfTheModes)
 TEST_F(ChannelMonitorFormTest, RegisteredUnderItsKey)
 {
     registerSystemMenuForms();
-    std::unique_ptr<Form> form(FormTable::create(":rxOutput", nullptr));
+    std::unique_ptr<Form> form(FormTable::create(form_key::RxOutput));
     EXPECT_NE(dynamic_cast<ChannelMonitorForm*>(form.get()), nullptr);
 }
 

@@ -257,7 +257,7 @@ TEST_F(ConfigFormTest, TimeBoxFollowsTheClockAndDateGoesToTheClock)
 TEST_F(ConfigFormTest, RegisteredUnderItsKey)
 {
     registerSystemMenuForms();
-    std::unique_ptr<Form> made(FormTable::create(":config", nullptr));
+    std::unique_ptr<Form> made(FormTable::create(form_key::Config));
     EXPECT_NE(dynamic_cast<ConfigForm*>(made.get()), nullptr);
 }
 

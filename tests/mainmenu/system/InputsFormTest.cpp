@@ -198,16 +198,16 @@ TEST_F(InputsFormTest, OkOnTheSecondPageClosesBothEscReturns)
 }
 
 int switchesOpenedFor = -1;
-Form* recordSwitchesForm(void* argument)
+Form* recordSwitchesForm(ControlIndex index)
 {
-    switchesOpenedFor = *static_cast<int*>(argument);
+    switchesOpenedFor = index;
     appConfig().controls.controls[switchesOpenedFor].type = PhysicalControl::TypeAbsent;
     return new AnsweringForm(0);
 }
 
 TEST_F(InputsFormTest, PressingASwitchOpensItsSetupAndRebuilds)
 {
-    FormTable::add(":switches", recordSwitchesForm);
+    FormTable::add(form_key::Switches, recordSwitchesForm);
     auto* page = new InputsPage2Form();
     int buttonsAfter = 0;
     harness->at(1500, [&] { buttonsAfter = page->buttonCount(); });
@@ -220,9 +220,9 @@ TEST_F(InputsFormTest, PressingASwitchOpensItsSetupAndRebuilds)
 TEST_F(InputsFormTest, RegisteredUnderTheirKeys)
 {
     registerSystemMenuForms();
-    std::unique_ptr<Form> inputs(FormTable::create(":inputs", nullptr));
+    std::unique_ptr<Form> inputs(FormTable::create(form_key::Inputs));
     EXPECT_NE(dynamic_cast<InputsForm*>(inputs.get()), nullptr);
-    std::unique_ptr<Form> page(FormTable::create(":inputsPage2", nullptr));
+    std::unique_ptr<Form> page(FormTable::create(form_key::InputsPage2));
     EXPECT_NE(dynamic_cast<InputsPage2Form*>(page.get()), nullptr);
 }
 

@@ -171,8 +171,7 @@ TEST_F(ModelLockFormTest, DroppingChangesReadsSettingsAndModelAgainAndGoesHome)
 TEST_F(ModelLockFormTest, IsRegisteredWithItsMode)
 {
     registerSystemMenuForms();
-    uint8_t mode = ModelLockForm::ModeMainMenu;
-    std::unique_ptr<Form> pad(FormTable::create(":modelLock", &mode));
+    std::unique_ptr<Form> pad(FormTable::create(form_key::ModelLock, ModelLockMode::MainMenu));
     EXPECT_NE(dynamic_cast<ModelLockForm*>(pad.get()), nullptr);
 }
 

@@ -147,16 +147,22 @@ struct OpenedScreens
         static std::vector<std::string> opened;
         return opened;
     }
-    static std::vector<int>& arguments()
+    static std::vector<SelectModelCaller>& selectModelCallers()
     {
-        static std::vector<int> values;
-        return values;
+        static std::vector<SelectModelCaller> callers;
+        return callers;
     }
 };
 
-template <const char* Key> Form* recordOpening(void* argument)
+template <const FormKey<void>& Key> Form* recordOpening()
 {
-    OpenedScreens::keys().push_back(Key);
-    OpenedScreens::arguments().push_back(argument ? *static_cast<uint8_t*>(argument) : -1);
+    OpenedScreens::keys().push_back(Key.name);
+    return new AnsweringForm(0);
+}
+
+inline Form* recordSelectModel(SelectModelCaller caller)
+{
+    OpenedScreens::keys().push_back(form_key::SelectModel.name);
+    OpenedScreens::selectModelCallers().push_back(caller);
     return new AnsweringForm(0);
 }

@@ -1,0 +1,191 @@
+#pragma once
+
+#include <cstdint>
+
+class Model;
+class String;
+
+// A form-table key: its name (beginning with ':') and the type of the one
+// argument its factory takes (void: none). Forms are created through
+// FormTable (gui/FormFactory.h) with a key declared below.
+template <typename Argument> struct FormKey
+{
+    const char* name;
+};
+
+// A key whatever its argument type, as tables of keys (the menus) hold it;
+// default-constructed it is no key. Made only from a declared FormKey.
+class AnyFormKey
+{
+public:
+    constexpr AnyFormKey() = default;
+    template <typename Argument>
+    constexpr AnyFormKey(const FormKey<Argument>& key) // NOLINT: keys convert implicitly
+        : name_(key.name)
+    {
+    }
+
+    constexpr const char* name() const { return name_; }
+    constexpr explicit operator bool() const { return name_ != nullptr; }
+
+private:
+    const char* name_ = nullptr;
+};
+
+// --- Argument types; a value-initialised argument is the one menus pass ---
+
+// The model a screen edits; null: the running model.
+using EditedModel = Model*;
+// The control Switches selects first (0: the first).
+using ControlIndex = int;
+// The device command description the Command Overview adds or finds; null
+// for none.
+using CommandDescription = const void*;
+
+// Who opens Select Model: the menus, or the start-up (no screen behind it).
+enum class SelectModelCaller : uint8_t
+{
+    Menu,
+    Startup,
+};
+
+// Why the model-lock pad opens: for another screen that carries on
+// afterwards, or from the main menu (keeping the changes saves everything).
+enum class ModelLockMode : uint8_t
+{
+    Other = 0,
+    MainMenu = 1,
+};
+
+// The power-off question: the delay before Yes is accepted; external power
+// (the power hardware asked) makes it count down and switch off.
+struct PowerOffRequest
+{
+    int32_t delayMs = 0;
+    bool externalPower = false;
+};
+
+// A message box: headline, two detail lines (each may be null; borrowed
+// until the push returns), timeout (0: none) and Yes/No instead of OK. Its
+// result is non-zero for Yes/OK.
+struct MessageBoxRequest
+{
+    const String* title = nullptr;
+    const String* text = nullptr;
+    const String* extra = nullptr;
+    int32_t timeoutMs = 0;
+    bool yesNo = false;
+};
+
+// The RC-switch question: turn the model on (else shut it down), and
+// whether a screen asked for it. Its result is non-zero for Yes.
+struct RcSwitchQuestionRequest
+{
+    bool turnOn = false;
+    bool requested = false;
+};
+
+// --- The keys ---
+// Every key with its constant (form_key::Name), argument type and name. A
+// new screen adds its line here and registers a factory for the key in its
+// group's register...Forms().
+#define RCE_FORM_KEYS(KEY)                                                                         \
+    /* Loop, start-up and home screen */                                                           \
+    KEY(HeaderBar, void, ":headerBar")                                                             \
+    KEY(Boot, void, ":boot")                                                                       \
+    KEY(HomeScreen, void, ":homeScreen")                                                           \
+    KEY(PowerOff, PowerOffRequest, ":powerOff")                                                    \
+    KEY(MessageBox, MessageBoxRequest, ":messageBox")                                              \
+    KEY(RcSwitchQuestion, RcSwitchQuestionRequest, ":rcSwitchQuestion")                            \
+    KEY(MainMenu, void, ":mainMenu")                                                               \
+    KEY(ControlsPicture, void, ":controlsPicture")                                                 \
+    KEY(ControlsAssign, void, ":controlsAssign")                                                   \
+    KEY(ActiveAlarms, void, ":activeAlarms")                                                       \
+    KEY(Bluetooth, void, ":bluetooth")                                                             \
+    KEY(Microphone, void, ":microphone")                                                           \
+    KEY(Debug, void, ":debug")                                                                     \
+    KEY(UserMenu, void, ":userMenu")                                                               \
+    KEY(DevExplorer, void, ":devExplorer")                                                         \
+    /* Menu pages of the main menu's groups */                                                     \
+    KEY(ModelMenu, void, ":modelMenu")                                                             \
+    KEY(HeliWizard, void, ":heliWizard")                                                           \
+    KEY(FineTuningMenu, void, ":fineTuningMenu")                                                   \
+    KEY(AdvancedMenu, void, ":advancedMenu")                                                       \
+    KEY(TimersSensorsMenu, void, ":timersSensorsMenu")                                             \
+    KEY(AppsMenu, void, ":appsMenu")                                                               \
+    KEY(SystemMenu, void, ":systemMenu")                                                           \
+    /* Model screens */                                                                            \
+    KEY(SelectModel, SelectModelCaller, ":selectModel")                                            \
+    KEY(NewModel, void, ":newModel")                                                               \
+    KEY(BasicProps, void, ":basicProps")                                                           \
+    KEY(FuncAssign, EditedModel, ":funcAssign")                                                    \
+    KEY(ServoAssign, void, ":servoAssign")                                                         \
+    KEY(ServoSetup, void, ":servoSetup")                                                           \
+    KEY(ControlsChanged, void, ":controlsChanged")                                                 \
+    /* Fine tuning */                                                                              \
+    KEY(SwashMix, EditedModel, ":swashMix")                                                        \
+    KEY(FMode, void, ":fMode")                                                                     \
+    KEY(DigiTrim, void, ":digiTrim")                                                               \
+    KEY(FmTrim, void, ":fmTrim")                                                                   \
+    KEY(DrExpo, void, ":drExpo")                                                                   \
+    KEY(FuncCurve, void, ":funcCurve")                                                             \
+    KEY(Gyro, void, ":gyro")                                                                       \
+    KEY(Diff, void, ":diff")                                                                       \
+    KEY(VTail, void, ":vTail")                                                                     \
+    KEY(Ailevator, void, ":ailevator")                                                             \
+    KEY(Delta, void, ":delta")                                                                     \
+    KEY(Airbrake, void, ":airbrake")                                                               \
+    KEY(Mixer, void, ":mixer")                                                                     \
+    KEY(Trim, void, ":trim")                                                                       \
+    KEY(Vario, void, ":vario")                                                                     \
+    KEY(ThroLimit, void, ":throLimit")                                                             \
+    KEY(SnapRoll, void, ":snapRoll")                                                               \
+    KEY(Governor, void, ":governor")                                                               \
+    /* Advanced properties */                                                                      \
+    KEY(OtherProps, void, ":otherProps")                                                           \
+    KEY(Switches, ControlIndex, ":switches")                                                       \
+    KEY(LogSw, void, ":logSw")                                                                     \
+    KEY(SoundEvent, void, ":soundEvent")                                                           \
+    KEY(Trainer, void, ":trainer")                                                                 \
+    KEY(Sequencer, void, ":sequencer")                                                             \
+    KEY(Accelerometer, void, ":accelerometer")                                                     \
+    KEY(SoundControl, void, ":soundControl")                                                       \
+    KEY(TelControl, void, ":telControl")                                                           \
+    KEY(RcSwitch, void, ":rcSwitch")                                                               \
+    KEY(CommandOverview, CommandDescription, ":commandOverview")                                   \
+    /* Timers and sensors */                                                                       \
+    KEY(Timers, void, ":timers")                                                                   \
+    KEY(Alarms, void, ":alarms")                                                                   \
+    KEY(Sensors, void, ":sensors")                                                                 \
+    KEY(DispSensors, void, ":dispSensors")                                                         \
+    KEY(VoiceOutput, void, ":voiceOutput")                                                         \
+    /* Applications */                                                                             \
+    KEY(AudioPlayer, void, ":audioPlayer")                                                         \
+    KEY(Orvobox, void, ":orvobox")                                                                 \
+    KEY(DataAnalyzer, void, ":dataAnalyzer")                                                       \
+    KEY(Games, void, ":games")                                                                     \
+    /* System */                                                                                   \
+    KEY(Config, void, ":config")                                                                   \
+    KEY(Inputs, void, ":inputs")                                                                   \
+    KEY(InputsPage2, void, ":inputsPage2")                                                         \
+    KEY(RxOutput, void, ":rxOutput")                                                               \
+    KEY(ModelLock, ModelLockMode, ":modelLock")                                                    \
+    KEY(SysSound, void, ":sysSound")                                                               \
+    KEY(ServoTest, void, ":servoTest")                                                             \
+    KEY(Usb, void, ":usb")                                                                         \
+    KEY(Info, void, ":info")                                                                       \
+    KEY(SoundVolume, void, ":soundVolume")
+
+namespace form_key {
+
+#define RCE_DECLARE_FORM_KEY(constant, Argument, keyName)                                          \
+    inline constexpr FormKey<Argument> constant{keyName};
+RCE_FORM_KEYS(RCE_DECLARE_FORM_KEY)
+#undef RCE_DECLARE_FORM_KEY
+
+#define RCE_LIST_FORM_KEY(constant, Argument, keyName) AnyFormKey(constant),
+// Every key above, in order.
+inline constexpr AnyFormKey All[] = {RCE_FORM_KEYS(RCE_LIST_FORM_KEY)};
+#undef RCE_LIST_FORM_KEY
+
+} // namespace form_key

@@ -1,0 +1,130 @@
+#include "gui/FormFactory.h"
+#include "host/FirmwareForms.h"
+#include "mainmenu/MenuTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Forms that menus and screens open but no screen group registers yet. A
+// screen that lands registers its key and removes it here; the list shrinks
+// to empty.
+const AnyFormKey FormsStillToBuild[] = {
+    form_key::ControlsAssign,
+    form_key::ActiveAlarms,
+    form_key::Bluetooth,
+    form_key::Microphone,
+    form_key::Debug,
+    form_key::UserMenu,
+    form_key::DevExplorer,
+    form_key::HeliWizard,
+    form_key::FineTuningMenu,
+    form_key::AdvancedMenu,
+    form_key::TimersSensorsMenu,
+    form_key::AppsMenu,
+    form_key::SystemMenu,
+    form_key::FMode,
+    form_key::DigiTrim,
+    form_key::FmTrim,
+    form_key::DrExpo,
+    form_key::FuncCurve,
+    form_key::Gyro,
+    form_key::Diff,
+    form_key::VTail,
+    form_key::Ailevator,
+    form_key::Delta,
+    form_key::Airbrake,
+    form_key::Mixer,
+    form_key::Trim,
+    form_key::Vario,
+    form_key::ThroLimit,
+    form_key::SnapRoll,
+    form_key::Governor,
+    form_key::OtherProps,
+    form_key::LogSw,
+    form_key::SoundEvent,
+    form_key::Trainer,
+    form_key::Sequencer,
+    form_key::Accelerometer,
+    form_key::SoundControl,
+    form_key::TelControl,
+    form_key::RcSwitch,
+    form_key::CommandOverview,
+    form_key::Timers,
+    form_key::Alarms,
+    form_key::Sensors,
+    form_key::DispSensors,
+    form_key::VoiceOutput,
+    form_key::AudioPlayer,
+    form_key::Orvobox,
+    form_key::DataAnalyzer,
+    form_key::Games,
+    form_key::SysSound,
+    form_key::ServoTest,
+    form_key::Usb,
+    form_key::Info,
+    form_key::SoundVolume,
+};
+
+bool listed(const char* name, const AnyFormKey* begin, const AnyFormKey* end)
+{
+    return std::any_of(begin, end,
+                       [name](AnyFormKey key) { return std::strcmp(key.name(), name) == 0; });
+}
+
+bool declared(AnyFormKey key)
+{
+    return listed(key.name(), std::begin(form_key::All), std::end(form_key::All));
+}
+
+// The keys the menu groups and the menu-item table (the user menu) open.
+std::vector<AnyFormKey> menuKeys()
+{
+    std::vector<AnyFormKey> keys;
+    for (int index = 0; index < MenuGroupCount; ++index)
+        keys.push_back(menuGroup(index).formKey);
+    for (int id = 0; id < MenuItemIdCount; ++id)
+        if (const MenuItem* item = menuItem(id); item && item->formKey)
+            keys.push_back(item->formKey);
+    return keys;
+}
+
+TEST(FormKeysTest, KeysAreDeclaredOnceAndMenusOpenDeclaredKeys)
+{
+    std::set<std::string> names;
+    for (AnyFormKey key : form_key::All) {
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key.name()[0], ':') << key.name();
+        EXPECT_TRUE(names.insert(key.name()).second) << "declared twice: " << key.name();
+    }
+    for (AnyFormKey key : menuKeys())
+        EXPECT_TRUE(declared(key)) << "a menu opens an undeclared key: " << key.name();
+    std::set<std::string> toBuild;
+    for (AnyFormKey key : FormsStillToBuild)
+        EXPECT_TRUE(toBuild.insert(key.name()).second) << "listed twice: " << key.name();
+}
+
+TEST(FormKeysTest, EveryKeyIsRegisteredOrStillToBuild)
+{
+    FormTable::clear();
+    registerFirmwareForms();
+    for (AnyFormKey key : form_key::All) {
+        const bool toBuild =
+            listed(key.name(), std::begin(FormsStillToBuild), std::end(FormsStillToBuild));
+        if (toBuild)
+            EXPECT_FALSE(FormTable::registered(key))
+                << key.name() << " is registered now: remove it from FormsStillToBuild";
+        else
+            EXPECT_TRUE(FormTable::registered(key)) << key.name() << " is not registered";
+    }
+    FormTable::clear();
+}
+
+} // namespace
