@@ -136,25 +136,23 @@ std::string withDotSlash(const std::string& path)
     return "./" + path;
 }
 
+// Opens path with a file or folder open of the layer: true when it answered
+// 5 with the handle cleared. Whatever it opened is closed again.
+template <typename Handle>
+bool opensNothing(int (*open)(const char*, Handle*), int (*close)(Handle*), const std::string& path)
+{
+    Handle handle = nullptr;
+    const int result = open(path.c_str(), &handle);
+    const bool cleared = handle == nullptr;
+    close(&handle);
+    return result == ResultOpenFailed && cleared;
+}
+
 const Operation Operations[] = {
     {"fileOpenRead",
-     [](const std::string& path) {
-         FileHandle file = nullptr;
-         const int result = fileOpenRead(path.c_str(), &file);
-         const bool cleared = file == nullptr;
-         fileClose(&file);
-         return result == ResultOpenFailed && cleared;
-     },
-     asGiven},
+     [](const std::string& path) { return opensNothing(fileOpenRead, fileClose, path); }, asGiven},
     {"fileOpenWrite",
-     [](const std::string& path) {
-         FileHandle file = nullptr;
-         const int result = fileOpenWrite(path.c_str(), &file);
-         const bool cleared = file == nullptr;
-         fileClose(&file);
-         return result == ResultOpenFailed && cleared;
-     },
-     asGiven},
+     [](const std::string& path) { return opensNothing(fileOpenWrite, fileClose, path); }, asGiven},
     {"fileDelete",
      [](const std::string& path) { return fileDelete(path.c_str()) == ResultDeviceFailure; },
      asGiven},
@@ -183,14 +181,7 @@ const Operation Operations[] = {
      withDotSlash},
     {"dirRemove",
      [](const std::string& path) { return dirRemove(path.c_str()) == ResultOpenFailed; }, asGiven},
-    {"dirOpen",
-     [](const std::string& path) {
-         DirHandle listing = nullptr;
-         const int result = dirOpen(path.c_str(), &listing);
-         const bool cleared = listing == nullptr;
-         dirClose(&listing);
-         return result == ResultOpenFailed && cleared;
-     },
+    {"dirOpen", [](const std::string& path) { return opensNothing(dirOpen, dirClose, path); },
      asGiven},
     {"dirRead",
      [](const std::string& path) {
