@@ -5,6 +5,7 @@
 #include "graphics/LcdBridge.h"
 
 #include "platform/FileLayer.h"
+#include "platform/FileSave.h"
 #include "platform/FirmwareHeap.h"
 #include "platform/ResultCode.h"
 
@@ -50,20 +51,6 @@ int highestScreenshotNumber(uint32_t* highest)
     return ResultOk;
 }
 
-int writeFile(const char* name, const uint8_t* data, size_t size)
-{
-    FileHandle file = nullptr;
-    if (int result = fileOpenWrite(name, &file))
-        return result;
-    int result = fileWrite(data, static_cast<uint32_t>(size), &file);
-    const int closeResult = fileClose(&file);
-    if (result == ResultOk)
-        result = closeResult;
-    if (result != ResultOk)
-        fileDelete(name);
-    return result;
-}
-
 } // namespace
 
 int saveScreenshot(String* fileName)
@@ -93,7 +80,9 @@ int saveScreenshotOf(const uint8_t* frame, String* fileName)
     size_t size = 0;
     int result = encodeRgbPng(image.pixels(), image.width(), image.height(), &png, &size);
     if (result == ResultOk)
-        result = writeFile(name, png, size);
+        result = saveFile(name, nullptr, [png, size](FileHandle* file) {
+            return fileWrite(png, static_cast<uint32_t>(size), file);
+        });
     heapFree(png, firmwarePool());
     if (result == ResultOk && fileName)
         fileName->append(name);

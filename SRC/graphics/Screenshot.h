@@ -13,8 +13,8 @@
 // name ("Screen013.png") is appended to *fileName when one is given.
 // 0; 1 when memory or the encoding fails; 2 when there is no display;
 // 5 when the folder cannot be listed or Screen999.png exists (nothing is
-// written); the file layer's code when the file cannot be written (a
-// partly written file is removed).
+// written); the code of saveFile (FileSave.h) when the file cannot be
+// written (nothing is left behind).
 int saveScreenshot(String* fileName);
 
 // The same from a 480 x 480 frame of red, green, blue bytes (rows of 1440).

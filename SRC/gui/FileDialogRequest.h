@@ -11,7 +11,9 @@ class LoopClock;
 // The firmware thread sets `fileDialogRequested` and waits; the desktop
 // thread shows the dialog, stores the chosen path (empty when cancelled) in
 // `fileDialogResult` and then clears the flag (release), after which the
-// firmware thread reads the path (acquire).
+// firmware thread reads the path (acquire). The path may lie anywhere on the
+// desktop: the firmware reads it only through fileOpenReadOutside
+// (importModelFile).
 extern std::atomic<uint8_t> fileDialogRequested;
 extern QString fileDialogResult;
 

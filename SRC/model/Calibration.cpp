@@ -86,17 +86,8 @@ int PhysicalControlTable::loadCalibration()
 
 int PhysicalControlTable::saveCalibration()
 {
-    char path[16];
-    std::strcpy(path, CalibrationTempPath);
-    JsonDoc writer;
-    if (writer.openWrite(jsonFileSink, path) != JsonDoc::ResultOk ||
-        writeCalibration(writer, *this) != JsonDoc::ResultOk) {
-        fileDelete(CalibrationTempPath);
-        return ResultConfigSaveFailed;
-    }
-    if (fileRename(CalibrationTempPath, CalibrationPath) != 0) {
-        fileDelete(CalibrationTempPath);
-        return ResultConfigSaveFailed;
-    }
-    return ResultOk;
+    const int result = saveJsonFile(CalibrationPath, CalibrationTempPath, [this](JsonDoc& writer) {
+        return writeCalibration(writer, *this);
+    });
+    return result == 0 ? ResultOk : ResultConfigSaveFailed;
 }

@@ -450,12 +450,8 @@ int Config::save()
     if (serviceMode || !isChanged()) {
         return ResultOk;
     }
-    // The old file is replaced only by a completely written new one.
-    JsonDoc writer;
-    if (jsonOpenWriteFile(writer, ConfigFileTempPath) != JsonDoc::ResultOk ||
-        writeSettings(writer, *this) != JsonDoc::ResultOk ||
-        fileRename(ConfigFileTempPath, ConfigFilePath) != ResultOk) {
-        fileDelete(ConfigFileTempPath);
+    if (saveJsonFile(ConfigFilePath, ConfigFileTempPath,
+                     [this](JsonDoc& writer) { return writeSettings(writer, *this); }) != 0) {
         return ResultConfigSaveFailed;
     }
     clearChanged();

@@ -7,6 +7,7 @@
 #include "model/ModelFileWriter.h"
 #include "platform/BuiltinTexts.h"
 #include "platform/FileLayer.h"
+#include "platform/FileSave.h"
 #include "platform/JsonStream.h"
 #include "platform/ResultCode.h"
 
@@ -265,15 +266,15 @@ int Model::save(bool force)
     if (modelFilePath(fileName, &path) != 0) {
         return ResultModelSaveFailed;
     }
-    if (writeModelDocument(*this, jsonFileSink, const_cast<char*>(TempFile)) != 0) {
-        fileDelete(TempFile);
+    const int result = saveFile(path.c_str(), TempFile, [this](FileHandle* file) {
+        return writeModelDocument(*this, jsonHandleSink, file) == 0 ? ResultOk
+                                                                    : ResultModelSaveFailed;
+    });
+    if (result == ResultOpenFailed) {
         return ResultModelSaveFailed;
     }
-    const int result = fileRename(TempFile, path.c_str());
-    if (result == 0) {
+    if (result == ResultOk) {
         modified = 0;
-    } else {
-        fileDelete(TempFile);
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include "model/SystemStatus.h"
 #include "model/UiNotifier.h"
 #include "platform/FileLayer.h"
+#include "platform/FileSave.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 #include "platform/String.h"
@@ -81,21 +82,16 @@ int mcuIdMatches(bool* matches)
 
 int writeMcuId()
 {
-    FileHandle handle = nullptr;
-    if (int result = fileOpenWrite(McuIdPath, &handle))
-        return result;
-    int result = ResultOk;
-    for (int unit : FileOrder) {
-        char line[McuIdLineSize];
-        const int length = formatUnitLine(unit, line);
-        if (length > 0)
-            result = fileWrite(line, length, &handle);
-        if (result)
-            break;
-    }
-    const int closeResult = fileClose(&handle);
-    if (!result)
-        result = closeResult;
+    const int result = saveFile(McuIdPath, nullptr, [](FileHandle* handle) -> int {
+        for (int unit : FileOrder) {
+            char line[McuIdLineSize];
+            const int length = formatUnitLine(unit, line);
+            const int written = length > 0 ? fileWrite(line, length, handle) : ResultOk;
+            if (written != ResultOk)
+                return written;
+        }
+        return ResultOk;
+    });
     if (!result)
         fileSetAttributes(McuIdPath, McuIdAttributes);
     return result;

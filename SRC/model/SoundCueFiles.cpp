@@ -140,27 +140,27 @@ int writeCue(JsonDoc& writer, const SoundCue& cue)
 int loadSoundCues(const char* path, Vector<SoundCue>* list)
 {
     list->clear();
+    int result = ResultOk;
     if (!readCueFile(path, list)) {
         keepAsBackup(path);
         defaultSoundCues(list);
-        writeSoundCues(path, *list);
+        result = writeSoundCues(path, *list);
     }
     list->sort();
-    return ResultOk;
+    return result;
 }
 
 int writeSoundCues(const char* path, const Vector<SoundCue>& list)
 {
-    JsonDoc writer;
-    if (jsonOpenWriteFile(writer, path) != 0) {
-        return ResultConfigSaveFailed;
-    }
-    writer.beginArray();
-    for (const SoundCue& cue : list) {
-        writeCue(writer, cue);
-    }
-    writer.endArray();
-    return writer.close() == 0 ? ResultOk : ResultConfigSaveFailed;
+    const int result = saveJsonFile(path, nullptr, [&list](JsonDoc& writer) {
+        writer.beginArray();
+        for (const SoundCue& cue : list) {
+            writeCue(writer, cue);
+        }
+        writer.endArray();
+        return writer.close();
+    });
+    return result == 0 ? ResultOk : ResultConfigSaveFailed;
 }
 
 void defaultSoundCues(Vector<SoundCue>* list)
@@ -178,6 +178,8 @@ void defaultSoundCues(Vector<SoundCue>* list)
 
 void loadTimerCueLists(Config& config)
 {
+    // A list whose built-in cues could not be written back holds them all
+    // the same; the next load writes them again.
     loadSoundCues("./TimerB1.jsn", &config.timerB1);
     loadSoundCues("./TimerB2.jsn", &config.timerB2);
     loadSoundCues("./TimerV.jsn", &config.timerV);

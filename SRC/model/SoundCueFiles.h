@@ -23,7 +23,8 @@ inline constexpr int BuiltinCueCount = 16;
 // missing or invalid (not an array of valid cue objects), the list gets the
 // built-in cues and they are written to the path; an invalid file is first
 // kept beside it as "<path>.bak". A list that fills up keeps the cues read
-// so far. The list is then sorted by key.
+// so far. The list is then sorted by key. 18 when the built-in cues could
+// not be written (the list holds them all the same).
 int loadSoundCues(const char* path, Vector<SoundCue>* list);
 
 // Writes the list as a cue file ("Vib" is not written): 0, or 18 when the
@@ -33,7 +34,8 @@ int writeSoundCues(const char* path, const Vector<SoundCue>& list);
 // Replaces the list's contents by the 16 built-in beep cues, sorted.
 void defaultSoundCues(Vector<SoundCue>* list);
 
-// Loads the four timer cue lists of the settings from their files.
+// Loads the four timer cue lists of the settings from their files; a list
+// whose built-in cues cannot be written back keeps them.
 void loadTimerCueLists(Config& config);
 
 // The search of one voice message in the message file: entries of the

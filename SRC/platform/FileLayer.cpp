@@ -1,6 +1,7 @@
 #include "platform/FileLayer.h"
 
 #include "platform/HostPath.h"
+#include "platform/PathConfine.h"
 #include "platform/ResultCode.h"
 
 #include <QDebug>
@@ -18,22 +19,6 @@ namespace {
 
 constexpr size_t MakePathLimit = 255;
 constexpr size_t RemovePathLimit = 128;
-
-// Opens path with the given mode; when the exact path fails, retries with the
-// path resolved ignoring case (the whole path for reading, the folders only
-// for writing).
-std::FILE* openHostFile(const char* path, const char* mode, bool resolveLast)
-{
-    const std::string relative = hostRelativePath(path);
-    if (relative.empty())
-        return nullptr;
-    if (std::FILE* file = std::fopen(relative.c_str(), mode))
-        return file;
-    std::string resolved;
-    if (!resolveCaseInsensitive(relative, resolveLast, &resolved) || resolved == relative)
-        return nullptr;
-    return std::fopen(resolved.c_str(), mode);
-}
 
 // The host path of an existing entry: exact when it exists, else resolved
 // ignoring case; the exact path when nothing matches.
@@ -56,6 +41,41 @@ std::string newHostPath(const char* path)
     return resolveCaseInsensitive(relative, false, &resolved) ? resolved : relative;
 }
 
+// Writes the refusal to the debug log, control bytes shown as '?'.
+void logRefused(const char* operation, const char* path)
+{
+    std::string shown = path;
+    for (char& byte : shown) {
+        const unsigned char value = static_cast<unsigned char>(byte);
+        if (value < 0x20 || value == 0x7F)
+            byte = '?';
+    }
+    qDebug("Refused path (%s): %s", operation, shown.c_str());
+}
+
+enum class Lookup
+{
+    Existing, // an entry that should exist
+    New,      // an entry about to be created
+};
+
+// The host path of a firmware path that stays inside the working folder
+// ("" for the folder itself). False for a refused path, logged under
+// shownPath (the path itself when null); false without a log line for null.
+bool confinedHostPath(const char* path, Lookup lookup, const char* operation, std::string* host,
+                      const char* shownPath = nullptr)
+{
+    if (!path)
+        return false;
+    if (isWorkingFolderPath(path)) {
+        *host = lookup == Lookup::Existing ? existingHostPath(path) : newHostPath(path);
+        if (staysInsideCurrentFolder(*host))
+            return true;
+    }
+    logRefused(operation, shownPath ? shownPath : path);
+    return false;
+}
+
 uint16_t packedDateOf(time_t modified)
 {
     std::tm utc{};
@@ -67,6 +87,15 @@ uint16_t packedDateOf(time_t modified)
     if (year > 2107)
         return packFatDate(2107, 12, 31);
     return packFatDate(year, utc.tm_mon + 1, utc.tm_mday);
+}
+
+// The status of a listed entry; a link out of the working folder is
+// examined itself, never its target.
+bool examineEntry(const std::string& path, struct stat* status)
+{
+    if (stat(path.c_str(), status) != 0)
+        return false;
+    return staysInsideCurrentFolder(path) || lstat(path.c_str(), status) == 0;
 }
 
 void fillInfo(const struct stat& status, FileInfo* info)
@@ -119,7 +148,11 @@ int fileOpenRead(const char* path, FileHandle* handle)
 {
     if (!handle)
         return ResultOpenFailed;
-    *handle = openHostFile(path, "rb", true);
+    *handle = nullptr;
+    std::string host;
+    if (!confinedHostPath(path, Lookup::Existing, "read", &host) || host.empty())
+        return ResultOpenFailed;
+    *handle = std::fopen(host.c_str(), "rb");
     if (!*handle)
         return ResultOpenFailed;
     qDebug("Opened file (read): %s", path);
@@ -130,10 +163,25 @@ int fileOpenWrite(const char* path, FileHandle* handle)
 {
     if (!handle)
         return ResultOpenFailed;
-    *handle = openHostFile(path, "wb", false);
+    *handle = nullptr;
+    std::string host;
+    if (!confinedHostPath(path, Lookup::New, "write", &host) || host.empty())
+        return ResultOpenFailed;
+    *handle = std::fopen(host.c_str(), "wb");
     if (!*handle)
         return ResultOpenFailed;
     qDebug("Opened file (write): %s", path);
+    return ResultOk;
+}
+
+int fileOpenReadOutside(const char* hostPath, FileHandle* handle)
+{
+    if (!handle)
+        return ResultOpenFailed;
+    *handle = hostPath ? std::fopen(hostPath, "rb") : nullptr;
+    if (!*handle)
+        return ResultOpenFailed;
+    qDebug("Opened outside file (read): %s", hostPath);
     return ResultOk;
 }
 
@@ -145,6 +193,14 @@ int fileClose(FileHandle* handle)
     *handle = nullptr;
     qDebug("File closed");
     return flushed ? ResultOk : ResultDeviceFailure;
+}
+
+int fileSync(FileHandle* handle)
+{
+    if (!handle || !*handle)
+        return ResultDeviceFailure;
+    return std::fflush(*handle) == 0 && fsync(fileno(*handle)) == 0 ? ResultOk
+                                                                    : ResultDeviceFailure;
 }
 
 int fileRead(void* buffer, uint32_t length, FileHandle* handle, uint32_t* count)
@@ -210,28 +266,33 @@ bool fileEof(FileHandle* handle)
 
 int fileDelete(const char* path)
 {
-    const std::string host = existingHostPath(path);
+    std::string host;
+    if (!confinedHostPath(path, Lookup::Existing, "delete", &host))
+        return ResultDeviceFailure;
     return !host.empty() && std::remove(host.c_str()) == 0 ? ResultOk : ResultDeviceFailure;
 }
 
 int fileRename(const char* oldPath, const char* newPath)
 {
-    const std::string from = existingHostPath(oldPath);
-    const std::string to = newHostPath(newPath);
-    if (from.empty() || to.empty())
+    std::string from;
+    std::string to;
+    if (!confinedHostPath(oldPath, Lookup::Existing, "rename", &from) ||
+        !confinedHostPath(newPath, Lookup::New, "rename", &to) || from.empty() || to.empty())
         return ResultDeviceFailure;
     return std::rename(from.c_str(), to.c_str()) == 0 ? ResultOk : ResultDeviceFailure;
 }
 
 int dirMake(const char* path)
 {
-    const std::string relative = hostRelativePath(path);
+    std::string host;
+    if (!confinedHostPath(path, Lookup::New, "make folder", &host) || host.empty())
+        return ResultOk;
     std::string existing;
     struct stat status;
-    if (relative.empty() || (resolveCaseInsensitive(relative, true, &existing) &&
-                             stat(existing.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
+    if (resolveCaseInsensitive(host, true, &existing) && stat(existing.c_str(), &status) == 0 &&
+        S_ISDIR(status.st_mode))
         return ResultOk;
-    QDir().mkdir(QString::fromStdString(newHostPath(path)));
+    QDir().mkdir(QString::fromStdString(host));
     return ResultOk;
 }
 
@@ -259,6 +320,9 @@ int makePath(const char* path, bool lastIsFile)
     size_t remaining = std::strlen(start);
     if (remaining > 0 && start[remaining - 1] == '/')
         start[--remaining] = '\0';
+    std::string host;
+    if (!confinedHostPath(start, Lookup::New, "make folder", &host, path))
+        return ResultDeviceFailure;
 
     for (size_t i = 1; i < remaining; ++i) {
         if (start[i] != '/')
@@ -274,7 +338,9 @@ int makePath(const char* path, bool lastIsFile)
 
 int dirRemove(const char* path)
 {
-    const std::string host = existingHostPath(path);
+    std::string host;
+    if (!confinedHostPath(path, Lookup::Existing, "remove folder", &host))
+        return ResultOpenFailed;
     struct stat status;
     if (host.empty() || lstat(host.c_str(), &status) != 0)
         return ResultOpenFailed;
@@ -287,18 +353,22 @@ int dirRemove(const char* path)
 
 int dirOpen(const char* path, DirHandle* handle)
 {
-    std::string host = existingHostPath(path);
-    if (host.empty())
-        host = ".";
     if (!handle)
         return ResultOpenFailed;
-    *handle = opendir(host.c_str());
+    *handle = nullptr;
+    std::string host;
+    if (!confinedHostPath(path ? path : "", Lookup::Existing, "list", &host))
+        return ResultOpenFailed;
+    *handle = opendir(host.empty() ? "." : host.c_str());
     return *handle ? ResultOk : ResultOpenFailed;
 }
 
 int dirRead(const char* folderPath, DirHandle* handle, FileInfo* info)
 {
     if (!handle || !*handle || !info)
+        return ResultOpenFailed;
+    std::string folder;
+    if (!confinedHostPath(folderPath ? folderPath : "", Lookup::Existing, "list", &folder))
         return ResultOpenFailed;
     const dirent* entry = readdir(*handle);
     // A name the String cannot hold could never be opened by the firmware.
@@ -310,12 +380,11 @@ int dirRead(const char* folderPath, DirHandle* handle, FileInfo* info)
     if (info->name.assign(entry->d_name) != 0)
         return ResultOpenFailed;
 
-    const std::string folder = hostRelativePath(folderPath);
     std::string entryPath = joinHostPath(folder, entry->d_name);
     struct stat status;
-    if (stat(entryPath.c_str(), &status) != 0) {
+    if (!examineEntry(entryPath, &status)) {
         if (!resolveCaseInsensitive(entryPath, true, &entryPath) ||
-            stat(entryPath.c_str(), &status) != 0)
+            !examineEntry(entryPath, &status))
             return ResultOpenFailed;
     }
     fillInfo(status, info);
@@ -333,9 +402,10 @@ int dirClose(DirHandle* handle)
 
 int fileStat(const char* path, FileInfo* info)
 {
-    const std::string host = existingHostPath(path);
+    std::string host;
     struct stat status;
-    if (host.empty() || stat(host.c_str(), &status) != 0)
+    if (!confinedHostPath(path, Lookup::Existing, "stat", &host) || host.empty() ||
+        stat(host.c_str(), &status) != 0)
         return 0;
     if (info)
         fillInfo(status, info);

@@ -5,6 +5,16 @@
 // a leading '/' is also taken inside the working folder. Results are
 // ResultCode values. Every open and close is written to the debug log.
 //
+// Every function that takes a path keeps it inside the working folder: a path
+// refused by isWorkingFolderPath (PathConfine.h: a drive letter, a backslash,
+// a ".." component, a control byte) or whose existing part leads through a
+// symbolic link out of the working folder's real path is refused with the
+// function's failure result and the debug line "Refused path (<operation>):
+// <path>"; nothing is touched. Links whose target stays inside are followed.
+// A ".." that would come back inside ("Model/../Config.jsn") is refused too.
+// The one path from outside, a file the desktop's dialog chose, is read
+// through fileOpenReadOutside.
+//
 // The working folder behaves case-insensitively for existing entries: when an
 // exact open for reading (or a lookup of an existing entry) fails, each path
 // component is matched against the folder entries ignoring ASCII case. Files
@@ -56,15 +66,23 @@ inline void lineBufferReset(LineBuffer* buffer)
 
 // --- Files -------------------------------------------------------------------
 
-// Opens an existing file for binary reading: 0, or 5 (handle cleared).
-// Logs "Opened file (read): <path>" on success.
+// Opens an existing file for binary reading: 0, or 5 (handle cleared; also
+// when refused). Logs "Opened file (read): <path>" on success.
 int fileOpenRead(const char* path, FileHandle* handle);
-// Creates or truncates a file for binary writing: 0, or 5 (handle cleared).
-// Logs "Opened file (write): <path>" on success.
+// Creates or truncates a file for binary writing: 0, or 5 (handle cleared;
+// also when refused). Logs "Opened file (write): <path>" on success. A file
+// meant to replace an older one is written through saveFile (FileSave.h).
 int fileOpenWrite(const char* path, FileHandle* handle);
+// Opens a file of the desktop's file system for binary reading, wherever it
+// lies: 0, or 5 (handle cleared). Only for a path the user chose in the
+// desktop's file dialog. Logs "Opened outside file (read): <path>".
+int fileOpenReadOutside(const char* hostPath, FileHandle* handle);
 // Closes the file, clears the handle and logs "File closed": 0, or 2 when
 // buffered data could not be written out. A cleared handle is accepted (0).
 int fileClose(FileHandle* handle);
+// Writes buffered data out and waits until the disk holds it (fflush and
+// fsync): 0, or 2 (also for a cleared handle). Saves use FileSave.h.
+int fileSync(FileHandle* handle);
 
 // Reads up to length bytes; count receives the number read. 0 when all were
 // read or the end of the file was reached, 6 when a read error cut it short.
@@ -82,35 +100,42 @@ bool fileEof(FileHandle* handle);
 
 // --- Names and folders ----------------------------------------------------------
 
-// Deletes a file: 0 or 2.
+// Deletes a file: 0 or 2 (also when refused).
 int fileDelete(const char* path);
-// Renames a file or folder, replacing an existing file of the new name: 0 or 2.
+// Renames a file or folder, replacing an existing file of the new name: 0 or
+// 2 (also when either path is refused).
 int fileRename(const char* oldPath, const char* newPath);
-// Creates one folder; an existing folder or a failure is not reported (0).
+// Creates one folder; an existing folder, a failure or a refused path is not
+// reported (0).
 int dirMake(const char* path);
 // Creates every folder along the path. A leading "." or "..", then a leading
-// '/', and one trailing '/' are dropped; with lastIsFile the last component
-// names a file and is not created. 0, or 2 for a path longer than 255 bytes
-// (nothing is created).
+// '/', and one trailing '/' are dropped (so "../Log" is "Log" of the working
+// folder); with lastIsFile the last component names a file and is not
+// created. 0, or 2 for a path longer than 255 bytes or a refused one (nothing
+// is created).
 int makePath(const char* path, bool lastIsFile);
-// Deletes the folder with everything inside it. Symbolic links are removed
-// themselves, never followed (a link given as the path is removed as well).
-// 0; 5 when the folder cannot be opened; 2 when an entry cannot be examined
-// or deleted (removal stops there) or a path inside reaches 128 bytes.
+// Deletes the folder with everything inside it. Symbolic links inside are
+// removed themselves, never followed; a link given as the path is removed
+// when its target lies inside the working folder. 0; 5 when the folder
+// cannot be opened or the path is refused; 2 when an entry cannot be
+// examined or deleted (removal stops there) or a path inside reaches 128
+// bytes.
 int dirRemove(const char* path);
 
-// Opens a folder listing ("" is the current folder): 0, or 5.
+// Opens a folder listing ("" is the current folder): 0, or 5 (also when
+// refused).
 int dirOpen(const char* path, DirHandle* handle);
 // Reads the next entry into info. The name is stored first; the entry is then
-// examined under folderPath (the path given to dirOpen). 5 at the end of the
-// listing or when the entry cannot be examined. The listing includes "." and
-// ".."; callers skip them.
+// examined under folderPath (the path given to dirOpen); an entry that is a
+// link out of the working folder is examined as the link itself (a file).
+// 5 at the end of the listing, when the entry cannot be examined, or when
+// folderPath is refused. The listing includes "." and ".."; callers skip them.
 int dirRead(const char* folderPath, DirHandle* handle, FileInfo* info);
 // Closes the listing and clears the handle; a cleared handle is accepted. 0.
 int dirClose(DirHandle* handle);
 
 // 1 when the path exists, filling attributes, size and date (not the name);
-// 0 otherwise.
+// 0 otherwise (also when refused).
 int fileStat(const char* path, FileInfo* info);
 // Has no effect in the emulator (no read-only or hidden bits): 0.
 int fileSetAttributes(const char* path, uint8_t attributes);

@@ -1,5 +1,8 @@
 #include "platform/HostPath.h"
 
+#include <climits>
+#include <cstdlib>
+
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -27,6 +30,21 @@ std::string findIgnoringCase(const std::string& folder, const std::string& name)
     }
     closedir(listing);
     return match;
+}
+
+// The real path of the longest existing prefix of path; false when an
+// existing entry cannot be resolved.
+bool resolveExistingPrefix(std::string path, std::string* real)
+{
+    char resolved[PATH_MAX];
+    while (!realpath(path.c_str(), resolved)) {
+        if (path == "." || entryExists(path))
+            return false;
+        const size_t slash = path.find_last_of('/');
+        path = slash == std::string::npos || slash == 0 ? "." : path.substr(0, slash);
+    }
+    *real = resolved;
+    return true;
 }
 
 } // namespace
@@ -78,4 +96,17 @@ bool resolveCaseInsensitive(const std::string& path, bool resolveLast, std::stri
     }
     *resolved = result;
     return true;
+}
+
+bool staysInsideCurrentFolder(const std::string& path)
+{
+    std::string root;
+    std::string real;
+    if (!resolveExistingPrefix(".", &root) ||
+        !resolveExistingPrefix(path.empty() ? "." : path, &real))
+        return false;
+    if (root == "/" || real == root)
+        return true;
+    return real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
+           real[root.size()] == '/';
 }

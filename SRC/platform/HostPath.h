@@ -16,6 +16,14 @@ std::string hostRelativePath(const char* path);
 // are kept. False when a component cannot be found.
 bool resolveCaseInsensitive(const std::string& path, bool resolveLast, std::string* resolved);
 
+// True when the existing part of a relative host path ("" is the current
+// folder), with every symbolic link resolved, lies inside the real path of
+// the current folder. The longest existing prefix is resolved; an entry that
+// exists but cannot be resolved (a dangling or looping link) counts as
+// outside. The check and the use of the path that follows it are not atomic:
+// the firmware is the only writer of its working folder.
+bool staysInsideCurrentFolder(const std::string& path);
+
 // Joins a folder path and an entry name with '/' (just the name for an empty
 // folder path).
 std::string joinHostPath(const std::string& folder, const char* name);

@@ -81,6 +81,24 @@ int jsonFileSink(const char* buffer, int16_t count, bool open, bool close, void*
     return closed == 0 ? 0 : -1;
 }
 
+int jsonHandleSink(const char* buffer, int16_t count, bool open, bool close, void* handle)
+{
+    FileHandle* file = static_cast<FileHandle*>(handle);
+    if (!file || !*file) {
+        return -1;
+    }
+    if (open) {
+        return 0;
+    }
+    if (count > 0 && fileWrite(buffer, static_cast<uint32_t>(count), file) != 0) {
+        return -1;
+    }
+    if (!close) {
+        return 1;
+    }
+    return fileSync(file) == 0 ? 0 : -1;
+}
+
 int16_t jsonMemorySource(char* buffer, int16_t count, bool open, void* source)
 {
     JsonMemorySource* memory = static_cast<JsonMemorySource*>(source);

@@ -2,6 +2,8 @@
 
 // Sources and sinks for JsonDoc.
 
+#include "platform/FileLayer.h"
+#include "platform/FileSave.h"
 #include "platform/JsonDoc.h"
 
 #include <cstddef>
@@ -23,7 +25,8 @@ int16_t jsonFileSource(char* buffer, int16_t count, bool open, void* path);
 // JsonDoc::WriteFn over a file. With no file open, open set opens the named
 // file for writing (-1 when it cannot), anything else gives -1. Then writes
 // count bytes: 1; with close set the file is also closed: 0. A failed write
-// or close closes the file and gives -1.
+// or close closes the file and gives -1. It writes the file in place: a
+// save that replaces a file goes through saveJsonFile below.
 int jsonFileSink(const char* buffer, int16_t count, bool open, bool close, void* path);
 
 // Parses the file at path through jsonFileSource (see JsonDoc::parse).
@@ -36,6 +39,28 @@ inline int jsonParseFile(JsonDoc& doc, const char* path, JsonDoc::ValueFn onValu
 inline int jsonOpenWriteFile(JsonDoc& doc, const char* path)
 {
     return doc.openWrite(jsonFileSink, const_cast<char*>(path));
+}
+
+// --- An open file (user pointer: a FileHandle* the caller opened) ---
+
+// JsonDoc::WriteFn over a file that the caller opened and closes: open
+// answers 0; the bytes are written (1); close pushes them to the disk
+// (fileSync) and answers 0. -1 without a file or when a write or the sync
+// fails.
+int jsonHandleSink(const char* buffer, int16_t count, bool open, bool close, void* handle);
+
+// Saves a JSON file through saveFile (FileSave.h): write (a callable
+// int(JsonDoc&)) writes the document into the opened writer and closes it,
+// answering the writer's result. 0 or the result of saveFile.
+template <typename Write> int saveJsonFile(const char* path, const char* tempPath, Write write)
+{
+    return saveFile(path, tempPath, [&write](FileHandle* file) -> int {
+        JsonDoc writer;
+        if (writer.openWrite(jsonHandleSink, file) != JsonDoc::ResultOk) {
+            return writer.result();
+        }
+        return write(writer);
+    });
 }
 
 // --- Memory (user pointer: a JsonMemorySource*) ---

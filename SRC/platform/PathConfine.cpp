@@ -20,12 +20,17 @@ bool hasDriveLetter(const char* name)
 
 } // namespace
 
-bool isConfinedName(const char* name)
+bool isWorkingFolderPath(const char* path)
 {
-    if (!name || name[0] == '\0' || name[0] == '/' || hasDriveLetter(name))
+    if (!path)
         return false;
-    const char* component = name;
-    for (const char* p = name;; ++p) {
+    const char* rest = path;
+    while (*rest == '/')
+        ++rest;
+    if (hasDriveLetter(rest))
+        return false;
+    const char* component = rest;
+    for (const char* p = rest;; ++p) {
         const unsigned char byte = static_cast<unsigned char>(*p);
         if (byte == '\0' || byte == '/') {
             if (p - component == 2 && component[0] == '.' && component[1] == '.')
@@ -37,6 +42,11 @@ bool isConfinedName(const char* name)
             return false;
         }
     }
+}
+
+bool isConfinedName(const char* name)
+{
+    return name && name[0] != '\0' && name[0] != '/' && isWorkingFolderPath(name);
 }
 
 int confinePath(const char* base, const char* name, String* out)

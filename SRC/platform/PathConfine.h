@@ -1,14 +1,21 @@
 #pragma once
 
-// Joins names that come from outside the firmware (files, devices, Lua apps,
-// pages) to a folder of the working folder, refusing anything that could
-// leave it.
+// Name rules that keep paths inside the working folder. The file layer
+// applies isWorkingFolderPath to every path it is given, so callers need not;
+// confinePath is for names from outside the firmware (files, devices, Lua
+// apps, pages) that must stay inside one folder of the working folder.
 
 #include "platform/String.h"
 
-// True when name is a relative path that stays inside its base folder: not
-// empty, no leading '/', no drive letter ("C:"), no backslash, no ".."
-// component and no control byte (below 0x20, or 0x7F).
+// True when path stays inside the working folder by its name: no drive
+// letter ("C:"), no backslash, no ".." component (not even one that would
+// come back inside, as in "Model/../Config.jsn") and no control byte (below
+// 0x20, or 0x7F). Leading '/' characters stand for the root of the working
+// folder and are accepted. False for null.
+bool isWorkingFolderPath(const char* path);
+
+// True when name is a relative path that stays inside its base folder:
+// isWorkingFolderPath, not empty and no leading '/'.
 bool isConfinedName(const char* name);
 
 // out = base + '/' + name (just name when base is empty or "."). 0 on

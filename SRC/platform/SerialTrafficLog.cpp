@@ -1,5 +1,8 @@
 #include "platform/SerialTrafficLog.h"
 
+#include "platform/FileLayer.h"
+#include "platform/ResultCode.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QtDebug>
@@ -7,11 +10,24 @@
 namespace {
 
 constexpr char kBanner[] = "############## TQ_Log ##############\n";
+constexpr const char* kLogPath = "./tq.log";
+
+// The Qt file object writes through a file the file layer opened.
+struct TrafficLog
+{
+    QFile file;
+    FileHandle handle = nullptr;
+};
+
+TrafficLog& trafficLog()
+{
+    static TrafficLog log;
+    return log;
+}
 
 QFile& trafficLogFile()
 {
-    static QFile file(QStringLiteral("tq.log"));
-    return file;
+    return trafficLog().file;
 }
 
 const char* packetTypeName(const uint8_t* packet, uint8_t length)
@@ -77,23 +93,26 @@ void appendHexBytes(QByteArray& text, const uint8_t* bytes, uint8_t length)
 
 void tqLogOpen()
 {
-    QFile& file = trafficLogFile();
-    if (file.isOpen()) {
+    TrafficLog& log = trafficLog();
+    if (log.file.isOpen()) {
         return;
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (fileOpenWrite(kLogPath, &log.handle) != ResultOk ||
+        !log.file.open(log.handle, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        fileClose(&log.handle);
         qDebug("Unable to open traffic log tq.log");
         return;
     }
-    file.write(kBanner);
-    file.flush();
+    log.file.write(kBanner);
+    log.file.flush();
 }
 
 void tqLogClose()
 {
-    QFile& file = trafficLogFile();
-    if (file.isOpen()) {
-        file.close();
+    TrafficLog& log = trafficLog();
+    if (log.file.isOpen()) {
+        log.file.close();
+        fileClose(&log.handle);
     }
 }
 

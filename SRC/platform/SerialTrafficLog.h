@@ -4,8 +4,9 @@
 
 // Diagnostics of the serial device bus traffic.
 //
-// The traffic log is the text file "tq.log" in the working folder, written
-// through one Qt file object that lives for the whole program. Each packet
+// The traffic log is the text file "tq.log" in the working folder, opened
+// through the file layer and written through one Qt file object that lives
+// for the whole program. Each packet
 // becomes one line: a 4-character name of its type (from the packet's
 // second byte, "??? " when unknown or missing) and every byte as "%02X ".
 

@@ -7,6 +7,7 @@
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempWorkDir.h"
 
 #include <filesystem>
@@ -435,11 +436,10 @@ TEST_F(ConfigFileTest, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(readFile("Config.jsn"), "{\"old\":1}");
     fs::remove(ConfigFileTempPath);
 
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
+    {
+        const FileSizeLimit full(0); // every write fails
+        EXPECT_EQ(config->save(), ResultConfigSaveFailed);
     }
-    fs::create_symlink("/dev/full", ConfigFileTempPath); // every write fails
-    EXPECT_EQ(config->save(), ResultConfigSaveFailed);
     EXPECT_TRUE(config->isChanged());
     EXPECT_EQ(readFile("Config.jsn"), "{\"old\":1}");
     EXPECT_FALSE(fs::exists(fs::symlink_status(ConfigFileTempPath)));

@@ -116,6 +116,34 @@ TEST_F(ModelStoreTest, FailedSaveKeepsThePreviousFile)
     EXPECT_EQ(model->modified, 1);
 }
 
+TEST_F(ModelStoreTest, SaveThroughALinkOutOfTheWorkingFolderWritesNothingThere)
+{
+    const struct
+    {
+        const char* link;   // in the working folder
+        const char* target; // in the folder above it
+        int result;
+    } cases[] = {
+        {"tmp", "victim.txt", 20}, // the temporary file cannot be written
+        {"Model", "Elsewhere", 2}, // the model file cannot be given its name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        writeFile("victim.txt", "precious");
+        writeFile("Elsewhere/0001Link.jsn", "precious");
+        enterSubfolder(std::string("work-") + c.link);
+        fs::create_symlink(fs::path(workDir()) / c.target, c.link);
+        auto model = namedModel("Linked");
+        EXPECT_EQ(model->save(true), c.result);
+        EXPECT_EQ(readFile("victim.txt"), "precious");
+        EXPECT_EQ(readFile("Elsewhere/0001Link.jsn"), "precious");
+        EXPECT_EQ(fs::directory_iterator(fs::path(workDir()) / "Elsewhere")->path().filename(),
+                  "0001Link.jsn");
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_FALSE(fs::exists("tmp") && !fs::is_symlink("tmp"));
+    }
+}
+
 TEST_F(ModelStoreTest, SaveRefusesAModelWithInconsistentLists)
 {
     auto model = namedModel("Broken");

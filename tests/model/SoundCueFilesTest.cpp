@@ -1,11 +1,13 @@
 #include "model/SoundCueFiles.h"
 #include "model/Config.h"
 #include "platform/JsonStream.h"
+#include "platform/ResultCode.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -73,6 +75,14 @@ TEST_F(SoundCueFilesTest, MissingFileIsRecreatedWithTheDefaults)
     Config::CueList again;
     EXPECT_EQ(loadSoundCues(CueFile, &again), 0);
     EXPECT_EQ(again.count(), BuiltinCueCount);
+}
+
+TEST_F(SoundCueFilesTest, DefaultsThatCannotBeWrittenAreReportedAndKept)
+{
+    writeFile("TimerB1.jsn.tmp/blocked", "x"); // the temporary file cannot be made
+    EXPECT_EQ(loadSoundCues(CueFile, &cues), ResultConfigSaveFailed);
+    EXPECT_EQ(cues.count(), BuiltinCueCount);
+    EXPECT_FALSE(std::filesystem::exists("TimerB1.jsn"));
 }
 
 TEST_F(SoundCueFilesTest, PartialFileGivesExactlyItsCues)

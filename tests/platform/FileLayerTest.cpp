@@ -1,6 +1,7 @@
 #include "platform/FileLayer.h"
 #include "platform/ResultCode.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempWorkDir.h"
 
 #include <QString>
@@ -169,9 +170,7 @@ TEST_F(FileLayerTest, LeadingSlashStaysInsideTheWorkingFolder)
 
 TEST_F(FileLayerTest, FailedWriteAndFailedFlushAreReported)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    fs::create_symlink("/dev/full", "full");
+    const FileSizeLimit full(0); // every byte written to a file fails
     FileHandle file = nullptr;
 
     // A small write sits in the buffer: the failure shows when it is flushed.
@@ -185,6 +184,23 @@ TEST_F(FileLayerTest, FailedWriteAndFailedFlushAreReported)
     ASSERT_EQ(fileOpenWrite("./full", &file), ResultOk);
     EXPECT_EQ(fileWrite(big.data(), static_cast<uint32_t>(big.size()), &file), ResultDeviceFailure);
     fileClose(&file);
+
+    // A sync pushes the buffer out and reports the failure.
+    ASSERT_EQ(fileOpenWrite("./full", &file), ResultOk);
+    EXPECT_EQ(fileWrite("abc", 3, &file), ResultOk);
+    EXPECT_EQ(fileSync(&file), ResultDeviceFailure);
+    fileClose(&file);
+}
+
+TEST_F(FileLayerTest, SyncWritesTheBufferOut)
+{
+    FileHandle file = nullptr;
+    ASSERT_EQ(fileOpenWrite("./synced.txt", &file), ResultOk);
+    EXPECT_EQ(fileWrite("abc", 3, &file), ResultOk);
+    EXPECT_EQ(fileSync(&file), ResultOk);
+    EXPECT_EQ(readFile("synced.txt"), "abc");
+    fileClose(&file);
+    EXPECT_EQ(fileSync(&file), ResultDeviceFailure);
 }
 
 TEST_F(FileLayerTest, ListingFillsFileInfo)

@@ -32,6 +32,13 @@ void TempWorkDir::writeFile(const std::string& relativePath, const std::string& 
     out << contents;
 }
 
+void TempWorkDir::enterSubfolder(const std::string& relativePath)
+{
+    const fs::path folder = fs::path(workDir_) / relativePath;
+    fs::create_directories(folder);
+    fs::current_path(folder);
+}
+
 std::string TempWorkDir::readFile(const std::string& relativePath) const
 {
     std::ifstream in(fs::path(workDir_) / relativePath, std::ios::binary);

@@ -19,6 +19,10 @@ protected:
     void writeFile(const std::string& relativePath, const std::string& contents);
     // Reads a file relative to the working folder; empty when missing.
     std::string readFile(const std::string& relativePath) const;
+    // Makes a new folder below the temporary one the working folder, so that
+    // paths climbing out of it still land in the temporary folder. workDir(),
+    // writeFile and readFile stay with the temporary folder.
+    void enterSubfolder(const std::string& relativePath);
 
 private:
     std::string workDir_;

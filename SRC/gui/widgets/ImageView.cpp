@@ -7,7 +7,6 @@
 #include "graphics/ImageFile.h"
 #include "gui/ColourScheme.h"
 #include "gui/widgets/IconPaint.h"
-#include "platform/PathConfine.h"
 #include "platform/ResultCode.h"
 
 #include <cstdlib>
@@ -67,16 +66,11 @@ void ImageView::loadFile()
         return;
     if ((imageMode & ModePicture) ? !picture.isEmpty() : bitmap != nullptr)
         return;
-    String path;
-    if (confinePath("", imageName.c_str(), &path) != 0) {
-        loadResult = ResultOpenFailed;
-        return;
-    }
     if (imageMode & ModePicture) {
-        loadResult = loadImageFile(picture, path.c_str());
+        loadResult = loadImageFile(picture, imageName.c_str());
     } else {
         ImageData* loaded = nullptr;
-        loadResult = loadMonoBmp(path.c_str(), &loaded);
+        loadResult = loadMonoBmp(imageName.c_str(), &loaded);
         bitmap = loaded;
     }
 }

@@ -237,8 +237,7 @@ void ModelImageForm::loadBackgroundPreview()
     preview_.clear();
     const String& path = model_->backgroundImage;
     ImageData loaded;
-    if (path.length() != 0 && isConfinedName(path.c_str()) &&
-        loadImageFile(loaded, path.c_str()) == 0) {
+    if (path.length() != 0 && loadImageFile(loaded, path.c_str()) == 0) {
         loaded.fit(preview_, PictureWidth, PictureHeight, ImageData::FitFill);
     }
     backgroundRow->height = static_cast<int16_t>(preview_.height());

@@ -3,6 +3,7 @@
 #include "model/Config.h"
 #include "model/Model.h"
 #include "platform/FileLayer.h"
+#include "platform/FileSave.h"
 #include "platform/ResultCode.h"
 #include "platform/String.h"
 
@@ -98,31 +99,25 @@ bool newModelFileName(const char* hostPath, char out[ModelFileNameSize])
 // Copies the host file into the working folder's `path`: 0, 5 or 2.
 int copyIntoWorkFolder(const char* hostPath, const char* path)
 {
-    std::FILE* source = std::fopen(hostPath, "rb");
-    if (!source) {
+    FileHandle source = nullptr;
+    if (fileOpenReadOutside(hostPath, &source) != ResultOk) {
         return ResultOpenFailed;
     }
     dirMake(ModelFolder);
-    FileHandle target = nullptr;
-    int result = fileOpenWrite(path, &target);
-    char buffer[CopyChunk];
-    while (result == ResultOk) {
-        const size_t count = std::fread(buffer, 1, sizeof buffer, source);
-        if (count > 0) {
-            result = fileWrite(buffer, static_cast<uint32_t>(count), &target);
-        }
-        if (count < sizeof buffer) {
-            result = result == ResultOk && std::ferror(source) ? ResultOpenFailed : result;
-            break;
-        }
-    }
-    std::fclose(source);
-    if (target) {
-        fileClose(&target);
-    }
-    if (result != ResultOk) {
-        fileDelete(path);
-    }
+    const int result = saveFile(path, nullptr, [&source](FileHandle* target) -> int {
+        char buffer[CopyChunk];
+        uint32_t count = 0;
+        do {
+            if (fileRead(buffer, sizeof buffer, &source, &count) != ResultOk) {
+                return ResultOpenFailed;
+            }
+            if (count > 0 && fileWrite(buffer, count, target) != ResultOk) {
+                return ResultDeviceFailure;
+            }
+        } while (count == sizeof buffer);
+        return ResultOk;
+    });
+    fileClose(&source);
     return result == ResultOk || result == ResultOpenFailed ? result : ResultDeviceFailure;
 }
 
@@ -173,6 +168,5 @@ int installModelFile(const char* fileName)
     config.resetReceiverLink();
     running.unlock(1);
     config.setModelFile(fileName);
-    config.save();
-    return ResultOk;
+    return config.save();
 }

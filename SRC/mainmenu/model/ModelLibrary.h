@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ResultCode.h"
+
 #include <cstdint>
 
 // The model memory (./Model) as the Select Model screen changes it:
@@ -20,12 +22,20 @@ int deleteModelFile(const char* fileName);
 // copied in under a new name that sorts after every model ("NNNN" + the start
 // of its own name + ".jsn"). 0; 5 when the file cannot be read or no name is
 // free; 2 when the copy cannot be written (nothing is left behind).
-// `copied` tells whether a copy was made.
+// `copied` tells whether a copy was made. The only reader of a file outside
+// the working folder (fileOpenReadOutside).
 int importModelFile(const char* hostPath, char fileName[ModelFileNameSize], bool* copied);
 
 // Loads "./Model/<fileName>" and installs it as the running model: the
 // receiver link restarts, "model-File" names the file, the model counts as
 // changed (so it is written back and loaded at the next start) and
-// Config.jsn is written. 0, or the load's result with the running model and
-// the settings unchanged.
+// Config.jsn is written. 0; 18 when the model was installed but Config.jsn
+// could not be written; otherwise the load's result with the running model
+// and the settings unchanged.
 int installModelFile(const char* fileName);
+
+// True when installModelFile's result means the model now runs.
+inline bool modelInstalled(int result)
+{
+    return result == ResultOk || result == ResultConfigSaveFailed;
+}

@@ -378,12 +378,14 @@ void SelectModelForm::loadModel()
     int code = importModelFile(chosen.toUtf8().constData(), fileName, &copied);
     if (code == ResultOk) {
         code = installModelFile(fileName);
-        if (code != ResultOk && copied) {
+        if (!modelInstalled(code) && copied) {
             deleteModelFile(fileName);
         }
     }
     if (code != ResultOk) {
         toastResult(code, ToastSeconds);
+    }
+    if (!modelInstalled(code)) {
         updateSoftKeys();
         return;
     }

@@ -10,6 +10,7 @@
 #include "mainmenu/model/ModelLibrary.h"
 #include "mainmenu/model/SelectModelForm.h"
 #include "support/GoldenImage.h"
+#include "support/LogCapture.h"
 
 #include <chrono>
 #include <filesystem>
@@ -246,13 +247,31 @@ TEST_F(SelectModelFormTest, LoadingAFileFromElsewhereInstallsACopyAndReturnsHome
     fs::copy_file(fs::path(folder.workDir()) / "Model" / files[1], outside);
     press(KEY_5, 400);
     harness->at(600, [outside] { answerFileDialogRequest(QString::fromStdString(outside)); });
+    LogCapture log;
     run();
+    EXPECT_EQ(log.count("Opened outside file (read): " + outside.string()), 1);
     EXPECT_LT(closedAt, 900) << "closed back to the home screen";
     EXPECT_STREQ(appConfig().model.name.c_str(), "Model 02");
     EXPECT_STREQ(appConfig().modelFile, "0003glider.jsn");
     EXPECT_TRUE(folder.exists("Model/0003glider.jsn"));
     EXPECT_NE(appConfig().model.modified, 0);
     EXPECT_NE(folder.readFile("Config.jsn").find("0003glider.jsn"), std::string::npos);
+}
+
+TEST_F(SelectModelFormTest, SettingsThatCannotBeSavedAfterALoadAreReported)
+{
+    saveModels(2);
+    folder.writeFile("Config.tmp/blocked", "x"); // Config.jsn cannot be written
+    press(KEY_5, 400);
+    harness->at(600, [this] {
+        answerFileDialogRequest(QString::fromStdString(folder.workDir() + "/Model/" + files[1]));
+    });
+    run();
+    EXPECT_STREQ(toastText.c_str(), "Unable to save configuration");
+    EXPECT_LT(closedAt, 900) << "the model runs: back to the home screen";
+    EXPECT_STREQ(appConfig().model.name.c_str(), "Model 02");
+    EXPECT_STREQ(appConfig().modelFile, files[1].c_str());
+    EXPECT_TRUE(folder.exists("Model/" + files[1]));
 }
 
 TEST_F(SelectModelFormTest, ChangedControlsShowTheWarningBeforeReturningHome)
