@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/FormFactory.h"
+#include "platform/TextId.h"
 
 #include <cstdint>
 
@@ -28,8 +29,8 @@ struct MenuItem
 {
     FormFactory factory;   // null for id 0
     const ImageData* icon; // 24 x 20 alpha mask; null for id 0
-    int16_t title;         // Locale text number
-    const char* formKey;   // the form-table key the factory opens; null for id 0
+    TextId title;
+    const char* formKey; // the form-table key the factory opens; null for id 0
 };
 
 inline constexpr int MenuItemIdCount = 57; // ids 0..56
@@ -49,8 +50,8 @@ struct MenuGroup
     };
 
     Shown shown;
-    int16_t label;    // Locale text number
-    int16_t subtitle; // Locale text number
+    TextId label;
+    TextId subtitle;
     int32_t layeredIcon;
     FormFactory factory;
     const char* formKey;
