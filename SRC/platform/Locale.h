@@ -3,8 +3,7 @@
 // The firmware's language table: every user-interface text is addressed by
 // its TextId (platform/TextId.h, generated from the built-in English table),
 // which is its number. The table starts as the built-in English texts and is
-// overwritten
-// entry by entry from "./Lang/<code>/lang.jsn", a JSON array of objects
+// overwritten entry by entry from "./Lang/<code>/lang.jsn", a JSON array of objects
 // {"id": number + 1, "text": "..."} (at most 50 characters each); missing
 // ids keep the English text. It also lists the languages found under ./Lang
 // and holds the number-announcement tables of the voice language.
