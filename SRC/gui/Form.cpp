@@ -12,7 +12,6 @@
 #include "platform/Locale.h"
 
 namespace {
-constexpr int TextErrorLoadingLuaApps = 692;
 }
 
 bool debugOverlay = false;
@@ -110,7 +109,7 @@ void reloadLuaApps(int argument)
     if (isLuaRunning())
         return;
     if (scanApps(appConfig().model.luaProps, false) != 0)
-        setToastText(appLocale().text(TextErrorLoadingLuaApps).c_str(), 3);
+        setToastText(appLocale().text(TextId::ErrorLoadingLuaApps).c_str(), 3);
     callApps(LuaAppInit, argument);
 }
 

@@ -23,7 +23,6 @@ constexpr int KeyRadius = 10;
 constexpr int KeyGap = 5;
 constexpr int KeyHeight = 40;
 constexpr int HelpIconInset = 29;
-constexpr int TextPressMenuForHelp = 710;
 constexpr int HintStartMs = 5000;
 constexpr int HintMiddleMs = 10000;
 constexpr int HintEndMs = 15000;
@@ -112,7 +111,7 @@ void Form::paintHelpHint(Canvas& canvas, int32_t width)
             iconAlpha = std::min(IconAlpha + v, 255);
             const int hintAlpha = std::min(v, 255);
             const Canvas::Point origin = canvas.getAbsolutePosition();
-            const char* hint = appLocale().text(TextPressMenuForHelp).c_str();
+            const char* hint = appLocale().text(TextId::PressMenuForHelp).c_str();
             const int32_t font = fontForRole(3);
             const int32_t w = textWidth(font, hint);
             drawColor = themeWithAlpha(ColourBox, hintAlpha);

@@ -12,15 +12,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int TextOk = 10;
-constexpr int TextFileCorrupted = 319;
-constexpr int TextApplyChanges = 360;
-constexpr int TextAntenna = 377;
-constexpr int TextLowSignal = 433;
-constexpr int TextCheckRcSwitch = 516;
-constexpr int TextCheckSignal = 581;
-constexpr int TextRcSwitchInactive = 642;
-constexpr int TextScreenshot = 707;
 constexpr int32_t CommandPromptTimeoutMs = 5000;
 constexpr int32_t LowSignalTimeoutMs = 10000;
 constexpr int16_t BatteryLowVoltage = 340;
@@ -48,10 +39,6 @@ constexpr int16_t RcCountdownAfterNo = 50;
 constexpr int16_t RcCountdownAfterReminder = 220;
 constexpr int16_t RcCountdownResend = 150;
 
-String localeText(int index)
-{
-    return appLocale().text(index);
-}
 } // namespace
 
 bool rcSwitchPowerOffRequest = false;
@@ -87,11 +74,11 @@ void ScreenManager::checkWarnings()
         String text("Rx");
         text.append(antenna > 2 ? "2" : "1");
         text.append(" ");
-        text.append(localeText(TextAntenna));
+        text.append(appLocale().text(TextId::Antenna));
         text.append(" < 8");
-        pushPopup(loopServices().createMessageBox(localeText(TextLowSignal), text,
-                                                  localeText(TextCheckSignal), LowSignalTimeoutMs,
-                                                  false));
+        pushPopup(loopServices().createMessageBox(appLocale().text(TextId::LowSignal), text,
+                                                  appLocale().text(TextId::CheckSignalBeforeFlight),
+                                                  LowSignalTimeoutMs, false));
     }
     superviseRcSwitch();
     checkMicrophoneSource();
@@ -147,7 +134,7 @@ void ScreenManager::superviseRcSwitch()
         popupOpen = false;
     } else if (requested != reportedOn && control.isAssigned()) {
         if (rcSwitchCountdown_ == 0) {
-            setToastText(localeText(TextCheckRcSwitch).c_str(), 1);
+            setToastText(appLocale().text(TextId::CheckPositionOfRc).c_str(), 1);
             rcSwitchCountdown_ = RcCountdownAfterReminder;
             rcSwitchPowerOffRequest = false;
         } else if (rcSwitchCountdown_ == RcCountdownResend) {
@@ -169,7 +156,7 @@ void ScreenManager::requestRcSwitchStatus()
 {
     if (rcRequestRetries_ > RcRequestRetryLimit) {
         rcRequestRetries_ = 0;
-        setToastText(localeText(TextRcSwitchInactive).c_str(), 1);
+        setToastText(appLocale().text(TextId::RcSwitchInactive).c_str(), 1);
     } else {
         ++rcRequestRetries_;
     }
@@ -199,14 +186,14 @@ void ScreenManager::checkScreenshotSwitch()
     }
     if (screenshotLatch_)
         return;
-    String text = localeText(TextScreenshot);
+    String text = appLocale().text(TextId::Screenshot);
     text.append(": ");
     if (saveScreenshot(&text) == 0) {
         text.append("  ");
-        text.append(localeText(TextOk));
+        text.append(appLocale().text(TextId::Ok));
         setToastText(text.c_str(), 2);
     } else {
-        text.append(localeText(TextFileCorrupted));
+        text.append(appLocale().text(TextId::FileCorrupted));
         setToastText(text.c_str(), 3);
     }
     screenshotLatch_ = true;
@@ -235,7 +222,7 @@ void ScreenManager::promptPendingCommand()
 
     popupOpen = true;
     const int pushed = pushPopup(loopServices().createMessageBox(
-        localeText(TextApplyChanges), label, deviceName, CommandPromptTimeoutMs, true));
+        appLocale().text(TextId::ApplyChanges), label, deviceName, CommandPromptTimeoutMs, true));
     const bool apply = pushed == PushDone && lastResult != 0;
     Model::lock();
     for (Command& command : model.commands) {

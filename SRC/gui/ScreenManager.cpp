@@ -21,8 +21,6 @@
 
 namespace {
 constexpr int16_t DisplaySize = 480;
-constexpr int TextReleaseButton = 468;
-constexpr int TextTurnOffReceiver = 684;
 constexpr int32_t ReceiverLinkAliveMs = 999;
 constexpr int32_t PowerOffDelayMs = 2000;
 constexpr uint8_t PowerFlagExternalPower = 0x04;
@@ -208,7 +206,7 @@ void ScreenManager::openPowerOffFormWhenRequested()
     int32_t delay = 0;
     for (int link = 0; link < 3; ++link) {
         if (loopServices().receiverLinkAge(link) <= ReceiverLinkAliveMs) {
-            setToastText(appLocale().text(TextTurnOffReceiver).c_str(), 3);
+            setToastText(appLocale().text(TextId::TurnOffReceiverFirst).c_str(), 3);
             delay = PowerOffDelayMs;
             break;
         }
@@ -223,7 +221,7 @@ void ScreenManager::remindReleaseButton()
     if ((keys_.enabledKeys & KeyScanner::LowKeysMask) == KeyScanner::LowKeysMask)
         return;
     if ((clock_.nowMs() / 1000) % 4 == 0)
-        setToastText(appLocale().text(TextReleaseButton).c_str(), 1);
+        setToastText(appLocale().text(TextId::ReleaseButton).c_str(), 1);
 }
 
 void ScreenManager::setHeaderBar(Form* bar)

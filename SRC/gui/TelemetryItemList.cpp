@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int TextDots = 25;
-constexpr int TextTimer = 182;
-constexpr int TextPin = 694;
 constexpr int32_t ServoTelemetryTile = 14;
 constexpr int32_t AntennaRx900 = 13;
 constexpr int32_t MemoryTile = 6;
@@ -23,15 +20,13 @@ constexpr int32_t MemoryTile = 6;
 struct BuiltinEntry
 {
     int32_t id;
-    int text;
+    TextId text;
 };
-constexpr BuiltinEntry Builtins[] = {{1, 65},  {4, 258},  {9, 259}, {2, 377},  {13, 377}, {5, 303},
-                                     {7, 395}, {10, 446}, {8, 115}, {11, 620}, {6, 387}};
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
+constexpr BuiltinEntry Builtins[] = {
+    {1, TextId::FlightModes}, {4, TextId::VoltageRx},  {9, TextId::TxBattery},
+    {2, TextId::Antenna},     {13, TextId::Antenna},   {5, TextId::UserName303},
+    {7, TextId::Orvobox},     {10, TextId::ModelTime}, {8, TextId::Trim},
+    {11, TextId::ModelImage}, {6, TextId::Memory}};
 
 void add(Vector<String*>& names, Vector<TimerTelemList>& items, String* name, uint8_t kind,
          int32_t id, uint8_t param)
@@ -55,7 +50,7 @@ void addBuiltins(Vector<String*>& names, Vector<TimerTelemList>& items)
     for (const BuiltinEntry& entry : Builtins) {
         if (entry.id == MemoryTile && appConfig().debugOptions == 0)
             continue;
-        auto* name = new String(text(entry.text));
+        auto* name = new String(appLocale().text(entry.text));
         if (entry.id == AntennaRx900)
             name->append(" 900MHz");
         add(names, items, name, TimerTelemList::TypeBuiltinTile, entry.id, 0);
@@ -67,9 +62,9 @@ void addTimers(Model& model, Vector<String*>& names, Vector<TimerTelemList>& ite
     for (int i = 0; Timer* timer = model.timer(i); ++i) {
         auto* name = new String();
         if (timer->label.isEmpty()) {
-            name->append(text(TextDots));
+            name->append(appLocale().text(TextId::Ellipsis));
         } else {
-            name->append(text(TextTimer));
+            name->append(appLocale().text(TextId::Timer));
             name->append(": ");
             name->append(timer->label.c_str());
         }
@@ -122,7 +117,7 @@ void addServoTelemetry(Model& model, Vector<String*>& names, Vector<TimerTelemLi
         } else {
             name->append(" ... ");
         }
-        name->append(text(TextPin));
+        name->append(appLocale().text(TextId::Pin));
         name->append(' ');
         name->appendFixed(entry->index, 0);
         name->append(": ");
@@ -141,7 +136,8 @@ void buildTelemetryItemList(Model& model, Vector<String*>& names, Vector<TimerTe
                             uint8_t flags)
 {
     if (flags & ListNone)
-        add(names, items, new String(text(TextDots)), TimerTelemList::TypeEmpty, 0, 0);
+        add(names, items, new String(appLocale().text(TextId::Ellipsis)), TimerTelemList::TypeEmpty,
+            0, 0);
     if (flags & ListBuiltins)
         addBuiltins(names, items);
     if (flags & ListLuaWindows)

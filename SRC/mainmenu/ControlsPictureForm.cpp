@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int TextOk = 10;
 constexpr int TextRole = 1;
 
 // Rows for the controls with ids 1..20, KV variant first.
@@ -60,7 +59,7 @@ const ControlMarkRect* controlMarkRects(int* count)
 
 ControlsPictureForm::ControlsPictureForm() : model_(&appConfig().model), popupWasOpen_(popupOpen)
 {
-    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextOk));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
     popupOpen = true;
 }
 

@@ -37,9 +37,8 @@ constexpr uint8_t ThrottleLockBit = 0x08;
 constexpr uint8_t ChargingBit = 0x08;
 constexpr int32_t DoublePathMode = 3;
 constexpr int BuiltinServoSensor = 14;
-constexpr int TextPercent = 26;
-constexpr int TextVolt = 34;
-constexpr int VolumeNames[HeaderBarForm::VolumeKinds] = {47, 457, 458, 459};
+constexpr TextId VolumeNames[HeaderBarForm::VolumeKinds] = {
+    TextId::Volume, TextId::BeepVolume, TextId::VarioVolume, TextId::PlaybackVolume};
 
 // Layered icons of the bar.
 enum LayeredIcon : int
@@ -69,11 +68,6 @@ enum BuiltinValue : int
     ValueModelTime = 10,
     ValueClock = 15,
 };
-
-const char* localeText(int index)
-{
-    return appLocale().text(index).c_str();
-}
 
 int linkIcon(int quality)
 {
@@ -176,7 +170,7 @@ void HeaderBarForm::paintVolumePopup(Canvas& canvas)
 {
     const TilePen pen(canvas);
     const int32_t nameEnd =
-        pen.text(ItemX, 5, localeText(VolumeNames[volumeKind]), 1, ColourForeground);
+        pen.text(ItemX, 5, appLocale().text(VolumeNames[volumeKind]).c_str(), 1, ColourForeground);
     const int level = volumeLevels[volumeKind];
     if (volumeKind == Config::VolumeSound && level == 0) {
         const ImageData& mute = builtinIcon(BuiltinIcon::SndOff);
@@ -336,13 +330,13 @@ void HeaderBarForm::paintItem(Canvas& canvas, const Item& item, int32_t top)
             if (doublePath) {
                 text.assign("R");
                 text.appendFixed(connected ? link.receiverValues[1] : 0, 0, 3);
-                text.append(localeText(TextPercent));
+                text.append(appLocale().text(TextId::Percent).c_str());
                 text.appendFixed(connected ? link.receiverValues[3] : 0, 0, 3);
             } else {
                 text.assign("Rx: ");
                 text.appendFixed(connected ? link.receiverValues[1] : 0, 0, 3);
             }
-            text.append(localeText(TextPercent));
+            text.append(appLocale().text(TextId::Percent).c_str());
             break;
         case ValueReceiverVoltage:
             if (!doublePath)
@@ -352,11 +346,11 @@ void HeaderBarForm::paintItem(Canvas& canvas, const Item& item, int32_t top)
                 break;
             }
             text.appendFixed(link.receiverValues[0] / 10, 1);
-            text.append(localeText(TextVolt));
+            text.append(appLocale().text(TextId::V).c_str());
             if (doublePath) {
                 text.append(' ');
                 text.appendFixed(link.receiverValues[2] / 10, 1);
-                text.append(localeText(TextVolt));
+                text.append(appLocale().text(TextId::V).c_str());
             }
             break;
         case ValueMemory:
@@ -404,7 +398,7 @@ void HeaderBarForm::paintBattery(Canvas& canvas, bool memoryItem)
     String text;
     if (memoryItem) {
         text.appendFixed(battery.voltage / 10, 1);
-        text.append(localeText(TextVolt));
+        text.append(appLocale().text(TextId::V).c_str());
         pen.textRight(pen.width(), 6, text.c_str(), 3, ColourForeground);
         return;
     }
@@ -427,7 +421,7 @@ void HeaderBarForm::paintBattery(Canvas& canvas, bool memoryItem)
         canvas.fillRect(at.x + x + 5, at.y + y + (35 - 7) / 2, battery.percent * 23 / 100, 7);
     }
     text.appendFixed(battery.percent, 0);
-    text.append(localeText(TextPercent));
+    text.append(appLocale().text(TextId::Percent).c_str());
     pen.textRight(429, (Height - TilePen::fontHeight(1)) / 2, text.c_str(), 1, ColourForeground);
 }
 

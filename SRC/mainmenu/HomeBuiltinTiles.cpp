@@ -20,17 +20,6 @@
 namespace {
 
 constexpr int32_t Margin = 5;
-constexpr int TextPercent = 26;
-constexpr int TextVolt = 34;
-constexpr int TextMode = 38;
-constexpr int TextTrim = 115;
-constexpr int TextVoltageRx = 258;
-constexpr int TextTxBattery = 259;
-constexpr int TextUserName = 303;
-constexpr int TextAntenna = 377;
-constexpr int TextMemory = 387;
-constexpr int TextTerminalBox = 395;
-constexpr int TextModelTime = 446;
 constexpr int32_t DoublePathMode = 3;
 constexpr uint8_t ChargingBit = 0x08;
 constexpr uint8_t TwoReceiversBit = 0x40;
@@ -39,16 +28,11 @@ constexpr int TerminalCell = 26;
 constexpr int TerminalLineHeight = 44;
 constexpr int TerminalColumns = 16;
 
-const char* localeText(int index)
-{
-    return appLocale().text(index).c_str();
-}
-
 // A voltage in 1/100 V with two decimals and "V".
 void appendVolts(String& out, int32_t hundredths, int width)
 {
     out.appendFixed(hundredths, 2, width);
-    out.append(localeText(TextVolt));
+    out.append(appLocale().text(TextId::V).c_str());
 }
 
 } // namespace
@@ -67,11 +51,11 @@ void HomeScreenForm::paintBuiltinTile(const TilePen& pen, int number, int parame
         paintReceiverVoltageTile(pen, isDouble);
         break;
     case 5:
-        paintWideTextTile(pen, TextUserName, appConfig().userName.c_str(), isDouble);
+        paintWideTextTile(pen, TextId::UserName303, appConfig().userName.c_str(), isDouble);
         break;
     case 6:
         text.clear();
-        pen.text(8, 8, localeText(TextMemory), 3, ColourHighlightText);
+        pen.text(8, 8, appLocale().text(TextId::Memory).c_str(), 3, ColourHighlightText);
         formatMemoryUsage(text, "Ext: ");
         pen.text(8, 27, text.c_str(), 3, ColourForeground);
         formatNotAvailable(text, "Int: ");
@@ -103,11 +87,11 @@ void HomeScreenForm::paintBuiltinTile(const TilePen& pen, int number, int parame
     }
 }
 
-void HomeScreenForm::paintWideTextTile(const TilePen& pen, int labelText, const char* value,
+void HomeScreenForm::paintWideTextTile(const TilePen& pen, TextId label, const char* value,
                                        bool isDouble)
 {
     const int role = TilePen::textWidth(5, value) >= pen.width() - 9 ? 2 : 5;
-    paintValue(pen, localeText(labelText), value, nullptr, role, isDouble);
+    paintValue(pen, appLocale().text(label).c_str(), value, nullptr, role, isDouble);
 }
 
 void HomeScreenForm::paintFlightModeTile(const TilePen& pen, bool isDouble)
@@ -115,14 +99,14 @@ void HomeScreenForm::paintFlightModeTile(const TilePen& pen, bool isDouble)
     const FlightMode* mode = model->flightModeAt(displayedFlightMode);
     text.assign(mode ? mode->label.c_str() : "");
     const String value(text);
-    paintWideTextTile(pen, TextMode, value.c_str(), isDouble);
+    paintWideTextTile(pen, TextId::Mode, value.c_str(), isDouble);
 }
 
 void HomeScreenForm::paintAntennaTile(const TilePen& pen, bool isDouble)
 {
     const int32_t w = pen.width();
     const int32_t h = pen.height();
-    text.assign(localeText(TextAntenna));
+    text.assign(appLocale().text(TextId::Antenna).c_str());
     text.append(" 2.4GHz");
     pen.text(Margin, Margin, text.c_str(), 0, ColourForeground);
     const bool connected = appConfig().isReceiverConnected();
@@ -144,8 +128,9 @@ void HomeScreenForm::paintAntennaTile(const TilePen& pen, bool isDouble)
                 text.assign("-");
             x = pen.text(x, top, text.c_str(), 5, ColourForeground) + 10;
         }
-        const int32_t percentLeft = pen.textRight(w - Margin, baseline - TilePen::ascent(2),
-                                                  localeText(TextPercent), 2, ColourForeground);
+        const int32_t percentLeft =
+            pen.textRight(w - Margin, baseline - TilePen::ascent(2),
+                          appLocale().text(TextId::Percent).c_str(), 2, ColourForeground);
         text.clear();
         text.appendFixed(connected ? link.receiverValues[2 * row + 1] : 0, 0, 3);
         pen.textRight(percentLeft, top, text.c_str(), 5, ColourForeground);
@@ -158,7 +143,7 @@ void HomeScreenForm::paintAntennaTile(const TilePen& pen, bool isDouble)
 void HomeScreenForm::paintRx900Tile(const TilePen& pen, bool isDouble)
 {
     const int32_t h = pen.height();
-    text.assign(localeText(TextAntenna));
+    text.assign(appLocale().text(TextId::Antenna).c_str());
     text.append(" 900MHz");
     pen.text(Margin, Margin, text.c_str(), 0, ColourForeground);
     const bool inUse = appConfig().rx900InUse();
@@ -193,7 +178,7 @@ void HomeScreenForm::paintReceiverVoltageTile(const TilePen& pen, bool isDouble)
     const int32_t h = pen.height();
     const bool connected = appConfig().isReceiverConnected();
     const bool doublePath = appConfig().wirelessMode == DoublePathMode;
-    const char* label = localeText(TextVoltageRx);
+    const char* label = appLocale().text(TextId::VoltageRx).c_str();
     const int role = isDouble && !doublePath ? 4 : 5;
     const ReceiverLink& link = systemState().link;
     if (!doublePath) {
@@ -202,8 +187,8 @@ void HomeScreenForm::paintReceiverVoltageTile(const TilePen& pen, bool isDouble)
             text.appendFixed(snapshot_.voltage[0], 2);
         else
             text.assign("-");
-        paintValue(pen, label, text.c_str(), connected ? localeText(TextVolt) : nullptr, role,
-                   isDouble);
+        paintValue(pen, label, text.c_str(),
+                   connected ? appLocale().text(TextId::V).c_str() : nullptr, role, isDouble);
     } else {
         pen.text(Margin, Margin, label, 0, ColourForeground);
         const int32_t top =
@@ -233,7 +218,7 @@ void HomeScreenForm::paintTerminalTile(const TilePen& pen, bool isDouble)
 {
     const bool twoReceivers = (model->modelFlags & TwoReceiversBit) != 0;
     const bool second = twoReceivers && isDouble;
-    text.assign(localeText(TextTerminalBox));
+    text.assign(appLocale().text(TextId::Orvobox).c_str());
     if (twoReceivers)
         text.append(second ? " 2" : " 1");
     pen.text(Margin, Margin, text.c_str(), 0, ColourForeground);
@@ -259,7 +244,7 @@ void HomeScreenForm::paintTrimTile(const TilePen& pen, bool isDouble)
     const int32_t w = pen.width();
     const int32_t h = pen.height();
     flags |= FlagTrimTileShown;
-    pen.text(Margin, Margin, localeText(TextTrim), 0, ColourForeground);
+    pen.text(Margin, Margin, appLocale().text(TextId::Trim).c_str(), 0, ColourForeground);
     int values[TrimCount];
     int markers[TrimCount];
     Model::lock();
@@ -321,7 +306,7 @@ void HomeScreenForm::paintTrimTile(const TilePen& pen, bool isDouble)
 
 void HomeScreenForm::paintBatteryTile(const TilePen& pen, bool isDouble)
 {
-    text.assign(localeText(TextTxBattery));
+    text.assign(appLocale().text(TextId::TxBattery).c_str());
     text.append(' ');
     const bool charging = (loopServices().powerFlags() & ChargingBit) != 0;
     if (style.chargeMarker && charging && (rtcSeconds() & 1) != 0)
@@ -334,7 +319,7 @@ void HomeScreenForm::paintBatteryTile(const TilePen& pen, bool isDouble)
         int width;
         const char* unit;
     };
-    const Line lines[3] = {{battery.voltage, 2, 4, localeText(TextVolt)},
+    const Line lines[3] = {{battery.voltage, 2, 4, appLocale().text(TextId::V).c_str()},
                            {battery.current, 0, 3, "mA"},
                            {battery.capacity, 1, 6, "mAh"}};
     const int count = isDouble ? 3 : 2;
@@ -369,7 +354,8 @@ void HomeScreenForm::paintModelTimeTile(const TilePen& pen, bool isDouble)
     if (isDouble)
         role = TilePen::textWidth(4, text.c_str()) >= pen.width() - 9 ? 5 : 4;
     const String value(text);
-    paintValue(pen, localeText(TextModelTime), value.c_str(), nullptr, role, isDouble);
+    paintValue(pen, appLocale().text(TextId::ModelTime).c_str(), value.c_str(), nullptr, role,
+               isDouble);
 }
 
 void HomeScreenForm::paintModelPictureTile(const TilePen& pen)

@@ -15,18 +15,6 @@
 
 namespace {
 
-constexpr int TextOff = 7;
-constexpr int TextOn = 6;
-constexpr int TextTelemetry = 45;
-constexpr int TextReceiverOnLogOff = 46;
-constexpr int TextVolume = 47;
-constexpr int TextBacklightType = 48;
-constexpr int TextIntensity = 49;
-constexpr int TextTenSeconds = 50;
-constexpr int TextSixtySeconds = 51;
-constexpr int TextAlwaysOn = 52;
-constexpr int TextColourProfile = 619;
-constexpr int TextAutoBacklight = 621;
 constexpr uint8_t LabelPadding = 10;
 constexpr int16_t VolumeMaximum = 16;
 constexpr int16_t IntensityMaximum = 1000;
@@ -34,16 +22,11 @@ constexpr int16_t IntensityStep = 100;
 
 constexpr uint8_t IconButtonPadding = 0;
 
-const String* localeText(int index)
-{
-    return &appLocale().text(index);
-}
-
 // A setting row: its label and the widgets after it.
-Row* addRow(Frame& panel, int labelText)
+Row* addRow(Frame& panel, TextId label)
 {
     Row* row = new Row;
-    row->addChild(new Lbel(localeText(labelText)->c_str(), 0, LabelPadding, fontForRole(0)), -1);
+    row->addChild(new Lbel(appLocale().text(label).c_str(), 0, LabelPadding, fontForRole(0)), -1);
     panel.addChild(row);
     return row;
 }
@@ -76,13 +59,13 @@ void HomeScreenForm::buildOptions()
     borderColor = ColourFocus;
     backgroundColor = ColourBox;
     clear();
-    telemetryItems[0] = localeText(TextOff);
-    telemetryItems[1] = localeText(TextReceiverOnLogOff);
-    telemetryItems[2] = localeText(TextOn);
-    backlightItems[0] = localeText(TextOff);
-    backlightItems[1] = localeText(TextTenSeconds);
-    backlightItems[2] = localeText(TextSixtySeconds);
-    backlightItems[3] = localeText(TextAlwaysOn);
+    telemetryItems[0] = &appLocale().text(TextId::Off);
+    telemetryItems[1] = &appLocale().text(TextId::RcvOnLogOff);
+    telemetryItems[2] = &appLocale().text(TextId::On);
+    backlightItems[0] = &appLocale().text(TextId::Off);
+    backlightItems[1] = &appLocale().text(TextId::Num10SDurat);
+    backlightItems[2] = &appLocale().text(TextId::Num60SDurat);
+    backlightItems[3] = &appLocale().text(TextId::AlwaysOn);
     addOptionRows();
     for (FormComponent* widget :
          {static_cast<FormComponent*>(optScheme), static_cast<FormComponent*>(optTelemetry),
@@ -106,12 +89,12 @@ void HomeScreenForm::addOptionRows()
     const char* const* schemeNames = nullptr;
     const int schemeCount = colourSchemeNames(&schemeNames);
     optScheme = new Selectbox(schemeNames, schemeCount, fontForRole(0), true);
-    addRow(*this, TextColourProfile)->addChild(optScheme, -1);
+    addRow(*this, TextId::ColorProfile)->addChild(optScheme, -1);
 
     optTelemetry = new Selectbox(telemetryItems, 3, fontForRole(0), true);
-    addRow(*this, TextTelemetry)->addChild(optTelemetry, -1);
+    addRow(*this, TextId::Telemetry)->addChild(optTelemetry, -1);
 
-    Row* volume = addRow(*this, TextVolume);
+    Row* volume = addRow(*this, TextId::Volume);
     optMuteIcon = nullptr;
     if (style.muteIcon) {
         optMuteIcon = new Buttonbox(nullptr, &builtinIcon(BuiltinIcon::SndOff), fontForRole(0));
@@ -129,13 +112,13 @@ void HomeScreenForm::addOptionRows()
     addChild(new Spacer(-1, 15));
 
     optBacklightType = new Selectbox(backlightItems, 4, fontForRole(0), true);
-    addRow(*this, TextBacklightType)->addChild(optBacklightType, -1);
+    addRow(*this, TextId::BacklightType)->addChild(optBacklightType, -1);
 
     optAutoBacklight = new Buttonbox(nullptr, &checkIcon(true), fontForRole(0));
-    addRow(*this, TextAutoBacklight)->addChild(optAutoBacklight, -1);
+    addRow(*this, TextId::AutomaticBacklight)->addChild(optAutoBacklight, -1);
 
     optIntensity = barBox(IntensityMaximum, IntensityMaximum, IntensityStep);
-    addRow(*this, TextIntensity)->addChild(optIntensity, -1);
+    addRow(*this, TextId::Intensity)->addChild(optIntensity, -1);
 }
 
 void HomeScreenForm::loadOptions()

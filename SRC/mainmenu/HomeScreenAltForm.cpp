@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int TextRestartAndUpdate = 440;
 constexpr uint8_t FirstPattern = 7;
 constexpr uint8_t SecondPattern = 3;
 constexpr uint8_t UpdateOffered = 0x10; // flags bit 4
@@ -109,7 +108,7 @@ void HomeScreenAltForm::beforeRequestedForms()
 {
     if ((flags & UpdateOffered) != 0 || !updateFilePresent())
         return;
-    if (askYesNo(TextRestartAndUpdate))
+    if (askYesNo(TextId::RestartAndUpdateTx))
         powerOff();
     flags |= UpdateOffered;
 }

@@ -12,18 +12,10 @@
 #include "model/SystemStatus.h"
 #include "model/TimerRuntime.h"
 #include "platform/Locale.h"
+#include "platform/ResultCode.h"
 
 namespace {
 
-constexpr int TextOk = 10;
-constexpr int TextStop = 40;
-constexpr int TextClear = 41;
-constexpr int TextStart = 225;
-constexpr int TextRunning = 226;
-constexpr int TextSaveFailed = 313;
-constexpr int TextConnectUsb = 434;
-constexpr int TextCleared = 679;
-constexpr int TextPairReceivers = 683;
 constexpr int ToastSeconds = 3;
 constexpr int8_t TrimCountdownStart = 49;
 constexpr uint8_t AlarmsShownCountdown = 200;
@@ -39,11 +31,6 @@ constexpr struct
     uint32_t key;
     uint8_t bit;
 } TerminalKeys[] = {{KEY_1, 0x80}, {KEY_2, 0x10}, {KEY_3, 0x40}, {KEY_4, 0x20}};
-
-const String* localeText(int index)
-{
-    return &appLocale().text(index);
-}
 
 bool isTrimKey(int event)
 {
@@ -68,8 +55,8 @@ HomeScreenForm::HomeScreenForm(const Style& formStyle) : model(&appConfig().mode
     softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Tools));
     softKeys[1].setIcon(SoftKey::IconDisabled, &builtinIcon(BuiltinIcon::Left));
     softKeys[2].setIcon(SoftKey::IconDisabled, &builtinIcon(BuiltinIcon::Right));
-    softKeys[3].setText(SoftKey::TextKey, localeText(TextStop));
-    softKeys[4].setText(SoftKey::TextKey, localeText(TextClear));
+    softKeys[3].setText(SoftKey::TextKey, &appLocale().text(TextId::Stop));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Clr));
 }
 
 HomeScreenForm::~HomeScreenForm() = default;
@@ -79,12 +66,12 @@ int32_t HomeScreenForm::updatePeriod()
     return UpdatePeriodMs;
 }
 
-bool HomeScreenForm::askYesNo(int textIndex)
+bool HomeScreenForm::askYesNo(TextId question)
 {
     static const String none;
     ScreenManager& manager = screenManager();
-    manager.pushForm(loopServices().createMessageBox(*localeText(textIndex), none, none, 0, true),
-                     true);
+    manager.pushForm(
+        loopServices().createMessageBox(appLocale().text(question), none, none, 0, true), true);
     return manager.lastResult != 0;
 }
 
@@ -199,7 +186,7 @@ void HomeScreenForm::clearAll(int repeat)
     model->unlock(1);
     if (repeat > 1)
         screenManager().setWaitRelease(); // no further repeats until released
-    setToastText(localeText(TextCleared)->c_str(), ToastSeconds);
+    setToastText(appLocale().text(TextId::Cleared).c_str(), ToastSeconds);
     resetLap();
 }
 
@@ -224,7 +211,7 @@ void HomeScreenForm::closeOptions()
     if (config.isChanged()) {
         const int result = config.save();
         if (result != 0) {
-            String message(*localeText(TextSaveFailed));
+            String message(appLocale().text(ResultTextBase));
             message.appendFixed(result, 0);
             setToastText(message.c_str(), ToastSeconds);
         }
@@ -300,7 +287,7 @@ void HomeScreenForm::openMainMenu()
     if (newModel && helicopter) {
         manager.pushForm(FormTable::create(form_key::HeliWizard), true);
     } else if (newModel && model->receiverId1 == 0) {
-        if (askYesNo(TextPairReceivers))
+        if (askYesNo(TextId::PairReceiversNow))
             manager.pushForm(FormTable::create(form_key::Trainer), true);
     }
     flags |= FlagUsbAsked;
@@ -324,7 +311,7 @@ void HomeScreenForm::updateSoftKeys()
         softKeys[1].setIcon(kind, &builtinIcon(BuiltinIcon::Right));
         softKeys[2].setIcon(kind, &builtinIcon(BuiltinIcon::Down));
         softKeys[3].setIcon(kind, &builtinIcon(BuiltinIcon::Up));
-        softKeys[4].setText(SoftKey::TextKey, localeText(TextOk));
+        softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
         return;
     }
     softKeys[0].setIcon(optionsOpen ? SoftKey::IconDisabled : SoftKey::IconKey,
@@ -336,15 +323,15 @@ void HomeScreenForm::updateSoftKeys()
     softKeys[2].setIcon(page >= lastPage ? SoftKey::IconDisabled : SoftKey::IconKey,
                         &builtinIcon(BuiltinIcon::Right));
     if (loggerState() == LoggerStopped)
-        softKeys[3].setText(SoftKey::TextKey, localeText(TextStart));
+        softKeys[3].setText(SoftKey::TextKey, &appLocale().text(TextId::Start));
     else {
-        softKeys[3].setText(SoftKey::TextKey, localeText(TextRunning));
+        softKeys[3].setText(SoftKey::TextKey, &appLocale().text(TextId::Stop226));
         flags &= static_cast<uint8_t>(~FlagClearHeld);
     }
     if (flags & FlagAnalyserKey)
         softKeys[4].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::GraphBig));
     else
-        softKeys[4].setText(SoftKey::TextKey, localeText(TextClear));
+        softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Clr));
 }
 
 // --- Update ---
@@ -415,7 +402,7 @@ void HomeScreenForm::openRequestedForms()
     const bool usbConnected = systemState().usbConnected != 0;
     if (usbConnected && (flags & FlagUsbAsked) == 0) {
         terminalByte() |= NoKeysPressed;
-        if (askYesNo(TextConnectUsb))
+        if (askYesNo(TextId::ConnectUsb))
             manager.pushForm(FormTable::create(form_key::Usb), true);
     }
     flags = static_cast<uint8_t>(usbConnected ? flags | FlagUsbAsked : flags & ~FlagUsbAsked);

@@ -8,6 +8,7 @@
 #include "model/Telemetry.h"
 #include "model/Timer.h"
 #include "platform/String.h"
+#include "platform/TextId.h"
 
 #include <cstdint>
 
@@ -163,7 +164,7 @@ protected:
     // The item type of slot 0 of the page shown is the terminal box.
     bool pageStartsWithTerminal();
     // A Yes/No question without timeout; true for Yes.
-    static bool askYesNo(int textIndex);
+    static bool askYesNo(TextId question);
     void setPage(int newPage);
     // Runs in every update after the displayed flight mode was taken and
     // before the forms the model asks for; nothing here.
@@ -211,7 +212,7 @@ private:
     void paintBatteryTile(const TilePen& pen, bool isDouble);
     void paintModelTimeTile(const TilePen& pen, bool isDouble);
     void paintModelPictureTile(const TilePen& pen);
-    void paintWideTextTile(const TilePen& pen, int labelText, const char* value, bool isDouble);
+    void paintWideTextTile(const TilePen& pen, TextId label, const char* value, bool isDouble);
 
     static constexpr int MaxItems = TimerTelemList::MaxItems;
     home_layout::Span spans_[MaxItems];

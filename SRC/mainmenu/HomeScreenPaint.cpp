@@ -24,11 +24,6 @@ constexpr int32_t TileRadius = 10;
 constexpr int32_t BadgeRadius = 10;
 constexpr int32_t Margin = 5;
 constexpr int SnapshotDue = 14;
-constexpr int TextOff = 7;
-constexpr int TextIdle = 344;
-constexpr int TextStudent = 241;
-constexpr int TextTeacher = 240;
-constexpr int TextDoublePath = 435;
 constexpr int32_t TrainerLinkAlive = 1999;
 constexpr int32_t OptionsWidth = 360;
 constexpr const char* LogoPath = "./Img/logo225.bin";
@@ -38,11 +33,6 @@ constexpr int32_t StartLogoY = 55;
 constexpr int32_t BoxedWindowHeight = 45;
 constexpr int32_t BoxedPageWidth = 480;
 constexpr int32_t BoxedPageHeight = 180;
-
-const char* localeText(int index)
-{
-    return appLocale().text(index).c_str();
-}
 
 // The canvas of a rectangle of the parent.
 void placeCanvas(Canvas& canvas, const home_layout::Rect& rect)
@@ -318,9 +308,10 @@ void HomeScreenForm::paintModelTile(Canvas& canvas)
     }
 
     Model::lock();
-    const char* badge = switchOn(model->throttleCutSwitch)    ? localeText(TextOff)
-                        : switchOn(model->throttleIdleSwitch) ? localeText(TextIdle)
-                                                              : nullptr;
+    const char* badge = switchOn(model->throttleCutSwitch) ? appLocale().text(TextId::Off).c_str()
+                        : switchOn(model->throttleIdleSwitch)
+                            ? appLocale().text(TextId::Idle).c_str()
+                            : nullptr;
     const bool trainerOn = switchOn(model->trainerSwitch);
     model->unlock(0);
     if (badge != nullptr) {
@@ -333,16 +324,17 @@ void HomeScreenForm::paintModelTile(Canvas& canvas)
     const int32_t bottom = h - Margin - TilePen::fontHeight(1);
     const int32_t mode = appConfig().wirelessMode;
     if (mode == 1) {
-        pen.text(Margin, bottom, localeText(TextStudent), 1, ColourForeground);
+        pen.text(Margin, bottom, appLocale().text(TextId::Student).c_str(), 1, ColourForeground);
     } else if (mode == 2 || mode == 4) {
-        const int32_t end = pen.text(Margin, bottom, localeText(TextTeacher), 1, ColourForeground);
+        const int32_t end = pen.text(Margin, bottom, appLocale().text(TextId::Teacher).c_str(), 1,
+                                     ColourForeground);
         const bool linked = mode == 4 || systemState().link.secondaryAge <= TrainerLinkAlive;
         if (trainerOn && linked)
             pen.image(builtinIcon(BuiltinIcon::Ok), end + 10, bottom + 10, ColourFocus);
         else
             pen.image(builtinIcon(BuiltinIcon::Cross), end + 10, bottom + 10, ColourAlert);
     } else if (mode == 3) {
-        pen.text(Margin, bottom, localeText(TextDoublePath), 1, ColourForeground);
+        pen.text(Margin, bottom, appLocale().text(TextId::DoublePath).c_str(), 1, ColourForeground);
     }
 
     if (page > lastPage)

@@ -17,16 +17,8 @@
 namespace {
 
 constexpr int32_t Margin = 5;
-constexpr int TextTimerPrefix = 264;
-constexpr int TextNorthEastSouthWest = 376;
-constexpr int TextPin = 694;
 constexpr uint8_t KeepValueFlag = 0x02;
 constexpr int ServoTelemetrySensor = 14;
-
-const char* localeText(int index)
-{
-    return appLocale().text(index).c_str();
-}
 
 // hours:mm:ss of a clock value, hours without padding.
 void appendClock(String& out, int hours, int minutes, int seconds)
@@ -77,7 +69,7 @@ void HomeScreenForm::paintTimerTile(const TilePen& pen, Timer& timer, bool isDou
 {
     const int32_t w = pen.width();
     const int32_t h = pen.height();
-    text.assign(localeText(TextTimerPrefix));
+    text.assign(appLocale().text(TextId::T).c_str());
     text.append(timer.label);
     pen.text(Margin, Margin, text.c_str(), 0, ColourForeground);
 
@@ -210,7 +202,7 @@ void HomeScreenForm::paintSensorValue(const TilePen& pen, const char* label, Tel
     }
     if (sensor.dataType == Telemetry::TypeGps) {
         const uint32_t v = static_cast<uint32_t>(sensor.shownValue);
-        const char* letters = localeText(TextNorthEastSouthWest);
+        const char* letters = appLocale().text(TextId::Nesw).c_str();
         const char letter[2] = {sensor.decimals < 4 ? letters[sensor.decimals] : '?', '\0'};
         String degrees;
         degrees.appendFixed((v >> 16) & 0xFF, 0);
@@ -266,7 +258,7 @@ void HomeScreenForm::paintServoTelemetryTile(const TilePen& pen, int entry, bool
     String label;
     appendDeviceText(label, device ? device->name : "");
     label.append(' ');
-    label.append(localeText(TextPin));
+    label.append(appLocale().text(TextId::Pin).c_str());
     label.append(' ');
     label.appendFixed(copy.index, 0);
     label.append(": ");

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int TextEdit = 12;
-constexpr int TextUser = 18;
-constexpr int TextBasic = 268;
 constexpr int DeviceExplorerItem = 51;
 constexpr uint8_t UserMenuPadding = 5;
 // Remembered positions of 128 and more read as none.
@@ -33,11 +30,6 @@ enum SoftKeyIndex : int
     KeyModelLock = 3,
     KeyEditOrExplorer = 4,
 };
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
 
 bool rememberedPosition(int slot, uint8_t* position)
 {
@@ -171,10 +163,10 @@ void MainMenuForm::setModeKeys()
 {
     const int32_t modeKind = modelLoaded() ? SoftKey::TextKey : SoftKey::TextDisabled;
     if (appConfig().useUserMenu) {
-        softKeys[KeyMode].setText(modeKind, &text(TextBasic));
-        softKeys[KeyEditOrExplorer].setText(SoftKey::TextKey, &text(TextEdit));
+        softKeys[KeyMode].setText(modeKind, &appLocale().text(TextId::Basic));
+        softKeys[KeyEditOrExplorer].setText(SoftKey::TextKey, &appLocale().text(TextId::Edit));
     } else {
-        softKeys[KeyMode].setText(modeKind, &text(TextUser));
+        softKeys[KeyMode].setText(modeKind, &appLocale().text(TextId::User));
         softKeys[KeyEditOrExplorer].setIcon(SoftKey::IconKey, menuItem(DeviceExplorerItem)->icon);
     }
 }
@@ -231,7 +223,8 @@ void MainMenuForm::addGroupEntries()
         if (!shown)
             continue;
         int32_t icon = group.layeredIcon;
-        addEntry(*this, new Link(text(group.label), text(group.subtitle), group.factory, icon));
+        addEntry(*this, new Link(appLocale().text(group.label), appLocale().text(group.subtitle),
+                                 group.factory, icon));
     }
 }
 
@@ -242,7 +235,7 @@ void MainMenuForm::addUserMenuEntries()
         const MenuItem* item = menuItem(model_->userMenu[i]);
         if (!item)
             item = menuItem(EmptyMenuItemId);
-        Link* entry = new Link(text(item->title), item->factory, item->icon);
+        Link* entry = new Link(appLocale().text(item->title), item->factory, item->icon);
         entry->notifyCallback = onEntryFormClosed;
         entry->notifyContext = this;
         addEntry(*this, entry);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/FormFactory.h"
+#include "platform/TextId.h"
 
 #include <cstdint>
 
@@ -20,8 +21,8 @@ struct MenuItem
 {
     FormFactory factory;   // null for id 0
     const ImageData* icon; // 24 x 20 alpha mask; null for id 0
-    int16_t title;         // Locale text number
-    AnyFormKey formKey;    // the key whose form the factory opens; none for id 0
+    TextId title;
+    AnyFormKey formKey; // the key whose form the factory opens; none for id 0
 };
 
 inline constexpr int MenuItemIdCount = 57; // ids 0..56
@@ -41,8 +42,8 @@ struct MenuGroup
     };
 
     Shown shown;
-    int16_t label;    // Locale text number
-    int16_t subtitle; // Locale text number
+    TextId label;
+    TextId subtitle;
     int32_t layeredIcon;
     FormFactory factory;
     AnyFormKey formKey;

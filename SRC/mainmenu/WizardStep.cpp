@@ -6,7 +6,6 @@
 #include "platform/Locale.h"
 
 namespace {
-constexpr int TextOk = 10;
 }
 
 void setWizardSoftKeys(Form& form, bool wizard)
@@ -15,7 +14,7 @@ void setWizardSoftKeys(Form& form, bool wizard)
         form.softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Backward));
         form.softKeys[4].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Forward));
     } else {
-        form.softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextOk));
+        form.softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
     }
 }
 

@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr int TextVolt = 34;
-constexpr int TextVoltageRx = 258;
-constexpr int TextAlarm = 432;
-constexpr int TextReceiverReboot = 689;
-
 constexpr int MorseToastSeconds = 2;
 constexpr int VoltageToastSeconds = 2;
 constexpr int AlarmToastSeconds = 3;
@@ -32,7 +27,7 @@ AlarmPacing pacing;
 // "Alarm: " in the current language.
 String alarmToastText()
 {
-    String text(appLocale().text(TextAlarm));
+    String text(appLocale().text(TextId::Alarm));
     text.append(": ");
     return text;
 }
@@ -318,13 +313,13 @@ bool Model::checkReceiverVoltageAlarm(int32_t voltage, uint8_t statusFlags)
     }
     String text = alarmToastText();
     if (statusFlags & StatusReceiverReboot) {
-        text.append(appLocale().text(TextReceiverReboot));
+        text.append(appLocale().text(TextId::ReceiverRebootOccurred));
     } else {
-        text.append(appLocale().text(TextVoltageRx));
+        text.append(appLocale().text(TextId::VoltageRx));
         if (statusFlags == 0) {
             text.append(" < ");
             text.appendFixed(threshold, VoltageDecimals);
-            text.append(appLocale().text(TextVolt));
+            text.append(appLocale().text(TextId::V));
         }
     }
     showToast(&text, VoltageToastSeconds);

@@ -15,7 +15,6 @@ namespace {
 constexpr int32_t defaultSwitchTypes[Config::SwitchTypeCount] = {8, 8, 8, 8, 8, 8, 8, 8, 8,
                                                                  8, 0, 0, 7, 7, 3, 3, 4, 4};
 constexpr int MaxModelFileName = 14;
-constexpr int TextLanguageNotSupported = 759;
 
 // Same as constrainInt, for storing into narrower fields.
 template <typename T> T clampTo(int32_t value, int32_t low, int32_t high)
@@ -483,7 +482,7 @@ void Config::setLanguageIndex(int index)
     }
     if (!cjkFontInstalled &&
         (std::strncmp(code, "zh", 2) == 0 || std::strncmp(code, "jp", 2) == 0)) {
-        showToast(&locale.text(TextLanguageNotSupported), 3);
+        showToast(&locale.text(TextId::LanguageNotSupported), 3);
         return;
     }
     if (index == languageIndex) {

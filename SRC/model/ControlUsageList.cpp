@@ -9,63 +9,27 @@
 
 namespace {
 
-// Text numbers of the labels.
-enum UsageText : int
-{
-    TextFlightMode = 65,
-    TextDualRate = 67,
-    TextTrim = 115,
-    TextControl = 142,
-    TextTimerStart = 182,
-    TextTrainer = 239,
-    TextAutotrim = 273,
-    TextLogging = 274,
-    TextThrottleCut = 277,
-    TextThrottleIdle = 278,
-    TextGyro = 300,
-    TextGovernor = 341,
-    TextDigitalTrim = 361,
-    TextAileronDiff = 367,
-    TextEventSound = 372,
-    TextAlarm = 432,
-    TextButterfly = 441,
-    TextVoiceOutput = 474,
-    TextEmulatedControl = 493,
-    TextSequencer = 497,
-    TextRcSwitch = 517,
-    TextMenuLeft = 527,
-    TextMenuRight = 528,
-    TextSaveControl = 574,
-    TextFlightModeAnnounce = 584,
-    TextControlSound = 604,
-    TextTelemetryControl = 606,
-    TextTimerReset = 611,
-    TextPlayerNext = 646,
-    TextPlayerPrevious = 647,
-    TextPushToTalk = 650,
-    TextMix = 701,
-};
-
 // The model's single switch assignments with their labels, in list order.
 struct SingleSwitch
 {
     SwitchItem& (*item)(Model& model);
-    int text;
+    TextId text;
 };
 
 constexpr SingleSwitch singleSwitches[] = {
-    {[](Model& m) -> SwitchItem& { return m.rcSwitchControl; }, TextRcSwitch},
-    {[](Model& m) -> SwitchItem& { return m.autotrimSwitch; }, TextAutotrim},
-    {[](Model& m) -> SwitchItem& { return m.trainerSwitch; }, TextTrainer},
-    {[](Model& m) -> SwitchItem& { return m.loggingSwitch; }, TextLogging},
-    {[](Model& m) -> SwitchItem& { return m.throttleCutSwitch; }, TextThrottleCut},
-    {[](Model& m) -> SwitchItem& { return m.throttleIdleSwitch; }, TextThrottleIdle},
-    {[](Model& m) -> SwitchItem& { return m.menuLeftSwitch; }, TextMenuLeft},
-    {[](Model& m) -> SwitchItem& { return m.menuRightSwitch; }, TextMenuRight},
-    {[](Model& m) -> SwitchItem& { return m.flightModeAnnounceSwitch; }, TextFlightModeAnnounce},
-    {[](Model& m) -> SwitchItem& { return m.audioPlayer.nextSwitch; }, TextPlayerNext},
-    {[](Model& m) -> SwitchItem& { return m.audioPlayer.previousSwitch; }, TextPlayerPrevious},
-    {[](Model& m) -> SwitchItem& { return m.voiceRec.pushToTalk; }, TextPushToTalk},
+    {[](Model& m) -> SwitchItem& { return m.rcSwitchControl; }, TextId::RcSwitch},
+    {[](Model& m) -> SwitchItem& { return m.autotrimSwitch; }, TextId::AutoTrimSwitch},
+    {[](Model& m) -> SwitchItem& { return m.trainerSwitch; }, TextId::TrainerSwitch},
+    {[](Model& m) -> SwitchItem& { return m.loggingSwitch; }, TextId::StartLoggingSwitch},
+    {[](Model& m) -> SwitchItem& { return m.throttleCutSwitch; }, TextId::ThrottleCutSwitch},
+    {[](Model& m) -> SwitchItem& { return m.throttleIdleSwitch; }, TextId::ThrottleIdleSwitch},
+    {[](Model& m) -> SwitchItem& { return m.menuLeftSwitch; }, TextId::SwitchToPreviousPage},
+    {[](Model& m) -> SwitchItem& { return m.menuRightSwitch; }, TextId::SwitchToFollowingPage},
+    {[](Model& m) -> SwitchItem& { return m.flightModeAnnounceSwitch; },
+     TextId::AnnounceCurrentFlightMode},
+    {[](Model& m) -> SwitchItem& { return m.audioPlayer.nextSwitch; }, TextId::PlayNext},
+    {[](Model& m) -> SwitchItem& { return m.audioPlayer.previousSwitch; }, TextId::PlayPrevious},
+    {[](Model& m) -> SwitchItem& { return m.voiceRec.pushToTalk; }, TextId::PushToTalk},
 };
 
 // Decimal text of a small number.
@@ -77,11 +41,6 @@ struct Number
     }
     char text[12];
 };
-
-const char* text(int number)
-{
-    return appLocale().text(number).c_str();
-}
 
 class UsageListBuilder
 {
@@ -104,24 +63,29 @@ public:
 
     void addFlightMode(Model& model, FlightMode& mode)
     {
-        add(mode.modeSwitch, {text(TextFlightMode), "| ", mode.label.c_str()});
-        add(mode.aileronDiffSwitch, {text(TextAileronDiff)});
-        add(mode.brakeSwitch, {text(TextButterfly)});
-        add(mode.trimControl5, {text(TextDigitalTrim), "|5"});
-        add(mode.trimControl6, {text(TextDigitalTrim), "|6"});
+        add(mode.modeSwitch,
+            {appLocale().text(TextId::FlightModes).c_str(), "| ", mode.label.c_str()});
+        add(mode.aileronDiffSwitch, {appLocale().text(TextId::AileronDifferential).c_str()});
+        add(mode.brakeSwitch, {appLocale().text(TextId::Butterfly).c_str()});
+        add(mode.trimControl5, {appLocale().text(TextId::DigitalTrim).c_str(), "|5"});
+        add(mode.trimControl6, {appLocale().text(TextId::DigitalTrim).c_str(), "|6"});
         for (int i = 0; i < FlightMode::GyroValues; ++i) {
             const Number sensitivity(i / 3 + 1, " %d|");
-            add(mode.gyro[i], {text(TextGyro), sensitivity.text, Number(i % 3 + 1).text});
+            add(mode.gyro[i], {appLocale().text(TextId::GyroSens).c_str(), sensitivity.text,
+                               Number(i % 3 + 1).text});
         }
         for (int i = 0; i < FlightMode::GovernorValues; ++i)
-            add(mode.governor[i], {text(TextGovernor), "|", Number(i + 1).text});
+            add(mode.governor[i],
+                {appLocale().text(TextId::Governor).c_str(), "|", Number(i + 1).text});
         for (uint16_t i = 0; i < mode.functionSpecs.count(); ++i) {
             const ModelFunction* function = model.function(i);
             add(mode.functionSpecs[i].drSwitch,
-                {text(TextDualRate), "|", function ? function->label.c_str() : "??"});
+                {appLocale().text(TextId::DualRateExponential).c_str(), "|",
+                 function ? function->label.c_str() : "??"});
         }
         for (uint16_t i = 0; i < mode.mixValues.count(); ++i)
-            add(mode.mixValues[i].mixSwitch, {text(TextMix), "|", Number(i + 1).text});
+            add(mode.mixValues[i].mixSwitch,
+                {appLocale().text(TextId::Mix).c_str(), "|", Number(i + 1).text});
     }
 
     int result() const { return result_; }
@@ -138,37 +102,43 @@ int Model::controlUsageList(Vector<ControlUsage>& list)
     list.clear();
     UsageListBuilder usage(list);
     for (const SingleSwitch& single : singleSwitches)
-        usage.add(single.item(*this), {text(single.text)});
+        usage.add(single.item(*this), {appLocale().text(single.text).c_str()});
     for (ModelFunction& function : functions) {
-        usage.add(function.control, {text(TextControl), "|", function.label.c_str()});
-        usage.add(function.trimControl, {text(TextTrim), "|", function.label.c_str()});
+        usage.add(function.control,
+                  {appLocale().text(TextId::Function).c_str(), "|", function.label.c_str()});
+        usage.add(function.trimControl,
+                  {appLocale().text(TextId::Trim).c_str(), "|", function.label.c_str()});
     }
     for (SwitchItem& control : saveControls)
-        usage.add(control, {text(TextSaveControl)});
+        usage.add(control, {appLocale().text(TextId::LogInputControls).c_str()});
     for (TrainerSwitch& emulated : trainerSwitches)
-        usage.add(emulated.control, {text(TextEmulatedControl)});
+        usage.add(emulated.control, {appLocale().text(TextId::EmulatedControls).c_str()});
     for (Sequencer& sequencer : sequencers)
-        usage.add(sequencer.switchItem, {text(TextSequencer), "|", sequencer.label.c_str()});
+        usage.add(sequencer.switchItem,
+                  {appLocale().text(TextId::Sequencer).c_str(), "|", sequencer.label.c_str()});
     for (uint16_t i = 0; i < timers.count(); ++i) {
         Timer& timer = timers[i];
         const Number name(i + 1, "T%02d");
-        usage.add(timer.startSwitch,
-                  {name.text, "|", timer.label.c_str(), " (", text(TextTimerStart), ")"});
-        usage.add(timer.resetSwitch,
-                  {name.text, "|", timer.label.c_str(), " (", text(TextTimerReset), ")"});
+        usage.add(timer.startSwitch, {name.text, "|", timer.label.c_str(), " (",
+                                      appLocale().text(TextId::Timer).c_str(), ")"});
+        usage.add(timer.resetSwitch, {name.text, "|", timer.label.c_str(), " (",
+                                      appLocale().text(TextId::ResetSwitch).c_str(), ")"});
     }
     for (uint16_t i = 0; i < voiceOutputs.count(); ++i)
-        usage.add(voiceOutputs[i].triggerSwitch, {text(TextVoiceOutput), "|", Number(i + 1).text});
+        usage.add(voiceOutputs[i].triggerSwitch,
+                  {appLocale().text(TextId::VoiceOutput).c_str(), "|", Number(i + 1).text});
     for (TelemetryControl& control : telemetryControls)
         usage.add(control.enableSwitch, {control.shortLabel, "|", control.label.c_str(), " (",
-                                         text(TextTelemetryControl), ")"});
+                                         appLocale().text(TextId::TelemetryControls).c_str(), ")"});
     for (EventSound& sound : eventSounds)
-        usage.add(sound.eventSwitch, {text(TextEventSound), "|", sound.file});
+        usage.add(sound.eventSwitch,
+                  {appLocale().text(TextId::SoundsOnEvent).c_str(), "|", sound.file});
     for (SoundOfControl& sound : controlSounds)
-        usage.add(sound.control, {text(TextControlSound), "|", sound.file});
+        usage.add(sound.control,
+                  {appLocale().text(TextId::SoundOfPropControls).c_str(), "|", sound.file});
     for (uint16_t i = 0; i < alarms.count(); ++i)
-        usage.add(alarms[i].alarmSwitch,
-                  {text(TextAlarm), Number(i + 1).text, "|", alarms[i].file});
+        usage.add(alarms[i].alarmSwitch, {appLocale().text(TextId::Alarm).c_str(),
+                                          Number(i + 1).text, "|", alarms[i].file});
     for (LogicSwitch& logic : logicSwitches) {
         usage.add(logic.switch1, {logic.shortLabel, "|1 ", logic.label.c_str()});
         usage.add(logic.switch2, {logic.shortLabel, "|2 ", logic.label.c_str()});

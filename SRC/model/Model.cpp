@@ -1,11 +1,6 @@
 #include "model/Model.h"
 
-#include "platform/BuiltinTexts.h"
-
-namespace {
-// Texts of the default Morse letter files A..Z.
-constexpr int FirstMorseFileText = 405;
-} // namespace
+#include "platform/Locale.h"
 
 Model::Model(uint8_t servoCount) : servos(servoCount, true)
 {
@@ -21,7 +16,8 @@ Model::Model(uint8_t servoCount) : servos(servoCount, true)
         telemetryControls.append(TelemetryControl(i));
     }
     for (int i = 0; i < MorseLetters; ++i) {
-        setCharField(morseFiles[i], BuiltinTexts[FirstMorseFileText + i]);
+        // The default files of the letters A..Z are consecutive texts.
+        setCharField(morseFiles[i], Locale::builtinText(textIdAfter(TextId::AltitudeWav, i)));
     }
     flightModes[0].id = 1;
     addDefaultContent();

@@ -7,8 +7,6 @@
 
 namespace {
 
-// Label of a new autorotation mode ("Autorot.").
-constexpr int AutorotationLabelText = 349;
 // The autorotation throttle: a constant curve at -100 %.
 constexpr int32_t ConstantCurveType = 1;
 constexpr int8_t AutorotationThrottleOut = -100;
@@ -185,7 +183,7 @@ int Model::addAutorotationMode()
     FlightMode& base = flightModes[0];
     FlightMode& added = flightModes[flightModeCount];
     added = FlightMode();
-    added.label.assign(appLocale().text(AutorotationLabelText));
+    added.label.assign(appLocale().text(TextId::Autorot));
     if (!copyList(added.functionSpecs, base.functionSpecs) ||
         throttle >= added.functionSpecs.count() || !copyList(added.mixValues, base.mixValues) ||
         !copyList(added.displayedItems, base.displayedItems)) {

@@ -2,7 +2,7 @@
 #include "model/Config.h"
 #include "model/LuaProps.h"
 #include "model/Model.h"
-#include "platform/BuiltinTexts.h"
+#include "platform/Locale.h"
 
 #include <cstring>
 
@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int DefaultFlightModeText = 750; // "Default"
-constexpr int FirstMorseFileText = 405;    // "A" .. "Z"
-constexpr int LowVoltageFileText = 425;    // "Low_U.wav"
 constexpr int32_t LowVoltageThreshold = 450;
 constexpr uint8_t LowVoltageDecimals = 2;
 constexpr uint8_t ReceiverVoltageParam = 1;
@@ -341,11 +338,11 @@ Model::~Model()
 void Model::addDefaultContent()
 {
     flightModes[0].id = 1;
-    flightModes[0].label = BuiltinTexts[DefaultFlightModeText];
+    flightModes[0].label = Locale::builtinText(TextId::Default750);
     flightModeCount = 1;
     AlarmSound alarm = receiverVoltageAlarm();
     alarm.state |= AlarmSound::StateActive;
-    setCharField(alarm.file, BuiltinTexts[LowVoltageFileText]);
+    setCharField(alarm.file, Locale::builtinText(TextId::LowUWav));
     alarms.append(alarm);
     modelFlags &= ~FlagLoggingSwitchOn;
 }
@@ -355,7 +352,7 @@ void Model::ensureDefaultContent()
     if (flightModeCount == 0) {
         flightModes[0] = FlightMode();
         flightModes[0].id = 1;
-        flightModes[0].label = BuiltinTexts[DefaultFlightModeText];
+        flightModes[0].label = Locale::builtinText(TextId::Default750);
         flightModeCount = 1;
     }
     if (alarms.isEmpty() ||
@@ -400,7 +397,8 @@ void Model::clear(bool full)
     backgroundTransparency = 0;
     mainPageOpacity = 217;
     for (int i = 0; i < MorseLetters; ++i) {
-        setCharField(morseFiles[i], BuiltinTexts[FirstMorseFileText + i]);
+        // The default files of the letters A..Z are consecutive texts.
+        setCharField(morseFiles[i], Locale::builtinText(textIdAfter(TextId::AltitudeWav, i)));
     }
     morseEnabled = AllMorseLetters;
     controlKType = config.controlKL(false);

@@ -5,10 +5,10 @@
 #include "model/ModelFileFields.h"
 #include "model/ModelFileReader.h"
 #include "model/ModelFileWriter.h"
-#include "platform/BuiltinTexts.h"
 #include "platform/FileLayer.h"
 #include "platform/FileSave.h"
 #include "platform/JsonStream.h"
+#include "platform/Locale.h"
 #include "platform/ResultCode.h"
 
 #include <cstdio>
@@ -29,7 +29,6 @@ constexpr int MaxPrefix = 9999;
 constexpr int PageSize = 20;
 constexpr int HeaderDone = ResultFileCorrupted; // ends a header parse early
 
-constexpr int DefaultFlightModeText = 750;
 constexpr int16_t ServiceServoCode = 288;
 constexpr uint8_t ServiceDisplayedParams[] = {7, 9};
 
@@ -55,7 +54,7 @@ void buildServiceModel(Model& model)
     FlightMode& mode = model.flightModes[0];
     mode = FlightMode();
     mode.id = 1;
-    mode.label = BuiltinTexts[DefaultFlightModeText];
+    mode.label = Locale::builtinText(TextId::Default750);
     model.flightModeCount = 1;
     for (uint8_t param : ServiceDisplayedParams) {
         TimerTelemList item;

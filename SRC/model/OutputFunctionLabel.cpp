@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int TextDots = 25;
 constexpr uint16_t PaddedBelow = 10; // shorter names get a space before the number
 constexpr int GyroNameLength = 10;
 constexpr uint8_t HeliExternalSystem = 1;
@@ -23,14 +22,9 @@ struct LabelRange
     int16_t first;
     int16_t last;
     int16_t functionId; // 0: no function name
-    int16_t text;       // fallback text; 0 = empty name
+    TextId text;        // fallback text
     Number number;
 };
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
 
 void appendNumbered(String& out, const String& name, Number number, int value)
 {
@@ -44,13 +38,15 @@ void appendNumbered(String& out, const String& name, Number number, int value)
 
 // Codes whose label does not depend on the model type beyond the name.
 constexpr LabelRange CommonRanges[] = {
-    {OutputCode::Flap1, OutputCode::Flap1 + 3, 0, 121, Number::Spaced},
-    {OutputCode::Gear1, OutputCode::Gear1 + 3, FunctionId::Gear, 113, Number::Padded},
-    {OutputCode::Airbrake1, OutputCode::Airbrake1 + 1, FunctionId::Airbrake, 111, Number::Padded},
-    {OutputCode::HeliYaw, OutputCode::HeliYaw, FunctionId::HeliYaw, 298, Number::None},
-    {OutputCode::Governor, OutputCode::Governor, FunctionId::Governor, 341, Number::None},
-    {OutputCode::Gyro1, OutputCode::Gyro1, FunctionId::Gyro1, 300, Number::None},
-    {OutputCode::CopterMode, OutputCode::CopterMode, FunctionId::Mode, 38, Number::None},
+    {OutputCode::Flap1, OutputCode::Flap1 + 3, 0, TextId::Flap, Number::Spaced},
+    {OutputCode::Gear1, OutputCode::Gear1 + 3, FunctionId::Gear, TextId::Gear, Number::Padded},
+    {OutputCode::Airbrake1, OutputCode::Airbrake1 + 1, FunctionId::Airbrake, TextId::Airbrake,
+     Number::Padded},
+    {OutputCode::HeliYaw, OutputCode::HeliYaw, FunctionId::HeliYaw, TextId::Yaw, Number::None},
+    {OutputCode::Governor, OutputCode::Governor, FunctionId::Governor, TextId::Governor,
+     Number::None},
+    {OutputCode::Gyro1, OutputCode::Gyro1, FunctionId::Gyro1, TextId::GyroSens, Number::None},
+    {OutputCode::CopterMode, OutputCode::CopterMode, FunctionId::Mode, TextId::Mode, Number::None},
 };
 
 // The copter's and the other types' names of the stick surfaces and motors.
@@ -59,15 +55,18 @@ struct TypedRange
     int16_t first;
     int16_t last;
     int16_t functionId;
-    int16_t copterText;
-    int16_t otherText;
+    TextId copterText;
+    TextId otherText;
     bool otherUsesFunction;
 };
 
 constexpr TypedRange SurfaceRanges[] = {
-    {OutputCode::Aileron1, OutputCode::Aileron1 + 3, FunctionId::Ailerons, 668, 120, false},
-    {OutputCode::Rudder1, OutputCode::Rudder1 + 1, FunctionId::Rudder, 670, 109, true},
-    {OutputCode::Elevator1, OutputCode::Elevator1 + 3, FunctionId::Elevator, 669, 108, true},
+    {OutputCode::Aileron1, OutputCode::Aileron1 + 3, FunctionId::Ailerons, TextId::Roll668,
+     TextId::Aileron, false},
+    {OutputCode::Rudder1, OutputCode::Rudder1 + 1, FunctionId::Rudder, TextId::Yaw670,
+     TextId::Rudder, true},
+    {OutputCode::Elevator1, OutputCode::Elevator1 + 3, FunctionId::Elevator, TextId::Pitch669,
+     TextId::Elevator, true},
 };
 
 } // namespace
@@ -81,30 +80,34 @@ void Model::outputFunctionLabel(int32_t code, int channelIndex, String& out)
     };
 
     if (code <= OutputCode::LastNone) {
-        out.append(text(TextDots));
+        out.append(appLocale().text(TextId::Ellipsis));
     } else if (code >= OutputCode::FirstUser && code <= OutputCode::LastUser) {
         out.append(functionName(int16_t(code - OutputCode::UserOffset), String()));
     } else if (code >= OutputCode::Motor1 && code <= OutputCode::Motor1 + 3) {
         if (copter || modelType == TypeHelicopter)
-            out.append(functionName(FunctionId::Throttle, text(copter ? 671 : 110)));
+            out.append(
+                functionName(FunctionId::Throttle,
+                             appLocale().text(copter ? TextId::Throttle671 : TextId::Throttle)));
         else
-            appendNumbered(out, functionName(FunctionId::Throttle, text(122)), Number::Padded,
-                           code - OutputCode::Motor1 + 1);
+            appendNumbered(out,
+                           functionName(FunctionId::Throttle, appLocale().text(TextId::Engine)),
+                           Number::Padded, code - OutputCode::Motor1 + 1);
     } else if (code >= OutputCode::Swash1 && code <= OutputCode::Swash1 + 3) {
         if (modelType == TypeHelicopter) {
             static constexpr int16_t SwashFunctions[] = {
                 FunctionId::HeliRoll, FunctionId::HeliElevator, FunctionId::Collective};
-            static constexpr int16_t SwashTexts[] = {296, 449, 299};
+            static constexpr TextId SwashTexts[] = {TextId::Roll, TextId::Elevator449,
+                                                    TextId::Collective};
             const int k = code - OutputCode::Swash1;
             if (swashType == SwashType::Unmixed || rotorDirection == HeliExternalSystem) {
                 if (k < 3)
-                    out.append(functionName(SwashFunctions[k], text(SwashTexts[k])));
+                    out.append(functionName(SwashFunctions[k], appLocale().text(SwashTexts[k])));
             } else {
-                appendNumbered(out, text(302), Number::Spaced, k + 1);
+                appendNumbered(out, appLocale().text(TextId::Swash), Number::Spaced, k + 1);
             }
         }
     } else if (code == OutputCode::Gyro2 || code == OutputCode::Gyro3) {
-        String gyro(text(300));
+        String gyro(appLocale().text(TextId::GyroSens));
         gyro.padTo(GyroNameLength, true, ' ');
         gyro.append(code == OutputCode::Gyro2 ? '2' : '3');
         out.append(
@@ -112,7 +115,7 @@ void Model::outputFunctionLabel(int32_t code, int channelIndex, String& out)
     } else if (code >= OutputCode::GimbalRoll && code <= OutputCode::GimbalRoll + 2) {
         static constexpr const char* Axes[] = {" R", " P", " Y"};
         const int k = code - OutputCode::GimbalRoll;
-        String gimbal(text(618));
+        String gimbal(appLocale().text(TextId::Gimbal));
         gimbal.append(Axes[k]);
         out.append(functionName(int16_t(FunctionId::GimbalRoll + k), gimbal));
     } else {
@@ -120,18 +123,21 @@ void Model::outputFunctionLabel(int32_t code, int channelIndex, String& out)
             if (code < range.first || code > range.last)
                 continue;
             if (copter)
-                out.append(functionName(range.functionId, text(range.copterText)));
+                out.append(functionName(range.functionId, appLocale().text(range.copterText)));
             else if (range.otherUsesFunction)
-                appendNumbered(out, functionName(range.functionId, text(range.otherText)),
+                appendNumbered(out,
+                               functionName(range.functionId, appLocale().text(range.otherText)),
                                Number::Padded, code - range.first + 1);
             else
-                appendNumbered(out, text(range.otherText), Number::Spaced, code - range.first + 1);
+                appendNumbered(out, appLocale().text(range.otherText), Number::Spaced,
+                               code - range.first + 1);
         }
         for (const LabelRange& range : CommonRanges) {
             if (code < range.first || code > range.last)
                 continue;
-            const String name = range.functionId ? functionName(range.functionId, text(range.text))
-                                                 : String(text(range.text));
+            const String name = range.functionId
+                                    ? functionName(range.functionId, appLocale().text(range.text))
+                                    : String(appLocale().text(range.text));
             appendNumbered(out, name, range.number, code - range.first + 1);
         }
     }

@@ -340,7 +340,6 @@ bool sampleInputs(PhysicalControlTable& table, bool preflightMode)
 
 bool checkPreflight(Model& model, PhysicalControlTable& table)
 {
-    constexpr int TextCheckPreflight = 313;
     const bool starting =
         model.runState == Model::RunLoaded || model.runState == Model::RunStarting;
     if (!starting) {
@@ -354,7 +353,7 @@ bool checkPreflight(Model& model, PhysicalControlTable& table)
     }
     const bool pending = (model.modelFlags & Model::FlagPreflightPending) != 0;
     if (pending && model.preflightMask == 0) {
-        showToast(&appLocale().text(TextCheckPreflight), 1);
+        showToast(&appLocale().text(TextId::CheckPreFlightPosition), 1);
     }
     return pending;
 }

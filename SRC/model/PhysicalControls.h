@@ -146,9 +146,9 @@ bool sampleInputs(PhysicalControlTable& table, bool preflightMode);
 // The pre-flight check of a tick: samples the inputs (in pre-flight mode
 // while the model is loaded or starting) and sets or clears the model's
 // pre-flight-pending flag; an assigned Autotrim switch that is on also sets
-// it. While pending with an empty out-of-position mask, toast text 313 is
-// shown for 1 s. Returns whether the check is pending (the caller then
-// clears the status monitor's start marker).
+// it. While pending with an empty out-of-position mask, the toast
+// TextId::CheckPreFlightPosition is shown for 1 s. Returns whether the check is pending (the caller
+// then clears the status monitor's start marker).
 bool checkPreflight(Model& model, PhysicalControlTable& table);
 
 // The emulated motion sensors, fed by sampleInputs (x, y, z).

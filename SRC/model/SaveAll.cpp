@@ -148,7 +148,7 @@ int saveModelAndConfig()
     if (result == ResultOk)
         result = updateMcuId();
     if (result != ResultOk)
-        showToast(&appLocale().text(resultTextNumber(result)), FailureToastSeconds);
+        showToast(&appLocale().text(resultTextId(result)), FailureToastSeconds);
     return result;
 }
 

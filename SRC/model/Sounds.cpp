@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int TextOn = 6;
-constexpr int TextBeep1 = 178;
 constexpr uint8_t AnnounceSwitchOn = 0x80;
 constexpr int32_t CentreBand = 3; // percent moved before the position follows
 constexpr int32_t StillBand = 2;  // percent of movement that counts as still
@@ -35,7 +33,7 @@ void updateCentreBeep(SoundOfControl& entry, int32_t p)
     const int32_t last = entry.lastPercent;
     if ((last > 0 && p <= 0) || (last < 0 && p >= 0)) {
         entry.lastPercent = 0;
-        showToast(&appLocale().text(TextBeep1), 2);
+        showToast(&appLocale().text(TextId::Beep1), 2);
     } else if (std::abs(p) > CentreBand) {
         entry.lastPercent = static_cast<int8_t>((last + p) / 2);
     }
@@ -138,7 +136,7 @@ void playVoiceMessage(const SoundCue& cue, uint8_t mode)
     if (cue.vibration != 0 && vibrates) {
         soundOutput().startVibration(cue.vibration);
     }
-    showToast(&appLocale().text(TextOn), 1);
+    showToast(&appLocale().text(TextId::On), 1);
 }
 
 int32_t controlPercent(int32_t value)

@@ -32,7 +32,7 @@ SoundOutput& soundOutput();
 
 // Plays a cue that became due (a timer cue or a voice message): with a
 // vibration pattern and mode 0 (sound and vibration) or 2 (vibration only)
-// the pattern is started; then text 6 ("On") is shown as a toast for 1 s.
+// the pattern is started; then TextId::On is shown as a toast for 1 s.
 void playVoiceMessage(const SoundCue& cue, uint8_t mode);
 
 // Percent of a control value: the quotient by 40 truncated toward zero, plus

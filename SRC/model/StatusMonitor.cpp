@@ -32,11 +32,6 @@ constexpr int ControlScale = 40;
 constexpr int ControlMoveThreshold = 10;
 constexpr int32_t InactivityRepeatSeconds = 20;
 
-constexpr int TextReceiverBound = 380;
-constexpr int TextLowVoltage = 381;
-constexpr int TextLowSignal = 433;
-constexpr int TextShuttingDown = 696;
-
 constexpr int16_t BacklightMinimum = 20;
 constexpr int16_t BacklightMaximum = 1000;
 
@@ -56,9 +51,9 @@ enum WarningSlot : int
     SlotInactivity = 7,
 };
 
-void showText(int index, int seconds)
+void showText(TextId id, int seconds)
 {
-    showToast(&appLocale().text(index), seconds);
+    showToast(&appLocale().text(id), seconds);
 }
 
 bool fileOpens(const char* path)
@@ -85,7 +80,7 @@ bool receiverBoundWarning(Config& config)
     config.model.setGlobalOption(Model::OptReceiversChanged, false);
     if (!(systemState().rfOptions & Rf900Disabled))
         config.consumeReceiverAlarm();
-    showText(TextReceiverBound, ToastSeconds);
+    showText(TextId::ReceiverBound, ToastSeconds);
     return true;
 }
 
@@ -94,7 +89,7 @@ bool lowVoltageWarning(const Config& config, int16_t voltage)
     const bool chargingAbove = statusMonitorHooks().charging() && voltage > ChargingWarnVoltage;
     if (chargingAbove || voltage <= 0 || voltage > config.warningVoltage)
         return false;
-    showText(TextLowVoltage, ToastSeconds);
+    showText(TextId::LowTxVoltage, ToastSeconds);
     return true;
 }
 
@@ -107,7 +102,7 @@ bool warningSlotHolds(Config& config, int slot, bool lowSignal, int16_t voltage)
         return lowVoltageWarning(config, voltage);
     case SlotLowSignal:
         if (lowSignal) {
-            String text(appLocale().text(TextLowSignal));
+            String text(appLocale().text(TextId::LowSignal));
             text.append(": A1/A2");
             showToast(&text, ToastSeconds);
         }
@@ -190,7 +185,7 @@ void checkLowVoltage(Config& config, int16_t voltage, int32_t elapsedMs)
         return;
     }
     if (state.lowVoltageMs > ShutdownNoticeAfterMs)
-        showText(TextShuttingDown, 1);
+        showText(TextId::ShuttingDown, 1);
     state.lowVoltageMs = static_cast<int16_t>(state.lowVoltageMs + elapsedMs);
 }
 

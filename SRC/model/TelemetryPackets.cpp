@@ -9,6 +9,7 @@
 #include "model/UiNotifier.h"
 #include "platform/LittleEndian.h"
 #include "platform/Locale.h"
+#include "platform/ResultCode.h"
 
 #include <cstring>
 
@@ -25,7 +26,6 @@ constexpr int MaxUnitBytes = 4;
 constexpr int MessageTextMax = 17;
 constexpr int ToastTextMax = 31;
 constexpr int ToastSeconds = 3;
-constexpr int ResultTextBase = 313;
 
 enum FrameType : uint8_t
 {
@@ -361,7 +361,7 @@ void Model::forwardDeviceTelemetry(int32_t elapsedMs)
         elapsedMs < 0 ? 0 : (elapsedMs > UINT16_MAX ? UINT16_MAX : elapsedMs));
     const int result = deviceTelemetryDecoder().process(packet, length, ms);
     if (result != 0) {
-        showToast(&appLocale().text(ResultTextBase + result), ToastSeconds);
+        showToast(&appLocale().text(resultTextId(result)), ToastSeconds);
     }
 }
 

@@ -1,8 +1,11 @@
 #include "platform/BuiltinTexts.h"
 
+#include <iterator>
+
 // The built-in English user-interface texts, indexed by text number.
-// Numbers that no feature shows are empty.
-const char* const BuiltinTexts[BuiltinTextCount] = {
+// Numbers that no feature shows are empty. TextId is generated from this
+// table: one string literal per text, in order.
+const char* const BuiltinTexts[] = {
     // 0
     "English", "A2", "Tx", "Connected to PC", "Charging", "Voltage", "On", "Off", "Yes", "No",
     // 10
@@ -259,3 +262,5 @@ const char* const BuiltinTexts[BuiltinTextCount] = {
     // 750
     "Default", "Dark Blue", "Dark Green", "Dark Red", "Orange", "Dark Orange", "Gray", "Dark",
     "Japanese Language", "Language not supported"};
+
+static_assert(std::size(BuiltinTexts) == TextIdCount);

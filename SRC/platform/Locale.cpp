@@ -1,5 +1,6 @@
 #include "platform/Locale.h"
 
+#include "platform/BuiltinTexts.h"
 #include "platform/JsonDoc.h"
 #include "platform/JsonStream.h"
 #include "platform/PathConfine.h"
@@ -22,9 +23,6 @@ constexpr const char* DefaultCode = "en";
 constexpr int PoolFull = 2;
 constexpr int NameUnusable = 4;
 constexpr int NameFound = 6;
-
-constexpr int TextNo = 9;
-constexpr int TextYes = 8;
 
 bool isAsciiLetter(char byte)
 {
@@ -103,8 +101,8 @@ Locale::Locale()
         texts_.append(std::move(entry));
     }
     const bool complete = texts_.count() == TextCount;
-    yesNo_[0] = complete ? &texts_[TextNo] : nullptr;
-    yesNo_[1] = complete ? &texts_[TextYes] : nullptr;
+    yesNo_[0] = complete ? &text(TextId::No) : nullptr;
+    yesNo_[1] = complete ? &text(TextId::Yes) : nullptr;
 }
 
 Locale::~Locale()
@@ -112,10 +110,11 @@ Locale::~Locale()
     clearLanguages();
 }
 
-const String& Locale::text(int index)
+const String& Locale::text(TextId id)
 {
-    if (index >= 0 && index < texts_.count()) {
-        return texts_[static_cast<uint16_t>(index)];
+    const int number = textNumber(id);
+    if (number < texts_.count()) {
+        return texts_[static_cast<uint16_t>(number)];
     }
     // Marks the request as out of range; the fixed vector does not grow.
     texts_.at(texts_.count());
@@ -126,14 +125,15 @@ const String& Locale::text(int index)
     return texts_[0];
 }
 
-const char* Locale::builtinText(int index)
+const char* Locale::builtinText(TextId id)
 {
-    return BuiltinTexts[index >= 0 && index < TextCount ? index : 0];
+    const int number = textNumber(id);
+    return BuiltinTexts[number < TextCount ? number : 0];
 }
 
-int Locale::storeText(int index, const char* text)
+int Locale::storeText(int number, const char* text)
 {
-    if (index < 0 || index >= texts_.count()) {
+    if (number < 0 || number >= texts_.count()) {
         return 0;
     }
     const size_t size = std::strlen(text ? text : "") + 1;
@@ -143,7 +143,7 @@ int Locale::storeText(int index, const char* text)
     char* copy = pool_ + poolPosition_;
     std::memcpy(copy, text ? text : "", size);
     poolPosition_ = static_cast<uint16_t>(poolPosition_ + size);
-    texts_[static_cast<uint16_t>(index)].attach(copy, false);
+    texts_[static_cast<uint16_t>(number)].attach(copy, false);
     return 0;
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 
 // The firmware's language table: every user-interface text is addressed by
-// number. The table starts as the built-in English texts and is overwritten
-// entry by entry from "./Lang/<code>/lang.jsn", a JSON array of objects
+// its TextId (platform/TextId.h, generated from the built-in English table),
+// which is its number. The table starts as the built-in English texts and is
+// overwritten entry by entry from "./Lang/<code>/lang.jsn", a JSON array of objects
 // {"id": number + 1, "text": "..."} (at most 50 characters each); missing
 // ids keep the English text. It also lists the languages found under ./Lang
 // and holds the number-announcement tables of the voice language.
 //
 // Used on the firmware thread only.
 
-#include "platform/BuiltinTexts.h"
 #include "platform/NumberVoiceTables.h"
 #include "platform/String.h"
+#include "platform/TextId.h"
 #include "platform/Vector.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@ static_assert(sizeof(LanguageCode) == 4);
 class Locale
 {
 public:
-    static constexpr int TextCount = BuiltinTextCount;
+    static constexpr int TextCount = TextIdCount;
     static constexpr uint16_t MaxLanguages = 10;
     static constexpr int CodeMax = 3;          // bytes of a language code
     static constexpr int TextPoolSize = 18432; // bytes for loaded texts, terminators included
@@ -41,19 +42,20 @@ public:
     Locale& operator=(const Locale&) = delete;
 
     // --- Texts ---
-    // Text `index`. An index outside 0..759 gives text 0 and sets the texts
-    // vector's out-of-range flag.
-    const String& text(int index);
-    // The built-in English text (text 0 for an index outside 0..759).
-    static const char* builtinText(int index);
-    // Copies a text into the pool and attaches entry `index` to the copy:
-    // 0 when stored or ignored (index outside 0..759), 1 when the pool
-    // cannot hold it.
-    int storeText(int index, const char* text);
+    // The text `id` in the current language: appLocale().text(TextId::Ok).
+    // An id past the table (textIdFromNumber of a bad number) gives text 0
+    // and sets the texts vector's out-of-range flag.
+    const String& text(TextId id);
+    // The built-in English text (text 0 for an id past the table).
+    static const char* builtinText(TextId id);
+    // Copies a text into the pool and attaches entry `number` to the copy:
+    // 0 when stored or ignored (number outside 0..759), 1 when the pool
+    // cannot hold it. The language-file loader's entry point.
+    int storeText(int number, const char* text);
     // The texts vector (its flags record out-of-range requests).
     const Vector<String>& texts() const { return texts_; }
-    // Option list of on/off choices: option 0 is text 9 ("No"), option 1
-    // text 8 ("Yes"); follows language changes.
+    // Option list of on/off choices: option 0 is TextId::No, option 1
+    // TextId::Yes; follows language changes.
     const String* const* yesNoOptions() const { return yesNo_; }
 
     // --- Languages ---

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/TextId.h"
+
 // Firmware-wide result codes: 0 is success, every other value a failure.
 // Functions return them as a plain int; a screen reporting a failure shows
-// the language text numbered resultTextNumber(code) as a toast.
+// the language text resultTextId(code) as a toast.
 enum ResultCode : int
 {
     ResultOk = 0,
@@ -33,10 +35,13 @@ enum ResultCode : int
 
 inline constexpr int ResultCodeCount = 24;
 
-// Number of the language text shown for a failure code (1..23 -> 314..336).
-inline constexpr int resultTextNumber(int code)
+// The message texts of the codes follow this text in code order.
+inline constexpr TextId ResultTextBase = TextId::CheckPreFlightPosition;
+
+// The language text shown for a failure code (1..23 -> 314..336).
+inline constexpr TextId resultTextId(int code)
 {
-    return 313 + code;
+    return textIdAfter(ResultTextBase, code);
 }
 
 // True for a value inside the defined range 0..23.

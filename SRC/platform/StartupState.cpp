@@ -31,8 +31,11 @@ const KanaTables katakanaTables = {
 };
 
 const DisplayItemGroupEntry kDisplayItemGroupOrder[kDisplayItemGroupCount] = {
-    {DisplayGroupSystem, 57},          {DisplayGroupTimers, 71},    {DisplayGroupLua, -1},
-    {DisplayGroupServoTelemetry, 693}, {DisplayGroupTelemetry, 45},
+    {DisplayGroupSystem, TextId::System},
+    {DisplayGroupTimers, TextId::Timers},
+    {DisplayGroupLua, std::nullopt},
+    {DisplayGroupServoTelemetry, TextId::ServoTelemetry},
+    {DisplayGroupTelemetry, TextId::Telemetry},
 };
 
 namespace {

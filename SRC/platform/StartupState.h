@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/String.h"
+#include "platform/TextId.h"
 
 #include <cstdint>
+#include <optional>
 
 // Constant tables shared by several screens: the kana keyboard tables and
 // the option groups of displayed items.
@@ -55,12 +57,12 @@ enum DisplayItemGroup : uint8_t
 uint8_t displayItemGroup(uint8_t kind, int32_t parameter, uint8_t finalByte);
 
 // The order in which the option popup lists the groups present, with each
-// group's text number (-1: the label is the word "Lua"). An empty entry
+// group's text (none: the label is the word "Lua"). An empty entry
 // (DisplayGroupEmpty) comes before all of them.
 struct DisplayItemGroupEntry
 {
     uint8_t group;
-    int16_t textId;
+    std::optional<TextId> textId;
 };
 constexpr int kDisplayItemGroupCount = 5;
 extern const DisplayItemGroupEntry kDisplayItemGroupOrder[kDisplayItemGroupCount];

@@ -272,7 +272,7 @@ protected:
         FormTest::SetUp();
         form.setTitle(&title);
         form.helpPage = 3;
-        hintWidth = textWidth(fontForRole(3), appLocale().text(710).c_str());
+        hintWidth = textWidth(fontForRole(3), appLocale().text(TextId::PressMenuForHelp).c_str());
     }
     // A point inside the hint box, left of its text.
     uint32_t hintBoxPixel() const { return pixel(10 + 460 - 29 - hintWidth - 18, 10 + 3); }

@@ -2,6 +2,7 @@
 
 #include "model/SwitchItem.h"
 #include "platform/Locale.h"
+#include "support/UiText.h"
 
 #include <cstring>
 #include <string>
@@ -83,7 +84,6 @@ protected:
         return codes;
     }
     static std::string toast() { return toastText.c_str(); }
-    static std::string text(int index) { return appLocale().text(index).c_str(); }
 
     QuestionServices services;
 
@@ -167,16 +167,16 @@ TEST_F(RcSwitchSupervisionTest, InactiveToastWhenARequestFallsDueAfterFourRetrie
 {
     model().setGlobalOption(Model::OptRcSwitchPending, true);
     EXPECT_EQ(runChecks(250).size(), 5u);
-    EXPECT_NE(toast(), text(642));
+    EXPECT_NE(toast(), uiText(TextId::RcSwitchInactive));
     EXPECT_EQ(runChecks(50).size(), 1u);
-    EXPECT_EQ(toast(), text(642));
-    EXPECT_EQ(text(642), "RC Switch inactive");
+    EXPECT_EQ(toast(), uiText(TextId::RcSwitchInactive));
+    EXPECT_EQ(uiText(TextId::RcSwitchInactive), "RC Switch inactive");
     // The retries start again: the next toast comes five requests later.
     setToastText(nullptr, 0);
     runChecks(250);
-    EXPECT_NE(toast(), text(642));
+    EXPECT_NE(toast(), uiText(TextId::RcSwitchInactive));
     runChecks(50);
-    EXPECT_EQ(toast(), text(642));
+    EXPECT_EQ(toast(), uiText(TextId::RcSwitchInactive));
 }
 
 TEST_F(RcSwitchSupervisionTest, PositionReminderAtCountdownZeroThenResendAt150)
@@ -187,19 +187,19 @@ TEST_F(RcSwitchSupervisionTest, PositionReminderAtCountdownZeroThenResendAt150)
     rcSwitchPowerOffRequest = true;
     runChecks(1); // the change is taken without a question
     EXPECT_TRUE(services.questions.empty());
-    EXPECT_NE(toast(), text(516));
+    EXPECT_NE(toast(), uiText(TextId::CheckPositionOfRc));
     runChecks(1);
-    EXPECT_EQ(toast(), text(516));
-    EXPECT_EQ(text(516), "Check position of the RC Switch");
+    EXPECT_EQ(toast(), uiText(TextId::CheckPositionOfRc));
+    EXPECT_EQ(uiText(TextId::CheckPositionOfRc), "Check position of the RC Switch");
     EXPECT_EQ(manager().rcSwitchCountdown(), 220);
     EXPECT_FALSE(rcSwitchPowerOffRequest);
     EXPECT_TRUE(runChecks(69).empty());
     EXPECT_EQ(runChecks(1), std::vector<int32_t>{1}); // switch on, no option flag
     setToastText(nullptr, 0);
     runChecks(149);
-    EXPECT_NE(toast(), text(516));
+    EXPECT_NE(toast(), uiText(TextId::CheckPositionOfRc));
     runChecks(1);
-    EXPECT_EQ(toast(), text(516));
+    EXPECT_EQ(toast(), uiText(TextId::CheckPositionOfRc));
 }
 
 TEST_F(RcSwitchSupervisionTest, SwitchingOffWithThePowerOffRequestReopensThePowerOffForm)

@@ -5,6 +5,7 @@
 #include "model/StatusMonitor.h"
 #include "platform/Locale.h"
 #include "support/TempWorkDir.h"
+#include "support/UiText.h"
 
 #include <filesystem>
 #include <string>
@@ -101,7 +102,6 @@ protected:
 
     static Config& config() { return appConfig(); }
     ScreenManager& manager() { return harness->manager; }
-    static std::string text(int index) { return appLocale().text(index).c_str(); }
     static void setScreenshotSwitch(bool on)
     {
         config().screenshotControl.assign(0, SwitchItem::KindAlwaysOn, !on, false, true, false, 0,
@@ -154,9 +154,10 @@ TEST_F(ScreenChecksTest, ScreenshotSwitchTakesOnePicturePerMovementAndNoneWhenOn
     manager().tick();
     EXPECT_TRUE(fileExists("Screen001.png"));
     const std::string toast = toastText.c_str();
-    EXPECT_EQ(toast.rfind(text(707) + ": ", 0), 0u) << toast;
+    EXPECT_EQ(toast.rfind(uiText(TextId::Screenshot) + ": ", 0), 0u) << toast;
     EXPECT_NE(toast.find("Screen001.png"), std::string::npos) << toast;
-    EXPECT_EQ(toast.substr(toast.size() - text(10).size() - 2), "  " + text(10)) << toast;
+    EXPECT_EQ(toast.substr(toast.size() - uiText(TextId::Ok).size() - 2), "  " + uiText(TextId::Ok))
+        << toast;
 
     manager().tick();
     EXPECT_FALSE(fileExists("Screen002.png")) << "held on: one picture only";
@@ -236,7 +237,7 @@ TEST_F(ScreenChecksTest, PendingCommandAsksOnceAndAppliesTheAnswer)
 
     manager().tick();
     ASSERT_EQ(services.messageTitles.size(), 1u);
-    EXPECT_EQ(services.messageTitles[0], text(360));
+    EXPECT_EQ(services.messageTitles[0], uiText(TextId::ApplyChanges));
     EXPECT_EQ(services.messageTexts[0], "Gain");
     EXPECT_EQ(services.messageExtras[0], "Gyro");
     EXPECT_EQ(services.messageTimeouts[0], 5000);
@@ -273,9 +274,9 @@ TEST_F(ScreenChecksTest, WeakAntennaShowsOneNoticeNamingTheReceiver)
     manager().tick();
     manager().tick();
     ASSERT_EQ(services.messageTitles.size(), 1u);
-    EXPECT_EQ(services.messageTitles[0], text(433));
-    EXPECT_EQ(services.messageTexts[0], "Rx1 " + text(377) + " < 8");
-    EXPECT_EQ(services.messageExtras[0], text(581));
+    EXPECT_EQ(services.messageTitles[0], uiText(TextId::LowSignal));
+    EXPECT_EQ(services.messageTexts[0], "Rx1 " + uiText(TextId::Antenna) + " < 8");
+    EXPECT_EQ(services.messageExtras[0], uiText(TextId::CheckSignalBeforeFlight));
     EXPECT_EQ(services.messageTimeouts[0], 10000);
     EXPECT_FALSE(services.messageYesNo[0]) << "OK only";
 }

@@ -51,10 +51,10 @@ TEST(ColourSchemeListTest, NamesFollowTheLanguage)
     ColourSchemeList list;
     list.select(13);
     EXPECT_STREQ(list.names()[0], "Blue");
-    ASSERT_EQ(appLocale().storeText(747, "Bleu"), 0);
+    ASSERT_EQ(appLocale().storeText(textNumber(TextId::Blue), "Bleu"), 0);
     EXPECT_STREQ(list.names()[0], "Bleu");
     EXPECT_EQ(list.names().count(), BuiltinColourSchemeCount);
-    appLocale().storeText(747, Locale::builtinText(747));
+    appLocale().storeText(textNumber(TextId::Blue), Locale::builtinText(TextId::Blue));
 }
 
 TEST(ColourSchemeListTest, EverySchemeHasItsOwnIdAndAnUnusedLastColour)

@@ -2,6 +2,7 @@
 #include "model/Model.h"
 #include "platform/Locale.h"
 #include "platform/Vector.h"
+#include "support/UiText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@
 namespace {
 
 constexpr int16_t U1 = FunctionId::FirstUser;
-
-std::string text(int number)
-{
-    return appLocale().text(number).c_str();
-}
 
 void assignSwitch(SwitchItem& item, uint8_t slot)
 {
@@ -66,14 +62,15 @@ TEST_F(ControlUsageListTest, AssignedControlsInListOrderWithTwoColumnLabels)
 
     const std::vector<std::pair<const SwitchItem*, std::string>> expected = {
         {&model.rcSwitchControl, "RC Switch"},
-        {&model.findFunction(U1)->control, text(142) + "|Flaps"},
-        {&model.timers[0].resetSwitch, "T01|Flight (" + text(611) + ")"},
-        {&model.alarms[0].alarmSwitch, text(432) + "1|" + model.alarms[0].file},
+        {&model.findFunction(U1)->control, uiText(TextId::Function) + "|Flaps"},
+        {&model.timers[0].resetSwitch, "T01|Flight (" + uiText(TextId::ResetSwitch) + ")"},
+        {&model.alarms[0].alarmSwitch, uiText(TextId::Alarm) + "1|" + model.alarms[0].file},
         {&model.logicSwitch(2)->switch2,
          "L3|2 " + std::string(model.logicSwitch(2)->label.c_str())},
-        {&model.flightModes[1].modeSwitch, text(65) + "| Speed"},
-        {&model.flightModes[1].gyro[5], text(300) + " 2|3"},
-        {&model.flightModes[1].functionSpecs[0].drSwitch, text(67) + "|Flaps"},
+        {&model.flightModes[1].modeSwitch, uiText(TextId::FlightModes) + "| Speed"},
+        {&model.flightModes[1].gyro[5], uiText(TextId::GyroSens) + " 2|3"},
+        {&model.flightModes[1].functionSpecs[0].drSwitch,
+         uiText(TextId::DualRateExponential) + "|Flaps"},
     };
     EXPECT_EQ(usage(), expected);
 }

@@ -52,7 +52,7 @@ class LocaleTest : public TempWorkDir
 protected:
     std::unique_ptr<Locale> locale = std::make_unique<Locale>();
 
-    std::string text(int index) { return locale->text(index).c_str(); }
+    std::string text(TextId id) { return locale->text(id).c_str(); }
 
     std::vector<std::string> scannedNames()
     {
@@ -74,18 +74,18 @@ protected:
 TEST_F(LocaleTest, StartsWithTheBuiltInEnglishTexts)
 {
     EXPECT_EQ(locale->texts().count(), 760);
-    EXPECT_EQ(text(0), "English");
-    EXPECT_EQ(text(8), "Yes");
-    EXPECT_EQ(text(9), "No");
-    EXPECT_EQ(text(313), "Check Pre-Flight position of controls");
-    EXPECT_EQ(text(resultTextNumber(ResultLowMemory)), "Low on memory");
-    EXPECT_EQ(text(resultTextNumber(ResultOpenFailed)), "Error opening file");
-    EXPECT_EQ(text(resultTextNumber(ResultAudioBadFactChunkId)), "Audio: Invalid FACTCHUNK ID");
-    EXPECT_EQ(text(resultTextNumber(ResultControlsNotSet)), "One or more controls were not set");
-    EXPECT_EQ(text(728), "MSG_RESERVED1_DESC");
-    EXPECT_EQ(text(759), "Language not supported");
+    EXPECT_EQ(text(TextId::English), "English");
+    EXPECT_EQ(text(TextId::Yes), "Yes");
+    EXPECT_EQ(text(TextId::No), "No");
+    EXPECT_EQ(text(TextId::CheckPreFlightPosition), "Check Pre-Flight position of controls");
+    EXPECT_EQ(text(resultTextId(ResultLowMemory)), "Low on memory");
+    EXPECT_EQ(text(resultTextId(ResultOpenFailed)), "Error opening file");
+    EXPECT_EQ(text(resultTextId(ResultAudioBadFactChunkId)), "Audio: Invalid FACTCHUNK ID");
+    EXPECT_EQ(text(resultTextId(ResultControlsNotSet)), "One or more controls were not set");
+    EXPECT_EQ(text(TextId::MsgReserved1Desc), "MSG_RESERVED1_DESC");
+    EXPECT_EQ(text(TextId::LanguageNotSupported), "Language not supported");
     EXPECT_EQ(locale->languageCount(), 0);
-    EXPECT_STREQ(Locale::builtinText(404), "Set Throtle Idle");
+    EXPECT_STREQ(Locale::builtinText(TextId::SetThrotleIdle), "Set Throtle Idle");
 }
 
 TEST_F(LocaleTest, BuiltInTextsKeepSpacesQuotesAndUtf8)
@@ -107,39 +107,39 @@ TEST_F(LocaleTest, BuiltInTextsKeepSpacesQuotesAndUtf8)
         {439, ""}, // numbers no feature shows are empty
         {700, ""},
     };
-    for (const auto& [index, expected] : cases) {
-        EXPECT_EQ(text(index), expected) << "text " << index;
+    for (const auto& [number, expected] : cases) {
+        EXPECT_EQ(text(textIdFromNumber(number)), expected) << "text " << number;
     }
 }
 
 TEST_F(LocaleTest, OutOfRangeIndexGivesTextZeroAndSetsTheFlag)
 {
     EXPECT_FALSE(locale->texts().outOfRange());
-    for (int index : {760, -1, 65536 + 5, -65536}) {
-        EXPECT_EQ(text(index), "English") << index;
+    for (int number : {760, -1, 65536 + 5, -65536}) {
+        EXPECT_EQ(text(textIdFromNumber(number)), "English") << number;
     }
     EXPECT_TRUE(locale->texts().outOfRange());
     EXPECT_EQ(locale->texts().count(), 760);
-    EXPECT_STREQ(Locale::builtinText(-3), "English");
+    EXPECT_STREQ(Locale::builtinText(textIdFromNumber(-3)), "English");
 }
 
 TEST_F(LocaleTest, PartialLanguageFileFallsBackToEnglish)
 {
     writeFile("Lang/de/lang.jsn", langFile({{1, "Deutsch"}, {5, "Laden"}, {10, "Nein"}}));
     EXPECT_EQ(locale->setLanguage("de", true), ResultOk);
-    EXPECT_EQ(text(0), "Deutsch");
-    EXPECT_EQ(text(4), "Laden");
-    EXPECT_EQ(text(3), "Connected to PC");
-    EXPECT_EQ(text(5), "Voltage");
+    EXPECT_EQ(text(TextId::English), "Deutsch");
+    EXPECT_EQ(text(TextId::Charging), "Laden");
+    EXPECT_EQ(text(TextId::ConnectedToPc), "Connected to PC");
+    EXPECT_EQ(text(TextId::Voltage), "Voltage");
     EXPECT_STREQ(locale->yesNoOptions()[0]->c_str(), "Nein");
     EXPECT_STREQ(locale->yesNoOptions()[1]->c_str(), "Yes");
 
     // The next language starts again from English.
     writeFile("Lang/fr/lang.jsn", langFile({{6, "Tension"}}));
     EXPECT_EQ(locale->setLanguage("fr", false), ResultOk);
-    EXPECT_EQ(text(0), "English");
-    EXPECT_EQ(text(4), "Charging");
-    EXPECT_EQ(text(5), "Tension");
+    EXPECT_EQ(text(TextId::English), "English");
+    EXPECT_EQ(text(TextId::Charging), "Charging");
+    EXPECT_EQ(text(TextId::Voltage), "Tension");
 }
 
 TEST_F(LocaleTest, InvalidEntriesChangeNothing)
@@ -157,12 +157,12 @@ TEST_F(LocaleTest, InvalidEntriesChangeNothing)
                                       "\"},"
                                       "\"not an object\"]");
     EXPECT_EQ(locale->setLanguage("xx", false), ResultOk);
-    EXPECT_EQ(text(0), "English");
-    EXPECT_EQ(text(1), "A2");
-    EXPECT_EQ(text(2), "Tx");
-    EXPECT_EQ(text(759), "Language not supported");
+    EXPECT_EQ(text(TextId::English), "English");
+    EXPECT_EQ(text(TextId::A2), "A2");
+    EXPECT_EQ(text(TextId::Tx), "Tx");
+    EXPECT_EQ(text(TextId::LanguageNotSupported), "Language not supported");
     // 50 two-byte characters are within the limit; names match in any case.
-    EXPECT_EQ(text(3), repeat("\xC3\xA9", 50));
+    EXPECT_EQ(text(TextId::ConnectedToPc), repeat("\xC3\xA9", 50));
 }
 
 TEST_F(LocaleTest, CorruptOrMissingFileReportsFailureAndKeepsTableUsable)
@@ -170,15 +170,15 @@ TEST_F(LocaleTest, CorruptOrMissingFileReportsFailureAndKeepsTableUsable)
     writeFile("Lang/de/lang.jsn",
               "[{\"id\":1,\"text\":\"Deutsch\"},{\"id\":2,\"text\":\"B\"} garbage");
     EXPECT_EQ(locale->setLanguage("de", false), ResultOpenFailed);
-    EXPECT_EQ(text(0), "Deutsch"); // entries before the failure stay
-    EXPECT_EQ(text(2), "Tx");
+    EXPECT_EQ(text(TextId::English), "Deutsch"); // entries before the failure stay
+    EXPECT_EQ(text(TextId::Tx), "Tx");
 
     EXPECT_EQ(locale->setLanguage("it", false), ResultOpenFailed);
-    EXPECT_EQ(text(0), "English");
+    EXPECT_EQ(text(TextId::English), "English");
 
     writeFile("Lang/es/lang.jsn", "");
     EXPECT_EQ(locale->setLanguage("es", false), ResultOpenFailed);
-    EXPECT_EQ(text(0), "English");
+    EXPECT_EQ(text(TextId::English), "English");
 }
 
 TEST_F(LocaleTest, FullTextPoolStopsTheLoadAndKeepsEarlierTexts)
@@ -192,10 +192,12 @@ TEST_F(LocaleTest, FullTextPoolStopsTheLoadAndKeepsEarlierTexts)
     }
     writeFile("Lang/zh/lang.jsn", langFile(entries));
     EXPECT_EQ(locale->setLanguage("zh", false), ResultOpenFailed);
-    EXPECT_EQ(text(0), wide);
-    EXPECT_EQ(text(144), wide);
-    EXPECT_EQ(text(145), Locale::builtinText(145));
-    EXPECT_EQ(text(149), Locale::builtinText(149));
+    EXPECT_EQ(text(TextId::English), wide);
+    EXPECT_EQ(text(textIdFromNumber(144)), wide);
+    for (int number : {145, 149}) {
+        const TextId id = textIdFromNumber(number);
+        EXPECT_EQ(text(id), Locale::builtinText(id)) << number;
+    }
 
     // 17 bytes are left: a text of 16 bytes and its terminator fill the pool.
     EXPECT_EQ(locale->storeText(700, repeat("x", 17).c_str()), 1);
@@ -206,7 +208,7 @@ TEST_F(LocaleTest, FullTextPoolStopsTheLoadAndKeepsEarlierTexts)
     writeFile("Lang/en/lang.jsn", "[]");
     EXPECT_EQ(locale->setLanguage("en", false), ResultOk);
     EXPECT_EQ(locale->storeText(700, "fits"), 0);
-    EXPECT_EQ(text(700), "fits");
+    EXPECT_EQ(text(TextId::Unused700), "fits");
     EXPECT_EQ(locale->storeText(760, "ignored"), 0);
 }
 
@@ -217,7 +219,7 @@ TEST_F(LocaleTest, UnusableCodeLoadsEnglishFile)
     writeFile("lang.jsn", langFile({{1, "Outside"}}));
     for (const char* code : {"1x", "", "e", "../", "en/../..", static_cast<const char*>(nullptr)}) {
         EXPECT_EQ(locale->setLanguage(code, false), ResultOk) << (code ? code : "null");
-        EXPECT_EQ(text(0), "English (file)") << (code ? code : "null");
+        EXPECT_EQ(text(TextId::English), "English (file)") << (code ? code : "null");
     }
 }
 
@@ -226,7 +228,7 @@ TEST_F(LocaleTest, MissingNumbersFileDoesNotFailTheLanguageChange)
     writeFile("Lang/de/lang.jsn", langFile({{1, "Deutsch"}}));
     EXPECT_EQ(locale->voiceTablesResult(), ResultOpenFailed);
     EXPECT_EQ(locale->setLanguage("de", true), ResultOk);
-    EXPECT_EQ(text(0), "Deutsch");
+    EXPECT_EQ(text(TextId::English), "Deutsch");
     EXPECT_EQ(locale->voiceTablesResult(), ResultOpenFailed);
     EXPECT_EQ(locale->numberVoiceTables.loaded, 0);
 
@@ -244,13 +246,14 @@ TEST_F(LocaleTest, ShippedEnglishFileDiffersOnlyWhereIntended)
 {
     copyShippedLanguages();
     ASSERT_EQ(locale->setLanguage("en", false), ResultOk);
-    EXPECT_EQ(text(404), "Set Throttle Idle");
-    EXPECT_EQ(text(441), "Butterfly/Flaps");
-    EXPECT_EQ(text(728), "MSG_RESERVED1_DESC");
-    EXPECT_EQ(text(729), "MSG_RESERVED2_DESC");
+    EXPECT_EQ(text(TextId::SetThrotleIdle), "Set Throttle Idle");
+    EXPECT_EQ(text(TextId::Butterfly), "Butterfly/Flaps");
+    EXPECT_EQ(text(TextId::MsgReserved1Desc), "MSG_RESERVED1_DESC");
+    EXPECT_EQ(text(TextId::MsgReserved2Desc), "MSG_RESERVED2_DESC");
     for (int i = 0; i < Locale::TextCount; ++i) {
         if (i != 404 && i != 441) {
-            EXPECT_EQ(text(i), Locale::builtinText(i)) << "text " << i;
+            const TextId id = textIdFromNumber(i);
+            EXPECT_EQ(text(id), Locale::builtinText(id)) << "text " << i;
         }
     }
     const std::string file = readFile("Lang/en/lang.jsn");
@@ -282,8 +285,8 @@ TEST_F(LocaleTest, ShippedLanguagesListTenDistinctNames)
     EXPECT_FALSE(locale->isChinese(6));
 
     ASSERT_EQ(locale->setLanguage("jp", false), ResultOk);
-    EXPECT_EQ(text(0), expected[6]);
-    EXPECT_EQ(text(1), "A2");
+    EXPECT_EQ(text(TextId::English), expected[6]);
+    EXPECT_EQ(text(TextId::A2), "A2");
 }
 
 TEST_F(LocaleTest, ScanListsFoldersInCaseFreeOrderAndSkipsLongNames)
@@ -324,7 +327,7 @@ TEST_F(LocaleTest, ScanListsAtMostTenLanguages)
 TEST(LocaleGlobalTest, OneGlobalObjectStartsInEnglish)
 {
     EXPECT_EQ(&appLocale(), &appLocale());
-    EXPECT_STREQ(appLocale().text(0).c_str(), "English");
+    EXPECT_STREQ(appLocale().text(TextId::English).c_str(), "English");
 }
 
 } // namespace

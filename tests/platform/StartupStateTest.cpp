@@ -93,8 +93,8 @@ TEST(DisplayItemGroupTest, PopupOrder)
     for (int i = 0; i < kDisplayItemGroupCount; ++i) {
         EXPECT_EQ(kDisplayItemGroupOrder[i].group, expected[i]);
     }
-    EXPECT_EQ(kDisplayItemGroupOrder[2].textId, -1);
-    EXPECT_EQ(kDisplayItemGroupOrder[3].textId, 693);
+    EXPECT_EQ(kDisplayItemGroupOrder[2].textId, std::nullopt);
+    EXPECT_EQ(kDisplayItemGroupOrder[3].textId, TextId::ServoTelemetry);
 }
 
 } // namespace

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int TextOk = 10;
-constexpr int TextClear = 41;
 constexpr int SoftKeyPlay = 0;
 constexpr int SoftKeyStop = 1;
 constexpr int SoftKeyClear = 2;
@@ -28,8 +26,8 @@ AudioFileSelectForm::AudioFileSelectForm(AudioFilebox* box) : target(box)
 {
     softKeys[SoftKeyPlay].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Play));
     softKeys[SoftKeyStop].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Stop));
-    softKeys[SoftKeyClear].setText(SoftKey::TextKey, &appLocale().text(TextClear));
-    softKeys[SoftKeyOk].setText(SoftKey::TextKey, &appLocale().text(TextOk));
+    softKeys[SoftKeyClear].setText(SoftKey::TextKey, &appLocale().text(TextId::Clr));
+    softKeys[SoftKeyOk].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
     pageStart = static_cast<int16_t>(target->selected - target->selected % paged_list::PageSize);
     paged_list::styleAsFilePopup(*this);
     buildPage();

@@ -24,11 +24,6 @@
 
 namespace {
 
-constexpr int TextBack = 11;
-constexpr int TextOk = 10;
-constexpr int TextDeviceFailure = 315;
-constexpr int TextReallyDelete = 351;
-
 constexpr int FailureToastSeconds = 2;
 constexpr int SoftKeyDelete = 3;
 constexpr int SoftKeyOk = 4;
@@ -38,11 +33,6 @@ constexpr uint8_t EntryPadding = 10;
 
 constexpr const char* NoneName = "...";
 constexpr const char* UpName = "..";
-
-const String& text(int index)
-{
-    return appLocale().text(index);
-}
 
 bool sameEntry(const FileEntry& a, const FileEntry& b)
 {
@@ -86,8 +76,8 @@ FileSelector::FileSelector(String* targetPath, const char* extensionList, bool a
     } else
         screenManager().closeForm();
 
-    softKeys[0].setText(SoftKey::TextKey, &text(TextBack));
-    softKeys[SoftKeyOk].setText(SoftKey::TextKey, &text(TextOk));
+    softKeys[0].setText(SoftKey::TextKey, &appLocale().text(TextId::Back));
+    softKeys[SoftKeyOk].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
     if (allowDelete)
         softKeys[SoftKeyDelete].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Delete));
     paged_list::styleAsFilePopup(*this);
@@ -444,7 +434,8 @@ void FileSelector::openEntry(int row)
 void FileSelector::deleteEntry(int row)
 {
     ScreenManager& manager = screenManager();
-    auto* question = new MessageBoxForm(&text(TextReallyDelete), nullptr, nullptr, 0, false, 0);
+    auto* question =
+        new MessageBoxForm(&appLocale().text(TextId::ReallyDelete), nullptr, nullptr, 0, false, 0);
     if (manager.pushForm(question, true) != ScreenManager::PushDone) {
         delete question;
         return;
@@ -455,7 +446,7 @@ void FileSelector::deleteEntry(int row)
     const int index = entryOfRow(row);
     if (confinePath(target->c_str(), entries[static_cast<uint16_t>(index)].name, &path) != 0 ||
         fileDelete(path.c_str()) != 0) {
-        setToastText(text(TextDeviceFailure).c_str(), FailureToastSeconds);
+        setToastText(appLocale().text(TextId::DeviceFailure).c_str(), FailureToastSeconds);
         return;
     }
     if (row == 1)

@@ -20,18 +20,6 @@
 
 namespace {
 
-constexpr int TextOk = 10;
-constexpr int TextRev = 20;
-constexpr int TextProp = 21;
-constexpr int TextDots = 25;
-constexpr int TextPercent = 26;
-constexpr int TextClr = 41;
-constexpr int TextTitle = 134;
-constexpr int TextMoveControl = 135; // 135..137: the detection instructions
-constexpr int TextSwitchOn = 245;
-constexpr int TextCentre = 257;
-constexpr int TextApplyChanges = 360;
-
 constexpr uint8_t ForcedKeep = 0xE4;
 constexpr uint8_t ForcedSet = 0x1A;
 constexpr int32_t FullScale = 4000;
@@ -54,11 +42,6 @@ constexpr int32_t ValueBoxWidth = 180;
 constexpr int32_t ValueBoxHalf = 88;
 constexpr int32_t ValueBoxInner = 176;
 constexpr int32_t BarHeight = 26;
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
 
 // A text in `font`, centred on a canvas `width` wide, top at y (canvas
 // coordinates).
@@ -92,7 +75,7 @@ InputSelectDialog::InputSelectDialog(SwitchItem* targetItem)
     if (target)
         item = *target;
     detecting = item.isAssigned() ? 0 : 1;
-    setTitle(&text(TextTitle));
+    setTitle(&appLocale().text(TextId::SelectInputControl));
     setVisible(false);
     rebuildContent();
     armDetection();
@@ -151,18 +134,20 @@ void InputSelectDialog::setupSoftKeys()
         const bool proportional = item.hasFlag(SwitchItem::FlagProportional);
         const auto onOff = [](bool on) { return on ? SoftKey::TextOn : SoftKey::TextKey; };
         if (allowed && proportional) {
-            f1.setText(onOff(item.hasFlag(SwitchItem::FlagFullRange)), &text(TextCentre));
-            softKeys[1].setText(SoftKey::TextOn, &text(TextProp));
+            f1.setText(onOff(item.hasFlag(SwitchItem::FlagFullRange)),
+                       &appLocale().text(TextId::Centr));
+            softKeys[1].setText(SoftKey::TextOn, &appLocale().text(TextId::Prop));
         } else {
             f1.setIcon(SoftKey::IconKey, &inputSourceIcon(InputSourceIcon::SetPoint));
             const bool possible = allowed || isProportionalControl(item.physicalControl());
             softKeys[1].setText(possible ? SoftKey::TextKey : SoftKey::TextDisabled,
-                                &text(TextProp));
+                                &appLocale().text(TextId::Prop));
         }
-        softKeys[2].setText(onOff(item.hasFlag(SwitchItem::FlagReverse)), &text(TextRev));
-        softKeys[3].setText(SoftKey::TextKey, &text(TextClr));
+        softKeys[2].setText(onOff(item.hasFlag(SwitchItem::FlagReverse)),
+                            &appLocale().text(TextId::Rev));
+        softKeys[3].setText(SoftKey::TextKey, &appLocale().text(TextId::Clr));
     }
-    softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
 }
 
 bool InputSelectDialog::update(int)
@@ -347,7 +332,8 @@ void InputSelectDialog::handleEsc()
     }
     if (changed) {
         ScreenManager& manager = screenManager();
-        manager.pushForm(new MessageBoxForm(&text(TextApplyChanges), nullptr, nullptr, 0, false, 0),
+        manager.pushForm(new MessageBoxForm(&appLocale().text(TextId::ApplyChanges), nullptr,
+                                            nullptr, 0, false, 0),
                          true);
         if (manager.lastResult == 1 && target)
             *target = item;
@@ -398,13 +384,16 @@ void InputSelectDialog::paintMainPage(Canvas& canvas)
     const int32_t bigFont = fontForRole(2);
     if (detecting) {
         const int32_t line = fontHeight(bigFont);
-        for (int i = 0; i < 3; ++i)
-            drawCentred(canvas, w, 15 + i * line, text(TextMoveControl + i).c_str(), bigFont);
+        // The instructions are three consecutive texts.
+        for (int i = 0; i < 3; ++i) {
+            const TextId instruction = textIdAfter(TextId::MoveDesiredControl, i);
+            drawCentred(canvas, w, 15 + i * line, appLocale().text(instruction).c_str(), bigFont);
+        }
     }
     const int32_t divider = h * 11 / 20;
     canvas.drawHLine(at.x + 10, at.x + w - 10, at.y + divider);
     if (!item.isAssigned()) {
-        drawCentred(canvas, w, divider + 5, text(TextDots).c_str(), bigFont);
+        drawCentred(canvas, w, divider + 5, appLocale().text(TextId::Ellipsis).c_str(), bigFont);
         return;
     }
     if (!item.hasFlag(SwitchItem::FlagProportional)) {
@@ -454,10 +443,10 @@ void InputSelectDialog::paintThresholdEditor(const Canvas& canvas)
 {
     const Canvas::Point at = canvas.getAbsolutePosition();
     const int32_t w = canvas.width();
-    String line(text(TextSwitchOn));
+    String line(appLocale().text(TextId::SwitchOn));
     line.append(": \xC2\xAB ");
     line.appendFixed(roundedPercent(item.threshold), 0);
-    line.append(text(TextPercent));
+    line.append(appLocale().text(TextId::Percent));
     line.append(" \xC2\xBB");
     drawColor = themeColor(ColourForeground);
     drawCentred(canvas, w, 15, line.c_str(), fontForRole(1));
@@ -484,7 +473,7 @@ void InputSelectDialog::paintSourceValue(const Canvas& canvas, int32_t divider)
     const int32_t v = item.value();
     String percent;
     percent.appendFixed(Model::valueToPercent(v), 0, 4);
-    percent.append(text(TextPercent));
+    percent.append(appLocale().text(TextId::Percent));
     canvas.drawText(at.x + 20, at.y + top, percent.c_str(), fontForRole(0));
 
     if (!item.hasFlag(SwitchItem::FlagProportional)) {

@@ -25,16 +25,6 @@
 
 namespace {
 
-constexpr int TextDots = 25;
-constexpr int TextBack = 11;
-constexpr int TextPercent = 26;
-constexpr int TextTrim = 115;
-constexpr int TextLogMax = 359;
-constexpr int TextButterfly = 441;
-constexpr int TextAxis = 485;
-constexpr int TextShake = 515;
-constexpr int TextPpmInput = 558;
-
 constexpr int16_t ShortLabelWidth = 67;
 constexpr int16_t IconColumnWidth = 30;
 constexpr int16_t ChannelBoxWidth = 168;
@@ -49,7 +39,7 @@ using Builder = void (InputSelectDialog::*)();
 
 struct SourceCategory
 {
-    int16_t title;
+    TextId title;
     const ImageData& (*icon)();
     Builder build;
     int8_t firstKind; // kind of row 1; kinds of the other rows follow
@@ -68,35 +58,30 @@ const ImageData& timerIcon()
 
 // Categories 1..12 in page order.
 const SourceCategory SourceCategories[InputSelectDialog::CategoryCount] = {
-    {356, sourceIcon<InputSourceIcon::LogicalSwitch>, &InputSelectDialog::buildLogicalSwitchList,
-     SwitchItem::KindLogicalSwitchFirst, false},
-    {484, sourceIcon<InputSourceIcon::Accelerometer>, &InputSelectDialog::buildAccelerometerList,
-     SwitchItem::KindAccelerometerFirst, false},
-    {497, sourceIcon<InputSourceIcon::Sequencer>, &InputSelectDialog::buildSequencerList,
-     SwitchItem::KindSequencerFirst, false},
-    {558, sourceIcon<InputSourceIcon::PpmInput>, &InputSelectDialog::buildPpmInputList,
+    {TextId::LogicalSwitches, sourceIcon<InputSourceIcon::LogicalSwitch>,
+     &InputSelectDialog::buildLogicalSwitchList, SwitchItem::KindLogicalSwitchFirst, false},
+    {TextId::Accelerometer, sourceIcon<InputSourceIcon::Accelerometer>,
+     &InputSelectDialog::buildAccelerometerList, SwitchItem::KindAccelerometerFirst, false},
+    {TextId::Sequencer, sourceIcon<InputSourceIcon::Sequencer>,
+     &InputSelectDialog::buildSequencerList, SwitchItem::KindSequencerFirst, false},
+    {TextId::PpmInput, sourceIcon<InputSourceIcon::PpmInput>, &InputSelectDialog::buildPpmInputList,
      SwitchItem::KindPpmFirst, false},
-    {361, sourceIcon<InputSourceIcon::DigitalTrim>, &InputSelectDialog::buildDigitalTrimList,
-     SwitchItem::KindTrimFirst, false},
-    {606, sourceIcon<InputSourceIcon::ValueSource>, &InputSelectDialog::buildTelemetryControlList,
-     SwitchItem::KindTelemetryControlFirst, false},
-    {649, sourceIcon<InputSourceIcon::VoiceCommand>, &InputSelectDialog::buildVoiceCommandList,
-     SwitchItem::KindVoiceCommandFirst, false},
-    {675, sourceIcon<InputSourceIcon::UserApp>, &InputSelectDialog::buildUserAppList,
-     SwitchItem::KindLuaControlFirst, false},
-    {142, sourceIcon<InputSourceIcon::ValueSource>, &InputSelectDialog::buildFunctionList,
-     SwitchItem::KindFunction, true},
-    {243, sourceIcon<InputSourceIcon::Channel>, &InputSelectDialog::buildChannelList,
+    {TextId::DigitalTrim, sourceIcon<InputSourceIcon::DigitalTrim>,
+     &InputSelectDialog::buildDigitalTrimList, SwitchItem::KindTrimFirst, false},
+    {TextId::TelemetryControls, sourceIcon<InputSourceIcon::ValueSource>,
+     &InputSelectDialog::buildTelemetryControlList, SwitchItem::KindTelemetryControlFirst, false},
+    {TextId::VoiceCommands, sourceIcon<InputSourceIcon::VoiceCommand>,
+     &InputSelectDialog::buildVoiceCommandList, SwitchItem::KindVoiceCommandFirst, false},
+    {TextId::UserApplications, sourceIcon<InputSourceIcon::UserApp>,
+     &InputSelectDialog::buildUserAppList, SwitchItem::KindLuaControlFirst, false},
+    {TextId::Function, sourceIcon<InputSourceIcon::ValueSource>,
+     &InputSelectDialog::buildFunctionList, SwitchItem::KindFunction, true},
+    {TextId::Channel, sourceIcon<InputSourceIcon::Channel>, &InputSelectDialog::buildChannelList,
      SwitchItem::KindChannel, false},
-    {65, sourceIcon<InputSourceIcon::FlightMode>, &InputSelectDialog::buildFlightModeList,
-     SwitchItem::KindFlightMode, true},
-    {71, timerIcon, &InputSelectDialog::buildTimerList, SwitchItem::KindTimer, true},
+    {TextId::FlightModes, sourceIcon<InputSourceIcon::FlightMode>,
+     &InputSelectDialog::buildFlightModeList, SwitchItem::KindFlightMode, true},
+    {TextId::Timers, timerIcon, &InputSelectDialog::buildTimerList, SwitchItem::KindTimer, true},
 };
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
 
 // `prefix` followed by the number, at least `digits` digits.
 String numbered(const char* prefix, int number, int digits = 1)
@@ -116,7 +101,8 @@ String shortText(const char (&label)[4])
 
 Intbox* valueBox(int32_t font)
 {
-    auto* box = new Intbox(-100, 100, 0, 1, 4, const_cast<String*>(&text(TextPercent)), font);
+    auto* box = new Intbox(-100, 100, 0, 1, 4,
+                           const_cast<String*>(&appLocale().text(TextId::Percent)), font);
     box->intFlags |= Intbox::NoMark;
     box->setDisabled(true);
     return box;
@@ -214,7 +200,7 @@ void InputSelectDialog::addCategoryRow(int32_t number)
     const SourceCategory& entry = SourceCategories[number - 1];
     auto* row = new Row;
     row->addChild(iconButton(entry.icon()), IconColumnWidth);
-    String title(text(entry.title));
+    String title(appLocale().text(entry.title));
     title.append(">>");
     auto* label = new TextLabel(title, false, 10, fontForRole(1));
     label->notifyCallback = &InputSelectDialog::onRowChosen;
@@ -226,7 +212,7 @@ void InputSelectDialog::addCategoryRow(int32_t number)
 void InputSelectDialog::addBackRow()
 {
     String back("<<  ");
-    back.append(text(TextBack));
+    back.append(appLocale().text(TextId::Back));
     auto* label = new TextLabel(back, false, 10, fontForRole(1));
     label->notifyCallback = &InputSelectDialog::onRowChosen;
     label->notifyContext = this;
@@ -280,7 +266,7 @@ void InputSelectDialog::buildLogicalSwitchList()
         addChild(row.build());
     }
     auto* row = new Row;
-    String max(text(TextLogMax));
+    String max(appLocale().text(TextId::Log));
     max.append(" MAX");
     auto* label = new Lbel(max.c_str(), 0, 10, fontForRole(1));
     label->flags |= FlagStretch;
@@ -298,13 +284,13 @@ void InputSelectDialog::buildAccelerometerList()
         row.shortLabel = ShortNames[n];
         row.shortFont = fontForRole(0);
         if (n < 3) {
-            row.name = text(TextAxis);
+            row.name = appLocale().text(TextId::Axis);
             row.name.append(": ");
             row.name.append(ShortNames[n] + 1);
         } else if (n < 5) {
-            row.name = text(TextShake);
+            row.name = appLocale().text(TextId::ShakeLR);
         } else if (n < 7) {
-            row.name = text(TextAxis);
+            row.name = appLocale().text(TextId::Axis);
             row.name.append(n == 5 ? " X \xC2\xAB\xC2\xAB" : " X \xC2\xBB\xC2\xBB");
         } else {
             row.name = "X+Y+Z";
@@ -330,7 +316,7 @@ void InputSelectDialog::buildPpmInputList()
     for (int n = 0; n < PpmInputCount; ++n) {
         SourceRow row;
         row.shortLabel = numbered("CH", n + 1);
-        row.name = text(TextPpmInput);
+        row.name = appLocale().text(TextId::PpmInput);
         row.last = valueBox(fontForRole(1));
         addChild(row.build());
     }
@@ -352,7 +338,7 @@ void InputSelectDialog::buildDigitalTrimList()
             spacer->flags &= static_cast<uint8_t>(~FlagStretch);
             row.beforeName = spacer;
         }
-        row.name = text(TextTrim);
+        row.name = appLocale().text(TextId::Trim);
         row.last = valueBox(fontForRole(1));
         addChild(row.build());
     }
@@ -387,7 +373,8 @@ void InputSelectDialog::buildUserAppList()
 {
     for (const LuaControl& control : model->luaControls) {
         SourceRow row;
-        row.shortLabel = control.isRegistered() ? shortText(control.shortLabel) : text(TextDots);
+        row.shortLabel = control.isRegistered() ? shortText(control.shortLabel)
+                                                : appLocale().text(TextId::Ellipsis);
         row.shortPadding = 5;
         row.name = control.label;
         row.namePadding = 0;
@@ -409,7 +396,7 @@ void InputSelectDialog::buildFunctionList()
     if (model->modelType == Model::TypeAircraft && model->wingType != 0) {
         SourceRow row;
         row.shortLabel = "But";
-        row.name = text(TextButterfly);
+        row.name = appLocale().text(TextId::Butterfly);
         row.last = valueBox(fontForRole(1));
         addChild(row.build());
         rowIds.append(SwitchItem::BrakeFunctionId);

@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr int TextYes = 8;
-constexpr int TextNo = 9;
-constexpr int TextOk = 10;
-constexpr int TextShutdownModel = 521; // 522 "Turn the model On?" follows
-
 constexpr int32_t DetailLineY = 30;
 constexpr int32_t ExtraLineY = 65;
 constexpr int32_t HeadlineY = 110;
@@ -25,11 +20,6 @@ constexpr int32_t CountdownX = 280;
 constexpr int32_t CountdownY = 150;
 constexpr int32_t RcQuestionY = 70;
 constexpr int16_t RcCountdownFromTick = 20;
-
-const String* localeText(int index)
-{
-    return &appLocale().text(index);
-}
 
 } // namespace
 
@@ -60,8 +50,8 @@ void MessageBoxForm::setUpSoftKeys()
     if (keyDelayMs_ > 0)
         return;
     if (!okOnly_)
-        softKeys[0].setText(SoftKey::TextKey, localeText(TextNo));
-    softKeys[4].setText(SoftKey::TextKey, localeText(okOnly_ ? TextOk : TextYes));
+        softKeys[0].setText(SoftKey::TextKey, &appLocale().text(TextId::No));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(okOnly_ ? TextId::Ok : TextId::Yes));
 }
 
 void MessageBoxForm::closeWith(int32_t answer)
@@ -139,8 +129,8 @@ void MessageBoxForm::paintForm(Canvas& canvas)
 RcSwitchQuestionForm::RcSwitchQuestionForm(bool turnOn, bool requested)
     : turnOn_(turnOn ? 1 : 0), requested_(requested ? 1 : 0)
 {
-    softKeys[0].setText(SoftKey::TextKey, localeText(TextNo));
-    softKeys[4].setText(SoftKey::TextKey, localeText(TextYes));
+    softKeys[0].setText(SoftKey::TextKey, &appLocale().text(TextId::No));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Yes));
     if (!turnOn) {
         appConfig().model.stopTelemetryLog(); // whatever the answer
     }
@@ -203,8 +193,9 @@ void RcSwitchQuestionForm::paintForm(Canvas& canvas)
 
     const int32_t questionFont = fontForRole(2);
     const int32_t line = fontHeight(questionFont);
-    drawCentred(canvas, appLocale().text(TextShutdownModel + turnOn_).c_str(), RcQuestionY,
-                questionFont);
+    drawCentred(canvas,
+                appLocale().text(turnOn_ ? TextId::TurnModelOn : TextId::ShutdownModel).c_str(),
+                RcQuestionY, questionFont);
     drawCentred(canvas, modelName_.c_str(), RcQuestionY + line, fontForRole(1));
     if (!requested_ && ticks_ >= RcCountdownFromTick) {
         const int32_t x = canvas.clipWidth() - 2 * glyphAdvance(questionFont, '0');

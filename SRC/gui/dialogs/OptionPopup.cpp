@@ -6,20 +6,13 @@
 
 namespace option_popup {
 
-namespace {
-
-constexpr int TextEsc = 24;
-constexpr int TextOk = 10;
-
-} // namespace
-
 void dress(Form& popup, bool withTitle)
 {
     Locale& locale = appLocale();
     if (withTitle)
-        popup.setTitle(&locale.text(TextSelectOption));
-    popup.softKeys[0].setText(SoftKey::TextKey, &locale.text(TextEsc));
-    popup.softKeys[4].setText(SoftKey::TextKey, &locale.text(TextOk));
+        popup.setTitle(&locale.text(TextId::SelectOption));
+    popup.softKeys[0].setText(SoftKey::TextKey, &locale.text(TextId::Esc));
+    popup.softKeys[4].setText(SoftKey::TextKey, &locale.text(TextId::Ok));
     popup.boxStyle = Frame::BoxRoundRect;
     popup.backgroundColor = themeColor(ColourBox);
 }

@@ -6,12 +6,10 @@ class Form;
 // as text keys, and a filled rounded box in theme colour 6 taken now.
 namespace option_popup {
 
-// Text 464 "Select Option".
-inline constexpr int TextSelectOption = 464;
 // Padding of the rows' labels.
 inline constexpr int LabelPadding = 10;
 
-// Title (text 464 unless the popup keeps its own), soft keys and box.
+// Title ("Select Option" unless the popup keeps its own), soft keys and box.
 void dress(Form& popup, bool withTitle);
 
 } // namespace option_popup

@@ -13,18 +13,14 @@ namespace paged_list {
 
 namespace {
 
-constexpr int TextBack = 11;
-constexpr int TextNext = 15;
-constexpr int TextNone = 16;
-constexpr int TextSelectFile = 473;
 constexpr uint8_t CaptionPadding = 30;
 constexpr uint8_t MarkPadding = 20;
 constexpr uint8_t EntryPadding = 10;
 
-Row* makePageRow(int textIndex, const char* mark)
+Row* makePageRow(TextId label, const char* mark)
 {
     String caption("... ");
-    caption.append(appLocale().text(textIndex));
+    caption.append(appLocale().text(label));
     auto* row = new Row;
     row->addChild(new Lbel(caption.c_str(), 0, CaptionPadding, fontForRole(1)));
     row->addChild(new Lbel(mark, 1, MarkPadding, fontForRole(1)));
@@ -35,18 +31,18 @@ Row* makePageRow(int textIndex, const char* mark)
 
 Row* makeBackRow()
 {
-    return makePageRow(TextBack, "<<");
+    return makePageRow(TextId::Back, "<<");
 }
 
 Row* makeNextRow()
 {
-    return makePageRow(TextNext, ">>");
+    return makePageRow(TextId::Next, ">>");
 }
 
 Row* makeNoneRow(int32_t font)
 {
     auto* row = new Row;
-    auto* none = new Lbel(appLocale().text(TextNone).c_str(), 0, EntryPadding, font);
+    auto* none = new Lbel(appLocale().text(TextId::None).c_str(), 0, EntryPadding, font);
     none->flags |= Lbel::FlagStretch;
     row->addChild(none);
     row->addChild(makeIconMark(BuiltinIcon::Cross));
@@ -55,7 +51,7 @@ Row* makeNoneRow(int32_t font)
 
 void styleAsFilePopup(Form& form)
 {
-    form.setTitle(&appLocale().text(TextSelectFile));
+    form.setTitle(&appLocale().text(TextId::SelectFile));
     form.boxStyle = Frame::BoxRoundRect;
     form.backgroundColor = themeColor(ColourBox);
     form.borderColor = 0;

@@ -14,9 +14,10 @@
 #include "model/DisplayedTelemetry.h"
 #include "platform/Locale.h"
 
+#include <optional>
+
 namespace {
 
-constexpr int TextBack = 11;
 constexpr int ServoTelemetryTile = 14;
 constexpr uint8_t WideLabelPadding = 30;
 constexpr int16_t SourceNameColumn = 270;
@@ -60,22 +61,25 @@ enum class TileRule : uint8_t
 struct Category
 {
     uint16_t bit;
-    int textIndex;       // text of the row and the title suffix; 0: "Lua"
-    IconGetter rowIcon;  // icon of the category row
-    IconGetter itemIcon; // icon of its source rows
+    std::optional<TextId> text; // of the row and the title suffix; none: "Lua"
+    IconGetter rowIcon;         // icon of the category row
+    IconGetter itemIcon;        // icon of its source rows
     uint8_t type;
     TileRule tiles;
 };
 
 // In the order of the category list.
 constexpr Category Categories[] = {
-    {CategorySystem, 57, globeIcon, globeIcon, TimerTelemList::TypeBuiltinTile,
+    {CategorySystem, TextId::System, globeIcon, globeIcon, TimerTelemList::TypeBuiltinTile,
      TileRule::NotServoTile},
-    {CategoryTimers, 71, timerIcon, timerIcon, TimerTelemList::TypeTimer, TileRule::Any},
-    {CategoryLua, 0, appWindowIcon, appWindowIcon, TimerTelemList::TypeLuaWindow, TileRule::Any},
-    {CategoryServoTelemetry, 693, servoIcon, noIcon, TimerTelemList::TypeBuiltinTile,
-     TileRule::ServoTile},
-    {CategoryTelemetry, 45, slidersIcon, noIcon, TimerTelemList::TypeTelemetry, TileRule::Any},
+    {CategoryTimers, TextId::Timers, timerIcon, timerIcon, TimerTelemList::TypeTimer,
+     TileRule::Any},
+    {CategoryLua, std::nullopt, appWindowIcon, appWindowIcon, TimerTelemList::TypeLuaWindow,
+     TileRule::Any},
+    {CategoryServoTelemetry, TextId::ServoTelemetry, servoIcon, noIcon,
+     TimerTelemList::TypeBuiltinTile, TileRule::ServoTile},
+    {CategoryTelemetry, TextId::Telemetry, slidersIcon, noIcon, TimerTelemList::TypeTelemetry,
+     TileRule::Any},
 };
 
 const Category* categoryOf(uint16_t bit)
@@ -88,7 +92,7 @@ const Category* categoryOf(uint16_t bit)
 
 const char* categoryText(const Category& category)
 {
-    return category.textIndex ? appLocale().text(category.textIndex).c_str() : "Lua";
+    return category.text ? appLocale().text(*category.text).c_str() : "Lua";
 }
 
 bool lists(const Category& category, const TimerTelemList& source)
@@ -160,10 +164,10 @@ void SelectOptionPopup::buildSourceList(uint16_t category)
 {
     const Category& listed = *categoryOf(category);
     backFocus = focusIndex;
-    titleText.assign(appLocale().text(option_popup::TextSelectOption));
+    titleText.assign(appLocale().text(TextId::SelectOption));
     clear();
 
-    auto* back = new TextLabel(appLocale().text(TextBack), false, option_popup::LabelPadding,
+    auto* back = new TextLabel(appLocale().text(TextId::Back), false, option_popup::LabelPadding,
                                fontForRole(1));
     back->notifyCallback = &SelectOptionPopup::rowChosen;
     back->notifyContext = this;
@@ -197,7 +201,7 @@ void SelectOptionPopup::buildSourceList(uint16_t category)
 
 void SelectOptionPopup::buildCategoryList()
 {
-    titleText.assign(appLocale().text(option_popup::TextSelectOption));
+    titleText.assign(appLocale().text(TextId::SelectOption));
     clear();
 
     uint16_t present = 0;

@@ -19,15 +19,17 @@ namespace {
 struct TrimMode
 {
     const ImageData& (*icon)();
-    int textIndex;
+    TextId text;
     const char* suffix;
 };
 
 const TrimMode Modes[] = {
-    {[]() -> const ImageData& { return builtinIcon(BuiltinIcon::Global); }, 207, ""},
-    {[]() -> const ImageData& { return builtinIcon(BuiltinIcon::Single); }, 208, ""},
-    {[]() -> const ImageData& { return screenIcon(ScreenIcon::ModeGroupA); }, 532, " A"},
-    {[]() -> const ImageData& { return screenIcon(ScreenIcon::ModeGroupB); }, 532, " B"},
+    {[]() -> const ImageData& { return builtinIcon(BuiltinIcon::Global); }, TextId::Global, ""},
+    {[]() -> const ImageData& { return builtinIcon(BuiltinIcon::Single); }, TextId::Separate, ""},
+    {[]() -> const ImageData& { return screenIcon(ScreenIcon::ModeGroupA); },
+     TextId::FlightModeGroup, " A"},
+    {[]() -> const ImageData& { return screenIcon(ScreenIcon::ModeGroupB); },
+     TextId::FlightModeGroup, " B"},
 };
 constexpr int ModeCount = sizeof(Modes) / sizeof(Modes[0]);
 
@@ -43,7 +45,7 @@ TrimModeSelectForm::TrimModeSelectForm(int32_t current) : choice(current), initi
         auto* button = new Buttonbox(nullptr, &mode.icon(), font);
         button->setDisabled(true);
         row->addChild(button, -1);
-        String text(appLocale().text(mode.textIndex));
+        String text(appLocale().text(mode.text));
         text.append(mode.suffix);
         row->addChild(new Lbel(text.c_str(), 0, option_popup::LabelPadding, font), -1);
         addChild(row);

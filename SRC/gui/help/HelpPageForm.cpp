@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int TextOk = 10;
-constexpr int TextErrorOpeningFile = 318;
 constexpr int SelectionStep = 2;
 constexpr int32_t ErrorX = 10;
 constexpr int32_t ErrorY = 20;
@@ -30,7 +28,7 @@ HelpPageForm::HelpPageForm(const char* path) : path_(path)
 {
     softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Down));
     softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Up));
-    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextOk));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
 
     screenManager().pushForm(new BusyForm(nullptr, nullptr), true);
 
@@ -105,7 +103,7 @@ void HelpPageForm::paintError(const Canvas& canvas)
     const int32_t x = canvas.clipX() + ErrorX;
     const int32_t y = canvas.clipY() + ErrorY;
     const int32_t errorFont = fontForRole(1);
-    canvas.drawText(x, y, appLocale().text(TextErrorOpeningFile).c_str(), errorFont);
+    canvas.drawText(x, y, appLocale().text(TextId::ErrorOpeningFile).c_str(), errorFont);
     canvas.drawText(x, y + fontHeight(errorFont), path_ ? path_ : "index.htm", fontForRole(0));
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int TextErrorOpeningFile = 318;
 constexpr int ToastSeconds = 3;
 
 // Page of each help page index, relative to ./Help/<language>/.
@@ -154,7 +153,7 @@ void openHelpPage(int index)
         form->viewer().open(english.c_str(), -1, 0);
     }
     if (!form->viewer().hasDocument()) {
-        String message(appLocale().text(TextErrorOpeningFile));
+        String message(appLocale().text(TextId::ErrorOpeningFile));
         message.append('\n');
         message.append(page);
         setToastText(message.c_str(), ToastSeconds);

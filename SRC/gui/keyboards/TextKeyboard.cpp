@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr int TextOk = 10;
-constexpr int TextEdit = 12;
-constexpr int TextApplyChanges = 360;
-
 constexpr uint32_t FullAlpha = 255;
 constexpr uint32_t BlinkSlowFrom = 248; // fades by 1 down to here, then by 30
 constexpr uint32_t BlinkSlowStep = 1;
@@ -51,8 +47,8 @@ TextKeyboard::TextKeyboard(String* targetText, int maxLen, bool byteCount)
     softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Right));
     softKeys[2].setText(SoftKey::TextKey, &modeLabel);
     softKeys[3].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Backspace));
-    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextOk));
-    setTitle(&appLocale().text(TextEdit));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
+    setTitle(&appLocale().text(TextId::Edit));
 }
 
 bool TextKeyboard::update(int)
@@ -165,8 +161,8 @@ void TextKeyboard::escape()
 {
     if (changed && textLength() <= maxLength) {
         ScreenManager& manager = screenManager();
-        auto* question =
-            new MessageBoxForm(&appLocale().text(TextApplyChanges), nullptr, nullptr, 0, false, 0);
+        auto* question = new MessageBoxForm(&appLocale().text(TextId::ApplyChanges), nullptr,
+                                            nullptr, 0, false, 0);
         if (manager.pushForm(question, true) != ScreenManager::PushDone)
             delete question;
         else if (manager.lastResult != 0) {

@@ -10,12 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int TextDots = 25;
-
-} // namespace
-
 AudioFilebox::AudioFilebox(const char* const* nameList, int nameCount, int32_t fontId)
     : names(nameList), count(static_cast<int16_t>(nameCount)), font(fontId)
 {
@@ -75,7 +69,8 @@ void AudioFilebox::paint(Canvas& canvas, bool highlighted)
     const int32_t m = padding;
     const uint32_t colour = value_box::textColour(false, highlighted);
     value_box::paintListMark(canvas, w - value_box::MarkSize - m, fontHeight(font) / 2 - 7, colour);
-    const char* text = selected < 0 ? appLocale().text(TextDots).c_str() : shownName.c_str();
+    const char* text =
+        selected < 0 ? appLocale().text(TextId::Ellipsis).c_str() : shownName.c_str();
     Canvas area(&canvas);
     const int32_t areaW = w - value_box::MarkSize - m - m / 2;
     area.setRect(0, 0, areaW, h);

@@ -13,12 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-constexpr int TextDots = 25;
-
-} // namespace
-
 CommandListControl::CommandListControl(const void* command, int32_t fontId)
     : commandRef(command), font(fontId)
 {
@@ -70,7 +64,7 @@ void CommandListControl::paint(Canvas& canvas, bool highlighted)
                                      colour);
         else
             edge = right;
-        text = appLocale().text(TextDots).c_str();
+        text = appLocale().text(TextId::Ellipsis).c_str();
     }
     drawColor = colour;
     canvas.drawText(at.x + edge - textWidth(font, text), at.y, text, font);

@@ -15,12 +15,6 @@
 
 namespace {
 
-constexpr int TextDots = 25;
-constexpr int TextPercent = 26;
-constexpr int TextIn = 151;
-constexpr int TextOut = 152;
-constexpr int TextPoint = 167;
-
 constexpr int32_t GraphX = 90;
 constexpr int32_t GraphY = 20;
 constexpr int32_t PointsX = 85; // the points' canvas reaches 5 pixels beyond the graph
@@ -371,24 +365,24 @@ void Curvebox::paintTexts(const Canvas& canvas) const
     drawColor = themeColor(ColourForeground);
 
     String point(PointTextCapacity);
-    point.append(appLocale().text(TextPoint));
+    point.append(appLocale().text(TextId::Point));
     point.append(' ');
     if (selectedPoint >= 0)
         point.appendFixed(selectedPoint + 1, 0);
     else
         point.append('-');
     canvas.drawText(at.x + padding, at.y + 20, point.c_str(), fontForRole(1));
-    canvas.drawText(at.x + padding + 30, at.y + 45, appLocale().text(TextIn).c_str(), normal);
-    canvas.drawText(at.x + padding + 22, at.y + 105, appLocale().text(TextOut).c_str(), normal);
+    canvas.drawText(at.x + padding + 30, at.y + 45, appLocale().text(TextId::In).c_str(), normal);
+    canvas.drawText(at.x + padding + 22, at.y + 105, appLocale().text(TextId::Out).c_str(), normal);
 
     auto valueText = [&](int32_t value, String& out) {
         if (selectedPoint < 0) {
             out.append("  ");
-            out.append(appLocale().text(TextDots));
+            out.append(appLocale().text(TextId::Ellipsis));
             return;
         }
         out.appendFixed((curveFlags & PercentDisplay) ? value / 2 + 50 : value, 0, 4);
-        out.append(appLocale().text(TextPercent));
+        out.append(appLocale().text(TextId::Percent));
     };
     String input, output;
     const int s = std::max<int>(selectedPoint, 0);

@@ -69,7 +69,7 @@ void Inputbox::paint(Canvas& canvas, bool highlighted)
     const uint32_t colour = themeColor(highlighted ? ColourHighlightText : ColourTitleText);
     paintIndicator(canvas, w - m, colour, highlighted);
 
-    const String name = isEmpty() ? appLocale().text(value_box::TextDots) : source.name();
+    const String name = isEmpty() ? appLocale().text(TextId::Ellipsis) : source.name();
     const int32_t end = w - m - m / 2 - IndicatorWidth;
     value_box::paintText(canvas, end - textWidth(font, name.c_str()), 0, name.c_str(), font,
                          colour);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int TextOff = 7;
 constexpr uint32_t FaintAlpha = 0x40000000;
 
 // Width of the mark and its gap beside the text.
@@ -99,7 +98,7 @@ void Intbox::formatText(String& text, int32_t& textW, int32_t& reservedW)
         text.append(*unit);
     }
     if ((intFlags & ZeroIsOff) && value == 0) {
-        const String& off = appLocale().text(TextOff);
+        const String& off = appLocale().text(TextId::Off);
         text.assign(off);
         reservedW = std::max(reservedW, static_cast<int32_t>(textWidth(font, off.c_str())));
     }

@@ -14,7 +14,7 @@ namespace {
 
 const char* dotsText()
 {
-    return appLocale().text(value_box::TextDots).c_str();
+    return appLocale().text(TextId::Ellipsis).c_str();
 }
 
 } // namespace

@@ -13,7 +13,6 @@ namespace value_box {
 inline constexpr int32_t MarkSize = 15;  // the ":list" mark is MarkSize x MarkSize
 inline constexpr int32_t MarkGap = 5;    // between the text area and the mark
 inline constexpr int32_t EditRadius = 5; // corner radius of the editing background
-inline constexpr int32_t TextDots = 25;  // "..." for no choice
 
 // Theme colour 11 while editing, 3 when highlighted, else 5.
 uint32_t textColour(bool editing, bool highlighted);

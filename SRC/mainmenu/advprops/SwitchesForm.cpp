@@ -20,16 +20,6 @@
 
 namespace {
 
-constexpr int TextTitle = 77;
-constexpr int TextControlNo = 247;
-constexpr int TextTypeOfControl = 248;
-constexpr int TextSwitchOn = 245;
-constexpr int TextSwitchOff = 246;
-constexpr int TextButtonMemory = 256;
-constexpr int TextPreflight = 244;
-constexpr int TextStatus = 255;
-constexpr int TextPercent = 26;
-constexpr int TextOk = 10;
 constexpr uint8_t HelpPage = 72;
 constexpr int16_t LabelWidth = 230;
 constexpr int16_t BranchWidth = 12;
@@ -46,13 +36,16 @@ constexpr int16_t IdP8 = 8;
 // Selector choices: text and the type code each stores.
 struct TypeChoice
 {
-    int text;
+    TextId text;
     int32_t code;
 };
 constexpr TypeChoice TypeChoices[] = {
-    {17, PhysicalControl::TypeDefault},      {16, PhysicalControl::TypeNone},
-    {251, PhysicalControl::TypeTwoPosition}, {252, PhysicalControl::TypeThreePosition},
-    {253, PhysicalControl::TypePushButton},  {249, PhysicalControl::TypeLever},
+    {TextId::Auto, PhysicalControl::TypeDefault},
+    {TextId::None, PhysicalControl::TypeNone},
+    {TextId::StdSwitch, PhysicalControl::TypeTwoPosition},
+    {TextId::Num3PosSwitch, PhysicalControl::TypeThreePosition},
+    {TextId::Button, PhysicalControl::TypePushButton},
+    {TextId::Proportional, PhysicalControl::TypeLever},
 };
 // Selector index shown for the stored codes 0..9.
 constexpr int ChoiceOfCode[] = {1, 1, 5, 2, 3, 4, 1, 1, 0, 0};
@@ -60,33 +53,28 @@ constexpr int ChoiceOfCode[] = {1, 1, 5, 2, 3, 4, 1, 1, 0, 0};
 // What the live type shows: its name and which option rows apply.
 struct LiveTypeRows
 {
-    int text;
+    TextId text;
     bool thresholds;
     bool memory;
     bool preflight;
 };
 constexpr LiveTypeRows LiveTypes[] = {
-    {25, false, false, false},  // none
-    {250, true, false, true},   // two-axis stick
-    {249, true, false, true},   // proportional
-    {251, false, false, true},  // standard switch
-    {252, false, false, true},  // three-position switch
-    {253, false, true, true},   // button
-    {254, false, false, false}, // rotary
-    {249, true, false, true},   // proportional, second kind
+    {TextId::Ellipsis, false, false, false},     // none
+    {TextId::Num2AxisStick, true, false, true},  // two-axis stick
+    {TextId::Proportional, true, false, true},   // proportional
+    {TextId::StdSwitch, false, false, true},     // standard switch
+    {TextId::Num3PosSwitch, false, false, true}, // three-position switch
+    {TextId::Button, false, true, true},         // button
+    {TextId::Rotary, false, false, false},       // rotary
+    {TextId::Proportional, true, false, true},   // proportional, second kind
 };
 constexpr int LiveTypeCount = sizeof LiveTypes / sizeof LiveTypes[0];
 
-constexpr int PositionTexts[] = {16, 308, 307, 309};
+constexpr TextId PositionTexts[] = {TextId::None, TextId::BottomOff, TextId::TopOn, TextId::Center};
 
-const String& text(int number)
+Lbel* label(TextId caption)
 {
-    return appLocale().text(number);
-}
-
-Lbel* label(int number)
-{
-    return new Lbel(text(number).c_str(), 0, 5, fontForRole(0));
+    return new Lbel(appLocale().text(caption).c_str(), 0, 5, fontForRole(0));
 }
 
 Intbox* percentBox(String* unit, int32_t initial)
@@ -115,16 +103,16 @@ void paintBranch(void* context, Canvas& canvas, bool)
 SwitchesForm::SwitchesForm(int controlIndex)
 {
     helpPage = HelpPage;
-    setTitle(&text(TextTitle));
+    setTitle(&appLocale().text(TextId::SticksSwitchesSetup));
     softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Left));
     softKeys[2].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Right));
-    softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
-    percent_ = text(TextPercent);
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
+    percent_ = appLocale().text(TextId::Percent);
     for (int i = 0; i < 6; ++i) {
-        typeItems_[i] = &text(TypeChoices[i].text);
+        typeItems_[i] = &appLocale().text(TypeChoices[i].text);
     }
     for (int i = 0; i < 4; ++i) {
-        positionItems_[i] = &text(PositionTexts[i]);
+        positionItems_[i] = &appLocale().text(PositionTexts[i]);
     }
 
     PhysicalControlTable& table = appConfig().controls;
@@ -185,7 +173,7 @@ PhysicalControl* SwitchesForm::currentControl()
 void SwitchesForm::buildRows()
 {
     Row* row = new Row();
-    row->addChild(label(TextControlNo), LabelWidth);
+    row->addChild(label(TextId::ControlNo), LabelWidth);
     controlBox = new Selectbox(names_, listCount_, fontForRole(0), false);
     controlBox->opensList = 1;
     controlBox->flags |= FlagStretch;
@@ -195,13 +183,13 @@ void SwitchesForm::buildRows()
     addChild(row);
 
     liveTypeRow = new Row();
-    liveTypeRow->addChild(label(TextTypeOfControl), LabelWidth);
+    liveTypeRow->addChild(label(TextId::TypeOfControl), LabelWidth);
     liveTypeLabel = new Lbel("", 0, 5, fontForRole(0));
     liveTypeRow->addChild(liveTypeLabel, -1);
     addChild(liveTypeRow);
 
     typeRow = new Row();
-    typeLabel = label(TextTypeOfControl);
+    typeLabel = label(TextId::TypeOfControl);
     typeRow->addChild(typeLabel, LabelWidth);
     branchIcon = new Paintbox(BranchWidth, paintBranch, nullptr);
     branchIcon->paintContext = branchIcon;
@@ -216,7 +204,7 @@ void SwitchesForm::buildRows()
 
     addChild(new Spacer(-1, 10));
 
-    auto optionRow = [this](int caption, FormComponent* widget) {
+    auto optionRow = [this](TextId caption, FormComponent* widget) {
         Row* r = new Row();
         r->addChild(label(caption), LabelWidth);
         widget->notifyCallback = onOptionChanged;
@@ -226,18 +214,18 @@ void SwitchesForm::buildRows()
         return r;
     };
     onBox = percentBox(&percent_, 75);
-    onRow = optionRow(TextSwitchOn, onBox);
+    onRow = optionRow(TextId::SwitchOn, onBox);
     offBox = percentBox(&percent_, -75);
-    offRow = optionRow(TextSwitchOff, offBox);
+    offRow = optionRow(TextId::SwitchOff, offBox);
     memoryBox = new Selectbox(appLocale().yesNoOptions(), 2, fontForRole(0), false);
     memoryBox->flags |= FlagStretch;
-    memoryRow = optionRow(TextButtonMemory, memoryBox);
+    memoryRow = optionRow(TextId::ButtonMemory, memoryBox);
     positionBox = new Selectbox(positionItems_, 4, fontForRole(0), false);
     positionBox->flags |= FlagStretch;
-    positionRow = optionRow(TextPreflight, positionBox);
+    positionRow = optionRow(TextId::RequiredPreFlPos, positionBox);
 
     row = new Row();
-    row->addChild(label(TextStatus), LabelWidth);
+    row->addChild(label(TextId::Status), LabelWidth);
     statusBox = new Intbox(PhysicalControl::ValueMin, PhysicalControl::ValueMax, 0, 1, 5, nullptr,
                            fontForRole(0));
     statusBox->intFlags |= Intbox::NoMark;
@@ -255,7 +243,7 @@ void SwitchesForm::showRowsForType(int32_t liveType)
         return;
     }
     const LiveTypeRows& rows = LiveTypes[liveType];
-    liveTypeLabel->text.assign(text(rows.text));
+    liveTypeLabel->text.assign(appLocale().text(rows.text));
     onRow->setVisible(rows.thresholds);
     offRow->setVisible(rows.thresholds);
     memoryRow->setVisible(rows.memory);

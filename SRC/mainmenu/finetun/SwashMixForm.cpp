@@ -23,10 +23,6 @@
 
 namespace {
 
-constexpr int TextTitle = 338;
-constexpr int TextPercent = 26;
-constexpr int TextValue = 149;
-constexpr int TextSwashRing = 561;
 constexpr int HelpPage = 71;
 constexpr uint8_t LabelPadding = 10;
 constexpr int32_t MixLimit = 100;
@@ -44,16 +40,11 @@ constexpr int32_t MarkerRadius = 5;
 struct MixRow
 {
     int16_t functionId;
-    int text;
+    TextId text;
 };
-constexpr MixRow MixRows[3] = {{8, 296}, {9, 449}, {10, 297}};
+constexpr MixRow MixRows[3] = {{8, TextId::Roll}, {9, TextId::Elevator449}, {10, TextId::Pitch}};
 constexpr int16_t RollFunction = 8;
 constexpr int16_t ElevatorFunction = 9;
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
 
 const ImageData& ringIcon(bool on)
 {
@@ -70,7 +61,7 @@ SwashMixForm::SwashMixForm(Model* model)
     if (model_->modelType != Model::TypeHelicopter)
         closeForm();
     helpPage = HelpPage;
-    setTitle(&text(TextTitle));
+    setTitle(&appLocale().text(TextId::SwashMix));
     Model::lock();
     buildRows();
     model_->unlock(0);
@@ -82,7 +73,7 @@ Intbox* SwashMixForm::addValueRow(const char* label, int32_t min, int32_t max, i
     Row* row = new Row();
     row->addChild(new Lbel(label, 0, LabelPadding, fontForRole(0)));
     Intbox* box = new Intbox(min, max, defaultValue, 1, 4, nullptr, fontForRole(0));
-    box->setUnitText(text(TextPercent).c_str());
+    box->setUnitText(appLocale().text(TextId::Percent).c_str());
     box->setValue(value, true);
     box->notifyCallback = onValueChanged;
     box->notifyContext = this;
@@ -97,7 +88,8 @@ void SwashMixForm::buildRows()
 {
     for (int i = 0; i < 3; ++i) {
         const ModelFunction* function = model_->findFunction(MixRows[i].functionId);
-        const char* label = function ? function->label.c_str() : text(MixRows[i].text).c_str();
+        const char* label =
+            function ? function->label.c_str() : appLocale().text(MixRows[i].text).c_str();
         mixBoxes_[i] =
             addValueRow(label, -MixLimit, MixLimit, MixDefault, model_->swashMix[i], nullptr);
     }
@@ -105,15 +97,16 @@ void SwashMixForm::buildRows()
 
     const bool ring = model_->globalOption(Model::OptSwashRing);
     Row* ringRow = new Row();
-    ringRow->addChild(new Lbel(text(TextSwashRing).c_str(), 0, LabelPadding, fontForRole(0)));
+    ringRow->addChild(
+        new Lbel(appLocale().text(TextId::SwashRing).c_str(), 0, LabelPadding, fontForRole(0)));
     ringButton_ = new Buttonbox(nullptr, &ringIcon(ring), fontForRole(0));
     ringButton_->actionCallback = onRingPressed;
     ringButton_->actionContext = this;
     ringRow->addChild(ringButton_);
     addChild(ringRow);
 
-    ringValueBox_ = addValueRow(text(TextValue).c_str(), RingMin, RingMax, RingDefault,
-                                model_->swashRingValue, &ringValueRow_);
+    ringValueBox_ = addValueRow(appLocale().text(TextId::Value).c_str(), RingMin, RingMax,
+                                RingDefault, model_->swashRingValue, &ringValueRow_);
     ringValueRow_->setVisible(ring);
 }
 

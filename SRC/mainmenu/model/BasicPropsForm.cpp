@@ -26,15 +26,6 @@
 
 namespace {
 
-constexpr int TextTitle = 61;
-constexpr int TextName = 84;
-constexpr int TextLabel = 138;
-constexpr int TextCheckAssignment = 350;
-constexpr int FirstWingText = 86;
-constexpr int FirstTailText = 94;
-constexpr int TextNoTail = 16;
-constexpr int TextUseGyro = 562;
-constexpr int TextLevers = 293;
 constexpr int ToastSeconds = 3;
 constexpr int Spirit = 1;
 constexpr int SwashThree = 0;
@@ -52,11 +43,6 @@ constexpr uint8_t LabelPadding = 10;
 constexpr uint8_t HelpPages[] = {9, 10, 12, 11};
 
 constexpr Model::GlobalOption GyroOptions[] = {Model::OptGyro1, Model::OptGyro2, Model::OptGyro3};
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
 
 Lbel* label(const char* content, int role = 0)
 {
@@ -105,28 +91,29 @@ BasicPropsForm::BasicPropsForm(Model* model)
       wizard_((model_->newModelFlags & Model::NewModelWizard) != 0)
 {
     setWizardSoftKeys(*this, wizard_);
+    // The wing, tail and swash choices are runs of consecutive texts.
     for (int i = 0; i < 7; ++i) {
-        wingItems_[i] = &text(FirstWingText + i);
+        wingItems_[i] = &appLocale().text(textIdAfter(TextId::Num0Flaps1Ail, i));
     }
     for (int i = 0; i < 5; ++i) {
-        tailItems_[i] = &text(FirstTailText + i);
+        tailItems_[i] = &appLocale().text(textIdAfter(TextId::Normal1H1V, i));
     }
-    tailItems_[5] = &text(TextNoTail);
-    heliItems_[0] = &text(22);
-    heliItems_[1] = &text(717);
+    tailItems_[5] = &appLocale().text(TextId::None);
+    heliItems_[0] = &appLocale().text(TextId::Default);
+    heliItems_[1] = &appLocale().text(TextId::Spirit);
     for (int i = 0; i < 3; ++i) {
-        swashItems_[i] = &text(286 + i);
+        swashItems_[i] = &appLocale().text(textIdAfter(TextId::Num3ServosDef120Degrees, i));
     }
-    positionItems_[0] = &text(291);
-    positionItems_[1] = &text(292);
-    gimbalItems_[0] = &text(7);
-    gimbalItems_[1] = &text(616);
-    gimbalItems_[2] = &text(617);
-    motorTypeItems_[0] = &text(283);
-    motorTypeItems_[1] = &text(284);
-    degrees_ = text(35);
-    percent_ = text(26);
-    setTitle(&text(TextTitle));
+    positionItems_[0] = &appLocale().text(TextId::Front);
+    positionItems_[1] = &appLocale().text(TextId::Rear);
+    gimbalItems_[0] = &appLocale().text(TextId::Off);
+    gimbalItems_[1] = &appLocale().text(TextId::Basic2Axes);
+    gimbalItems_[2] = &appLocale().text(TextId::Advanced3Axes);
+    motorTypeItems_[0] = &appLocale().text(TextId::SingleDirection);
+    motorTypeItems_[1] = &appLocale().text(TextId::DoubleDirection);
+    degrees_ = appLocale().text(TextId::Degrees);
+    percent_ = appLocale().text(TextId::Percent);
+    setTitle(&appLocale().text(TextId::BasicProperties));
     padding = 0;
 
     Model::lock();
@@ -173,15 +160,15 @@ Frame* BasicPropsForm::addPanel()
 void BasicPropsForm::buildNameRows()
 {
     Frame* panel = addPanel();
-    nameBox = addTextRow(panel, TextName, model_->name, NameMaxChars, 1);
-    labelBox = addTextRow(panel, TextLabel, model_->description, DescriptionMaxChars, 0);
+    nameBox = addTextRow(panel, TextId::Name, model_->name, NameMaxChars, 1);
+    labelBox = addTextRow(panel, TextId::Label, model_->description, DescriptionMaxChars, 0);
 }
 
-Textbox* BasicPropsForm::addTextRow(Frame* panel, int labelText, const String& value, int maxChars,
+Textbox* BasicPropsForm::addTextRow(Frame* panel, TextId caption, const String& value, int maxChars,
                                     int role)
 {
     Row* row = new Row();
-    row->addChild(label(text(labelText).c_str(), role), -1);
+    row->addChild(label(appLocale().text(caption).c_str(), role), -1);
     Textbox* box = new Textbox(value, maxChars, fontForRole(role), false);
     watch(box);
     row->addChild(box, -1);
@@ -200,12 +187,12 @@ void BasicPropsForm::watch(FormComponent* widget, bool heliChoice)
     widget->notifyContext = this;
 }
 
-Selectbox* BasicPropsForm::addChoiceRow(Frame* panel, int labelText, const String* const* items,
+Selectbox* BasicPropsForm::addChoiceRow(Frame* panel, TextId caption, const String* const* items,
                                         int count, int selected, int16_t labelWidth,
                                         FormComponent** rowOut)
 {
     Row* row = new Row();
-    row->addChild(label(text(labelText).c_str()), labelWidth);
+    row->addChild(label(appLocale().text(caption).c_str()), labelWidth);
     Selectbox* box = new Selectbox(items, count, fontForRole(0), false);
     box->opensList = 1;
     box->select(selected);
@@ -219,10 +206,10 @@ Selectbox* BasicPropsForm::addChoiceRow(Frame* panel, int labelText, const Strin
     return box;
 }
 
-Intbox* BasicPropsForm::addNumberRow(Frame* panel, int labelText, int min, int max, int value)
+Intbox* BasicPropsForm::addNumberRow(Frame* panel, TextId caption, int min, int max, int value)
 {
     Row* row = new Row();
-    row->addChild(label(text(labelText).c_str()), NumberLabelWidth);
+    row->addChild(label(appLocale().text(caption).c_str()), NumberLabelWidth);
     Intbox* box = new Intbox(min, max, value, 1, 1, nullptr, fontForRole(0));
     box->setValue(value, true);
     watch(box);
@@ -250,7 +237,7 @@ Selectbox* BasicPropsForm::addYesNoRow(Frame* panel, const String& caption, bool
 
 void BasicPropsForm::gyroRow(Frame* panel, int gyro, FormComponent** row)
 {
-    String caption(text(TextUseGyro));
+    String caption(appLocale().text(TextId::UseGyro));
     caption.append(' ');
     caption.appendFixed(gyro + 1, 0);
     gyroBoxes[gyro] = addYesNoRow(panel, caption, model_->globalOption(GyroOptions[gyro]), row);
@@ -258,20 +245,21 @@ void BasicPropsForm::gyroRow(Frame* panel, int gyro, FormComponent** row)
 
 void BasicPropsForm::buildAero(Frame* panel)
 {
-    wingBox = addChoiceRow(panel, 85, wingItems_, 7, model_->wingType);
+    wingBox = addChoiceRow(panel, TextId::WingType, wingItems_, 7, model_->wingType);
     Paintbox* wing = new Paintbox(-1, drawWingPicture, this);
     wing->height = WingPictureHeight;
     panel->addChild(wing);
-    tailBox = addChoiceRow(panel, 93, tailItems_, 6, model_->tailType, TailLabelWidth);
+    tailBox =
+        addChoiceRow(panel, TextId::TailType, tailItems_, 6, model_->tailType, TailLabelWidth);
     Paintbox* tail = new Paintbox(-1, drawTailPicture, this);
     tail->height = TailPictureHeight;
     panel->addChild(tail);
 
     addSpacer();
     Frame* counts = addPanel();
-    motorBox = addNumberRow(counts, 99, 0, 4, model_->motorCount);
-    airbrakeBox = addNumberRow(counts, 100, 0, 2, model_->airbrakeServoCount);
-    gearBox = addNumberRow(counts, 101, 0, 4, model_->gearServoCount);
+    motorBox = addNumberRow(counts, TextId::EngineCount, 0, 4, model_->motorCount);
+    airbrakeBox = addNumberRow(counts, TextId::AirbrakeServos, 0, 2, model_->airbrakeServoCount);
+    gearBox = addNumberRow(counts, TextId::GearServos, 0, 4, model_->gearServoCount);
     for (int g = 0; g < GyroRows; ++g) {
         gyroRow(counts, g, &gyroRows[g]);
     }
@@ -281,25 +269,26 @@ void BasicPropsForm::buildHeli()
 {
     addSpacer();
     Frame* swash = addPanel();
-    heliBox = addChoiceRow(swash, 81, heliItems_, 2, model_->rotorDirection);
+    heliBox = addChoiceRow(swash, TextId::Heli, heliItems_, 2, model_->rotorDirection);
     watch(heliBox, true);
-    swashBox = addChoiceRow(swash, 285, swashItems_, 3, model_->swashType, -1, &swashRow);
+    swashBox =
+        addChoiceRow(swash, TextId::SwashType, swashItems_, 3, model_->swashType, -1, &swashRow);
     watch(swashBox, true);
     Paintbox* picture = new Paintbox(SwashPictureWidth, drawSwashPicture, this);
     picture->height = SwashPictureHeight;
     swash->addChild(picture);
-    positionBox = addChoiceRow(swash, 290, positionItems_, 2,
+    positionBox = addChoiceRow(swash, TextId::SingleServoPosition, positionItems_, 2,
                                (model_->channelOptions & Model::ChannelRearSwashServo) ? 1 : 0, -1,
                                &positionRow);
 
     Row* angles = new Row();
-    angleLabel = label(text(294).c_str());
+    angleLabel = label(appLocale().text(TextId::Angle).c_str());
     angles->addChild(angleLabel, -1);
     angleBox = new Intbox(30, 150, model_->servoAngle, 1, 4, &degrees_, fontForRole(0));
     watch(angleBox);
     angles->addChild(angleBox, -1);
     angles->addChild(new Spacer(-1, -1), -1);
-    angles->addChild(label(text(295).c_str()), -1);
+    angles->addChild(label(appLocale().text(TextId::Rotation).c_str()), -1);
     rotationBox = new Intbox(-90, 90, model_->servoRotation, 1, 4, &degrees_, fontForRole(0));
     watch(rotationBox);
     angles->addChild(rotationBox, -1);
@@ -309,7 +298,7 @@ void BasicPropsForm::buildHeli()
     leverSpacer = new Spacer(-1, 5);
     addChild(leverSpacer);
     Frame* levers = addPanel();
-    leverLabel = label(text(TextLevers).c_str(), 1);
+    leverLabel = label(appLocale().text(TextId::LeverLengthsServo1To4).c_str(), 1);
     levers->addChild(leverLabel);
     Row* leverBoxRow = new Row();
     for (int i = 0; i < LeverCount; ++i) {
@@ -324,8 +313,8 @@ void BasicPropsForm::buildHeli()
 
     addSpacer();
     Frame* options = addPanel();
-    governorBox =
-        addYesNoRow(options, text(341), model_->globalOption(Model::OptGovernor), nullptr);
+    governorBox = addYesNoRow(options, appLocale().text(TextId::Governor),
+                              model_->globalOption(Model::OptGovernor), nullptr);
     gyroRow(options, 1, &gyroRows[1]);
     gyroRow(options, 2, &gyroRows[2]);
 }
@@ -334,26 +323,26 @@ void BasicPropsForm::buildCopter()
 {
     addSpacer();
     Frame* gimbal = addPanel();
-    gimbalBox = addChoiceRow(gimbal, 615, gimbalItems_, 3, model_->gimbalMode);
+    gimbalBox = addChoiceRow(gimbal, TextId::CameraGimbal, gimbalItems_, 3, model_->gimbalMode);
     Buttonbox* picture = new Buttonbox(nullptr, &builtinIcon(BuiltinIcon::ModelCopter), 0);
     picture->setDisabled(true);
     gimbal->addChild(picture);
 
     addSpacer();
     Frame* tuning = addPanel();
-    tuning->addChild(label(text(469).c_str(), 1));
+    tuning->addChild(label(appLocale().text(TextId::Tuning).c_str(), 1));
     for (int g = 0; g < GyroRows; ++g) {
         gyroRow(tuning, g, &gyroRows[g]);
     }
-    gearBox = addNumberRow(tuning, 101, 0, 4, model_->gearServoCount);
+    gearBox = addNumberRow(tuning, TextId::GearServos, 0, 4, model_->gearServoCount);
 }
 
 void BasicPropsForm::buildGeneral()
 {
     addSpacer();
     Frame* panel = addPanel();
-    motorBox = addNumberRow(panel, 99, 0, 4, model_->motorCount);
-    motorTypeBox = addChoiceRow(panel, 282, motorTypeItems_, 2,
+    motorBox = addNumberRow(panel, TextId::EngineCount, 0, 4, model_->motorCount);
+    motorTypeBox = addChoiceRow(panel, TextId::MotorType, motorTypeItems_, 2,
                                 (model_->modelFlags & Model::FlagSingleMotorDirection) ? 0 : 1);
 }
 
@@ -484,7 +473,7 @@ void BasicPropsForm::finish()
     if (!needsReassign_) {
         return;
     }
-    showToast(&text(TextCheckAssignment), ToastSeconds);
+    showToast(&appLocale().text(TextId::CheckFunctionsServoAssignment), ToastSeconds);
     clear();
     ScreenManager& manager = screenManager();
     manager.pushForm(FormTable::create(form_key::FuncAssign, model_), true);

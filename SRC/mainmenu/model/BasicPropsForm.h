@@ -2,6 +2,7 @@
 
 #include "gui/Form.h"
 #include "platform/String.h"
+#include "platform/TextId.h"
 
 #include <cstdint>
 
@@ -87,15 +88,15 @@ private:
     static void onHeliChoiceChanged(void* context, FormComponent* source);
     Frame* addPanel();
     void buildNameRows();
-    Textbox* addTextRow(Frame* panel, int labelText, const String& value, int maxChars, int role);
+    Textbox* addTextRow(Frame* panel, TextId caption, const String& value, int maxChars, int role);
     void addSpacer();
     void buildAero(Frame* panel);
     void buildHeli();
     void buildCopter();
     void buildGeneral();
-    Selectbox* addChoiceRow(Frame* panel, int labelText, const String* const* items, int count,
+    Selectbox* addChoiceRow(Frame* panel, TextId caption, const String* const* items, int count,
                             int selected, int16_t labelWidth = -1, FormComponent** row = nullptr);
-    Intbox* addNumberRow(Frame* panel, int labelText, int min, int max, int value);
+    Intbox* addNumberRow(Frame* panel, TextId caption, int min, int max, int value);
     Selectbox* addYesNoRow(Frame* panel, const String& label, bool on, FormComponent** row);
     void gyroRow(Frame* panel, int gyro, FormComponent** row);
     void finish();

@@ -22,14 +22,6 @@
 
 namespace {
 
-constexpr int TextTitle = 715;
-constexpr int TextNoControl = 25;
-constexpr int TextControl = 133;
-constexpr int TextFunction = 142;
-constexpr int TextEsc = 24;
-constexpr int TextOk = 10;
-constexpr int TextApplyChanges = 360;
-constexpr int TextRequiredPosition = 244;
 constexpr int ColumnWidth = 180;
 constexpr int16_t ControlHeaderWidth = 185;
 constexpr int16_t FunctionHeaderWidth = 190;
@@ -38,11 +30,6 @@ constexpr int PanelRadius = 5;
 constexpr int ThemeUsageText = 5;
 constexpr int ThemePanel = 4;
 constexpr int SecondColumn = 100;
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
 
 // Table entries in the screen's order: 0, 1, 3, 2, 4, 5, ... 25.
 int entryInOrder(int position)
@@ -66,18 +53,19 @@ ControlsAssignForm::ControlsAssignForm(Model* model)
       mayLeave_(model == nullptr), askBeforeApply_(model == nullptr)
 {
     if (mayLeave_) {
-        softKeys[0].setText(SoftKey::TextKey, &text(TextEsc));
-        softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+        softKeys[0].setText(SoftKey::TextKey, &appLocale().text(TextId::Esc));
+        softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
     } else {
         softKeys[4].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::OkBig));
     }
-    setTitle(&text(TextTitle));
+    setTitle(&appLocale().text(TextId::ControlsAssignment));
 
     Row* header = new Row();
-    header->addChild(new Lbel(text(TextControl).c_str(), 0, Margin, fontForRole(1)),
+    header->addChild(new Lbel(appLocale().text(TextId::Control).c_str(), 0, Margin, fontForRole(1)),
                      ControlHeaderWidth);
-    header->addChild(new Lbel(text(TextFunction).c_str(), 0, Margin, fontForRole(1)),
-                     FunctionHeaderWidth);
+    header->addChild(
+        new Lbel(appLocale().text(TextId::Function).c_str(), 0, Margin, fontForRole(1)),
+        FunctionHeaderWidth);
     header->setDisabled(true);
     header_ = header;
     addChild(header);
@@ -99,7 +87,7 @@ ControlsAssignForm::~ControlsAssignForm()
 
 void ControlsAssignForm::buildOptions()
 {
-    optionNames_.append(text(TextNoControl));
+    optionNames_.append(appLocale().text(TextId::Ellipsis));
     optionValues_.append(0);
     for (int position = 0; position < PhysicalControlTable::Count; ++position) {
         const PhysicalControl& control = table_.controls[entryInOrder(position)];
@@ -188,7 +176,8 @@ bool ControlsAssignForm::handleEvent(int event, int repeat)
         }
         return true;
     case KEY_5:
-        if (!askBeforeApply_ || askYesNo(&text(TextApplyChanges), &text(TextTitle))) {
+        if (!askBeforeApply_ || askYesNo(&appLocale().text(TextId::ApplyChanges),
+                                         &appLocale().text(TextId::ControlsAssignment))) {
             apply();
         }
         closeForm();
@@ -250,7 +239,7 @@ void ControlsAssignForm::paintUsage(Canvas& canvas, int32_t x, int32_t y, int32_
     }
     for (const PreflightRequirement& requirement : requirements_) {
         if (requirement.controlId == controlId) {
-            line(text(TextRequiredPosition).c_str());
+            line(appLocale().text(TextId::RequiredPreFlPos).c_str());
         }
     }
 }

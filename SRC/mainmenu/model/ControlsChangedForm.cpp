@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int TextOff = 7;
-constexpr int TextOk = 10;
-constexpr int TextWarning = 431;
 constexpr uint32_t MarkAlpha = 0xDD000000;
 constexpr uint32_t BlendFlag = 0x2000;
 
@@ -27,8 +24,8 @@ constexpr uint32_t BlendFlag = 0x2000;
 
 ControlsChangedForm::ControlsChangedForm() : model_(&appConfig().model), popupWasOpen_(popupOpen)
 {
-    softKeys[0].setText(SoftKey::TextKey, &appLocale().text(TextOff));
-    softKeys[2].setText(SoftKey::TextKey, &appLocale().text(TextOk));
+    softKeys[0].setText(SoftKey::TextKey, &appLocale().text(TextId::Off));
+    softKeys[2].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
     popupOpen = true;
 }
 
@@ -57,7 +54,7 @@ bool ControlsChangedForm::handleEvent(int event, int)
 bool ControlsChangedForm::update(int)
 {
     blinkOn_ = !blinkOn_;
-    showToast(&appLocale().text(TextWarning), ToastSeconds);
+    showToast(&appLocale().text(TextId::WarningControlsLayout), ToastSeconds);
     return true;
 }
 

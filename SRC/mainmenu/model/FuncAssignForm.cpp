@@ -22,16 +22,6 @@
 
 namespace {
 
-constexpr int TextAuto = 17;
-constexpr int TextPercent = 26;
-constexpr int TextTitle = 106;
-constexpr int TextTrim = 115;
-constexpr int TextTrimMax = 116;
-constexpr int TextControl = 133;
-constexpr int TextFunction = 142;
-constexpr int TextReallyDelete = 351;
-constexpr int TextAssignAutomatically = 396;
-constexpr int TextTrimsReset = 539;
 constexpr int HelpPage = 48;
 
 constexpr int16_t ControlWidth = 101;
@@ -40,19 +30,14 @@ constexpr int16_t TrimMaxWidth = 106;
 constexpr uint8_t ListPadding = 5;
 constexpr uint8_t HeaderPadding = 5;
 
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
-
 bool isUserFunction(int16_t id)
 {
     return id >= FunctionId::FirstUser && id <= FunctionId::LastUser;
 }
 
-Lbel* headerLabel(int number)
+Lbel* headerLabel(TextId caption)
 {
-    return new Lbel(text(number).c_str(), 0, HeaderPadding, fontForRole(1));
+    return new Lbel(appLocale().text(caption).c_str(), 0, HeaderPadding, fontForRole(1));
 }
 
 } // namespace
@@ -64,21 +49,21 @@ FuncAssignForm::FuncAssignForm(Model* model)
     setWizardSoftKeys(*this, wizard_);
     if (!wizard_)
         softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Tools));
-    softKeys[1].setText(SoftKey::TextKey, &text(TextAuto));
+    softKeys[1].setText(SoftKey::TextKey, &appLocale().text(TextId::Auto));
     helpPage = HelpPage;
-    setTitle(&text(TextTitle));
+    setTitle(&appLocale().text(TextId::FunctionsAssignment106));
     padding = 0;
     boxStyle = BoxRoundRect;
     backgroundColor = themeColor(ColourBox);
     borderColor = backgroundColor;
 
     auto* header = new Row;
-    Lbel* function = headerLabel(TextFunction);
+    Lbel* function = headerLabel(TextId::Function);
     function->flags |= FlagStretch;
     header->addChild(function, -1);
-    header->addChild(headerLabel(TextControl), ControlWidth);
-    header->addChild(headerLabel(TextTrim), TrimWidth);
-    header->addChild(headerLabel(TextTrimMax), TrimMaxWidth);
+    header->addChild(headerLabel(TextId::Control), ControlWidth);
+    header->addChild(headerLabel(TextId::Trim), TrimWidth);
+    header->addChild(headerLabel(TextId::TrimMax), TrimMaxWidth);
     header->setDisabled(true);
     addChild(header);
 
@@ -119,7 +104,7 @@ void FuncAssignForm::buildRows()
         auto* control = new Inputbox(&function->control, font);
         auto* trim = new Inputbox(&function->trimControl, font);
         auto* range = new Intbox(-100, 100, function->trimMax, 1, 4, nullptr, font);
-        range->setUnit(const_cast<String*>(&text(TextPercent)));
+        range->setUnit(const_cast<String*>(&appLocale().text(TextId::Percent)));
         range->setVisible(function->trimControl.isAssigned());
         FormComponent* widgets[] = {label, control, trim, range};
         for (FormComponent* widget : widgets) {
@@ -221,7 +206,8 @@ int64_t FuncAssignForm::result()
 
 void FuncAssignForm::assignAutomatically()
 {
-    if (!askYesNo(&text(TextAssignAutomatically), &text(TextTrimsReset)))
+    if (!askYesNo(&appLocale().text(TextId::AssignAutomatically),
+                  &appLocale().text(TextId::DigitalTrims)))
         return;
     autoAssignFunctions(*model_);
     buildRows();
@@ -269,8 +255,8 @@ void FuncAssignForm::deleteOrReset()
     model_->unlock(0);
     if (!function)
         return;
-    const int title = isUserFunction(id) ? TextReallyDelete : TextAssignAutomatically;
-    if (!askYesNo(&text(title), &label))
+    const TextId title = isUserFunction(id) ? TextId::ReallyDelete : TextId::AssignAutomatically;
+    if (!askYesNo(&appLocale().text(title), &label))
         return;
     Model::lock();
     const ModelFunction* still = model_->function(i);

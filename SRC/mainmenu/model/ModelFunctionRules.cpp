@@ -46,27 +46,33 @@ struct FunctionRule
     bool removeOtherwise;
     Setup setup;
     int16_t controlOf;
-    int16_t labelText;
+    std::optional<TextId> label;  // none: the label is left as it is
     const char* suffix = nullptr; // appended to the label
     int8_t cut = 0;               // label padded or cut to this many characters first
 };
 
 constexpr FunctionRule GyroRules[] = {
-    {FunctionId::Gyro1, When::Gyro1, true, Setup::Threshold, FunctionId::Gyro1, 300},
-    {FunctionId::Gyro2, When::Gyro2, true, Setup::NoControlThreshold, 0, 300, "2", GyroLabelLength},
-    {FunctionId::Gyro3, When::Gyro3, true, Setup::NoControlThreshold, 0, 300, "3", GyroLabelLength},
+    {FunctionId::Gyro1, When::Gyro1, true, Setup::Threshold, FunctionId::Gyro1, TextId::GyroSens},
+    {FunctionId::Gyro2, When::Gyro2, true, Setup::NoControlThreshold, 0, TextId::GyroSens, "2",
+     GyroLabelLength},
+    {FunctionId::Gyro3, When::Gyro3, true, Setup::NoControlThreshold, 0, TextId::GyroSens, "3",
+     GyroLabelLength},
 };
 
 constexpr FunctionRule GearRule = {FunctionId::Gear, When::Gears,      false,
-                                   Setup::Gear,      FunctionId::Gear, 113};
+                                   Setup::Gear,      FunctionId::Gear, TextId::Gear};
 
 constexpr FunctionRule AeroRules[] = {
-    {FunctionId::Ailerons, When::Always, false, Setup::Default, FunctionId::Ailerons, 107},
-    {FunctionId::Elevator, When::HasTail, false, Setup::Default, FunctionId::Elevator, 108},
-    {FunctionId::Rudder, When::HasTail, false, Setup::Default, FunctionId::Rudder, 109},
-    {FunctionId::Throttle, When::Motors, false, Setup::Default, FunctionId::Throttle, 110},
-    {FunctionId::Flaps, When::Flaps, false, Setup::Default, FunctionId::Flaps, 112},
-    {FunctionId::Airbrake, When::Airbrakes, false, Setup::Default, FunctionId::Airbrake, 111},
+    {FunctionId::Ailerons, When::Always, false, Setup::Default, FunctionId::Ailerons,
+     TextId::Ailerons},
+    {FunctionId::Elevator, When::HasTail, false, Setup::Default, FunctionId::Elevator,
+     TextId::Elevator},
+    {FunctionId::Rudder, When::HasTail, false, Setup::Default, FunctionId::Rudder, TextId::Rudder},
+    {FunctionId::Throttle, When::Motors, false, Setup::Default, FunctionId::Throttle,
+     TextId::Throttle},
+    {FunctionId::Flaps, When::Flaps, false, Setup::Default, FunctionId::Flaps, TextId::Flaps},
+    {FunctionId::Airbrake, When::Airbrakes, false, Setup::Default, FunctionId::Airbrake,
+     TextId::Airbrake},
     GearRule,
     GyroRules[0],
     GyroRules[1],
@@ -74,54 +80,62 @@ constexpr FunctionRule AeroRules[] = {
 };
 
 constexpr FunctionRule HeliRules[] = {
-    {FunctionId::Throttle, When::Motors, false, Setup::Default, FunctionId::Throttle, 110},
-    {FunctionId::Collective, When::Always, false, Setup::Default, FunctionId::Throttle, 297},
-    {FunctionId::HeliRoll, When::Always, false, Setup::Default, FunctionId::Ailerons, 296},
-    {FunctionId::HeliElevator, When::Always, false, Setup::Default, FunctionId::Elevator, 449},
-    {FunctionId::HeliYaw, When::Always, false, Setup::Default, FunctionId::Rudder, 298},
-    {FunctionId::Gyro1, When::Always, false, Setup::Threshold, FunctionId::Gyro1, 300},
+    {FunctionId::Throttle, When::Motors, false, Setup::Default, FunctionId::Throttle,
+     TextId::Throttle},
+    {FunctionId::Collective, When::Always, false, Setup::Default, FunctionId::Throttle,
+     TextId::Pitch},
+    {FunctionId::HeliRoll, When::Always, false, Setup::Default, FunctionId::Ailerons, TextId::Roll},
+    {FunctionId::HeliElevator, When::Always, false, Setup::Default, FunctionId::Elevator,
+     TextId::Elevator449},
+    {FunctionId::HeliYaw, When::Always, false, Setup::Default, FunctionId::Rudder, TextId::Yaw},
+    {FunctionId::Gyro1, When::Always, false, Setup::Threshold, FunctionId::Gyro1, TextId::GyroSens},
     GyroRules[1],
     GyroRules[2],
-    {FunctionId::Governor, When::Governor, true, Setup::Threshold, FunctionId::Governor, 341},
+    {FunctionId::Governor, When::Governor, true, Setup::Threshold, FunctionId::Governor,
+     TextId::Governor},
 };
 
 constexpr FunctionRule CopterRules[] = {
-    {FunctionId::Throttle, When::Motors, false, Setup::Default, FunctionId::Throttle, 671},
-    {FunctionId::Ailerons, When::Always, false, Setup::Default, FunctionId::Ailerons, 668},
-    {FunctionId::Elevator, When::Always, false, Setup::Default, FunctionId::Elevator, 669},
-    {FunctionId::Rudder, When::Always, false, Setup::Default, FunctionId::Rudder, 670},
+    {FunctionId::Throttle, When::Motors, false, Setup::Default, FunctionId::Throttle,
+     TextId::Throttle671},
+    {FunctionId::Ailerons, When::Always, false, Setup::Default, FunctionId::Ailerons,
+     TextId::Roll668},
+    {FunctionId::Elevator, When::Always, false, Setup::Default, FunctionId::Elevator,
+     TextId::Pitch669},
+    {FunctionId::Rudder, When::Always, false, Setup::Default, FunctionId::Rudder, TextId::Yaw670},
     GearRule,
     GyroRules[0],
     GyroRules[1],
     GyroRules[2],
-    {FunctionId::Mode, When::Always, false, Setup::NoControl, 0, 38},
-    {FunctionId::GimbalRoll, When::Gimbal, true, Setup::NoControl, 0, 618, " R"},
-    {FunctionId::GimbalPitch, When::Gimbal, true, Setup::NoControl, 0, 618, " P"},
-    {FunctionId::GimbalYaw, When::GimbalThree, true, Setup::NoControl, 0, 618, " Y"},
+    {FunctionId::Mode, When::Always, false, Setup::NoControl, 0, TextId::Mode},
+    {FunctionId::GimbalRoll, When::Gimbal, true, Setup::NoControl, 0, TextId::Gimbal, " R"},
+    {FunctionId::GimbalPitch, When::Gimbal, true, Setup::NoControl, 0, TextId::Gimbal, " P"},
+    {FunctionId::GimbalYaw, When::GimbalThree, true, Setup::NoControl, 0, TextId::Gimbal, " Y"},
 };
 
 constexpr FunctionRule GeneralRules[] = {
-    {FunctionId::Throttle, When::Motors, false, Setup::Default, FunctionId::Throttle, 122},
+    {FunctionId::Throttle, When::Motors, false, Setup::Default, FunctionId::Throttle,
+     TextId::Engine},
 };
 
 // The automatic assignment: the same shape, the label is never touched.
 constexpr FunctionRule GyroResets[] = {
-    {FunctionId::Gyro1, When::Gyro1, true, Setup::Threshold, FunctionId::Gyro1, NoLabelText},
-    {FunctionId::Gyro2, When::Gyro2, true, Setup::NoControlThreshold, 0, NoLabelText},
-    {FunctionId::Gyro3, When::Gyro3, true, Setup::Threshold, FunctionId::Gyro3, NoLabelText},
+    {FunctionId::Gyro1, When::Gyro1, true, Setup::Threshold, FunctionId::Gyro1, std::nullopt},
+    {FunctionId::Gyro2, When::Gyro2, true, Setup::NoControlThreshold, 0, std::nullopt},
+    {FunctionId::Gyro3, When::Gyro3, true, Setup::Threshold, FunctionId::Gyro3, std::nullopt},
 };
 
 constexpr FunctionRule GearReset = {FunctionId::Gear, When::Gears,      true,
-                                    Setup::Threshold, FunctionId::Gear, NoLabelText};
+                                    Setup::Threshold, FunctionId::Gear, std::nullopt};
 
 constexpr FunctionRule AeroResets[] = {
-    {FunctionId::Ailerons, When::Always, false, Setup::Default, FunctionId::Ailerons, NoLabelText},
-    {FunctionId::Elevator, When::HasTail, true, Setup::Default, FunctionId::Elevator, NoLabelText},
-    {FunctionId::Rudder, When::HasTail, true, Setup::Default, FunctionId::Rudder, NoLabelText},
-    {FunctionId::Throttle, When::Motors, true, Setup::Default, FunctionId::Throttle, NoLabelText},
-    {FunctionId::Flaps, When::Flaps, true, Setup::Default, FunctionId::Flaps, NoLabelText},
+    {FunctionId::Ailerons, When::Always, false, Setup::Default, FunctionId::Ailerons, std::nullopt},
+    {FunctionId::Elevator, When::HasTail, true, Setup::Default, FunctionId::Elevator, std::nullopt},
+    {FunctionId::Rudder, When::HasTail, true, Setup::Default, FunctionId::Rudder, std::nullopt},
+    {FunctionId::Throttle, When::Motors, true, Setup::Default, FunctionId::Throttle, std::nullopt},
+    {FunctionId::Flaps, When::Flaps, true, Setup::Default, FunctionId::Flaps, std::nullopt},
     {FunctionId::Airbrake, When::Airbrakes, true, Setup::Default, FunctionId::Airbrake,
-     NoLabelText},
+     std::nullopt},
     GearReset,
     GyroResets[0],
     GyroResets[1],
@@ -129,38 +143,38 @@ constexpr FunctionRule AeroResets[] = {
 };
 
 constexpr FunctionRule HeliResets[] = {
-    {FunctionId::Throttle, When::Always, false, Setup::Default, FunctionId::Throttle, NoLabelText},
+    {FunctionId::Throttle, When::Always, false, Setup::Default, FunctionId::Throttle, std::nullopt},
     {FunctionId::Collective, When::Always, false, Setup::Default, FunctionId::Throttle,
-     NoLabelText},
-    {FunctionId::HeliRoll, When::Always, false, Setup::Default, FunctionId::Ailerons, NoLabelText},
+     std::nullopt},
+    {FunctionId::HeliRoll, When::Always, false, Setup::Default, FunctionId::Ailerons, std::nullopt},
     {FunctionId::HeliElevator, When::Always, false, Setup::Default, FunctionId::Elevator,
-     NoLabelText},
-    {FunctionId::HeliYaw, When::Always, false, Setup::Default, FunctionId::Rudder, NoLabelText},
-    {FunctionId::Gear, When::Never, true, Setup::Threshold, FunctionId::Gear, NoLabelText},
-    {FunctionId::Gyro1, When::Always, false, Setup::Threshold, FunctionId::Gyro1, NoLabelText},
+     std::nullopt},
+    {FunctionId::HeliYaw, When::Always, false, Setup::Default, FunctionId::Rudder, std::nullopt},
+    {FunctionId::Gear, When::Never, true, Setup::Threshold, FunctionId::Gear, std::nullopt},
+    {FunctionId::Gyro1, When::Always, false, Setup::Threshold, FunctionId::Gyro1, std::nullopt},
     GyroResets[1],
     GyroResets[2],
     {FunctionId::Governor, When::Governor, true, Setup::Threshold, FunctionId::Governor,
-     NoLabelText},
+     std::nullopt},
 };
 
 constexpr FunctionRule CopterResets[] = {
-    {FunctionId::Throttle, When::Always, false, Setup::Default, FunctionId::Throttle, NoLabelText},
-    {FunctionId::Ailerons, When::Always, false, Setup::Default, FunctionId::Ailerons, NoLabelText},
-    {FunctionId::Elevator, When::Always, false, Setup::Default, FunctionId::Elevator, NoLabelText},
-    {FunctionId::Rudder, When::Always, false, Setup::Default, FunctionId::Rudder, NoLabelText},
+    {FunctionId::Throttle, When::Always, false, Setup::Default, FunctionId::Throttle, std::nullopt},
+    {FunctionId::Ailerons, When::Always, false, Setup::Default, FunctionId::Ailerons, std::nullopt},
+    {FunctionId::Elevator, When::Always, false, Setup::Default, FunctionId::Elevator, std::nullopt},
+    {FunctionId::Rudder, When::Always, false, Setup::Default, FunctionId::Rudder, std::nullopt},
     GearReset,
     GyroResets[0],
     GyroResets[1],
     GyroResets[2],
-    {FunctionId::Mode, When::Always, false, Setup::NoControl, 0, NoLabelText},
-    {FunctionId::GimbalRoll, When::Always, false, Setup::NoControl, 0, NoLabelText},
-    {FunctionId::GimbalPitch, When::Always, false, Setup::NoControl, 0, NoLabelText},
-    {FunctionId::GimbalYaw, When::Always, false, Setup::NoControl, 0, NoLabelText},
+    {FunctionId::Mode, When::Always, false, Setup::NoControl, 0, std::nullopt},
+    {FunctionId::GimbalRoll, When::Always, false, Setup::NoControl, 0, std::nullopt},
+    {FunctionId::GimbalPitch, When::Always, false, Setup::NoControl, 0, std::nullopt},
+    {FunctionId::GimbalYaw, When::Always, false, Setup::NoControl, 0, std::nullopt},
 };
 
 constexpr FunctionRule GeneralResets[] = {
-    {FunctionId::Throttle, When::Motors, true, Setup::Default, FunctionId::Throttle, NoLabelText},
+    {FunctionId::Throttle, When::Motors, true, Setup::Default, FunctionId::Throttle, std::nullopt},
 };
 
 struct RuleSet
@@ -275,10 +289,10 @@ void applySetup(SwitchItem& control, Setup setup, int16_t controlOf)
 
 void setLabel(ModelFunction& function, const FunctionRule& rule)
 {
-    if (rule.labelText >= NoLabelText) {
+    if (!rule.label) {
         return;
     }
-    String label(appLocale().text(rule.labelText));
+    String label(appLocale().text(*rule.label));
     if (rule.cut > 0) {
         label.padTo(rule.cut, true, ' ');
     }
@@ -323,21 +337,22 @@ template <typename Present> void applyRules(Model& model, RuleSet set, Present p
 
 } // namespace
 
-void initDefaultFunction(ModelFunction& function, int16_t id, int labelText, int16_t controlOf)
+void initDefaultFunction(ModelFunction& function, int16_t id, std::optional<TextId> label,
+                         int16_t controlOf)
 {
     function.id = id;
     assignDefaultControl(function.control, controlOf > 0 ? controlOf : id);
-    if (labelText < NoLabelText) {
-        function.label = appLocale().text(labelText);
+    if (label) {
+        function.label = appLocale().text(*label);
     }
 }
 
-void initFunctionNoControl(ModelFunction& function, int16_t id, int labelText)
+void initFunctionNoControl(ModelFunction& function, int16_t id, std::optional<TextId> label)
 {
     function.id = id;
     assignNoControl(function.control);
-    if (labelText < NoLabelText) {
-        function.label = appLocale().text(labelText);
+    if (label) {
+        function.label = appLocale().text(*label);
     }
 }
 

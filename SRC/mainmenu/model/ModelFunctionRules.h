@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/TextId.h"
+
 #include <cstdint>
+#include <optional>
 
 class Model;
 class ModelFunction;
@@ -10,16 +13,14 @@ class ModelFunction;
 // digital-trim reset. Every rule takes and releases the model lock itself,
 // so the caller must not hold it.
 
-// Texts of the language table that the fixed functions are labelled with.
-inline constexpr int NoLabelText = 760; // any number from here on leaves the label empty
-
 // Fills a function record for a fixed id: the physical control that serves
 // `controlOf` by default (Config::controlForFunction) assigned proportionally
-// with the full-range flag, and text `labelText` as the label. Other fields
-// keep their defaults.
-void initDefaultFunction(ModelFunction& function, int16_t id, int labelText, int16_t controlOf = 0);
+// with the full-range flag, and text `label` as the label (none: the label
+// stays empty). Other fields keep their defaults.
+void initDefaultFunction(ModelFunction& function, int16_t id, std::optional<TextId> label,
+                         int16_t controlOf = 0);
 // The same without a control (input index 255, control id 0).
-void initFunctionNoControl(ModelFunction& function, int16_t id, int labelText);
+void initFunctionNoControl(ModelFunction& function, int16_t id, std::optional<TextId> label);
 
 // Adds the fixed functions the model's type and basic properties call for
 // and removes disabled gyro, governor and gimbal functions; existing

@@ -26,14 +26,6 @@
 
 namespace {
 
-constexpr int TextTitle = 627;
-constexpr int TextMainScreen = 526;
-constexpr int TextTransparency = 626;
-constexpr int TextModelImage = 620;
-constexpr int TextSelectImage = 624;
-constexpr int TextColourProfile = 619;
-constexpr int TextBackground = 625;
-constexpr int TextPercent = 26;
 constexpr int HelpPage = 49;
 constexpr uint8_t HeadingPadding = 10;
 constexpr uint8_t ColourHeadingPadding = 2;
@@ -45,11 +37,6 @@ constexpr int32_t PathGap = 10;
 constexpr uint32_t PictureOutline = 0xFF777777;
 constexpr char ImageFolder[] = "./Img";
 constexpr char ImageExtensions[] = "jpg,jpeg,png";
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
 
 const ImageData& checkIcon(bool on)
 {
@@ -109,7 +96,7 @@ ModelImageForm::ModelImageForm(Model* model)
 {
     setWizardSoftKeys(*this, wizard_);
     helpPage = HelpPage;
-    setTitle(&text(TextTitle));
+    setTitle(&appLocale().text(TextId::ModelImageColors));
     buildContent();
 }
 
@@ -135,19 +122,20 @@ Frame* ModelImageForm::addGroup()
     return group;
 }
 
-void ModelImageForm::addHeading(Frame* group, int textNumber, uint8_t headingPadding)
+void ModelImageForm::addHeading(Frame* group, TextId caption, uint8_t headingPadding)
 {
-    group->addChild(new Lbel(text(textNumber).c_str(), 0, headingPadding, fontForRole(1)));
+    group->addChild(new Lbel(appLocale().text(caption).c_str(), 0, headingPadding, fontForRole(1)));
 }
 
 Intbox* ModelImageForm::addTransparencyRow(Frame* group, int value, FormComponent** rowOut)
 {
     Row* row = new Row();
-    Lbel* label = new Lbel(text(TextTransparency).c_str(), 0, LabelPadding, fontForRole(0));
+    Lbel* label =
+        new Lbel(appLocale().text(TextId::Transparency).c_str(), 0, LabelPadding, fontForRole(0));
     label->flags |= FlagStretch;
     row->addChild(label, -1);
     Intbox* box = new Intbox(0, 100, value, 1, 3, nullptr, fontForRole(0));
-    box->setUnitText(text(TextPercent).c_str());
+    box->setUnitText(appLocale().text(TextId::Percent).c_str());
     box->notifyCallback = onTransparencyChanged;
     box->notifyContext = this;
     row->addChild(box, -1);
@@ -160,7 +148,7 @@ Intbox* ModelImageForm::addTransparencyRow(Frame* group, int value, FormComponen
 
 TextLabel* ModelImageForm::addSelectLabel(Frame* group)
 {
-    String caption(text(TextSelectImage));
+    String caption(appLocale().text(TextId::SelectImage));
     caption.append(" >>");
     TextLabel* label = new TextLabel(caption, false, LabelPadding, fontForRole(0));
     label->notifyCallback = onSelectImage;
@@ -180,11 +168,11 @@ void ModelImageForm::buildContent()
     model_->unlock(0);
 
     Frame* main = addGroup();
-    addHeading(main, TextMainScreen, HeadingPadding);
+    addHeading(main, TextId::MainScreen, HeadingPadding);
     mainTransparencyBox = addTransparencyRow(main, mainTransparency, nullptr);
 
     Frame* picture = addGroup();
-    addHeading(picture, TextModelImage, HeadingPadding);
+    addHeading(picture, TextId::ModelImage, HeadingPadding);
     picture->addChild(new Spacer(-1, PictureGap));
     imageRow = new Paintbox(-1, drawModelImageRow, this);
     imageRow->height = static_cast<int16_t>(modelImage(model_->image).height());
@@ -193,7 +181,7 @@ void ModelImageForm::buildContent()
     imageLabel = addSelectLabel(picture);
 
     Frame* colours = addGroup();
-    addHeading(colours, TextColourProfile, ColourHeadingPadding);
+    addHeading(colours, TextId::ColorProfile, ColourHeadingPadding);
     colours->addChild(new Spacer(-1, PictureGap));
     Row* colourRow = new Row();
     colourRow->addChild(new Spacer(-1, -1), -1);
@@ -210,7 +198,8 @@ void ModelImageForm::buildContent()
 
     Frame* background = addGroup();
     Row* heading = new Row();
-    Lbel* title = new Lbel(text(TextBackground).c_str(), 0, HeadingPadding, fontForRole(1));
+    Lbel* title = new Lbel(appLocale().text(TextId::BackgroundImage).c_str(), 0, HeadingPadding,
+                           fontForRole(1));
     title->flags |= FlagStretch;
     heading->addChild(title, -1);
     backgroundButton = new Buttonbox(nullptr, &checkIcon(backgroundOn), fontForRole(0));

@@ -2,6 +2,7 @@
 
 #include "graphics/ImageData.h"
 #include "gui/Form.h"
+#include "platform/TextId.h"
 
 #include <cstdint>
 
@@ -69,7 +70,7 @@ private:
 
     void buildContent();
     Frame* addGroup();
-    void addHeading(Frame* group, int textNumber, uint8_t headingPadding);
+    void addHeading(Frame* group, TextId caption, uint8_t headingPadding);
     Intbox* addTransparencyRow(Frame* group, int value, FormComponent** row);
     TextLabel* addSelectLabel(Frame* group);
     void loadBackgroundPreview();

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int TextTitle = 37;
-constexpr int TextModelImage = 627;
 constexpr uint8_t ListPadding = 5;
 
 enum class Shown : uint8_t
@@ -64,7 +62,7 @@ Form* createModelImage()
 const MenuItem& itemOf(const Entry& entry)
 {
     static const MenuItem modelImage{
-        createModelImage, &modelPicture(ModelPicture::MenuImage), TextModelImage, {}};
+        createModelImage, &modelPicture(ModelPicture::MenuImage), TextId::ModelImageColors, {}};
     return entry.item == ModelImageEntry ? modelImage : *menuItem(entry.item);
 }
 
@@ -86,7 +84,7 @@ bool isShown(Shown shown, bool loaded, bool mixedSwash)
 ModelMenuForm::ModelMenuForm()
 {
     setButtonBarHidden(true);
-    setTitle(&appLocale().text(TextTitle));
+    setTitle(&appLocale().text(TextId::Model));
 
     list_ = new Frame(-1, ListPadding, 1, 0);
     list_->notifyCallback = onFocusChanged;

@@ -30,11 +30,6 @@
 
 namespace {
 
-constexpr int TextTitle = 60;
-constexpr int TextName = 84;
-constexpr int TextModelType = 83;
-constexpr int TextSaving = 346;
-constexpr int TextCreate = 353;
 constexpr int HelpPage = 52;
 constexpr int SavingToastSeconds = 1;
 constexpr int FailureToastSeconds = 3;
@@ -44,16 +39,16 @@ constexpr int16_t NameGap = 8;
 
 struct TypeButton
 {
-    int label;
+    TextId label;
     BuiltinIcon picture;
     int32_t modelType;
 };
 
 constexpr TypeButton typeTable[NewModelForm::TypeCount] = {
-    {80, BuiltinIcon::ModelAir, Model::TypeAircraft},
-    {81, BuiltinIcon::ModelHeli, Model::TypeHelicopter},
-    {82, BuiltinIcon::ModelGKW, Model::TypeGeneral},
-    {614, BuiltinIcon::ModelCopter, Model::TypeMulticopter},
+    {TextId::Aero, BuiltinIcon::ModelAir, Model::TypeAircraft},
+    {TextId::Heli, BuiltinIcon::ModelHeli, Model::TypeHelicopter},
+    {TextId::General, BuiltinIcon::ModelGKW, Model::TypeGeneral},
+    {TextId::XCopter, BuiltinIcon::ModelCopter, Model::TypeMulticopter},
 };
 
 // The steps of the sequence, in order; 0 leaves it.
@@ -110,14 +105,9 @@ int neighbour(int step, int direction, const Model& model)
     return step;
 }
 
-const String& text(int number)
+Lbel* label(TextId caption)
 {
-    return appLocale().text(number);
-}
-
-Lbel* label(int number)
-{
-    return new Lbel(text(number).c_str(), 0, LabelPadding, fontForRole(2));
+    return new Lbel(appLocale().text(caption).c_str(), 0, LabelPadding, fontForRole(2));
 }
 
 // Makes the running model's colour scheme current again.
@@ -145,10 +135,10 @@ NewModelForm::NewModelForm()
     if (config.modelLocked()) {
         closeForm();
     } else {
-        showToast(&text(TextSaving), SavingToastSeconds);
+        showToast(&appLocale().text(TextId::Saving), SavingToastSeconds);
     }
     helpPage = HelpPage;
-    setTitle(&text(TextTitle));
+    setTitle(&appLocale().text(TextId::NewModel));
     boxStyle = BoxRoundRect | BackgroundIsTheme;
     backgroundColor = ColourBox;
     buildContent();
@@ -171,7 +161,7 @@ void NewModelForm::buildContent()
 {
     addChild(new Spacer(-1, TopGap));
     Row* nameRow = new Row();
-    nameRow->addChild(label(TextName), -1);
+    nameRow->addChild(label(TextId::Name), -1);
     nameBox = new Textbox(String(), NameLength, fontForRole(2), false);
     nameBox->flags |= FlagStretch;
     nameBox->notifyCallback = onValueChanged;
@@ -179,14 +169,14 @@ void NewModelForm::buildContent()
     nameRow->addChild(nameBox, -1);
     addChild(nameRow);
     addChild(new Spacer(-1, NameGap));
-    addChild(label(TextModelType));
+    addChild(label(TextId::ModelType));
 
     static constexpr Buttonbox::ActionCallback marks[TypeCount] = {markType<0>, markType<1>,
                                                                    markType<2>, markType<3>};
     Row* types = new Row();
     for (int i = 0; i < TypeCount; ++i) {
         const TypeButton& entry = typeTable[i];
-        Buttonbox* button = new Buttonbox(new String(text(entry.label)),
+        Buttonbox* button = new Buttonbox(new String(appLocale().text(entry.label)),
                                           &builtinIcon(entry.picture), fontForRole(0));
         button->flags |= FlagStretch;
         button->notifyCallback = onValueChanged;
@@ -262,7 +252,7 @@ void NewModelForm::prepare()
         const int result = copy->save(true);
         delete copy;
         if (result != ResultOk) {
-            showToast(&text(resultTextNumber(result)), FailureToastSeconds);
+            showToast(&appLocale().text(resultTextId(result)), FailureToastSeconds);
         }
     }
 
@@ -317,7 +307,7 @@ void NewModelForm::runSequence()
     int direction = 1;
     while (step != LeaveStep) {
         if (step == ConfirmStep) {
-            if (askYesNo(&text(TextCreate), nullptr)) {
+            if (askYesNo(&appLocale().text(TextId::CreateAndActivateModel), nullptr)) {
                 finish();
                 return;
             }

@@ -31,13 +31,6 @@
 
 namespace {
 
-constexpr int TextTitle = 59;
-constexpr int TextBack = 11;
-constexpr int TextNext = 15;
-constexpr int TextCopy = 13;
-constexpr int TextOk = 10;
-constexpr int TextLoading = 337;
-constexpr int TextReallyDelete = 351;
 constexpr int HelpPage = 50;
 constexpr int ToastSeconds = 3;
 constexpr int SwapToastSeconds = 2;
@@ -48,14 +41,9 @@ constexpr int16_t PictureWidth = 62;
 constexpr int16_t MarkWidth = 34;
 constexpr int DescriptionAboveFrom = 89;
 
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
-
 void toastResult(int code, int seconds)
 {
-    showToast(&text(resultTextNumber(code)), seconds);
+    showToast(&appLocale().text(resultTextId(code)), seconds);
 }
 
 // "YYYY/MM/DD " of a packed file date.
@@ -100,11 +88,11 @@ SelectModelForm::SelectModelForm(bool openedFromMenu) : openedFromMenu_(openedFr
 {
     softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Down));
     softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Up));
-    softKeys[2].setText(SoftKey::TextKey, &text(TextCopy));
+    softKeys[2].setText(SoftKey::TextKey, &appLocale().text(TextId::Copy));
     softKeys[3].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Delete));
-    softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
     helpPage = HelpPage;
-    setTitle(&text(TextTitle));
+    setTitle(&appLocale().text(TextId::SelectModel));
 
     list_ = new Frame(static_cast<int16_t>(formWidth), 5, 1, 0);
     list_->notifyCallback = onFocusChanged;
@@ -132,7 +120,7 @@ SelectModelForm::SelectModelForm(bool openedFromMenu) : openedFromMenu_(openedFr
         closeForm();
         return;
     }
-    showToast(&text(TextLoading), ToastSeconds);
+    showToast(&appLocale().text(TextId::Loading), ToastSeconds);
 }
 
 SelectModelForm::~SelectModelForm()
@@ -188,7 +176,7 @@ void SelectModelForm::buildList()
     readNeighbours();
 
     String back("... ");
-    back.append(text(TextBack));
+    back.append(appLocale().text(TextId::Back));
     addPageRow(back.c_str(), "<<", pageStart_ >= 1);
     int currentRow = 0;
     if (page_) {
@@ -201,7 +189,7 @@ void SelectModelForm::buildList()
         }
     }
     String next("... ");
-    next.append(text(TextNext));
+    next.append(appLocale().text(TextId::Next));
     addPageRow(next.c_str(), ">>", pageStart_ + PageSize < totalCount_);
 
     focusAfterBuild(remembered, currentRow);
@@ -342,7 +330,7 @@ bool SelectModelForm::deleteFocused()
         return false;
     }
     const String name(item->name);
-    if (!askYesNo(&text(TextReallyDelete), &name)) {
+    if (!askYesNo(&appLocale().text(TextId::ReallyDelete), &name)) {
         updateSoftKeys();
         return true;
     }

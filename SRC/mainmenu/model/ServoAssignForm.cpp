@@ -15,18 +15,8 @@
 
 namespace {
 
-constexpr int TextTitle = 63;
-constexpr int TextAuto = 17;
-constexpr int TextInfo = 58;
-constexpr int Text24Channels = 663;
-constexpr int TextAssignAutomatically = 396;
 constexpr int HelpPage = 62;
 constexpr int16_t NumberWidth = 28;
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
 
 } // namespace
 
@@ -35,9 +25,9 @@ ServoAssignForm::ServoAssignForm(Model* model)
       wizard_((model_->newModelFlags & Model::NewModelWizard) != 0)
 {
     setWizardSoftKeys(*this, wizard_);
-    softKeys[2].setText(SoftKey::TextKey, &text(TextAuto));
+    softKeys[2].setText(SoftKey::TextKey, &appLocale().text(TextId::Auto));
     helpPage = HelpPage;
-    setTitle(&text(TextTitle));
+    setTitle(&appLocale().text(TextId::ServoAssignment));
     boxStyle = BoxRoundRect;
     backgroundColor = themeColor(ColourBox);
     setLayout(LayoutGrid, -1);
@@ -101,7 +91,8 @@ void ServoAssignForm::buildRows(bool automatic)
     }
     model_->unlock(0);
     if (announce) {
-        showNotice(&text(TextInfo), &text(Text24Channels), NoticeTimeoutMs);
+        showNotice(&appLocale().text(TextId::Info),
+                   &appLocale().text(TextId::Num24ChannelsMultimodeActive), NoticeTimeoutMs);
         known24_ = true;
     }
     focusChild(true, 0);
@@ -122,7 +113,8 @@ void ServoAssignForm::storeAssignment()
     }
     model_->unlock(1);
     if (highChannelUsed && !known24_) {
-        showNotice(&text(TextInfo), &text(Text24Channels), NoticeTimeoutMs);
+        showNotice(&appLocale().text(TextId::Info),
+                   &appLocale().text(TextId::Num24ChannelsMultimodeActive), NoticeTimeoutMs);
         enter24ChannelMode(!wizard_);
         known24_ = true;
     }
@@ -157,7 +149,7 @@ bool ServoAssignForm::handleEvent(int event, int repeat)
         closeForm();
         return true;
     case KEY_3:
-        if (askYesNo(&text(TextAssignAutomatically), nullptr)) {
+        if (askYesNo(&appLocale().text(TextId::AssignAutomatically), nullptr)) {
             buildRows(true);
             storeAssignment();
         }

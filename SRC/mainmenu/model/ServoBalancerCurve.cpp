@@ -37,7 +37,6 @@ constexpr int32_t CentreLineTop = 28;
 constexpr int32_t CentreLineBottom = 65;
 constexpr int32_t ScaleTextY = 70;
 constexpr int32_t MarkerRange = 12000; // input span of the plot width
-constexpr int TextPercent = 26;
 
 int32_t truncated(float v)
 {
@@ -311,7 +310,7 @@ void ServoBalancerCurve::paintPoints(const Canvas& layer, int32_t plotWidth) con
     for (int i = 2; i <= LastPoint - 2; i += 2) {
         String label;
         label.appendFixed(i * 25 - 150, 0, 0, '.', false);
-        label.append(appLocale().text(TextPercent));
+        label.append(appLocale().text(TextId::Percent));
         const int32_t x = pointX(i) - textWidth(font, label.c_str()) / 2;
         layer.drawText(x, p.y + ScaleTextY, label.c_str(), font);
     }

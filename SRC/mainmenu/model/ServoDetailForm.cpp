@@ -16,36 +16,28 @@
 
 namespace {
 
-constexpr int TextTitle = 64;
-constexpr int TextOk = 10;
-constexpr int TextCaption = 582;
 constexpr int16_t SpacerHeight = 8;
 constexpr uint8_t NoChoiceType = 2;
 
 // The fixed entries: name text and the built-in value's number.
 struct FixedEntry
 {
-    int text;
+    TextId text;
     uint8_t param;
 };
 constexpr FixedEntry FixedItems[ServoDetailForm::FixedEntries] = {
-    {583, 0}, // the display clock
-    {258, 4}, // receiver voltage
-    {377, 2}, // antenna
-    {446, 10} // model time
+    {TextId::DefaultDisplayClock, 0}, // the display clock
+    {TextId::VoltageRx, 4},           // receiver voltage
+    {TextId::Antenna, 2},             // antenna
+    {TextId::ModelTime, 10}           // model time
 };
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
 
 } // namespace
 
 ServoDetailForm::ServoDetailForm(ServoSetupForm& owner) : model_(owner.model())
 {
-    softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
-    setTitle(&text(TextTitle));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
+    setTitle(&appLocale().text(TextId::ServoSetup));
     boxStyle = BoxRoundRect;
     backgroundColor = themeColor(ColourBox);
     buildEntries();
@@ -53,7 +45,8 @@ ServoDetailForm::ServoDetailForm(ServoSetupForm& owner) : model_(owner.model())
     addChild(new Spacer(-1, SpacerHeight));
     Row* caption = new Row();
     caption->flags &= ~FlagEnabled;
-    caption->addChild(new Lbel(text(TextCaption).c_str(), 0, 0, fontForRole(1)));
+    caption->addChild(new Lbel(appLocale().text(TextId::TelemetryDisplayedAtClock).c_str(), 0, 0,
+                               fontForRole(1)));
     addChild(caption);
     Row* row = new Row();
     choice_ = new OptionSelector(&items_, &names_, fontForRole(0), false);
@@ -74,7 +67,7 @@ ServoDetailForm::~ServoDetailForm()
 void ServoDetailForm::buildEntries()
 {
     for (const FixedEntry& fixed : FixedItems) {
-        auto* name = new String(text(fixed.text));
+        auto* name = new String(appLocale().text(fixed.text));
         TimerTelemList item;
         item.kind = TimerTelemList::TypeBuiltinTile;
         item.itemParam = fixed.param;

@@ -27,22 +27,17 @@ constexpr int16_t FixedCodes[ServoOutputOptions::FixedChannels] = {
     OutputCode::Motor1,     OutputCode::Swash1,  OutputCode::Swash1 + 1,
     OutputCode::Swash1 + 2, OutputCode::HeliYaw, OutputCode::Gyro1};
 
-const String& text(int number)
+// Text `name` followed by `suffix`.
+String withSuffix(TextId name, const char* suffix)
 {
-    return appLocale().text(number);
-}
-
-// Text `number` followed by `suffix`.
-String withSuffix(int number, const char* suffix)
-{
-    String label(text(number));
+    String label(appLocale().text(name));
     label.append(suffix);
     return label;
 }
 
 // The label of the model's function `id`, else text `fallback` followed by
 // `suffix`.
-String functionLabel(Model& model, int16_t id, int fallback, const char* suffix = "")
+String functionLabel(Model& model, int16_t id, TextId fallback, const char* suffix = "")
 {
     const ModelFunction* function = model.findFunction(id);
     return function ? String(function->label) : withSuffix(fallback, suffix);
@@ -52,7 +47,7 @@ String functionLabel(Model& model, int16_t id, int fallback, const char* suffix 
 
 ServoOutputOptions::ServoOutputOptions(Model& model)
 {
-    add(text(25), OutputCode::None);
+    add(appLocale().text(TextId::Ellipsis), OutputCode::None);
     addMotors(model);
     switch (model.modelType) {
     case Model::TypeAircraft:
@@ -110,9 +105,9 @@ void ServoOutputOptions::addMotors(Model& model)
 {
     const bool numbered =
         model.modelType != Model::TypeHelicopter && model.modelType != Model::TypeMulticopter;
-    const int fallback = model.modelType == Model::TypeHelicopter    ? 110
-                         : model.modelType == Model::TypeMulticopter ? 671
-                                                                     : 122;
+    const TextId fallback = model.modelType == Model::TypeHelicopter    ? TextId::Throttle
+                            : model.modelType == Model::TypeMulticopter ? TextId::Throttle671
+                                                                        : TextId::Engine;
     const String label = functionLabel(model, FunctionId::Throttle, fallback);
     for (int m = 1; m <= model.motorCount; ++m) {
         const int16_t code = static_cast<int16_t>(OutputCode::Motor1 - 1 + m);
@@ -132,8 +127,8 @@ void ServoOutputOptions::addAeroSurfaces(Model& model)
     }
     const int flaps = tableValue(FlapsByWing, model.wingType);
     const int flapsAfter = (ailerons - 1) / 2 + 1;
-    const String aileron = functionLabel(model, FunctionId::Ailerons, 120);
-    const String flap = functionLabel(model, FunctionId::Flaps, 121);
+    const String aileron = functionLabel(model, FunctionId::Ailerons, TextId::Aileron);
+    const String flap = functionLabel(model, FunctionId::Flaps, TextId::Flap);
     for (int a = 1; a <= ailerons; ++a) {
         const int16_t code = static_cast<int16_t>(OutputCode::Aileron1 - 1 + a);
         if (ailerons == 1) {
@@ -156,8 +151,8 @@ void ServoOutputOptions::addAeroSurfaces(Model& model)
 
     const int elevators = tableValue(ElevatorsByTail, model.tailType);
     const int rudders = tableValue(RuddersByTail, model.tailType);
-    const String elevator = functionLabel(model, FunctionId::Elevator, 108);
-    const String rudder = functionLabel(model, FunctionId::Rudder, 109);
+    const String elevator = functionLabel(model, FunctionId::Elevator, TextId::Elevator);
+    const String rudder = functionLabel(model, FunctionId::Rudder, TextId::Rudder);
     const auto addElevator = [&](int e) {
         const int16_t code = static_cast<int16_t>(OutputCode::Elevator1 - 1 + e);
         if (elevators == 2) {
@@ -185,13 +180,13 @@ void ServoOutputOptions::addAeroSurfaces(Model& model)
 void ServoOutputOptions::addGyros(Model& model, bool first)
 {
     if (first) {
-        add(functionLabel(model, FunctionId::Gyro1, 300), OutputCode::Gyro1);
+        add(functionLabel(model, FunctionId::Gyro1, TextId::GyroSens), OutputCode::Gyro1);
     }
     if (model.globalOption(Model::OptGyro2)) {
-        add(functionLabel(model, FunctionId::Gyro2, 300, "2"), OutputCode::Gyro2);
+        add(functionLabel(model, FunctionId::Gyro2, TextId::GyroSens, "2"), OutputCode::Gyro2);
     }
     if (model.globalOption(Model::OptGyro3)) {
-        add(functionLabel(model, FunctionId::Gyro3, 300, "3"), OutputCode::Gyro3);
+        add(functionLabel(model, FunctionId::Gyro3, TextId::GyroSens, "3"), OutputCode::Gyro3);
     }
 }
 
@@ -205,43 +200,49 @@ void ServoOutputOptions::addHeliOutputs(Model& model)
         const char* const* suffixes = four ? FourServos : ThreeServos;
         const int servos = four ? 4 : 3;
         for (int i = 0; i < servos; ++i) {
-            add(withSuffix(302, suffixes[i]), static_cast<int16_t>(OutputCode::Swash1 + i));
+            add(withSuffix(TextId::Swash, suffixes[i]),
+                static_cast<int16_t>(OutputCode::Swash1 + i));
         }
     } else if (spirit || model.swashType == SwashMechanical) {
-        add(functionLabel(model, FunctionId::HeliRoll, 296), OutputCode::Swash1);
-        add(functionLabel(model, FunctionId::HeliElevator, 449), OutputCode::Swash1 + 1);
-        add(functionLabel(model, FunctionId::Collective, 299), OutputCode::Swash1 + 2);
+        add(functionLabel(model, FunctionId::HeliRoll, TextId::Roll), OutputCode::Swash1);
+        add(functionLabel(model, FunctionId::HeliElevator, TextId::Elevator449),
+            OutputCode::Swash1 + 1);
+        add(functionLabel(model, FunctionId::Collective, TextId::Collective),
+            OutputCode::Swash1 + 2);
     }
-    add(functionLabel(model, FunctionId::HeliYaw, 298), OutputCode::HeliYaw);
+    add(functionLabel(model, FunctionId::HeliYaw, TextId::Yaw), OutputCode::HeliYaw);
     addGyros(model, true);
     if (model.globalOption(Model::OptGovernor)) {
-        add(functionLabel(model, FunctionId::Governor, 341), OutputCode::Governor);
+        add(functionLabel(model, FunctionId::Governor, TextId::Governor), OutputCode::Governor);
     }
 }
 
 void ServoOutputOptions::addCopterOutputs(Model& model)
 {
-    add(functionLabel(model, FunctionId::Ailerons, 668), OutputCode::Aileron1);
-    add(functionLabel(model, FunctionId::Elevator, 669), OutputCode::Elevator1);
-    add(functionLabel(model, FunctionId::Rudder, 670), OutputCode::Rudder1);
-    add(functionLabel(model, FunctionId::Mode, 38), OutputCode::CopterMode);
+    add(functionLabel(model, FunctionId::Ailerons, TextId::Roll668), OutputCode::Aileron1);
+    add(functionLabel(model, FunctionId::Elevator, TextId::Pitch669), OutputCode::Elevator1);
+    add(functionLabel(model, FunctionId::Rudder, TextId::Yaw670), OutputCode::Rudder1);
+    add(functionLabel(model, FunctionId::Mode, TextId::Mode), OutputCode::CopterMode);
     addGyros(model, model.globalOption(Model::OptGyro1));
     if (model.gimbalMode != 0) {
-        add(functionLabel(model, FunctionId::GimbalRoll, 618, " R"), OutputCode::GimbalRoll);
-        add(functionLabel(model, FunctionId::GimbalPitch, 618, " P"), OutputCode::GimbalRoll + 1);
+        add(functionLabel(model, FunctionId::GimbalRoll, TextId::Gimbal, " R"),
+            OutputCode::GimbalRoll);
+        add(functionLabel(model, FunctionId::GimbalPitch, TextId::Gimbal, " P"),
+            OutputCode::GimbalRoll + 1);
     }
     if (model.gimbalMode == 2) {
-        add(functionLabel(model, FunctionId::GimbalYaw, 618, " Y"), OutputCode::GimbalRoll + 2);
+        add(functionLabel(model, FunctionId::GimbalYaw, TextId::Gimbal, " Y"),
+            OutputCode::GimbalRoll + 2);
     }
 }
 
 void ServoOutputOptions::addServoGroups(Model& model)
 {
-    const String gear = functionLabel(model, FunctionId::Gear, 113);
+    const String gear = functionLabel(model, FunctionId::Gear, TextId::Gear);
     for (int g = 1; g <= model.gearServoCount; ++g) {
         addNumbered(gear, g, static_cast<int16_t>(OutputCode::Gear1 - 1 + g));
     }
-    const String airbrake = functionLabel(model, FunctionId::Airbrake, 111);
+    const String airbrake = functionLabel(model, FunctionId::Airbrake, TextId::Airbrake);
     for (int b = 1; b <= model.airbrakeServoCount; ++b) {
         addNumbered(airbrake, b, static_cast<int16_t>(OutputCode::Airbrake1 - 1 + b));
     }

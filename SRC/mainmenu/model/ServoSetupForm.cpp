@@ -25,18 +25,6 @@
 
 namespace {
 
-constexpr int TextTitle = 64;
-constexpr int TextOk = 10;
-constexpr int TextAuto = 17;
-constexpr int TextClear = 41;
-constexpr int TextYes = 8;
-constexpr int TextNo = 9;
-constexpr int TextPercent = 26;
-constexpr int TextSeconds = 27;
-constexpr int TextServoNumber = 123;
-constexpr int TextReverse = 131;
-constexpr int TextDelay = 130;
-constexpr int TextBalancer = 569;
 constexpr int HelpPage = 64;
 constexpr uint8_t LivePadding = 10;
 constexpr int16_t LiveBoxWidth = 300;
@@ -52,20 +40,16 @@ constexpr int ChannelRoleFont = 1;
 // The value rows: label text, range and default.
 struct ValueRowSpec
 {
-    int text;
+    TextId text;
     int32_t min;
     int32_t max;
     int32_t value;
 };
 constexpr ValueRowSpec ValueRows[ServoSetupForm::ValueBoxCount] = {
-    {124, -200, 200, 0}, {125, 0, 150, 100},   {126, -150, 0, -100},
-    {127, 0, 150, 125},  {128, -150, 0, -125},
+    {TextId::Subtrim, -200, 200, 0},           {TextId::MaxPositive, 0, 150, 100},
+    {TextId::MaxNegative, -150, 0, -100},      {TextId::MaxPositiveLimit, 0, 150, 125},
+    {TextId::MaxNegativeLimit, -150, 0, -125},
 };
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
 
 void setBoxStyle(Intbox* box, uint16_t extraFlags)
 {
@@ -82,8 +66,8 @@ ServoSetupForm::ServoSetupForm(Model* model)
     softKeys[1].setIcon(SoftKey::IconDisabled, &builtinIcon(BuiltinIcon::Left));
     softKeys[2].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Right));
     softKeys[3].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Servo));
-    softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
-    setTitle(&text(TextTitle));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
+    setTitle(&appLocale().text(TextId::ServoSetup));
     helpPage = HelpPage;
     padding = 0;
     scrollToFocus = 0;
@@ -118,7 +102,7 @@ void ServoSetupForm::buildLiveRow()
     channelLabel_ = new Lbel("", 0, LivePadding, fontForRole(0));
     row->addChild(channelLabel_);
     liveBox_ = new Intbox(-LiveLimit, LiveLimit, 0, 1, BoxDigits, nullptr, fontForRole(0));
-    liveBox_->setUnitText(text(TextPercent).c_str());
+    liveBox_->setUnitText(appLocale().text(TextId::Percent).c_str());
     liveBox_->width = LiveBoxWidth;
     liveBox_->padding = LivePadding;
     setBoxStyle(liveBox_, Intbox::ShowBar | Intbox::CentredBar);
@@ -157,7 +141,7 @@ void ServoSetupForm::buildList()
 
     Row* channelRow = new Row();
     channelRow->addChild(
-        new Lbel(text(TextServoNumber).c_str(), 0, 0, fontForRole(ChannelRoleFont)));
+        new Lbel(appLocale().text(TextId::ServoNo).c_str(), 0, 0, fontForRole(ChannelRoleFont)));
     channelBox_ = new Selectbox(names_.begin(), names_.count(), fontForRole(ChannelRoleFont), true);
     channelBox_->flags |= FlagStretch;
     channelBox_->notifyCallback = onChannelChosen;
@@ -170,11 +154,11 @@ void ServoSetupForm::buildList()
     for (int i = 0; i < ValueBoxCount; ++i) {
         const ValueRowSpec& spec = ValueRows[i];
         Row* row = new Row();
-        labels[i] = new Lbel(text(spec.text).c_str(), 0, 0, font);
+        labels[i] = new Lbel(appLocale().text(spec.text).c_str(), 0, 0, font);
         widest = std::max(widest, labels[i]->preferredWidth());
         row->addChild(labels[i]);
         Intbox* box = new Intbox(spec.min, spec.max, spec.value, 1, BoxDigits, nullptr, font);
-        box->setUnitText(text(TextPercent).c_str());
+        box->setUnitText(appLocale().text(TextId::Percent).c_str());
         setBoxStyle(box, Intbox::ShowBar | Intbox::CentredBar);
         box->notifyCallback = onValueChanged;
         box->notifyContext = this;
@@ -185,10 +169,10 @@ void ServoSetupForm::buildList()
     for (Lbel* label : labels)
         label->width = static_cast<int16_t>(widest);
 
-    yesNo_[0] = &text(TextNo);
-    yesNo_[1] = &text(TextYes);
+    yesNo_[0] = &appLocale().text(TextId::No);
+    yesNo_[1] = &appLocale().text(TextId::Yes);
     Row* reverseRow = new Row();
-    reverseRow->addChild(new Lbel(text(TextReverse).c_str(), 0, 0, font));
+    reverseRow->addChild(new Lbel(appLocale().text(TextId::Reverse).c_str(), 0, 0, font));
     reverseBox_ = new Selectbox(yesNo_, 2, font, true);
     reverseBox_->flags |= FlagStretch;
     reverseBox_->notifyCallback = onValueChanged;
@@ -198,11 +182,12 @@ void ServoSetupForm::buildList()
     list_->addChild(new Spacer(-1, SpacerHeight));
 
     Row* delayRow = new Row();
-    delayRow->addChild(new Lbel(text(TextDelay).c_str(), 0, 0, font));
+    delayRow->addChild(
+        new Lbel(appLocale().text(TextId::DelayPositiveNegative).c_str(), 0, 0, font));
     for (Intbox** box : {&delayPositive_, &delayNegative_}) {
         *box = new Intbox(0, DelayMax, 0, 1, BoxDigits, nullptr, font);
         (*box)->setDecimals(1);
-        (*box)->setUnitText(text(TextSeconds).c_str());
+        (*box)->setUnitText(appLocale().text(TextId::S).c_str());
         setBoxStyle(*box, 0);
         (*box)->notifyCallback = onValueChanged;
         (*box)->notifyContext = this;
@@ -212,8 +197,8 @@ void ServoSetupForm::buildList()
 
     Row* balancerTitle = new Row();
     balancerTitle->flags &= ~FlagEnabled;
-    balancerTitle->addChild(
-        new Lbel(text(TextBalancer).c_str(), 0, 0, fontForRole(ChannelRoleFont)));
+    balancerTitle->addChild(new Lbel(appLocale().text(TextId::ServoBalancer).c_str(), 0, 0,
+                                     fontForRole(ChannelRoleFont)));
     readout_ = new Lbel("", 1, 0, font);
     readout_->flags |= FlagStretch;
     balancerTitle->addChild(readout_);
@@ -311,8 +296,8 @@ void ServoSetupForm::updateSoftKeys()
     if (balancer_->isPointEditing()) {
         softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Tools));
         softKeys[1].setText(balancer_->autoMode() ? SoftKey::TextOn : SoftKey::TextKey,
-                            &text(TextAuto));
-        softKeys[2].setText(SoftKey::TextKey, &text(TextClear));
+                            &appLocale().text(TextId::Auto));
+        softKeys[2].setText(SoftKey::TextKey, &appLocale().text(TextId::Clr));
         softKeys[3].setIcon(model_->heldFunctionId > 0 ? SoftKey::IconOn : SoftKey::IconKey,
                             &outputHoldIcon());
     } else {
@@ -324,7 +309,7 @@ void ServoSetupForm::updateSoftKeys()
                             &builtinIcon(BuiltinIcon::Right));
         softKeys[3].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Servo));
     }
-    softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
 }
 
 void ServoSetupForm::stepChannel(int step)

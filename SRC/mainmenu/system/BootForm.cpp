@@ -100,7 +100,7 @@ void bootSequence()
 
     const int calibration = config.controls.loadCalibration();
     if (calibration != ResultOk) {
-        showToast(&appLocale().text(resultTextNumber(calibration)), FailureToastSeconds);
+        showToast(&appLocale().text(resultTextId(calibration)), FailureToastSeconds);
         openScreen(form_key::Inputs);
     }
 

@@ -22,23 +22,6 @@
 
 namespace {
 
-constexpr int TextCharging = 4;
-constexpr int TextOff = 7;
-constexpr int TextYes = 8;
-constexpr int TextNo = 9;
-constexpr int TextEsc = 24;
-constexpr int TextPercent = 26;
-constexpr int TextVolt = 34;
-constexpr int TextMenu = 42;
-constexpr int TextTrim = 115;
-constexpr int TextRotary = 254;
-constexpr int TextUsb = 310;
-constexpr int TextStartTransmitter = 400;
-constexpr int TextReleaseButton = 468;
-constexpr int TextDisableLogging = 570;
-constexpr int TextShuttingDown = 696;
-constexpr int TextUsbPower = 737;
-
 constexpr uint8_t PowerExternal = 0x04;
 constexpr uint8_t PowerCharging = 0x08;
 constexpr uint32_t KeysButUpDown = 0xFFFCFF;
@@ -56,30 +39,25 @@ struct HeldKeyName
 {
     uint32_t mask;
     const char* literal; // used when not null
-    int text;            // Locale text otherwise
+    TextId text;         // otherwise
     const char* suffix;
 };
 
 constexpr HeldKeyName HeldKeyNames[] = {
-    {KEY_1, "F (1)", 0, ""},
-    {KEY_2, "F (2)", 0, ""},
-    {KEY_3, "F (3)", 0, ""},
-    {KEY_4, "F (4)", 0, ""},
-    {KEY_5, "F (5)", 0, ""},
-    {KEY_ESC, nullptr, TextEsc, ""},
-    {KEY_ENTER | KEY_UP | KEY_DOWN, nullptr, TextRotary, ""},
-    {KEY_MENU, nullptr, TextMenu, ""},
-    {KEY_POWER, nullptr, TextOff, ""},
-    {KEY_TRIM1_UP | KEY_TRIM1_DOWN, nullptr, TextTrim, " 1"},
-    {KEY_TRIM2_UP | KEY_TRIM2_DOWN, nullptr, TextTrim, " 2"},
-    {KEY_TRIM3_UP | KEY_TRIM3_DOWN, nullptr, TextTrim, " 3"},
-    {KEY_TRIM4_UP | KEY_TRIM4_DOWN, nullptr, TextTrim, " 4"},
+    {KEY_1, "F (1)", {}, ""},
+    {KEY_2, "F (2)", {}, ""},
+    {KEY_3, "F (3)", {}, ""},
+    {KEY_4, "F (4)", {}, ""},
+    {KEY_5, "F (5)", {}, ""},
+    {KEY_ESC, nullptr, TextId::Esc, ""},
+    {KEY_ENTER | KEY_UP | KEY_DOWN, nullptr, TextId::Rotary, ""},
+    {KEY_MENU, nullptr, TextId::Menu, ""},
+    {KEY_POWER, nullptr, TextId::Off, ""},
+    {KEY_TRIM1_UP | KEY_TRIM1_DOWN, nullptr, TextId::Trim, " 1"},
+    {KEY_TRIM2_UP | KEY_TRIM2_DOWN, nullptr, TextId::Trim, " 2"},
+    {KEY_TRIM3_UP | KEY_TRIM3_DOWN, nullptr, TextId::Trim, " 3"},
+    {KEY_TRIM4_UP | KEY_TRIM4_DOWN, nullptr, TextId::Trim, " 4"},
 };
-
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
 
 String heldKeyName(uint32_t keys)
 {
@@ -87,7 +65,7 @@ String heldKeyName(uint32_t keys)
     for (const HeldKeyName& row : HeldKeyNames) {
         if ((keys & row.mask) == 0)
             continue;
-        name.append(row.literal ? row.literal : text(row.text).c_str());
+        name.append(row.literal ? row.literal : appLocale().text(row.text).c_str());
         name.append(row.suffix);
         break;
     }
@@ -106,10 +84,10 @@ BootMessageForm::BootMessageForm()
         countdown_ = ChargingCountdownSeconds;
         return;
     }
-    softKeys[0].setText(SoftKey::TextKey, &text(TextNo));
+    softKeys[0].setText(SoftKey::TextKey, &appLocale().text(TextId::No));
     softKeys[1].setIcon(SoftKey::IconKey, &startupIcon(StartupIcon::NoLogging));
     softKeys[2].setIcon(SoftKey::IconKey, &startupIcon(StartupIcon::Models));
-    softKeys[4].setText(SoftKey::TextKey, &text(TextYes));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Yes));
     headerValid_ = readModelListItem(appConfig().modelFile, &header_) == ResultOk;
 }
 
@@ -129,7 +107,7 @@ bool BootMessageForm::handleEvent(int event, int)
         return true;
     case KEY_2:
         loggingAsked_ = true;
-        if (askYesNo(TextDisableLogging, -1)) {
+        if (askYesNo(TextId::DisableTelemetryLogging)) {
             appConfig().loggingStopped = 1;
             result_ = 1;
             closeForm();
@@ -214,8 +192,10 @@ void BootMessageForm::paintForm(Canvas& canvas)
     const int32_t descriptionY = LowerY + fontHeight(questionFont);
     const int32_t questionY = descriptionY + fontHeight(fontForRole(0));
     drawColor = themeColor(ColourForeground);
-    drawCentred(canvas, text(charging_ ? TextShuttingDown : TextStartTransmitter).c_str(),
-                questionY, questionFont);
+    drawCentred(
+        canvas,
+        appLocale().text(charging_ ? TextId::ShuttingDown : TextId::StartTransmitter).c_str(),
+        questionY, questionFont);
     if (paintPowerLines(canvas, questionY))
         return;
     if (!headerValid_)
@@ -231,7 +211,7 @@ void BootMessageForm::paintTopArea(Canvas& canvas)
 {
     const int32_t font = fontForRole(2);
     if (screenManager().waitingForRelease() && countdown_ % 2 == 1) {
-        drawCentred(canvas, text(TextReleaseButton).c_str(), TopY, font);
+        drawCentred(canvas, appLocale().text(TextId::ReleaseButton).c_str(), TopY, font);
         const String name = heldKeyName(buttonMask.load(std::memory_order_relaxed));
         drawCentred(canvas, name.c_str(), TopY + fontHeight(font), font);
         return;
@@ -263,15 +243,16 @@ bool BootMessageForm::paintPowerLines(Canvas& canvas, int32_t questionY)
     const bool chargingNow = (flags & PowerCharging) != 0;
     if (chargingNow) {
         if (oddSecond)
-            canvas.drawText(at.x + LeftX, at.y + LowerY, text(TextCharging).c_str(), font);
+            canvas.drawText(at.x + LeftX, at.y + LowerY, appLocale().text(TextId::Charging).c_str(),
+                            font);
         BatteryInfo battery;
         appConfig().txBatteryStatus(&battery);
         String line;
         line.appendFixed(battery.voltage, 2);
-        line.append(text(TextVolt));
+        line.append(appLocale().text(TextId::V));
         line.append("  ");
         line.appendFixed(battery.percent, 0);
-        line.append(text(TextPercent));
+        line.append(appLocale().text(TextId::Percent));
         drawRightAligned(canvas, line.c_str(), right, LowerY, font);
     }
     if (countdown_ < 6) {
@@ -281,8 +262,8 @@ bool BootMessageForm::paintPowerLines(Canvas& canvas, int32_t questionY)
     }
     const bool usb = (flags & PowerExternal) != 0 || systemState().usbConnected != 0;
     if ((!chargingNow || !oddSecond) && usb) {
-        const int line = (flags & PowerExternal) != 0 ? TextUsbPower : TextUsb;
-        canvas.drawText(at.x + LeftX, at.y + LowerY, text(line).c_str(), font);
+        const TextId line = (flags & PowerExternal) != 0 ? TextId::UsbPowerSupply : TextId::Usb;
+        canvas.drawText(at.x + LeftX, at.y + LowerY, appLocale().text(line).c_str(), font);
         return true;
     }
     return chargingNow;

@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr int TextTitle = 79;
-constexpr int TextStudent = 241;
-constexpr int TextOk = 10;
-constexpr int TextPercent = 26;
 constexpr int HelpPage = 56;
 constexpr int FewChannels = 8; // up to this count the rows show the function label
 constexpr int ChannelsWithout24 = 16;
@@ -46,11 +42,6 @@ constexpr Columns ManyChannelColumns[] = {{25, 0, 120}, {0, 98, 47}, {25, 0, 120
 constexpr Columns FewChannelColumns[] = {
     {25, 98, 120}, {25, 98, 120}, {25, 98, 120}, {25, 98, 120}};
 
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
-
 bool isTrainerMode(int32_t wireless)
 {
     return wireless == WirelessStudent || wireless == WirelessTeacher ||
@@ -69,9 +60,9 @@ ChannelMonitorForm::ChannelMonitorForm()
 {
     Config& config = appConfig();
     softKeys[2].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Refresh));
-    softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
     mode_ = config.wirelessMode == WirelessStudent ? ModeTrainer : ModePercentBar;
-    setTitle(&text(mode_ == ModeTrainer ? TextStudent : TextTitle));
+    setTitle(&appLocale().text(mode_ == ModeTrainer ? TextId::Student : TextId::ReceiverOutput));
     helpPage = HelpPage;
     boxStyle = BoxRoundRect;
     backgroundColor = themeColor(ColourBox);
@@ -123,9 +114,9 @@ void ChannelMonitorForm::setMode(int16_t newMode)
 {
     mode_ = newMode;
     if (mode_ == ModePercentBar)
-        setTitle(&text(TextTitle));
+        setTitle(&appLocale().text(TextId::ReceiverOutput));
     else if (mode_ == ModeTrainer)
-        setTitle(&text(TextStudent));
+        setTitle(&appLocale().text(TextId::Student));
     const bool many = channels_ > FewChannels;
     const Columns& columns = (many ? ManyChannelColumns : FewChannelColumns)[mode_];
     int low = 0;
@@ -150,7 +141,7 @@ void ChannelMonitorForm::setMode(int16_t newMode)
         } else {
             box->min = low;
             box->max = high;
-            box->setUnitText(text(TextPercent).c_str());
+            box->setUnitText(appLocale().text(TextId::Percent).c_str());
             box->setDecimals(0);
             if (mode_ != ModePercentLabel)
                 box->intFlags |= Intbox::ShowBar | Intbox::CentredBar;

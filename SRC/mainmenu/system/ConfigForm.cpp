@@ -24,65 +24,40 @@
 #include "model/Config.h"
 #include "model/Model.h"
 #include "platform/Clock.h"
+#include "platform/ResultCode.h"
 
 namespace {
 
-constexpr int TextTitle = 74;
-constexpr int TextOk = 10;
-constexpr int TextLanguage = 184;
-constexpr int TextUserName = 205;
-constexpr int TextStickMode = 185;
-constexpr int FirstStickModeText = 186;
-constexpr int TextSoundProfile = 190;
-constexpr int TextDate = 195;
-constexpr int TextTime = 196;
-constexpr int TextDistance = 197;
-constexpr int TextTemperature = 200;
-constexpr int TextFrequency = 221;
-constexpr int TextFastStart = 399;
-constexpr int TextReverse = 442;
-constexpr int TextRolling = 494;
-constexpr int TextScreenshot = 509;
-constexpr int TextPpm = 554;
-constexpr int TextPpmj = 738;
-constexpr int TextMicrophone = 706;
-constexpr int TextCheckRx = 581;
-constexpr int TextVibration = 629;
-constexpr int TextLeft = 639;
-constexpr int TextRight = 640;
-constexpr int TextFirstResult = 313;
 constexpr uint8_t HelpPage = 16;
 constexpr int16_t LabelWidth = 268;
 constexpr uint8_t LabelPadding = 5;
 constexpr uint8_t LeftTestPattern = 3;
 constexpr uint8_t RightTestPattern = 7;
 
-constexpr int SoundTexts[] = {191, 192, 193, 194};
-constexpr int DistanceTexts[] = {198, 199};
-constexpr int TemperatureTexts[] = {201, 202};
-constexpr int FrequencyTexts[] = {211, 212};
-constexpr int YesNoTexts[] = {9, 8};
-constexpr int PpmTexts[] = {7, 555, 556, 557, 610};
-constexpr int PpmjTexts[] = {739, 555, 556, 610, 558};
-constexpr int MicrophoneTexts[] = {705, 9, 8};
-constexpr int VibrationTexts[] = {481, 482, 483};
+constexpr TextId SoundTexts[] = {TextId::Quiet, TextId::BeepOnly, TextId::BeepVoice,
+                                 TextId::VoiceOnly};
+constexpr TextId DistanceTexts[] = {TextId::Meters, TextId::Feet};
+constexpr TextId TemperatureTexts[] = {TextId::Celsius, TextId::Fahrenheit};
+constexpr TextId FrequencyTexts[] = {TextId::Num100Hz, TextId::Num50Hz};
+constexpr TextId YesNoTexts[] = {TextId::No, TextId::Yes};
+constexpr TextId PpmTexts[] = {TextId::Off, TextId::Ppm8Positive, TextId::Ppm8Negative,
+                               TextId::TqDataStream, TextId::Ppm16Positive};
+constexpr TextId PpmjTexts[] = {TextId::Audio, TextId::Ppm8Positive, TextId::Ppm8Negative,
+                                TextId::Ppm16Positive, TextId::PpmInput};
+constexpr TextId MicrophoneTexts[] = {TextId::AlwaysAsk, TextId::No, TextId::Yes};
+constexpr TextId VibrationTexts[] = {TextId::Low, TextId::Medium, TextId::High};
 
-template <int N> constexpr int countOf(const int (&)[N])
+template <int N> constexpr int countOf(const TextId (&)[N])
 {
     return N;
 }
 
-const String& text(int number)
+Lbel* label(TextId caption, int role = 0)
 {
-    return appLocale().text(number);
+    return new Lbel(appLocale().text(caption).c_str(), 0, LabelPadding, fontForRole(role));
 }
 
-Lbel* label(int number, int role = 0)
-{
-    return new Lbel(text(number).c_str(), 0, LabelPadding, fontForRole(role));
-}
-
-Row* captionedRow(int caption, FormComponent* widget)
+Row* captionedRow(TextId caption, FormComponent* widget)
 {
     Row* row = new Row();
     row->addChild(label(caption), LabelWidth);
@@ -96,9 +71,9 @@ Row* captionedRow(int caption, FormComponent* widget)
 ConfigForm::ConfigForm() : openingLanguage_(appConfig().languageIndex)
 {
     softKeys[2].setIcon(SoftKey::IconKey, &systemPicture(SystemPicture::StickModeKey));
-    softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
     helpPage = HelpPage;
-    setTitle(&text(TextTitle));
+    setTitle(&appLocale().text(TextId::Configuration));
     useBoxBackground(*this);
     build();
 }
@@ -109,7 +84,7 @@ ConfigForm::~ConfigForm()
     if (!config.modelLocked()) {
         const int result = config.save();
         if (result != 0) {
-            setToastText(text(TextFirstResult + result).c_str(), ToastSeconds);
+            setToastText(appLocale().text(resultTextId(result)).c_str(), ToastSeconds);
         }
     }
     if (languageBox && languageBox->selected != openingLanguage_) {
@@ -131,11 +106,11 @@ void ConfigForm::build()
     focusChild(true, focused < 0 ? 0 : focused);
 }
 
-Selectbox* ConfigForm::newChoiceBox(const int* texts, int count, int selected)
+Selectbox* ConfigForm::newChoiceBox(const TextId* texts, int count, int selected)
 {
     const String** items = itemPool_ + itemsUsed_;
     for (int i = 0; i < count; ++i) {
-        items[i] = &text(texts[i]);
+        items[i] = &appLocale().text(texts[i]);
     }
     itemsUsed_ += count;
     auto* box = new Selectbox(items, count, fontForRole(0), false);
@@ -145,7 +120,7 @@ Selectbox* ConfigForm::newChoiceBox(const int* texts, int count, int selected)
     return box;
 }
 
-Selectbox* ConfigForm::addChoiceRow(int caption, const int* texts, int count, int selected,
+Selectbox* ConfigForm::addChoiceRow(TextId caption, const TextId* texts, int count, int selected,
                                     bool opensList)
 {
     Selectbox* box = newChoiceBox(texts, count, selected);
@@ -169,82 +144,87 @@ void ConfigForm::addRows()
     languageBox->opensList = 1;
     languageBox->notifyCallback = onSettingChanged;
     languageBox->notifyContext = this;
-    addChild(captionedRow(TextLanguage, languageBox));
+    addChild(captionedRow(TextId::Language, languageBox));
 
     userNameBox = new Textbox(config.userName, UserNameLength, fontForRole(0), false);
     userNameBox->notifyCallback = onSettingChanged;
     userNameBox->notifyContext = this;
-    addChild(captionedRow(TextUserName, userNameBox));
+    addChild(captionedRow(TextId::UserName, userNameBox));
 
     // The mode's text is long: the caption takes only its own width here.
     Row* stickRow = new Row();
-    stickRow->addChild(label(TextStickMode), -1);
+    stickRow->addChild(label(TextId::StickMode), -1);
     stickModeLabel = new Lbel("", 1, LabelPadding, fontForRole(0));
     stickModeLabel->flags |= FormComponent::FlagStretch;
     setStickModeText();
     stickRow->addChild(stickModeLabel, -1);
     addChild(stickRow);
 
-    soundBox =
-        addChoiceRow(TextSoundProfile, SoundTexts, countOf(SoundTexts), config.soundProfile, false);
+    soundBox = addChoiceRow(TextId::SoundProfile, SoundTexts, countOf(SoundTexts),
+                            config.soundProfile, false);
 
     DateTime now;
     config.readDateTime(&now);
     dateBox = new Datebox(now.year, now.month, now.day, fontForRole(0));
     dateBox->notifyCallback = onDateTimeChanged;
     dateBox->notifyContext = this;
-    addChild(captionedRow(TextDate, dateBox));
+    addChild(captionedRow(TextId::DateYyyyMmDd, dateBox));
     timeBox = new Timebox(false, false, now.hour, now.minute, now.second, fontForRole(0));
     timeBox->notifyCallback = onDateTimeChanged;
     timeBox->notifyContext = this;
-    addChild(captionedRow(TextTime, timeBox));
+    addChild(captionedRow(TextId::Time, timeBox));
 
-    distanceBox = addChoiceRow(TextDistance, DistanceTexts, countOf(DistanceTexts),
+    distanceBox = addChoiceRow(TextId::DistanceUnits, DistanceTexts, countOf(DistanceTexts),
                                config.distanceFeet, false);
-    temperatureBox = addChoiceRow(TextTemperature, TemperatureTexts, countOf(TemperatureTexts),
-                                  config.temperatureFahrenheit, false);
-    frequencyBox = addChoiceRow(TextFrequency, FrequencyTexts, countOf(FrequencyTexts),
+    temperatureBox = addChoiceRow(TextId::TemperatureUnits, TemperatureTexts,
+                                  countOf(TemperatureTexts), config.temperatureFahrenheit, false);
+    frequencyBox = addChoiceRow(TextId::TransmitFrequency, FrequencyTexts, countOf(FrequencyTexts),
                                 config.transmitStandardSpeed, false);
-    fastStartBox =
-        addChoiceRow(TextFastStart, YesNoTexts, countOf(YesNoTexts), config.fastStartOn, false);
-    reverseBox =
-        addChoiceRow(TextReverse, YesNoTexts, countOf(YesNoTexts), config.reverseNavigation, false);
-    rollingBox =
-        addChoiceRow(TextRolling, YesNoTexts, countOf(YesNoTexts), config.rollNavigation, false);
+    fastStartBox = addChoiceRow(TextId::DisableStartupQuestion, YesNoTexts, countOf(YesNoTexts),
+                                config.fastStartOn, false);
+    reverseBox = addChoiceRow(TextId::ReverseMenuNavigation, YesNoTexts, countOf(YesNoTexts),
+                              config.reverseNavigation, false);
+    rollingBox = addChoiceRow(TextId::RollingMenuUpDown, YesNoTexts, countOf(YesNoTexts),
+                              config.rollNavigation, false);
 
     screenshotBox = new Inputbox(&config.screenshotControl, fontForRole(0));
     screenshotBox->notifyCallback = onSettingChanged;
     screenshotBox->notifyContext = this;
-    addChild(captionedRow(TextScreenshot, screenshotBox));
+    addChild(captionedRow(TextId::ScreenshotCaptureSwitch, screenshotBox));
 
-    ppmBox = addChoiceRow(TextPpm, PpmTexts, countOf(PpmTexts), config.ppmType, true);
-    ppmjBox = addChoiceRow(TextPpmj, PpmjTexts, countOf(PpmjTexts), config.ppmjType, true);
-    micBox =
-        addChoiceRow(TextMicrophone, MicrophoneTexts, countOf(MicrophoneTexts), config.mic(), true);
-    checkRxBox = addChoiceRow(TextCheckRx, YesNoTexts, countOf(YesNoTexts), config.checkRx, false);
+    ppmBox =
+        addChoiceRow(TextId::PpmConSettings, PpmTexts, countOf(PpmTexts), config.ppmType, true);
+    ppmjBox = addChoiceRow(TextId::PhonesPpmFunction, PpmjTexts, countOf(PpmjTexts),
+                           config.ppmjType, true);
+    micBox = addChoiceRow(TextId::UseExternalMicrophone706, MicrophoneTexts,
+                          countOf(MicrophoneTexts), config.mic(), true);
+    checkRxBox = addChoiceRow(TextId::CheckSignalBeforeFlight, YesNoTexts, countOf(YesNoTexts),
+                              config.checkRx, false);
     addVibrationRows();
 }
 
 void ConfigForm::addVibrationRows()
 {
-    addChild(label(TextVibration, 1));
+    addChild(label(TextId::VibrationIntensity, 1));
     uint8_t left = 0;
     uint8_t right = 0;
     appConfig().vibration(&left, &right);
     vibrationLeftBox = newChoiceBox(VibrationTexts, countOf(VibrationTexts), left);
     vibrationRightBox = newChoiceBox(VibrationTexts, countOf(VibrationTexts), right);
     Row* row = new Row();
-    row->addChild(label(TextLeft), -1);
+    row->addChild(label(TextId::Left), -1);
     row->addChild(vibrationLeftBox, -1);
     row->addChild(new Spacer(-1, 0), -1);
-    row->addChild(label(TextRight), -1);
+    row->addChild(label(TextId::Right), -1);
     row->addChild(vibrationRightBox, -1);
     addChild(row);
 }
 
 void ConfigForm::setStickModeText()
 {
-    stickModeLabel->text.assign(text(FirstStickModeText + (appConfig().transmitterMode & 3)));
+    // The four mode names are consecutive texts.
+    const TextId mode = textIdAfter(TextId::Num1RudEleThrAil, appConfig().transmitterMode & 3);
+    stickModeLabel->text.assign(appLocale().text(mode));
 }
 
 void ConfigForm::storeVibration()

@@ -78,8 +78,9 @@ private:
     void build();
     void addRows();
     // A choice box over the texts with this form's callback.
-    Selectbox* newChoiceBox(const int* texts, int count, int selected);
-    Selectbox* addChoiceRow(int label, const int* texts, int count, int selected, bool opensList);
+    Selectbox* newChoiceBox(const TextId* texts, int count, int selected);
+    Selectbox* addChoiceRow(TextId label, const TextId* texts, int count, int selected,
+                            bool opensList);
     void addVibrationRows();
     void setStickModeText();
     void storeVibration();

@@ -17,17 +17,11 @@
 #include "mainmenu/system/SystemQuestions.h"
 #include "model/Config.h"
 #include "platform/Locale.h"
+#include "platform/ResultCode.h"
 
 namespace {
 
-constexpr int TextTitle = 232;
-constexpr int TextCalib = 234;
-constexpr int TextEsc = 24;
-constexpr int TextOk = 10;
-constexpr int TextReallyCalibrate = 397;
-constexpr int FirstInstructionText = 235;
 constexpr int InstructionLines = 4;
-constexpr int TextFirstResult = 313;
 constexpr uint8_t HelpPage = 88;
 constexpr int InstructionsY = 140;
 constexpr int StickBoxSize = 100;
@@ -46,11 +40,6 @@ enum KeyIndex : int
     KeyOk = 4,
 };
 
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
-
 void drawTextAt(const Canvas& canvas, int32_t x, int32_t y, const char* content, int32_t font)
 {
     const Canvas::Point origin = canvas.getAbsolutePosition();
@@ -62,7 +51,7 @@ void drawTextAt(const Canvas& canvas, int32_t x, int32_t y, const char* content,
 InputsForm::InputsForm()
 {
     helpPage = HelpPage;
-    setTitle(&text(TextTitle));
+    setTitle(&appLocale().text(TextId::ViewInputs1Of2));
     useBoxBackground(*this);
     showViewKeys();
     resetArrays();
@@ -90,15 +79,15 @@ void InputsForm::resetArrays()
 
 void InputsForm::showViewKeys()
 {
-    softKeys[KeyCalib].setText(SoftKey::TextKey, &text(TextCalib));
+    softKeys[KeyCalib].setText(SoftKey::TextKey, &appLocale().text(TextId::Calib));
     softKeys[KeyPage2].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Right));
-    softKeys[KeyCancel].setText(SoftKey::TextDisabled, &text(TextEsc));
-    softKeys[KeyOk].setText(SoftKey::TextKey, &text(TextOk));
+    softKeys[KeyCancel].setText(SoftKey::TextDisabled, &appLocale().text(TextId::Esc));
+    softKeys[KeyOk].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
 }
 
 void InputsForm::startCalibration()
 {
-    if (!passModelLock() || !askQuestion(&text(TextReallyCalibrate))) {
+    if (!passModelLock() || !askQuestion(&appLocale().text(TextId::ReallyCalibrate))) {
         return;
     }
     resetArrays();
@@ -139,7 +128,7 @@ void InputsForm::finishCalibration()
     }
     const int result = table.saveCalibration();
     if (result != 0) {
-        setToastText(text(TextFirstResult + result).c_str(), ToastSeconds);
+        setToastText(appLocale().text(resultTextId(result)).c_str(), ToastSeconds);
     }
     calibrating_ = false;
     showViewKeys();
@@ -289,8 +278,10 @@ void InputsForm::paintForm(Canvas& canvas)
         const int32_t font = fontForRole(0);
         const int32_t lineHeight = fontHeight(font);
         drawColor = themeColor(ColourForeground);
+        // The instructions are consecutive texts.
         for (int i = 0; i < InstructionLines; ++i) {
-            const char* line = text(FirstInstructionText + i).c_str();
+            const TextId instruction = textIdAfter(TextId::MoveAllProportionalControls, i);
+            const char* line = appLocale().text(instruction).c_str();
             drawTextAt(canvas, (canvas.width() - textWidth(font, line)) / 2,
                        InstructionsY + i * lineHeight, line, font);
         }

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int TextTitle = 233;
-constexpr int TextOk = 10;
 constexpr uint8_t HelpPage = 88;
 constexpr int32_t FirstSwitchLikeType = 8;
 constexpr int16_t ButtonWidth = 74;
@@ -28,10 +26,10 @@ constexpr int16_t ButtonWidth = 74;
 InputsPage2Form::InputsPage2Form()
 {
     helpPage = HelpPage;
-    setTitle(&appLocale().text(TextTitle));
+    setTitle(&appLocale().text(TextId::ViewInputs2Of2));
     useBoxBackground(*this);
     softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Left));
-    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextOk));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
     build();
     refresh();
 }

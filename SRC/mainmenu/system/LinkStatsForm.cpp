@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int TextOk = 10;
 constexpr int MediumPower = 1;
 constexpr int16_t TopSpace = 50;
 constexpr int32_t InfoX = 10;
@@ -41,7 +40,7 @@ LinkStatsForm::LinkStatsForm()
     static const String resetText("RST");
     useBoxBackground(*this);
     softKeys[2].setText(SoftKey::TextKey, &resetText);
-    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextOk));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
     TrainerInput& trainer = systemState().trainer;
     trainer.studentPacketCount = 0;
     trainer.ppmFrameCount = 0;

@@ -18,18 +18,6 @@
 
 namespace {
 
-constexpr int TextOk = 10;
-constexpr int TextClear = 41;
-constexpr int TextLoading = 337;
-constexpr int TextSaving = 346;
-constexpr int TextApplyChanges = 360;
-constexpr int TextModelLock = 575;
-constexpr int TextModelUnlock = 576;
-constexpr int TextTypeHint = 577;
-constexpr int TextRememberHint = 578;
-constexpr int TextWrongPassphrase = 579;
-constexpr int TextSaveChanges = 580;
-
 constexpr int ShortToastSeconds = 1;
 constexpr int WrongToastSeconds = 2;
 constexpr int ReloadErrorSeconds = 3;
@@ -44,11 +32,6 @@ constexpr uint8_t BlinkPhases = 6;
 constexpr uint8_t CursorShownPhases = 4; // phases 0..3 of 6: 400 ms on, 200 ms off
 constexpr int EntryFontRole = 4;
 
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
-
 } // namespace
 
 ModelLockForm::ModelLockForm(uint8_t mode) : popupWasOpen_(popupOpen), mode_(mode)
@@ -57,9 +40,10 @@ ModelLockForm::ModelLockForm(uint8_t mode) : popupWasOpen_(popupOpen), mode_(mod
     groupTexts_[1] = "4/5/6";
     groupTexts_[2] = "7/8/9";
     popupOpen = true;
-    setTitle(&text(appConfig().modelLocked() ? TextModelUnlock : TextModelLock));
-    softKeys[3].setText(SoftKey::TextKey, &text(TextClear));
-    softKeys[4].setText(SoftKey::TextDisabled, &text(TextOk));
+    setTitle(
+        &appLocale().text(appConfig().modelLocked() ? TextId::ModelUnlock : TextId::ModelLock));
+    softKeys[3].setText(SoftKey::TextKey, &appLocale().text(TextId::Clr));
+    softKeys[4].setText(SoftKey::TextDisabled, &appLocale().text(TextId::Ok));
     refreshKeys();
 }
 
@@ -161,23 +145,23 @@ void ModelLockForm::confirm()
     Config& config = appConfig();
     const uint8_t value = static_cast<uint8_t>(10 * (entry_[0] - '0') + (entry_[1] - '0'));
     if (!config.modelLocked()) {
-        if (askYesNo(TextApplyChanges, TextModelLock)) {
+        if (askYesNo(TextId::ApplyChanges, TextId::ModelLock)) {
             config.setModelLock(value, true);
             closeForm();
         }
         return;
     }
     if (!config.setModelLock(value, false)) {
-        showToast(&text(TextWrongPassphrase), WrongToastSeconds);
+        showToast(&appLocale().text(TextId::PleaseSetCorrectPassphrase), WrongToastSeconds);
         clearEntry();
         return;
     }
-    if (!askYesNo(TextSaveChanges, -1)) {
+    if (!askYesNo(TextId::SaveAllModelChanges)) {
         reloadPending_ = true;
-        showToast(&text(TextLoading), ShortToastSeconds);
+        showToast(&appLocale().text(TextId::Loading), ShortToastSeconds);
     } else if (mode_ == ModeMainMenu) {
         savePending_ = true;
-        showToast(&text(TextSaving), ShortToastSeconds);
+        showToast(&appLocale().text(TextId::Saving), ShortToastSeconds);
     } else {
         closeForm();
     }
@@ -241,10 +225,13 @@ void ModelLockForm::paintForm(Canvas& canvas)
     drawColor = themeColor(ColourForeground);
     const int32_t hintFont = fontForRole(1);
     if (appConfig().modelLocked()) {
-        drawCentred(canvas, text(TextWrongPassphrase).c_str(), HintY, hintFont);
+        drawCentred(canvas, appLocale().text(TextId::PleaseSetCorrectPassphrase).c_str(), HintY,
+                    hintFont);
     } else {
-        drawCentred(canvas, text(TextTypeHint).c_str(), HintY, hintFont);
-        drawCentred(canvas, text(TextRememberHint).c_str(), SecondHintY, hintFont);
+        drawCentred(canvas, appLocale().text(TextId::ToPreventUnwantedChanges).c_str(), HintY,
+                    hintFont);
+        drawCentred(canvas, appLocale().text(TextId::AndRememberTwoDigit).c_str(), SecondHintY,
+                    hintFont);
     }
     const int32_t entryFont = fontForRole(EntryFontRole);
     const int32_t digitWidth = textWidth(entryFont, "0");

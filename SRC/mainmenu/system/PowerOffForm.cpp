@@ -20,13 +20,6 @@
 
 namespace {
 
-constexpr int TextCharging = 4;
-constexpr int TextYes = 8;
-constexpr int TextNo = 9;
-constexpr int TextReallyShutdown = 304;
-constexpr int TextSaving = 346;
-constexpr int TextShuttingDown = 696;
-
 constexpr int SavingToastSeconds = 1;
 constexpr uint8_t PowerExternal = 0x04;
 constexpr uint8_t PowerCharging = 0x08;
@@ -40,14 +33,9 @@ constexpr int32_t SecondsX = 280;
 constexpr uint8_t RcSwitchReportsOn = 0x01;
 constexpr auto RcSwitchShutdownRequested = Model::OptRcSwitchShutdownRequested;
 
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
-
 void showSaving()
 {
-    showToast(&text(TextSaving), SavingToastSeconds);
+    showToast(&appLocale().text(TextId::Saving), SavingToastSeconds);
 }
 
 } // namespace
@@ -56,9 +44,9 @@ PowerOffForm::PowerOffForm(int32_t delayMs, bool fromPowerHardware)
     : delayMs_(static_cast<int16_t>(delayMs)), charging_(fromPowerHardware)
 {
     if (!charging_) {
-        softKeys[0].setText(SoftKey::TextKey, &text(TextNo));
+        softKeys[0].setText(SoftKey::TextKey, &appLocale().text(TextId::No));
         softKeys[4].setText(delayMs_ > 0 ? SoftKey::TextDisabled : SoftKey::TextKey,
-                            &text(TextYes));
+                            &appLocale().text(TextId::Yes));
     }
     if (appConfig().modelLocked()) {
         pushAndWait(new ModelLockForm(ModelLockForm::ModeOther));
@@ -181,11 +169,13 @@ void PowerOffForm::paintForm(Canvas& canvas)
     canvas.fillRoundRect(at.x, at.y, canvas.clipWidth(), canvas.clipHeight(), 5);
     drawColor = themeColor(ColourForeground);
     const int32_t font = fontForRole(2);
-    drawCentred(canvas, text(charging_ ? TextShuttingDown : TextReallyShutdown).c_str(), QuestionY,
-                font);
+    drawCentred(canvas,
+                appLocale().text(charging_ ? TextId::ShuttingDown : TextId::ReallyShutdown).c_str(),
+                QuestionY, font);
     if (!charging_)
         return;
     if ((loopServices().powerFlags() & (PowerExternal | PowerCharging)) != 0)
-        canvas.drawText(at.x + ChargingX, at.y + ChargingY, text(TextCharging).c_str(), font);
+        canvas.drawText(at.x + ChargingX, at.y + ChargingY,
+                        appLocale().text(TextId::Charging).c_str(), font);
     canvas.drawNumber(5 - ticks_ / 10, at.x + SecondsX, at.y + ChargingY, font, nullptr);
 }

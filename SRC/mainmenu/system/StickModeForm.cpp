@@ -14,33 +14,21 @@
 
 namespace {
 
-constexpr int TextTitle = 185;
-constexpr int TextOk = 10;
-constexpr int TextNewModelsOnly = 352;
-constexpr int TextThrottle = 110;
-constexpr int TextElevator = 108;
-constexpr int TextRudder = 109;
-constexpr int TextAilerons = 107;
 constexpr int AreaWidth = 306;
 constexpr int PictureY = 65;
 constexpr int UpperLabelY = 60;
 constexpr int LowerLabelY = 169;
 constexpr int Radius = 5;
 
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
-
 } // namespace
 
 StickModeForm::StickModeForm() : mode_(appConfig().transmitterMode)
 {
-    setTitle(&text(TextTitle));
+    setTitle(&appLocale().text(TextId::StickMode));
     for (int i = 0; i < ModeCount; ++i) {
         keyTexts_[i].appendFixed(i + 1, 0);
     }
-    softKeys[4].setText(SoftKey::TextKey, &text(TextOk));
+    softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
     showModeKeys();
 }
 
@@ -85,7 +73,7 @@ void StickModeForm::paintForm(Canvas& canvas)
 
     drawColor = themeColor(ColourForeground);
     const int32_t font = fontForRole(0);
-    const char* note = text(TextNewModelsOnly).c_str();
+    const char* note = appLocale().text(TextId::WillBeAppliedOnly).c_str();
     canvas.drawText(origin.x + (canvas.width() - textWidth(font, note)) / 2, origin.y + 5, note,
                     font);
 
@@ -100,20 +88,20 @@ void StickModeForm::paintForm(Canvas& canvas)
     const int32_t labelFont = fontForRole(1);
     struct Placed
     {
-        int text;
+        TextId text;
         int32_t y;
         bool atLeft;
         int32_t leftX;
         int32_t rightEdge;
     } labels[] = {
-        {TextThrottle, UpperLabelY, throttleLeft, 50, 270},
-        {TextElevator, UpperLabelY, !throttleLeft, 50, 270},
-        {TextRudder, LowerLabelY, !rudderRight, 30, 284},
-        {TextAilerons, LowerLabelY, rudderRight, 30, 284},
+        {TextId::Throttle, UpperLabelY, throttleLeft, 50, 270},
+        {TextId::Elevator, UpperLabelY, !throttleLeft, 50, 270},
+        {TextId::Rudder, LowerLabelY, !rudderRight, 30, 284},
+        {TextId::Ailerons, LowerLabelY, rudderRight, 30, 284},
     };
     const Canvas::Point areaOrigin = area.getAbsolutePosition();
     for (const Placed& label : labels) {
-        const char* content = text(label.text).c_str();
+        const char* content = appLocale().text(label.text).c_str();
         const int32_t x =
             label.atLeft ? label.leftX : label.rightEdge - textWidth(labelFont, content);
         area.drawText(areaOrigin.x + x, areaOrigin.y + label.y, content, labelFont);

@@ -15,12 +15,11 @@
 
 namespace {
 
-constexpr int TextCardError = 448;
 constexpr int FailureToastSeconds = 3;
 
 void toastResult(int code)
 {
-    showToast(&appLocale().text(resultTextNumber(code)), FailureToastSeconds);
+    showToast(&appLocale().text(resultTextId(code)), FailureToastSeconds);
 }
 
 // The model's RC switch is paired again once it is in place.
@@ -39,7 +38,7 @@ int readSettings(int cardErrorSeconds)
     if (first == ResultOk || config.load() == ResultOk)
         return ResultOk;
     if (first == ResultOpenFailed)
-        showToast(&appLocale().text(TextCardError), cardErrorSeconds);
+        showToast(&appLocale().text(TextId::ErrorReadingSdCard), cardErrorSeconds);
     else
         toastResult(first);
     return first;
@@ -85,10 +84,10 @@ bool pushAndWait(Form* form)
     return pushed == ScreenManager::PushDone && manager.lastResult != 0;
 }
 
-bool askYesNo(int question, int detail)
+bool askYesNo(TextId question, std::optional<TextId> detail)
 {
     static const String none;
     const String& title = appLocale().text(question);
-    const String& text = detail < 0 ? none : appLocale().text(detail);
+    const String& text = detail ? appLocale().text(*detail) : none;
     return pushAndWait(loopServices().createMessageBox(title, text, none, 0, true));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/TextId.h"
+
 #include <cstdint>
+#include <optional>
 
 class Form;
 
@@ -10,16 +13,16 @@ class Form;
 
 // Reads ./Config.jsn, a second time when the first read fails: 0 when one
 // of them succeeded, else the first read's code after showing "Error
-// reading SD card!!" (code 5, for `cardErrorSeconds`) or text 313 + code
-// (3 s).
+// reading SD card!!" (code 5, for `cardErrorSeconds`) or the code's text
+// (resultTextId, 3 s).
 int readSettings(int cardErrorSeconds);
 
 // Loads the model that "model-File" names into a temporary model and, when
 // that succeeds, installs it as the running model under the model lock
 // (receivers checked again, receiver link reset, RC switch paired again,
 // no change recorded); `deferWarningsMs` above 0 also holds the periodic
-// warnings back that long. 0, or the load's code after the toast 313 + code
-// for 3 s (the running model is then untouched).
+// warnings back that long. 0, or the load's code after the toast of the
+// code's text for 3 s (the running model is then untouched).
 int installLastModel(int32_t deferWarningsMs);
 
 // Opens the changed-controls warning (form_key::ControlsChanged) and waits
@@ -31,6 +34,6 @@ void warnWhenControlsChanged();
 // for is deleted.
 bool pushAndWait(Form* form);
 
-// Asks a Yes/No question (text numbers; `detail` -1 for none) in a message
-// box and waits for the answer: true for Yes.
-bool askYesNo(int question, int detail);
+// Asks a Yes/No question (with a detail line when given) in a message box
+// and waits for the answer: true for Yes.
+bool askYesNo(TextId question, std::optional<TextId> detail = std::nullopt);

@@ -134,7 +134,7 @@ TEST_F(InputsFormTest, FailedSaveShowsItsErrorAndKeepsTheCalibration)
     std::string toast;
     harness->at(2750, [&] { toast = toastText.c_str(); });
     run(form, {KEY_1, KEY_5, 0, 0, 0, 0, 0, 0, KEY_1});
-    EXPECT_EQ(toast, appLocale().text(331).c_str());
+    EXPECT_EQ(toast, appLocale().text(TextId::UnableToSaveConfiguration).c_str());
     EXPECT_EQ(entry(0).calMin, -2970);
     EXPECT_FALSE(folder.exists("Calib.jsn"));
 }
