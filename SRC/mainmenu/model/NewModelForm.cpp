@@ -13,14 +13,15 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/Textbox.h"
+#include "mainmenu/WizardStep.h"
 #include "mainmenu/model/BasicPropsForm.h"
 #include "mainmenu/model/HeliSwash.h"
 #include "mainmenu/model/ModelImageForm.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
 #include "mainmenu/model/ServoAssignForm.h"
-#include "mainmenu/WizardStep.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/SaveAll.h"
 #include "model/UiNotifier.h"
 #include "platform/Locale.h"
@@ -125,9 +126,11 @@ Lbel* label(int number)
 void applyRunningColours()
 {
     Config& config = appConfig();
-    Model::lock();
-    const uint8_t scheme = config.model.colorScheme;
-    config.model.unlock(0);
+    uint8_t scheme = 0;
+    {
+        const ModelEdit read(config.model);
+        scheme = config.model.colorScheme;
+    }
     config.setColor(scheme);
 }
 
@@ -155,11 +158,10 @@ NewModelForm::NewModelForm()
     buildContent();
 
     Model& running = config.model;
-    Model::lock();
+    const ModelEdit edit(running); // run-time state only
     if (running.globalOption(Model::OptRcSwitchEnabled) && running.rcSwitchId != 0) {
         running.setGlobalOption(Model::OptRcSwitchPending, true);
     }
-    running.unlock(0);
 }
 
 NewModelForm::~NewModelForm()
@@ -252,14 +254,18 @@ void NewModelForm::prepare()
 
     // Without a loaded model there is nothing to keep; saving the cleared
     // model would overwrite the file that failed to load.
-    Model::lock();
-    const bool loaded = running.runState != Model::RunNone;
-    running.unlock(0);
+    bool loaded = false;
+    {
+        const ModelEdit read(running);
+        loaded = running.runState != Model::RunNone;
+    }
     Model* copy = loaded ? new (std::nothrow) Model(config.channelCount) : nullptr;
     if (copy) {
-        Model::lock();
-        copy->copyFrom(running);
-        copy->unlock(1);
+        {
+            ModelEdit edit(*copy); // the copy counts as changed
+            copy->copyFrom(running);
+            edit.markChanged();
+        }
         const int result = copy->save(true);
         delete copy;
         if (result != ResultOk) {
