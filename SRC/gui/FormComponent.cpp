@@ -188,7 +188,9 @@ void FormComponent::setEditing(bool on)
 
 void FormComponent::notify()
 {
-    if (notifyCallback)
+    if (notifyHandler)
+        notifyHandler();
+    else if (notifyCallback)
         notifyCallback(notifyContext, this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class Canvas;
 
@@ -18,9 +19,10 @@ inline constexpr uint8_t PaintedFramesBeforeWrap = 12;
 // reach it by forwarding along that path, the rotary keys move it through
 // the tree in depth-first order (focusNext / focusPrev).
 //
-// The base class owns nothing; containers that keep children own and delete
-// them. Screens write `flags`, `notifyCallback` and `notifyContext` directly
-// after construction. Only the firmware thread uses components.
+// The base class owns nothing but its notifyHandler; containers that keep
+// children own and delete them. Screens write `flags` and either
+// `notifyHandler` or `notifyCallback` and `notifyContext` directly after
+// construction. Only the firmware thread uses components.
 class FormComponent
 {
 public:
@@ -28,6 +30,10 @@ public:
     // value widgets after the user changed their value; `source` is the
     // component that fired.
     using NotifyCallback = void (*)(void* context, FormComponent* source);
+    // The typed form of the same notification: a handler that knows its
+    // screen and widget itself (gui/ModelFieldBinding.h builds the ones
+    // that store into the model).
+    using NotifyHandler = std::function<void()>;
 
     enum Flag : uint8_t
     {
@@ -124,6 +130,8 @@ public:
     bool isEditing() const { return (flags & FlagEditing) != 0; }
     bool isStretch() const { return (flags & FlagStretch) != 0; }
     bool isVisible() const { return (visibleFlags & VisibleFlagVisible) != 0; }
+    // A notifyHandler or a notifyCallback is set.
+    bool notifies() const { return notifyHandler || notifyCallback; }
     void setEditing(bool on);
 
     // --- Record ---
@@ -135,10 +143,12 @@ public:
     uint8_t visibleFlags = VisibleFlagVisible;
     NotifyCallback notifyCallback = nullptr;
     void* notifyContext = nullptr;
-    int16_t focusIndex = -1; // child on the focus path; -1 none (always for leaves)
+    NotifyHandler notifyHandler; // runs instead of notifyCallback when set
+    int16_t focusIndex = -1;     // child on the focus path; -1 none (always for leaves)
 
 protected:
-    // Fires notifyCallback(notifyContext, this) when one is set.
+    // Runs notifyHandler when one is set, else notifyCallback(notifyContext,
+    // this) when that is set.
     void notify();
 
 private:

@@ -6,6 +6,7 @@
 #include "gui/LoopServices.h"
 #include "gui/Toast.h"
 #include "model/Config.h"
+#include "model/ModelEdit.h"
 #include "model/SystemStatus.h"
 #include "platform/Locale.h"
 
@@ -138,9 +139,8 @@ void ScreenManager::superviseRcSwitch()
             rcSwitchCountdown_ = RcCountdownAfterReminder;
             rcSwitchPowerOffRequest = false;
         } else if (rcSwitchCountdown_ == RcCountdownResend) {
-            Model::lock();
+            const ModelEdit read(model);
             appConfig().sendRfRequest(requested, (model.rcSwitchOption & 1) != 0);
-            model.unlock(0);
         }
     }
 
@@ -160,9 +160,8 @@ void ScreenManager::requestRcSwitchStatus()
     } else {
         ++rcRequestRetries_;
     }
-    Model::lock();
+    const ModelEdit read(appConfig().model);
     appConfig().sendRcSwitchRequest(false);
-    appConfig().model.unlock(0);
 }
 
 void ScreenManager::checkMicrophoneSource()
@@ -202,38 +201,43 @@ void ScreenManager::checkScreenshotSwitch()
 void ScreenManager::promptPendingCommand()
 {
     Model& model = appConfig().model;
-    Model::lock();
-    Command* pending = nullptr;
-    for (Command& command : model.commands) {
-        if (command.confirmRequest) {
-            pending = &command;
-            break;
+    uint32_t deviceId = 0;
+    String label;
+    String deviceName;
+    {
+        const ModelEdit read(model);
+        const Command* pending = nullptr;
+        for (const Command& command : model.commands) {
+            if (command.confirmRequest) {
+                pending = &command;
+                break;
+            }
         }
+        if (!pending) {
+            return;
+        }
+        deviceId = pending->deviceId;
+        label.assign(pending->label.c_str());
+        const DeviceInfo* device = deviceRegistry().findDevice(deviceId);
+        deviceName.assign(device ? device->name : "");
     }
-    if (!pending) {
-        model.unlock(0);
-        return;
-    }
-    const uint32_t deviceId = pending->deviceId;
-    const String label(pending->label.c_str());
-    const DeviceInfo* device = deviceRegistry().findDevice(deviceId);
-    const String deviceName(device ? device->name : "");
-    model.unlock(0);
 
     popupOpen = true;
     const int pushed = pushPopup(loopServices().createMessageBox(
         appLocale().text(TextId::ApplyChanges), label, deviceName, CommandPromptTimeoutMs, true));
     const bool apply = pushed == PushDone && lastResult != 0;
-    Model::lock();
-    for (Command& command : model.commands) {
-        if (command.deviceId == deviceId && command.confirmRequest) {
-            command.confirmRequest = 0;
-            command.armed = apply;
-            command.pending = apply;
-            break;
+    {
+        // The answer is run-time state, not a setting: the file stays as it is.
+        const ModelEdit edit(model);
+        for (Command& command : model.commands) {
+            if (command.deviceId == deviceId && command.confirmRequest) {
+                command.confirmRequest = 0;
+                command.armed = apply;
+                command.pending = apply;
+                break;
+            }
         }
     }
-    model.unlock(0);
     popupOpen = false;
 }
 

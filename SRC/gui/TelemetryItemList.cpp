@@ -4,6 +4,7 @@
 #include "model/Config.h"
 #include "model/LuaServices.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/ServoTelemetry.h"
 #include "model/Telemetry.h"
 #include "platform/DeviceText.h"
@@ -142,12 +143,11 @@ void buildTelemetryItemList(Model& model, Vector<String*>& names, Vector<TimerTe
         addBuiltins(names, items);
     if (flags & ListLuaWindows)
         listTelemetryWindows(names, items);
-    Model::lock();
+    const ModelEdit read(model);
     if (flags & ListTimers)
         addTimers(model, names, items);
     if (flags & ListTelemetry)
         addTelemetry(model, flags, names, items);
     if (flags & ListServoTelemetry)
         addServoTelemetry(model, names, items);
-    model.unlock(0);
 }

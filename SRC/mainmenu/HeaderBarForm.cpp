@@ -13,6 +13,7 @@
 #include "mainmenu/TilePen.h"
 #include "model/BluetoothServices.h"
 #include "model/LuaServices.h"
+#include "model/ModelEdit.h"
 #include "model/SystemStatus.h"
 #include "model/TelemetryUnits.h"
 #include "platform/Clock.h"
@@ -249,9 +250,11 @@ void HeaderBarForm::paintForm(Canvas& canvas)
     }
 
     Item item;
-    Model::lock();
-    const bool changed = resolveItem(item, refresh);
-    model.unlock(changed ? 1 : 0);
+    {
+        ModelEdit edit(model);
+        if (resolveItem(item, refresh))
+            edit.markChanged();
+    }
 
     if (isLuaRunning())
         luaWasRunning = 1;

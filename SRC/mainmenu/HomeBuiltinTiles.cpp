@@ -10,6 +10,7 @@
 #include "gui/LoopServices.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/TilePen.h"
+#include "model/ModelEdit.h"
 #include "model/SystemStatus.h"
 #include "platform/Clock.h"
 #include "platform/DeviceText.h"
@@ -247,16 +248,17 @@ void HomeScreenForm::paintTrimTile(const TilePen& pen, bool isDouble)
     pen.text(Margin, Margin, appLocale().text(TextId::Trim).c_str(), 0, ColourForeground);
     int values[TrimCount];
     int markers[TrimCount];
-    Model::lock();
-    for (int i = 0; i < TrimCount; ++i) {
-        int16_t functionId = 0;
-        values[i] = model->trimValue(i, &functionId);
-        ModelFunction* function = model->findFunction(functionId);
-        const bool reversed = function != nullptr && function->control.isAssigned() &&
-                              function->control.hasFlag(0x01);
-        markers[i] = reversed ? -values[i] : values[i];
+    {
+        const ModelEdit read(*model);
+        for (int i = 0; i < TrimCount; ++i) {
+            int16_t functionId = 0;
+            values[i] = model->trimValue(i, &functionId);
+            ModelFunction* function = model->findFunction(functionId);
+            const bool reversed = function != nullptr && function->control.isAssigned() &&
+                                  function->control.hasFlag(0x01);
+            markers[i] = reversed ? -values[i] : values[i];
+        }
     }
-    model->unlock(0);
 
     const int32_t ascent0 = TilePen::ascent(0);
     int32_t length = std::min(h - ascent0 - 10, (w - 10) / 2) * 9 / 10 + 1;

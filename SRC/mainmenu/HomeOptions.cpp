@@ -3,6 +3,7 @@
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/ModelFieldBinding.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
@@ -10,6 +11,7 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
+#include "mainmenu/ColourSchemeChoice.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "platform/Locale.h"
 
@@ -67,9 +69,10 @@ void HomeScreenForm::buildOptions()
     backlightItems[2] = &appLocale().text(TextId::Num60SDurat);
     backlightItems[3] = &appLocale().text(TextId::AlwaysOn);
     addOptionRows();
+    bindColourSchemeChoice(*optScheme, *model, [this] { optionsChanged(this, optScheme); });
     for (FormComponent* widget :
-         {static_cast<FormComponent*>(optScheme), static_cast<FormComponent*>(optTelemetry),
-          static_cast<FormComponent*>(optVolume), static_cast<FormComponent*>(optBacklightType),
+         {static_cast<FormComponent*>(optTelemetry), static_cast<FormComponent*>(optVolume),
+          static_cast<FormComponent*>(optBacklightType),
           static_cast<FormComponent*>(optIntensity)}) {
         widget->notifyCallback = optionsChanged;
         widget->notifyContext = this;
@@ -126,8 +129,7 @@ void HomeScreenForm::loadOptions()
     const uint8_t wasUpdating = updating;
     updating = 1;
     Config& config = appConfig();
-    const int scheme = findColourSchemeIndex(model->colorScheme);
-    optScheme->select(scheme < 0 ? 0 : scheme);
+    loadModelField(*optScheme);
     optAutoBacklight->icon = &checkIcon(config.backlightAuto());
     optIntensity->setDisabled(config.backlightAuto());
     optTelemetry->select(config.loggingStatus);
@@ -145,12 +147,7 @@ void HomeScreenForm::optionsChanged(void* context, FormComponent*)
     if (form.updating)
         return;
     Config& config = appConfig();
-    const ColourScheme* scheme = colourSchemeAt(form.optScheme->selected);
-    const uint8_t schemeId = static_cast<uint8_t>(scheme ? scheme->id : 0);
-    Model::lock();
-    const bool changed = form.model->colorScheme != schemeId;
-    form.model->colorScheme = schemeId;
-    form.model->unlock(changed ? 1 : 0);
+    const uint8_t schemeId = colourSchemeIdAt(form.optScheme->selected);
     if (schemeId != config.colorScheme)
         config.setColor(schemeId);
     if (form.optAutoBacklight->isChecked) {

@@ -9,6 +9,7 @@
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
 #include "model/ButtonMask.h"
+#include "model/ModelEdit.h"
 #include "model/SystemStatus.h"
 #include "model/TimerRuntime.h"
 #include "platform/Locale.h"
@@ -177,13 +178,15 @@ void HomeScreenForm::clearAll(int repeat)
 {
     flags |= FlagClearHeld;
     appConfig().clearReceiverValues();
-    Model::lock();
-    model->resetTimers(repeat > 1);
-    model->resetTelemetryValues();
-    model->resetSpecialTrims();
-    model->resetAlarmStates();
-    alarmCountdown = AlarmCountdownStart;
-    model->unlock(1);
+    {
+        ModelEdit edit(*model);
+        model->resetTimers(repeat > 1);
+        model->resetTelemetryValues();
+        model->resetSpecialTrims();
+        model->resetAlarmStates();
+        alarmCountdown = AlarmCountdownStart;
+        edit.markChanged();
+    }
     if (repeat > 1)
         screenManager().setWaitRelease(); // no further repeats until released
     setToastText(appLocale().text(TextId::Cleared).c_str(), ToastSeconds);
@@ -235,9 +238,11 @@ bool HomeScreenForm::pageStartsWithTerminal()
 
 void HomeScreenForm::toggleTerminalMode()
 {
-    Model::lock();
-    const bool terminal = pageStartsWithTerminal();
-    model->unlock(0);
+    bool terminal = false;
+    {
+        const ModelEdit read(*model);
+        terminal = pageStartsWithTerminal();
+    }
     Config& config = appConfig();
     if (terminal) {
         terminalMode = terminalMode ? 0 : 1;
@@ -264,26 +269,29 @@ void HomeScreenForm::openMainMenu()
         buildOptions();
         locale.modelSwitched = 0;
     }
-    Model::lock();
-    const bool newModel = (model->newModelFlags & Model::NewModelRunning) != 0;
-    model->newModelFlags &= static_cast<uint8_t>(~Model::NewModelRunning);
-    const bool helicopter = model->modelType == Model::TypeHelicopter;
-    if (model->modelFlags & Model::FlagReadFromFile) {
-        model->modelFlags &= static_cast<uint16_t>(~Model::FlagReadFromFile);
-        refreshCount = 15;
-        page = 0;
-        lastPage = 0;
-        pageSwitchLatch = 0;
-        luaWindow = nullptr;
-        luaWindowApp = 0;
-        lapIndex = -1;
-        flags &= FlagFirstUpdate;
-        trimCountdown = 0;
-        terminalTarget = 0;
-        terminalMode = 0;
-        alarmCountdown = AlarmCountdownStart;
+    bool newModel = false;
+    bool helicopter = false;
+    {
+        const ModelEdit edit(*model); // run-time flags only
+        newModel = (model->newModelFlags & Model::NewModelRunning) != 0;
+        model->newModelFlags &= static_cast<uint8_t>(~Model::NewModelRunning);
+        helicopter = model->modelType == Model::TypeHelicopter;
+        if (model->modelFlags & Model::FlagReadFromFile) {
+            model->modelFlags &= static_cast<uint16_t>(~Model::FlagReadFromFile);
+            refreshCount = 15;
+            page = 0;
+            lastPage = 0;
+            pageSwitchLatch = 0;
+            luaWindow = nullptr;
+            luaWindowApp = 0;
+            lapIndex = -1;
+            flags &= FlagFirstUpdate;
+            trimCountdown = 0;
+            terminalTarget = 0;
+            terminalMode = 0;
+            alarmCountdown = AlarmCountdownStart;
+        }
     }
-    model->unlock(0);
     if (newModel && helicopter) {
         manager.pushForm(FormTable::create(form_key::HeliWizard), true);
     } else if (newModel && model->receiverId1 == 0) {
@@ -302,9 +310,11 @@ void HomeScreenForm::openMainMenu()
 
 void HomeScreenForm::updateSoftKeys()
 {
-    Model::lock();
-    const bool terminalPage = pageStartsWithTerminal();
-    model->unlock(0);
+    bool terminalPage = false;
+    {
+        const ModelEdit read(*model);
+        terminalPage = pageStartsWithTerminal();
+    }
     if (terminalMode) {
         const int32_t kind = terminalPage ? SoftKey::IconKey : SoftKey::IconDisabled;
         softKeys[0].setIcon(kind, &builtinIcon(BuiltinIcon::Left));

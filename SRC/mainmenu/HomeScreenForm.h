@@ -62,7 +62,9 @@ public:
     virtual void buildOptions();
     // Writes the current settings into the option widgets.
     void loadOptions();
-    // Callback of every option widget.
+    // Stores the transmitter settings of the options panel: the callback of
+    // every option widget but the colour scheme, whose choice goes into the
+    // model first.
     static void optionsChanged(void* context, FormComponent* source);
     virtual void updateSoftKeys();
     // Turns the terminal box connection on or off (on only when the page

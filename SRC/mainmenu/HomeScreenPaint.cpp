@@ -12,6 +12,7 @@
 #include "mainmenu/HomePictures.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/TilePen.h"
+#include "model/ModelEdit.h"
 #include "model/SystemStatus.h"
 #include "platform/EmulatedHardware.h"
 #include "platform/Locale.h"
@@ -145,9 +146,11 @@ void HomeScreenForm::paintForm(Canvas& canvas)
     TileSource source;
     for (int slot = 0; slot < home_layout::SlotsPerPage; ++slot) {
         const int index = home_layout::slotItem(spans_, spanCount_, page, slot);
-        Model::lock();
-        const bool changed = index >= 0 && copyTileSource(index, refresh, source);
-        model->unlock(changed ? 1 : 0);
+        {
+            ModelEdit edit(*model);
+            if (index >= 0 && copyTileSource(index, refresh, source))
+                edit.markChanged();
+        }
         if (index < 0)
             continue;
         lowerSlotsUsed = lowerSlotsUsed || slot >= 4;
@@ -307,13 +310,15 @@ void HomeScreenForm::paintModelTile(Canvas& canvas)
         pen.image(image, w - Margin - image.width(), (h - image.height()) / 2, ColourForeground);
     }
 
-    Model::lock();
-    const char* badge = switchOn(model->throttleCutSwitch) ? appLocale().text(TextId::Off).c_str()
-                        : switchOn(model->throttleIdleSwitch)
-                            ? appLocale().text(TextId::Idle).c_str()
-                            : nullptr;
-    const bool trainerOn = switchOn(model->trainerSwitch);
-    model->unlock(0);
+    const char* badge = nullptr;
+    bool trainerOn = false;
+    {
+        const ModelEdit read(*model);
+        badge = switchOn(model->throttleCutSwitch)    ? appLocale().text(TextId::Off).c_str()
+                : switchOn(model->throttleIdleSwitch) ? appLocale().text(TextId::Idle).c_str()
+                                                      : nullptr;
+        trainerOn = switchOn(model->trainerSwitch);
+    }
     if (badge != nullptr) {
         const int32_t textWidth = TilePen::textWidth(2, badge);
         pen.roundRect(w - 10 - textWidth, 0, textWidth + 10, TilePen::fontHeight(2) + 5,

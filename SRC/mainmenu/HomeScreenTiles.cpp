@@ -5,6 +5,7 @@
 #include "gui/ColourScheme.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/TilePen.h"
+#include "model/ModelEdit.h"
 #include "model/TelemetryUnits.h"
 #include "model/TimerRuntime.h"
 #include "platform/Clock.h"
@@ -247,10 +248,12 @@ void HomeScreenForm::paintSensorValue(const TilePen& pen, const char* label, Tel
 
 void HomeScreenForm::paintServoTelemetryTile(const TilePen& pen, int entry, bool isDouble)
 {
-    Model::lock();
-    const ServoTelemetryItem* servo = model->servoTelemetryItem(entry - 1);
-    const ServoTelemetryItem copy = servo ? *servo : ServoTelemetryItem{};
-    model->unlock(0);
+    ServoTelemetryItem copy{};
+    {
+        const ModelEdit read(*model);
+        if (const ServoTelemetryItem* servo = model->servoTelemetryItem(entry - 1))
+            copy = *servo;
+    }
     if (copy.deviceId == 0 || copy.index == 0)
         return;
     const DeviceInfo* device = deviceRegistry().findDevice(copy.deviceId);

@@ -13,6 +13,7 @@
 #include "mainmenu/MenuTables.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -62,9 +63,10 @@ MainMenuForm::MainMenuForm() : model_(&appConfig().model)
     notifyCallback = onFocusMoved;
     notifyContext = this;
 
-    Model::lock();
-    setThrottleLockKey((model_->modelFlags & Model::FlagEngineHold) != 0);
-    model_->unlock(0);
+    {
+        const ModelEdit read(*model_);
+        setThrottleLockKey((model_->modelFlags & Model::FlagEngineHold) != 0);
+    }
 
     buildMenu();
     restoreRememberedPosition();
@@ -187,11 +189,10 @@ void MainMenuForm::refreshModelLockKey()
 
 void MainMenuForm::toggleThrottleLock()
 {
-    Model::lock();
+    // Not a change of the model's settings: the file is not rewritten for it.
+    const ModelEdit edit(*model_);
     model_->modelFlags ^= Model::FlagEngineHold;
     setThrottleLockKey((model_->modelFlags & Model::FlagEngineHold) != 0);
-    // Not a change of the model's settings: the file is not rewritten for it.
-    model_->unlock(0);
 }
 
 void MainMenuForm::toggleMode()

@@ -180,7 +180,7 @@ public:
     // Empties the device registry and registers the receivers.
     void resetDeviceRegistry();
 
-    // --- Model lock ---
+    // --- Model lock (screens take it through ModelEdit, model/ModelEdit.h) ---
     // Takes the guard byte; it must not be held already (never nested).
     static void lock();
     // 1 when the guard was free and is now taken, 0 when it was held.

@@ -1,6 +1,7 @@
 #include "model/Trims.h"
 
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/PhysicalControls.h"
 #include "platform/Numeric.h"
 
@@ -237,18 +238,16 @@ static int stepActiveTrim(Model& model, int index, bool up)
 
 int Model::trimUp(int index)
 {
-    lock();
-    const int result = runState == RunRunning ? stepActiveTrim(*this, index, true) : 0;
-    unlock(1);
-    return result;
+    ModelEdit edit(*this);
+    edit.markChanged();
+    return runState == RunRunning ? stepActiveTrim(*this, index, true) : 0;
 }
 
 int Model::trimDown(int index)
 {
-    lock();
-    const int result = runState == RunRunning ? stepActiveTrim(*this, index, false) : 0;
-    unlock(1);
-    return result;
+    ModelEdit edit(*this);
+    edit.markChanged();
+    return runState == RunRunning ? stepActiveTrim(*this, index, false) : 0;
 }
 
 int Model::stepLinkedDigitalTrim(int pair, bool up, int* value)
@@ -279,54 +278,59 @@ int Model::stepLinkedDigitalTrim(int pair, bool up, int* value)
 
 void Model::updateSwitchTrims(uint32_t buttonMask)
 {
-    if (tryLock() == 0) {
-        return;
-    }
-    if (trimActivityCounter > 0) {
-        --trimActivityCounter;
-    }
-    FlightMode* mode = activeFlightModeRecord(false);
-    if (mode == nullptr) {
-        unlock(0);
-        return;
-    }
-
     int pendingTrim = -1;
     int8_t pendingState = 0;
-    SwitchItem* controls[2] = {&mode->trimControl5, &mode->trimControl6};
-    for (int k = 0; k < 2; ++k) {
-        if (isTrimButtonPair(*controls[k])) {
-            continue; // those buttons step through stepLinkedDigitalTrim
+    bool stepDue = false;
+    {
+        ModelEdit edit = ModelEdit::tryBegin(*this);
+        if (!edit.isHeld()) {
+            return;
         }
-        const int index = Trims::SwitchTrimFirst + k;
-        DigitalTrim& trim = mode->digitalTrims[index];
-        const int8_t state = switchTrimState(*controls[k]);
-        if (state == 0 && trim.functionId == FunctionId::TrimThreePosition) {
+        if (trimActivityCounter > 0) {
+            --trimActivityCounter;
+        }
+        FlightMode* mode = activeFlightModeRecord(false);
+        if (mode == nullptr) {
+            return;
+        }
+
+        SwitchItem* controls[2] = {&mode->trimControl5, &mode->trimControl6};
+        for (int k = 0; k < 2; ++k) {
+            if (isTrimButtonPair(*controls[k])) {
+                continue; // those buttons step through stepLinkedDigitalTrim
+            }
+            const int index = Trims::SwitchTrimFirst + k;
+            DigitalTrim& trim = mode->digitalTrims[index];
+            const int8_t state = switchTrimState(*controls[k]);
+            if (state == 0 && trim.functionId == FunctionId::TrimThreePosition) {
+                trim.value = 0;
+            }
+            const bool changed = state != trimControlStates[k];
+            trimControlStates[k] = state;
+            if (changed) {
+                trimActivityCounter = Trims::ActivityTicks;
+                pendingTrim = index;
+                pendingState = state;
+                break; // the other trim is looked at in a later tick
+            }
+        }
+
+        // Released 3-position trims 1-4 go back to 0 (with their group).
+        for (int index = 0; index < Trims::ButtonTrims; ++index) {
+            DigitalTrim& trim = mode->digitalTrims[index];
+            if (trim.functionId != FunctionId::TrimThreePosition || trim.value == 0 ||
+                (buttonMask & Trims::buttonPairMask(index)) != 0) {
+                continue;
+            }
             trim.value = 0;
+            copyToGroup(*this, index);
         }
-        const bool changed = state != trimControlStates[k];
-        trimControlStates[k] = state;
-        if (changed) {
-            trimActivityCounter = Trims::ActivityTicks;
-            pendingTrim = index;
-            pendingState = state;
-            break; // the other trim is looked at in a later tick
+
+        stepDue = pendingTrim >= 0 && pendingState != 0;
+        if (stepDue) {
+            edit.markChanged();
         }
     }
-
-    // Released 3-position trims 1-4 go back to 0 (with their group).
-    for (int index = 0; index < Trims::ButtonTrims; ++index) {
-        DigitalTrim& trim = mode->digitalTrims[index];
-        if (trim.functionId != FunctionId::TrimThreePosition || trim.value == 0 ||
-            (buttonMask & Trims::buttonPairMask(index)) != 0) {
-            continue;
-        }
-        trim.value = 0;
-        copyToGroup(*this, index);
-    }
-
-    const bool stepDue = pendingTrim >= 0 && pendingState != 0;
-    unlock(stepDue ? 1 : 0);
     if (stepDue) {
         pendingState > 0 ? trimUp(pendingTrim) : trimDown(pendingTrim);
     }

@@ -283,7 +283,7 @@ TEST_F(HomeOptionsTest, ColourProfileGoesToModelAndSettings)
     model().modified = 0;
     harness->at(100, [&] {
         home->optScheme->select(1);
-        HomeScreenForm::optionsChanged(home, home->optScheme);
+        home->optScheme->notifyHandler(); // as the list dialog does
     });
     runHome(200);
     EXPECT_EQ(model().colorScheme, second->id);

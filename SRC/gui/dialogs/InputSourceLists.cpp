@@ -15,6 +15,7 @@
 #include "model/Config.h"
 #include "model/ImuMix.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/SystemStatus.h"
 #include "model/TimerRuntime.h"
 #include "platform/Locale.h"
@@ -153,19 +154,6 @@ struct SourceRow
             row->addChild(last, -1);
         return row;
     }
-};
-
-// Takes the model lock for a scope and releases it with an empty mask.
-class ModelReadLock
-{
-public:
-    explicit ModelReadLock(Model& model) : model_(model) { Model::lock(); }
-    ~ModelReadLock() { model_.unlock(0); }
-    ModelReadLock(const ModelReadLock&) = delete;
-    ModelReadLock& operator=(const ModelReadLock&) = delete;
-
-private:
-    Model& model_;
 };
 
 } // namespace
@@ -448,7 +436,7 @@ void InputSelectDialog::buildFlightModeList()
 
 void InputSelectDialog::buildTimerList()
 {
-    ModelReadLock lock(*model);
+    const ModelEdit read(*model);
     for (int n = 0; n < Timer::MaxTimers; ++n) {
         const Timer* timer = model->timer(n);
         if (!timer)
@@ -520,7 +508,7 @@ void InputSelectDialog::refreshLiveValues()
                          control.isRegistered());
         break;
     case Functions: {
-        ModelReadLock lock(*model);
+        const ModelEdit read(*model);
         for (uint16_t n = 0; n < rowIds.count(); ++n) {
             const int16_t id = rowIds[n];
             const ModelFunction* function = model->findFunction(id);
@@ -532,7 +520,7 @@ void InputSelectDialog::refreshLiveValues()
         break;
     }
     case Channels: {
-        ModelReadLock lock(*model);
+        const ModelEdit read(*model);
         for (; row < childCount(); ++row) {
             const ModelServo* servo = model->servo(row - 1);
             setLiveValue(row, roundedPercent(servo ? servo->outputValue() : 0));
@@ -540,7 +528,7 @@ void InputSelectDialog::refreshLiveValues()
         break;
     }
     case Timers: {
-        ModelReadLock lock(*model);
+        const ModelEdit read(*model);
         for (uint16_t n = 0; n < rowIds.count(); ++n) {
             const Timer* timer = model->timerById(rowIds[n]);
             setLiveValue(row++, roundedPercent(timer ? positionToOutput(*timer) : 0));

@@ -9,6 +9,7 @@
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "model/Config.h"
+#include "model/ModelEdit.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -147,10 +148,11 @@ bool RcSwitchQuestionForm::handleEvent(int event, int repeat)
         return true;
     case KEY_5:
     case KEY_ENTER: {
-        Model::lock();
         Model& model = appConfig().model;
-        appConfig().sendRfRequest(turnOn_, (model.rcSwitchOption & 1) != 0);
-        model.unlock(0);
+        {
+            const ModelEdit read(model);
+            appConfig().sendRfRequest(turnOn_, (model.rcSwitchOption & 1) != 0);
+        }
         result_ = 1;
         closeForm();
         return true;
@@ -165,12 +167,11 @@ bool RcSwitchQuestionForm::update(int)
     ++ticks_;
     if (ticks_ > AutoCloseTicks && !requested_)
         closeForm();
-    Model::lock();
     Model& model = appConfig().model;
+    const ModelEdit read(model);
     if (!requested_ && (model.rcSwitchControl.value() > 0) != (turnOn_ != 0))
         closeForm();
     modelName_.assign(model.name);
-    model.unlock(0);
     return false;
 }
 

@@ -54,7 +54,7 @@ bool TextLabel::handleEvent(int event, int repeat)
 {
     if (FormComponent::handleEvent(event, repeat))
         return true;
-    if (event != KEY_ENTER || !notifyCallback)
+    if (event != KEY_ENTER || !notifies())
         return false;
     notify();
     return true;

@@ -8,8 +8,8 @@
 // A selectable line of text, left- or right-aligned, the entry of selection
 // lists and option popups. A text ending in ">>" loses those two characters
 // and shows the ">>" marker at the right edge instead (Enter leads further).
-// Enter calls notifyCallback(notifyContext, this); without a callback Enter
-// is left to the form. Enabled, so it takes the focus; the focused label
+// Enter notifies (notifyHandler or notifyCallback); without either Enter is
+// left to the form. Enabled, so it takes the focus; the focused label
 // draws itself on the focus colour.
 class TextLabel : public FormComponent
 {

@@ -16,6 +16,7 @@
 #include "gui/widgets/Spacer.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -197,8 +198,11 @@ void SwitchesForm::buildRows()
     typeRow->addChild(branchIcon, BranchWidth);
     typeRow->addChild(new Spacer(-1, 0), -1);
     typeBox = new ValueSelectbox(typeItems_, 6, fontForRole(0), false);
-    typeBox->notifyCallback = onTypeChanged;
-    typeBox->notifyContext = this;
+    typeBox->notifyHandler = [this] {
+        if (!filling_) {
+            storeType();
+        }
+    };
     typeRow->addChild(typeBox, -1);
     addChild(typeRow);
 
@@ -255,11 +259,12 @@ void SwitchesForm::showTypeRows(int entry)
     Config& config = appConfig();
     const PhysicalControl& control = config.controls.controls[entry];
     if (entry == EntryControlK || entry == EntryControlL) {
-        Model::lock();
         const Model& model = config.model;
-        typeBox->select(
-            typeChoiceOf(entry == EntryControlK ? model.controlKType : model.controlLType));
-        config.model.unlock(0);
+        {
+            const ModelEdit read(config.model);
+            typeBox->select(
+                typeChoiceOf(entry == EntryControlK ? model.controlKType : model.controlLType));
+        }
         liveTypeRow->setVisible(false);
         typeRow->setVisible(true);
         typeLabel->setVisible(true);
@@ -313,23 +318,25 @@ void SwitchesForm::storeType()
     PhysicalControlTable& table = config.controls;
     const int32_t code = typeCodeOf(typeBox->selected);
     filling_ = true;
-    Model::lock();
-    if (n == 2 || n == 3) {
-        table.setType(entryOfIndex(n), code);
-        config.setControlP(code, entryOfIndex(n));
-    } else if (n == EntryControlK || n == EntryControlL) {
-        const bool second = n == EntryControlL;
-        table.setType(n, code);
-        (second ? config.model.controlLType : config.model.controlKType) = code;
-        config.setControlKL(code, second);
-    } else if (n < PhysicalControlTable::ProportionalCount) {
-        table.setType(n, code);
-        config.setControlP(code, n);
-    } else {
-        table.setType(n, code);
-        config.setControlType(code, n - PhysicalControlTable::ProportionalCount);
+    {
+        ModelEdit edit(config.model);
+        edit.markChanged();
+        if (n == 2 || n == 3) {
+            table.setType(entryOfIndex(n), code);
+            config.setControlP(code, entryOfIndex(n));
+        } else if (n == EntryControlK || n == EntryControlL) {
+            const bool second = n == EntryControlL;
+            table.setType(n, code);
+            (second ? config.model.controlLType : config.model.controlKType) = code;
+            config.setControlKL(code, second);
+        } else if (n < PhysicalControlTable::ProportionalCount) {
+            table.setType(n, code);
+            config.setControlP(code, n);
+        } else {
+            table.setType(n, code);
+            config.setControlType(code, n - PhysicalControlTable::ProportionalCount);
+        }
     }
-    config.model.unlock(1);
     filling_ = false;
     refresh();
 }
@@ -383,14 +390,6 @@ void SwitchesForm::onControlChanged(void* context, FormComponent*)
     auto* form = static_cast<SwitchesForm*>(context);
     if (!form->filling_) {
         form->refresh();
-    }
-}
-
-void SwitchesForm::onTypeChanged(void* context, FormComponent*)
-{
-    auto* form = static_cast<SwitchesForm*>(context);
-    if (!form->filling_) {
-        form->storeType();
     }
 }
 

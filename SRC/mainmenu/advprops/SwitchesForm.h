@@ -72,7 +72,6 @@ public:
 
 private:
     static void onControlChanged(void* context, FormComponent* source);
-    static void onTypeChanged(void* context, FormComponent* source);
     static void onOptionChanged(void* context, FormComponent* source);
     static void paintStatusIcon(void* context, Canvas& canvas, bool highlighted);
 

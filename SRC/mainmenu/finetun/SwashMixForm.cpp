@@ -2,13 +2,13 @@
 
 #include "mainmenu/WizardStep.h"
 
-#include "graphics/BuiltinIcons.h"
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
+#include "gui/ModelFieldBinding.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
@@ -16,6 +16,7 @@
 #include "gui/widgets/Spacer.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "platform/Locale.h"
 
 #include <algorithm>
@@ -46,9 +47,9 @@ constexpr MixRow MixRows[3] = {{8, TextId::Roll}, {9, TextId::Elevator449}, {10,
 constexpr int16_t RollFunction = 8;
 constexpr int16_t ElevatorFunction = 9;
 
-const ImageData& ringIcon(bool on)
+bool isHelicopter(const Model& model)
 {
-    return builtinIcon(on ? BuiltinIcon::Ok : BuiltinIcon::Cross);
+    return model.modelType == Model::TypeHelicopter;
 }
 
 } // namespace
@@ -62,9 +63,11 @@ SwashMixForm::SwashMixForm(Model* model)
         closeForm();
     helpPage = HelpPage;
     setTitle(&appLocale().text(TextId::SwashMix));
-    Model::lock();
-    buildRows();
-    model_->unlock(0);
+    {
+        const ModelEdit read(*model_);
+        buildRows();
+    }
+    bindFields();
 }
 
 Intbox* SwashMixForm::addValueRow(const char* label, int32_t min, int32_t max, int32_t defaultValue,
@@ -75,8 +78,6 @@ Intbox* SwashMixForm::addValueRow(const char* label, int32_t min, int32_t max, i
     Intbox* box = new Intbox(min, max, defaultValue, 1, 4, nullptr, fontForRole(0));
     box->setUnitText(appLocale().text(TextId::Percent).c_str());
     box->setValue(value, true);
-    box->notifyCallback = onValueChanged;
-    box->notifyContext = this;
     row->addChild(box);
     addChild(row);
     if (rowOut)
@@ -97,11 +98,8 @@ void SwashMixForm::buildRows()
 
     const bool ring = model_->globalOption(Model::OptSwashRing);
     Row* ringRow = new Row();
-    ringRow->addChild(
-        new Lbel(appLocale().text(TextId::SwashRing).c_str(), 0, LabelPadding, fontForRole(0)));
-    ringButton_ = new Buttonbox(nullptr, &ringIcon(ring), fontForRole(0));
-    ringButton_->actionCallback = onRingPressed;
-    ringButton_->actionContext = this;
+    ringRow->addChild(new Lbel(appLocale().text(TextId::SwashRing).c_str(), 0, LabelPadding, fontForRole(0)));
+    ringButton_ = new Buttonbox(nullptr, nullptr, fontForRole(0));
     ringRow->addChild(ringButton_);
     addChild(ringRow);
 
@@ -110,37 +108,36 @@ void SwashMixForm::buildRows()
     ringValueRow_->setVisible(ring);
 }
 
-void SwashMixForm::onValueChanged(void* context, FormComponent*)
+void SwashMixForm::bindFields()
 {
-    static_cast<SwashMixForm*>(context)->storeValues();
-}
-
-void SwashMixForm::onRingPressed(void* context)
-{
-    static_cast<SwashMixForm*>(context)->toggleRing();
-}
-
-void SwashMixForm::storeValues()
-{
-    Model::lock();
-    if (model_->modelType == Model::TypeHelicopter) {
-        for (int i = 0; i < 3; ++i)
-            model_->swashMix[i] = static_cast<int8_t>(mixBoxes_[i]->value);
-        model_->swashRingValue = static_cast<uint8_t>(ringValueBox_->value);
+    for (int i = 0; i < 3; ++i) {
+        bindModelField(
+            *mixBoxes_[i], *model_, [i](const Model& model) { return model.swashMix[i]; },
+            [i](Model& model, int32_t percent) {
+                if (isHelicopter(model))
+                    model.swashMix[i] = static_cast<int8_t>(percent);
+            });
     }
-    model_->unlock(1);
+    bindModelField(
+        *ringValueBox_, *model_, [](const Model& model) { return model.swashRingValue; },
+        [](Model& model, int32_t percent) {
+            if (isHelicopter(model))
+                model.swashRingValue = static_cast<uint8_t>(percent);
+        });
+    bindModelField(
+        *ringButton_, *model_,
+        [](const Model& model) { return model.globalOption(Model::OptSwashRing); },
+        [](Model& model, bool on) {
+            if (isHelicopter(model))
+                model.setGlobalOption(Model::OptSwashRing, on);
+        },
+        [this] { ringValueRow_->setVisible(ringOn()); });
 }
 
-void SwashMixForm::toggleRing()
+bool SwashMixForm::ringOn() const
 {
-    Model::lock();
-    if (model_->modelType == Model::TypeHelicopter) {
-        const bool ring = !model_->globalOption(Model::OptSwashRing);
-        model_->setGlobalOption(Model::OptSwashRing, ring);
-        ringButton_->icon = &ringIcon(ring);
-        ringValueRow_->setVisible(ring);
-    }
-    model_->unlock(1);
+    const ModelEdit read(*model_);
+    return model_->globalOption(Model::OptSwashRing);
 }
 
 bool SwashMixForm::handleEvent(int event, int repeat)
@@ -194,13 +191,17 @@ void SwashMixForm::paintPicture(const Canvas& canvas)
     canvas.drawVLine(top, top + PictureSize - 1, left + Centre);
     canvas.drawHLine(left, left + PictureSize - 1, top + Centre);
 
-    Model::lock();
-    const ModelFunction* roll = model_->findFunction(RollFunction);
-    const ModelFunction* elevator = model_->findFunction(ElevatorFunction);
-    const int32_t rollOutput = roll ? roll->output : 0;
-    const int32_t elevatorOutput = elevator ? elevator->output : 0;
-    const bool both = roll && elevator;
-    model_->unlock(0);
+    int32_t rollOutput = 0;
+    int32_t elevatorOutput = 0;
+    bool both = false;
+    {
+        const ModelEdit read(*model_);
+        const ModelFunction* roll = model_->findFunction(RollFunction);
+        const ModelFunction* elevator = model_->findFunction(ElevatorFunction);
+        rollOutput = roll ? roll->output : 0;
+        elevatorOutput = elevator ? elevator->output : 0;
+        both = roll && elevator;
+    }
 
     const bool ring = ringValueRow_->isVisible();
     const int32_t ringValue = ringValueBox_->value;

@@ -50,13 +50,12 @@ public:
     Row* ringValueRow() const { return ringValueRow_; }
 
 private:
-    static void onValueChanged(void* context, FormComponent* source);
-    static void onRingPressed(void* context);
     void buildRows();
     Intbox* addValueRow(const char* label, int32_t min, int32_t max, int32_t defaultValue,
                         int32_t value, Row** row);
-    void storeValues();
-    void toggleRing();
+    // Binds the boxes and the ring button to the model (a helicopter's only).
+    void bindFields();
+    bool ringOn() const;
     void paintPicture(const Canvas& canvas);
 
     Model* model_;

@@ -19,6 +19,7 @@
 #include "mainmenu/model/ServoAssignForm.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/UiNotifier.h"
 #include "platform/Locale.h"
 
@@ -116,7 +117,7 @@ BasicPropsForm::BasicPropsForm(Model* model)
     setTitle(&appLocale().text(TextId::BasicProperties));
     padding = 0;
 
-    Model::lock();
+    const ModelEdit read(*model_); // the widgets show the model's values
     if (!wizard_) {
         buildNameRows();
     }
@@ -141,7 +142,6 @@ BasicPropsForm::BasicPropsForm(Model* model)
     default:
         break;
     }
-    model_->unlock(0);
     if (type == Model::TypeHelicopter) {
         updateHeliRows();
     }
@@ -183,8 +183,12 @@ void BasicPropsForm::addSpacer()
 
 void BasicPropsForm::watch(FormComponent* widget, bool heliChoice)
 {
-    widget->notifyCallback = heliChoice ? onHeliChoiceChanged : onValueChanged;
-    widget->notifyContext = this;
+    widget->notifyHandler = [this, widget, heliChoice] {
+        if (heliChoice && model_->modelType == Model::TypeHelicopter) {
+            updateHeliRows();
+        }
+        applyChanges(widget);
+    };
 }
 
 Selectbox* BasicPropsForm::addChoiceRow(Frame* panel, TextId caption, const String* const* items,
@@ -346,24 +350,11 @@ void BasicPropsForm::buildGeneral()
                                 (model_->modelFlags & Model::FlagSingleMotorDirection) ? 0 : 1);
 }
 
-void BasicPropsForm::onValueChanged(void* context, FormComponent* source)
-{
-    static_cast<BasicPropsForm*>(context)->applyChanges(source);
-}
-
-void BasicPropsForm::onHeliChoiceChanged(void* context, FormComponent* source)
-{
-    auto* form = static_cast<BasicPropsForm*>(context);
-    if (form->model_->modelType == Model::TypeHelicopter) {
-        form->updateHeliRows();
-    }
-    form->applyChanges(source);
-}
-
 void BasicPropsForm::applyChanges(FormComponent* changed)
 {
     Model& model = *model_;
-    Model::lock();
+    ModelEdit edit(model);
+    edit.markChanged();
     bool gyrosFromBoxes = true;
     switch (model.modelType) {
     case Model::TypeAircraft:
@@ -428,7 +419,6 @@ void BasicPropsForm::applyChanges(FormComponent* changed)
     }
     storeText(model.name, nameBox);
     storeText(model.description, labelBox);
-    model.unlock(1);
     if (changed != nameBox && changed != labelBox) {
         needsReassign_ = true;
     }

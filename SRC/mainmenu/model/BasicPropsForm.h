@@ -36,7 +36,7 @@ public:
     bool handleEvent(int event, int repeat) override;
     int64_t result() override;
 
-    // Writes every value of the screen into the model (one lock); a change
+    // Writes every value of the screen into the model (one edit); a change
     // other than the name or the description asks for the reassignment on
     // leaving.
     void applyChanges(FormComponent* changed);
@@ -84,8 +84,6 @@ public:
     static void drawSwashPicture(void* context, Canvas& canvas, bool highlighted);
 
 private:
-    static void onValueChanged(void* context, FormComponent* source);
-    static void onHeliChoiceChanged(void* context, FormComponent* source);
     Frame* addPanel();
     void buildNameRows();
     Textbox* addTextRow(Frame* panel, TextId caption, const String& value, int maxChars, int role);

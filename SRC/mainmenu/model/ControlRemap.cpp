@@ -2,6 +2,7 @@
 
 #include "gui/Formatting.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/PhysicalControls.h"
 
 namespace {
@@ -130,10 +131,12 @@ int stickTrimSlot(int16_t controlId)
     return controlId >= 1 && controlId <= StickCount ? Slots[controlId - 1] : -1;
 }
 
-void applyControlMoves(Model& model, PhysicalControlTable& table, const ControlMove* moves,
+void applyControlMoves(ModelEdit& edit, PhysicalControlTable& table, const ControlMove* moves,
                        int moveCount, Vector<ControlUsage>& usage,
                        const PreflightRequirement* requirements, int requirementCount)
 {
+    Model& model = edit.model();
+    edit.markChanged();
     for (int m = 0; m < model.flightModeCount && m < FlightMode::MaxModes; ++m) {
         moveStickTrims(model, model.flightModes[m], moves, moveCount);
     }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class Model;
+class ModelEdit;
 class PhysicalControlTable;
 
 // One physical control of the model moved to another (0: no control).
@@ -31,8 +31,8 @@ int stickTrimSlot(int16_t controlId);
 // stick follow it in every flight mode, every usage item gets its new
 // control, and the pre-flight requirements move to the new controls of the
 // table (positions 1 and 2 swap where the two controls are mounted the other
-// way round). Finally the model is accepted for this layout. The caller
-// holds the model lock.
-void applyControlMoves(Model& model, PhysicalControlTable& table, const ControlMove* moves,
+// way round). Finally the model is accepted for this layout. Runs inside the
+// caller's edit of the model and marks it changed.
+void applyControlMoves(ModelEdit& edit, PhysicalControlTable& table, const ControlMove* moves,
                        int moveCount, Vector<ControlUsage>& usage,
                        const PreflightRequirement* requirements, int requirementCount);

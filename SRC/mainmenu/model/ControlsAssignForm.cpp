@@ -14,6 +14,7 @@
 #include "mainmenu/model/ModelMenuDialogs.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/PhysicalControls.h"
 #include "platform/Locale.h"
 
@@ -73,9 +74,10 @@ ControlsAssignForm::ControlsAssignForm(Model* model)
     addChild(list_);
 
     buildOptions();
-    Model::lock();
-    model_->controlUsageList(usage_);
-    model_->unlock(0);
+    {
+        const ModelEdit read(*model_);
+        model_->controlUsageList(usage_);
+    }
     buildRows();
     list_->findChild(0, list_->childCount() - 1, focusComponent);
 }
@@ -157,10 +159,9 @@ void ControlsAssignForm::apply()
             row.box->selected < 0 ? 0 : static_cast<int16_t>(row.box->selectedValue());
         moves.append({row.controlId, to});
     }
-    Model::lock();
-    applyControlMoves(*model_, table_, moves.begin(), moves.count(), usage_, requirements_.begin(),
+    ModelEdit edit(*model_);
+    applyControlMoves(edit, table_, moves.begin(), moves.count(), usage_, requirements_.begin(),
                       requirements_.count());
-    model_->unlock(1);
 }
 
 bool ControlsAssignForm::handleEvent(int event, int repeat)

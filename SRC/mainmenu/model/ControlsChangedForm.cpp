@@ -10,6 +10,7 @@
 #include "mainmenu/TransmitterPicture.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/SaveAll.h"
 #include "model/UiNotifier.h"
 #include "platform/EmulatedHardware.h"
@@ -44,9 +45,10 @@ bool ControlsChangedForm::handleEvent(int event, int)
     if (event != KEY_3) {
         return false;
     }
-    Model::lock();
-    model_->preflightMask = 0;
-    model_->unlock(0);
+    {
+        const ModelEdit edit(*model_); // run-time state only
+        model_->preflightMask = 0;
+    }
     closeForm();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
+#include "gui/ModelFieldBinding.h"
 #include "gui/ScreenManager.h"
 #include "gui/keyboards/TextKeyboardChoice.h"
 #include "gui/widgets/Inputbox.h"
@@ -12,12 +13,13 @@
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Textbox.h"
+#include "mainmenu/WizardStep.h"
 #include "mainmenu/model/ControlsAssignForm.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
-#include "mainmenu/WizardStep.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -91,26 +93,31 @@ void FuncAssignForm::buildRows()
     ranges_.clear();
 
     const int32_t font = fontForRole(0);
-    Model::lock();
-    model_->sortLists();
-    for (int i = 0; ModelFunction* function = model_->function(i); ++i) {
+    int count = 0;
+    {
+        const ModelEdit edit(*model_); // the order of the lists is no setting
+        model_->sortLists();
+        count = model_->functions.count();
+    }
+    for (int i = 0; i < count; ++i) {
         auto* row = new Row;
         String number;
         number.appendFixed(i + 1, 0, 2);
         row->addChild(new Lbel(number.c_str(), 1, 0, font), -1);
 
-        auto* label = new Textbox(function->label, LabelLength, font, false);
+        const auto function = [i](auto& model) { return listRecord(model.functions, i); };
+        auto* label = new Textbox(String(), LabelLength, font, false);
         label->flags |= FlagStretch;
-        auto* control = new Inputbox(&function->control, font);
-        auto* trim = new Inputbox(&function->trimControl, font);
-        auto* range = new Intbox(-100, 100, function->trimMax, 1, 4, nullptr, font);
+        bindRecordField(*label, *model_, function, &ModelFunction::label);
+        auto* control = new Inputbox(nullptr, font);
+        bindRecordField(*control, *model_, function, &ModelFunction::control);
+        auto* range = new Intbox(-100, 100, 0, 1, 4, nullptr, font);
         range->setUnit(const_cast<String*>(&appLocale().text(TextId::Percent)));
-        range->setVisible(function->trimControl.isAssigned());
-        FormComponent* widgets[] = {label, control, trim, range};
-        for (FormComponent* widget : widgets) {
-            widget->notifyCallback = onRowChanged;
-            widget->notifyContext = this;
-        }
+        bindRecordField(*range, *model_, function, &ModelFunction::trimMax);
+        auto* trim = new Inputbox(nullptr, font);
+        const auto showRange = [trim, range] { range->setVisible(trim->source.isAssigned()); };
+        bindRecordField(*trim, *model_, function, &ModelFunction::trimControl, showRange);
+        showRange();
         row->addChild(label, -1);
         row->addChild(control, ControlWidth);
         row->addChild(trim, TrimWidth);
@@ -121,31 +128,11 @@ void FuncAssignForm::buildRows()
         trims_.append(trim);
         ranges_.append(range);
     }
-    model_->unlock(0);
 
     FormComponent* row = list_->childAt(remembered);
     if (!(row && row->focus()) && list_->childCount() > 0)
         list_->childAt(list_->childCount() - 1)->focus();
     updateSoftKeys();
-}
-
-void FuncAssignForm::onRowChanged(void* screen, FormComponent*)
-{
-    auto* form = static_cast<FuncAssignForm*>(screen);
-    const int i = form->list_->focusIndex;
-    if (i < 0)
-        return;
-    Model& model = *form->model_;
-    Model::lock();
-    ModelFunction* function = model.function(i);
-    if (function && i < form->rowCount()) {
-        function->control = form->controlBox(i)->source;
-        function->trimControl = form->trimBox(i)->source;
-        function->trimMax = static_cast<int8_t>(form->trimRangeBox(i)->value);
-        function->label = form->labelBox(i)->text;
-        form->trimRangeBox(i)->setVisible(function->trimControl.isAssigned());
-    }
-    model.unlock(1);
 }
 
 void FuncAssignForm::onListFocusChanged(void* screen, FormComponent*)
@@ -215,28 +202,29 @@ void FuncAssignForm::assignAutomatically()
 
 void FuncAssignForm::addUserFunction()
 {
-    Model::lock();
-    const int id = model_->freeUserFunctionId();
-    if (id <= 0 || model_->functions.count() >= ModelFunction::MaxFunctions) {
-        model_->unlock(1);
-        return;
+    int id = 0;
+    {
+        ModelEdit edit(*model_);
+        edit.markChanged();
+        id = model_->freeUserFunctionId();
+        if (id <= 0 || model_->functions.count() >= ModelFunction::MaxFunctions)
+            return;
+        ModelFunction record(static_cast<int16_t>(id));
+        if (record.control.hasFlag(SwitchItem::FlagProportionalAllowed))
+            record.control.flags |= SwitchItem::FlagProportional;
+        if (model_->addFunction(record) != 0)
+            return;
     }
-    ModelFunction record(static_cast<int16_t>(id));
-    if (record.control.hasFlag(SwitchItem::FlagProportionalAllowed))
-        record.control.flags |= SwitchItem::FlagProportional;
-    if (model_->addFunction(record) != 0) {
-        model_->unlock(1);
-        return;
-    }
-    model_->unlock(1);
 
     // The keyboard edits a copy: the model is not locked while it is open.
     String label;
     editTextWithKeyboard(&label, LabelLength, false, false);
-    Model::lock();
-    if (ModelFunction* added = model_->findFunction(static_cast<int16_t>(id)))
-        added->label = label;
-    model_->unlock(1);
+    {
+        ModelEdit edit(*model_);
+        if (ModelFunction* added = model_->findFunction(static_cast<int16_t>(id)))
+            added->label = label;
+        edit.markChanged();
+    }
     buildRows();
     if (list_->childCount() > 0)
         list_->childAt(list_->childCount() - 1)->focus();
@@ -248,21 +236,26 @@ void FuncAssignForm::deleteOrReset()
     const int i = list_->focusIndex;
     if (i < 0)
         return;
-    Model::lock();
-    const ModelFunction* function = model_->function(i);
-    const int16_t id = function ? function->id : FunctionId::None;
-    const String label = function ? String(function->label) : String();
-    model_->unlock(0);
-    if (!function)
+    int16_t id = FunctionId::None;
+    String label;
+    {
+        const ModelEdit read(*model_);
+        const ModelFunction* function = model_->function(i);
+        if (!function)
+            return;
+        id = function->id;
+        label.assign(function->label);
+    }
+    const int title = isUserFunction(id) ? TextId::ReallyDelete : TextId::AssignAutomatically;
+    if (!askYesNo(&text(title), &label))
         return;
-    const TextId title = isUserFunction(id) ? TextId::ReallyDelete : TextId::AssignAutomatically;
-    if (!askYesNo(&appLocale().text(title), &label))
-        return;
-    Model::lock();
-    const ModelFunction* still = model_->function(i);
-    if (still && isStoredFunctionId(still->id))
-        model_->deleteFunction(still->id);
-    model_->unlock(1);
+    {
+        ModelEdit edit(*model_);
+        const ModelFunction* still = model_->function(i);
+        if (still && isStoredFunctionId(still->id))
+            model_->deleteFunction(still->id);
+        edit.markChanged();
+    }
     ensureModelFunctions(*model_);
     buildRows();
 }

@@ -34,11 +34,10 @@ public:
     int64_t result() override;
 
     // Rebuilds the rows from the model's sorted function list, keeping the
-    // focused row (the last row when it is gone).
+    // focused row (the last row when it is gone). Every row widget stores
+    // into its function at once; the trim range shows only with a trim
+    // control.
     void buildRows();
-    // Change callback of every row widget: copies the focused row into its
-    // function and shows its trim range only with a trim control.
-    static void onRowChanged(void* screen, FormComponent* source);
     // F3 needs a free user id and room; F4 a focused row.
     void updateSoftKeys();
 

@@ -2,6 +2,7 @@
 
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -358,7 +359,7 @@ void initFunctionNoControl(ModelFunction& function, int16_t id, std::optional<Te
 
 void ensureModelFunctions(Model& model)
 {
-    Model::lock();
+    ModelEdit edit(model);
     applyRules(model, fixedRules(model), [&model](const FunctionRule& rule) {
         if (model.hasFunction(rule.id)) {
             return;
@@ -368,23 +369,24 @@ void ensureModelFunctions(Model& model)
         setLabel(function, rule);
         model.addFunction(function);
     });
-    model.unlock(1);
+    edit.markChanged();
 }
 
 void autoAssignFunctions(Model& model)
 {
-    Model::lock();
-    applyRules(model, resetRules(model), [&model](const FunctionRule& rule) {
-        if (ModelFunction* function = model.findFunction(rule.id)) {
-            applySetup(function->control, rule.setup, rule.controlOf);
-        }
-    });
-    model.unlock(1);
-
-    Model::lock();
+    {
+        ModelEdit edit(model);
+        applyRules(model, resetRules(model), [&model](const FunctionRule& rule) {
+            if (ModelFunction* function = model.findFunction(rule.id)) {
+                applySetup(function->control, rule.setup, rule.controlOf);
+            }
+        });
+        edit.markChanged();
+    }
+    ModelEdit edit(model);
     for (int trim = 0; trim < DigitalTrim::Count; ++trim) {
         const int index = trim < StickCount ? model.functionIndexForStick(trim) : -1;
         resetTrim(model, trim, index >= 0 ? model.function(index) : nullptr);
     }
-    model.unlock(1);
+    edit.markChanged();
 }

@@ -1,6 +1,5 @@
 #include "mainmenu/model/ModelImageForm.h"
 
-#include "graphics/BuiltinIcons.h"
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
@@ -8,6 +7,7 @@
 #include "graphics/ImageFileCache.h"
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
+#include "gui/ModelFieldBinding.h"
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/FileSelector.h"
 #include "gui/widgets/Buttonbox.h"
@@ -18,9 +18,11 @@
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/TextLabel.h"
+#include "mainmenu/ColourSchemeChoice.h"
 #include "mainmenu/WizardStep.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "platform/Locale.h"
 #include "platform/PathConfine.h"
 
@@ -38,9 +40,9 @@ constexpr uint32_t PictureOutline = 0xFF777777;
 constexpr char ImageFolder[] = "./Img";
 constexpr char ImageExtensions[] = "jpg,jpeg,png";
 
-const ImageData& checkIcon(bool on)
+const String& text(int number)
 {
-    return builtinIcon(on ? BuiltinIcon::Ok : BuiltinIcon::Cross);
+    return appLocale().text(number);
 }
 
 // A picture path a model may keep: empty (none) or inside the working folder.
@@ -58,14 +60,6 @@ const ImageData& modelImage(const String& path)
         return none;
     }
     return cachedModelImage(path.c_str(), ModelImageLarge);
-}
-
-// One change of the model under its lock, marking it changed.
-template <typename Change> void changeModel(Model& model, Change change)
-{
-    Model::lock();
-    change(model);
-    model.unlock(1);
 }
 
 // The picture and its path in grey, as both picture rows show them.
@@ -127,17 +121,15 @@ void ModelImageForm::addHeading(Frame* group, TextId caption, uint8_t headingPad
     group->addChild(new Lbel(appLocale().text(caption).c_str(), 0, headingPadding, fontForRole(1)));
 }
 
-Intbox* ModelImageForm::addTransparencyRow(Frame* group, int value, FormComponent** rowOut)
+Intbox* ModelImageForm::addTransparencyRow(Frame* group, FormComponent** rowOut)
 {
     Row* row = new Row();
     Lbel* label =
         new Lbel(appLocale().text(TextId::Transparency).c_str(), 0, LabelPadding, fontForRole(0));
     label->flags |= FlagStretch;
     row->addChild(label, -1);
-    Intbox* box = new Intbox(0, 100, value, 1, 3, nullptr, fontForRole(0));
+    Intbox* box = new Intbox(0, 100, 0, 1, 3, nullptr, fontForRole(0));
     box->setUnitText(appLocale().text(TextId::Percent).c_str());
-    box->notifyCallback = onTransparencyChanged;
-    box->notifyContext = this;
     row->addChild(box, -1);
     group->addChild(row);
     if (rowOut) {
@@ -151,8 +143,7 @@ TextLabel* ModelImageForm::addSelectLabel(Frame* group)
     String caption(appLocale().text(TextId::SelectImage));
     caption.append(" >>");
     TextLabel* label = new TextLabel(caption, false, LabelPadding, fontForRole(0));
-    label->notifyCallback = onSelectImage;
-    label->notifyContext = this;
+    label->notifyHandler = [this, label] { selectImage(label); };
     group->addChild(label);
     return label;
 }
@@ -160,16 +151,23 @@ TextLabel* ModelImageForm::addSelectLabel(Frame* group)
 void ModelImageForm::buildContent()
 {
     padding = 0;
-    Model::lock();
-    const int mainTransparency = transparencyOfOpacity(model_->mainPageOpacity);
-    const int backgroundTransparency = model_->backgroundTransparency;
-    const bool backgroundOn = model_->backgroundShown != 0;
-    const uint8_t scheme = model_->colorScheme;
-    model_->unlock(0);
+    bool backgroundOn = false;
+    uint8_t scheme = 0;
+    {
+        const ModelEdit read(*model_);
+        backgroundOn = model_->backgroundShown != 0;
+        scheme = model_->colorScheme;
+    }
 
     Frame* main = addGroup();
     addHeading(main, TextId::MainScreen, HeadingPadding);
-    mainTransparencyBox = addTransparencyRow(main, mainTransparency, nullptr);
+    mainTransparencyBox = addTransparencyRow(main, nullptr);
+    bindModelField(
+        *mainTransparencyBox, *model_,
+        [](const Model& model) { return transparencyOfOpacity(model.mainPageOpacity); },
+        [](Model& model, int32_t percent) {
+            model.mainPageOpacity = opacityOfTransparency(percent);
+        });
 
     Frame* picture = addGroup();
     addHeading(picture, TextId::ModelImage, HeadingPadding);
@@ -189,10 +187,8 @@ void ModelImageForm::buildContent()
     const int count = colourSchemeNames(&names);
     colourBox = new Selectbox(names, count, fontForRole(0), false);
     colourBox->opensList = 1;
-    const int index = findColourSchemeIndex(scheme);
-    colourBox->select(index < 0 ? 0 : index);
-    colourBox->notifyCallback = onColourChanged;
-    colourBox->notifyContext = this;
+    bindColourSchemeChoice(*colourBox, *model_,
+                           [this] { appConfig().setColor(colourSchemeIdAt(colourBox->selected)); });
     colourRow->addChild(colourBox, -1);
     colours->addChild(colourRow);
 
@@ -202,9 +198,11 @@ void ModelImageForm::buildContent()
                            fontForRole(1));
     title->flags |= FlagStretch;
     heading->addChild(title, -1);
-    backgroundButton = new Buttonbox(nullptr, &checkIcon(backgroundOn), fontForRole(0));
-    backgroundButton->notifyCallback = onBackgroundSwitch;
-    backgroundButton->notifyContext = this;
+    backgroundButton = new Buttonbox(nullptr, nullptr, fontForRole(0));
+    bindModelField(
+        *backgroundButton, *model_, [](const Model& model) { return model.backgroundShown != 0; },
+        [](Model& model, bool on) { model.backgroundShown = on ? 1 : 0; },
+        [this] { showBackgroundRows(backgroundShown()); });
     heading->addChild(backgroundButton, -1);
     background->addChild(heading);
     background->addChild(new Spacer(-1, PictureGap));
@@ -212,8 +210,13 @@ void ModelImageForm::buildContent()
     background->addChild(backgroundRow);
     background->addChild(new Spacer(-1, PictureGap));
     backgroundLabel = addSelectLabel(background);
-    backgroundTransparencyBox =
-        addTransparencyRow(background, backgroundTransparency, &backgroundTransparencyRow);
+    backgroundTransparencyBox = addTransparencyRow(background, &backgroundTransparencyRow);
+    bindModelField(
+        *backgroundTransparencyBox, *model_,
+        [](const Model& model) { return model.backgroundTransparency; },
+        [](Model& model, int32_t percent) {
+            model.backgroundTransparency = static_cast<uint8_t>(percent);
+        });
 
     loadBackgroundPreview();
     showBackgroundRows(backgroundOn);
@@ -251,62 +254,29 @@ void ModelImageForm::drawBackgroundRow(void* context, Canvas& canvas, bool)
     drawPictureRow(canvas, form.preview_, form.model_->backgroundImage);
 }
 
-void ModelImageForm::onTransparencyChanged(void* context, FormComponent* source)
+bool ModelImageForm::backgroundShown() const
 {
-    ModelImageForm& form = *static_cast<ModelImageForm*>(context);
-    const int value = static_cast<Intbox*>(source)->value;
-    if (source == form.mainTransparencyBox) {
-        changeModel(*form.model_, [value](Model& model) {
-            model.mainPageOpacity = opacityOfTransparency(value);
-        });
-    } else {
-        changeModel(*form.model_, [value](Model& model) {
-            model.backgroundTransparency = static_cast<uint8_t>(value);
-        });
-    }
+    const ModelEdit read(*model_);
+    return model_->backgroundShown != 0;
 }
 
-void ModelImageForm::onColourChanged(void* context, FormComponent* source)
+void ModelImageForm::selectImage(const TextLabel* source)
 {
-    ModelImageForm& form = *static_cast<ModelImageForm*>(context);
-    const ColourScheme* scheme = colourSchemeAt(static_cast<Selectbox*>(source)->selected);
-    const uint8_t id = static_cast<uint8_t>(scheme ? scheme->id : 0);
-    changeModel(*form.model_, [id](Model& model) { model.colorScheme = id; });
-    appConfig().setColor(id);
-}
-
-void ModelImageForm::onBackgroundSwitch(void* context, FormComponent* source)
-{
-    ModelImageForm& form = *static_cast<ModelImageForm*>(context);
-    Buttonbox* button = static_cast<Buttonbox*>(source);
-    if (!button->isChecked) {
-        return;
-    }
-    button->isChecked = 0;
-    bool on = false;
-    changeModel(*form.model_, [&on](Model& model) {
-        model.backgroundShown = model.backgroundShown ? 0 : 1;
-        on = model.backgroundShown != 0;
-    });
-    button->icon = &checkIcon(on);
-    form.showBackgroundRows(on);
-}
-
-void ModelImageForm::onSelectImage(void* context, FormComponent* source)
-{
-    ModelImageForm& form = *static_cast<ModelImageForm*>(context);
     String path(ImageFolder);
     ScreenManager& manager = screenManager();
     manager.pushForm(new FileSelector(&path, ImageExtensions, true, false, false, true), true);
     if (manager.lastResult == 0 || !isAcceptablePath(path)) {
         return;
     }
-    if (source == form.imageLabel) {
-        changeModel(*form.model_, [&path](Model& model) { model.image.assign(path); });
-        form.imageRow->height = static_cast<int16_t>(modelImage(form.model_->image).height());
+    {
+        ModelEdit edit(*model_);
+        (source == imageLabel ? model_->image : model_->backgroundImage).assign(path);
+        edit.markChanged();
+    }
+    if (source == imageLabel) {
+        imageRow->height = static_cast<int16_t>(modelImage(model_->image).height());
     } else {
-        changeModel(*form.model_, [&path](Model& model) { model.backgroundImage.assign(path); });
-        form.loadBackgroundPreview();
+        loadBackgroundPreview();
     }
 }
 
@@ -330,9 +300,11 @@ void ModelImageForm::leave()
     closeForm();
     if (!wizard_) {
         Config& config = appConfig();
-        Model::lock();
-        const uint8_t scheme = config.model.colorScheme;
-        config.model.unlock(0);
+        uint8_t scheme = 0;
+        {
+            const ModelEdit read(config.model);
+            scheme = config.model.colorScheme;
+        }
         config.setColor(scheme);
     }
 }

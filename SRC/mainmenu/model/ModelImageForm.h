@@ -63,15 +63,15 @@ public:
     FormComponent* backgroundTransparencyRow = nullptr;
 
 private:
-    static void onSelectImage(void* context, FormComponent* source);
-    static void onColourChanged(void* context, FormComponent* source);
-    static void onBackgroundSwitch(void* context, FormComponent* source);
-    static void onTransparencyChanged(void* context, FormComponent* source);
+    // Asks for a picture for the model image or the background (the label
+    // tells which) and stores its path.
+    void selectImage(const TextLabel* source);
+    bool backgroundShown() const;
 
     void buildContent();
     Frame* addGroup();
     void addHeading(Frame* group, TextId caption, uint8_t headingPadding);
-    Intbox* addTransparencyRow(Frame* group, int value, FormComponent** row);
+    Intbox* addTransparencyRow(Frame* group, FormComponent** row);
     TextLabel* addSelectLabel(Frame* group);
     void loadBackgroundPreview();
     void showBackgroundRows(bool shown);

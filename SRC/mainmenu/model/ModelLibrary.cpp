@@ -2,6 +2,7 @@
 
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "platform/FileLayer.h"
 #include "platform/FileSave.h"
 #include "platform/ResultCode.h"
@@ -162,11 +163,13 @@ int installModelFile(const char* fileName)
         return result;
     }
     Model& running = config.model;
-    Model::lock();
-    running.copyFrom(*loaded);
-    std::snprintf(running.fileName, sizeof running.fileName, "%s", fileName);
-    config.resetReceiverLink();
-    running.unlock(1);
+    {
+        ModelEdit edit(running);
+        running.copyFrom(*loaded);
+        std::snprintf(running.fileName, sizeof running.fileName, "%s", fileName);
+        config.resetReceiverLink();
+        edit.markChanged();
+    }
     config.setModelFile(fileName);
     return config.save();
 }

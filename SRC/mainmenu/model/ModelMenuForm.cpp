@@ -11,6 +11,7 @@
 #include "mainmenu/model/ModelPictures.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -126,11 +127,13 @@ void ModelMenuForm::buildList()
     const int focused = list_->focusIndex;
     list_->clear();
 
-    const Model& model = appConfig().model;
-    Model::lock();
-    const bool loaded = model.runState != Model::RunNone;
-    const bool mixedSwash = hasMixedSwash(model);
-    appConfig().model.unlock(0);
+    bool loaded = false;
+    bool mixedSwash = false;
+    {
+        const ModelEdit read(appConfig().model);
+        loaded = read.model().runState != Model::RunNone;
+        mixedSwash = hasMixedSwash(read.model());
+    }
 
     for (const Entry& entry : entries) {
         if (!isShown(entry.shown, loaded, mixedSwash)) {

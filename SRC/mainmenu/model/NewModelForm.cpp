@@ -21,6 +21,7 @@
 #include "mainmenu/model/ServoAssignForm.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/SaveAll.h"
 #include "model/UiNotifier.h"
 #include "platform/Locale.h"
@@ -114,9 +115,11 @@ Lbel* label(TextId caption)
 void applyRunningColours()
 {
     Config& config = appConfig();
-    Model::lock();
-    const uint8_t scheme = config.model.colorScheme;
-    config.model.unlock(0);
+    uint8_t scheme = 0;
+    {
+        const ModelEdit read(config.model);
+        scheme = config.model.colorScheme;
+    }
     config.setColor(scheme);
 }
 
@@ -144,11 +147,10 @@ NewModelForm::NewModelForm()
     buildContent();
 
     Model& running = config.model;
-    Model::lock();
+    const ModelEdit edit(running); // run-time state only
     if (running.globalOption(Model::OptRcSwitchEnabled) && running.rcSwitchId != 0) {
         running.setGlobalOption(Model::OptRcSwitchPending, true);
     }
-    running.unlock(0);
 }
 
 NewModelForm::~NewModelForm()
@@ -241,14 +243,18 @@ void NewModelForm::prepare()
 
     // Without a loaded model there is nothing to keep; saving the cleared
     // model would overwrite the file that failed to load.
-    Model::lock();
-    const bool loaded = running.runState != Model::RunNone;
-    running.unlock(0);
+    bool loaded = false;
+    {
+        const ModelEdit read(running);
+        loaded = running.runState != Model::RunNone;
+    }
     Model* copy = loaded ? new (std::nothrow) Model(config.channelCount) : nullptr;
     if (copy) {
-        Model::lock();
-        copy->copyFrom(running);
-        copy->unlock(1);
+        {
+            ModelEdit edit(*copy); // the copy counts as changed
+            copy->copyFrom(running);
+            edit.markChanged();
+        }
         const int result = copy->save(true);
         delete copy;
         if (result != ResultOk) {

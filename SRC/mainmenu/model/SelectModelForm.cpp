@@ -21,6 +21,7 @@
 #include "mainmenu/model/ModelPictures.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/SaveAll.h"
 #include "model/UiNotifier.h"
 #include "platform/FileLayer.h"
@@ -105,11 +106,12 @@ SelectModelForm::SelectModelForm(bool openedFromMenu) : openedFromMenu_(openedFr
 
     stopLuaApps();
     Model& model = appConfig().model;
-    Model::lock();
-    if (model.globalOption(Model::OptRcSwitchEnabled) && model.rcSwitchId != 0) {
-        model.setGlobalOption(Model::OptRcSwitchPending, true);
+    {
+        const ModelEdit edit(model); // run-time state only
+        if (model.globalOption(Model::OptRcSwitchEnabled) && model.rcSwitchId != 0) {
+            model.setGlobalOption(Model::OptRcSwitchPending, true);
+        }
     }
-    model.unlock(0);
 
     // A locked memory asks for the passphrase first and stays closed
     // unless the lock was cleared.

@@ -7,10 +7,11 @@
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
-#include "mainmenu/model/ModelMenuDialogs.h"
 #include "mainmenu/WizardStep.h"
+#include "mainmenu/model/ModelMenuDialogs.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -32,9 +33,10 @@ ServoAssignForm::ServoAssignForm(Model* model)
     backgroundColor = themeColor(ColourBox);
     setLayout(LayoutGrid, -1);
 
-    Model::lock();
-    options_.reset(new ServoOutputOptions(*model_));
-    model_->unlock(0);
+    {
+        const ModelEdit read(*model_);
+        options_.reset(new ServoOutputOptions(*model_));
+    }
     buildRows(false);
 }
 
@@ -46,50 +48,52 @@ ServoAssignForm::~ServoAssignForm()
 void ServoAssignForm::buildRows(bool automatic)
 {
     clear();
-    Model::lock();
-    known24_ = (model_->channelOptions & Model::Channel24) != 0;
-    for (int i = 0; i < ServoOutputOptions::Channels; ++i) {
-        ModelServo* servo = model_->servos.at(static_cast<uint16_t>(i));
-        int16_t code = ModelServo::Unassigned;
-        if (servo) {
-            code = servo->servoCode;
-            servo->channel = static_cast<uint8_t>(i);
-        }
-        Row* row = new Row();
-        String number;
-        number.appendFixed(i + 1, 0, 2);
-        row->addChild(new Lbel(number.c_str(), 1, 0, fontForRole(0)), NumberWidth);
-
-        Selectbox* box = nullptr;
-        const int16_t fixed = fixedChannelCode(*model_, i);
-        if (fixed != OutputCode::None) {
+    bool announce = false;
+    {
+        // The channel numbers and fixed codes are kept without marking the model.
+        const ModelEdit edit(*model_);
+        known24_ = (model_->channelOptions & Model::Channel24) != 0;
+        for (int i = 0; i < ServoOutputOptions::Channels; ++i) {
+            ModelServo* servo = model_->servos.at(static_cast<uint16_t>(i));
+            int16_t code = ModelServo::Unassigned;
             if (servo) {
-                servo->servoCode = fixed;
+                code = servo->servoCode;
+                servo->channel = static_cast<uint8_t>(i);
             }
-            box = new Selectbox(options_->names() + options_->indexOf(fixed), 1, fontForRole(1),
-                                false);
-        } else {
-            box = new Selectbox(options_->names(), options_->count(), fontForRole(0), false);
-            const int index = initialOptionIndex(*options_, code, i, wizard_, automatic);
-            box->select(index);
-            const bool sequential = automatic || (wizard_ && code < 0);
-            if (!sequential && i >= ServoOutputOptions::FirstHighChannel && index > 0) {
-                known24_ = true;
+            Row* row = new Row();
+            String number;
+            number.appendFixed(i + 1, 0, 2);
+            row->addChild(new Lbel(number.c_str(), 1, 0, fontForRole(0)), NumberWidth);
+
+            Selectbox* box = nullptr;
+            const int16_t fixed = fixedChannelCode(*model_, i);
+            if (fixed != OutputCode::None) {
+                if (servo) {
+                    servo->servoCode = fixed;
+                }
+                box = new Selectbox(options_->names() + options_->indexOf(fixed), 1, fontForRole(1),
+                                    false);
+            } else {
+                box = new Selectbox(options_->names(), options_->count(), fontForRole(0), false);
+                const int index = initialOptionIndex(*options_, code, i, wizard_, automatic);
+                box->select(index);
+                const bool sequential = automatic || (wizard_ && code < 0);
+                if (!sequential && i >= ServoOutputOptions::FirstHighChannel && index > 0) {
+                    known24_ = true;
+                }
             }
+            box->opensList = 1;
+            box->flags |= FlagStretch;
+            box->notifyHandler = [this] { storeAssignment(); };
+            boxes_[i] = box;
+            row->addChild(box, -1);
+            addChild(row);
         }
-        box->opensList = 1;
-        box->flags |= FlagStretch;
-        box->notifyCallback = onChoiceChanged;
-        box->notifyContext = this;
-        boxes_[i] = box;
-        row->addChild(box, -1);
-        addChild(row);
+        announce = wizard_ && options_->count() > LongOptionList && !known24_;
+        if (announce) {
+            model_->channelOptions |= Model::Channel24;
+        }
     }
-    const bool announce = wizard_ && options_->count() > LongOptionList && !known24_;
-    if (announce) {
-        model_->channelOptions |= Model::Channel24;
-    }
-    model_->unlock(0);
     if (announce) {
         showNotice(&appLocale().text(TextId::Info),
                    &appLocale().text(TextId::Num24ChannelsMultimodeActive), NoticeTimeoutMs);
@@ -101,17 +105,19 @@ void ServoAssignForm::buildRows(bool automatic)
 void ServoAssignForm::storeAssignment()
 {
     bool highChannelUsed = false;
-    Model::lock();
-    for (int i = 0; i < model_->servos.count(); ++i) {
-        int16_t code = fixedChannelCode(*model_, i);
-        if (code == OutputCode::None && i < ServoOutputOptions::Channels && boxes_[i]) {
-            code = options_->code(boxes_[i]->selected);
+    {
+        ModelEdit edit(*model_);
+        for (int i = 0; i < model_->servos.count(); ++i) {
+            int16_t code = fixedChannelCode(*model_, i);
+            if (code == OutputCode::None && i < ServoOutputOptions::Channels && boxes_[i]) {
+                code = options_->code(boxes_[i]->selected);
+            }
+            model_->servos[static_cast<uint16_t>(i)].servoCode = code;
+            highChannelUsed =
+                highChannelUsed || (i >= ServoOutputOptions::FirstHighChannel && code >= 1);
         }
-        model_->servos[static_cast<uint16_t>(i)].servoCode = code;
-        highChannelUsed =
-            highChannelUsed || (i >= ServoOutputOptions::FirstHighChannel && code >= 1);
+        edit.markChanged();
     }
-    model_->unlock(1);
     if (highChannelUsed && !known24_) {
         showNotice(&appLocale().text(TextId::Info),
                    &appLocale().text(TextId::Num24ChannelsMultimodeActive), NoticeTimeoutMs);
@@ -122,17 +128,12 @@ void ServoAssignForm::storeAssignment()
 
 void ServoAssignForm::enter24ChannelMode(bool andTransmitter)
 {
-    Model::lock();
+    ModelEdit edit(*model_);
     model_->channelOptions |= Model::Channel24;
     if (andTransmitter) {
         appConfig().enable24ChannelMode();
     }
-    model_->unlock(1);
-}
-
-void ServoAssignForm::onChoiceChanged(void* context, FormComponent*)
-{
-    static_cast<ServoAssignForm*>(context)->storeAssignment();
+    edit.markChanged();
 }
 
 bool ServoAssignForm::handleEvent(int event, int repeat)

@@ -39,7 +39,6 @@ public:
     const ServoOutputOptions& options() const { return *options_; }
 
 private:
-    static void onChoiceChanged(void* context, FormComponent* source);
     // Rebuilds the rows; with `automatic` every channel takes its default.
     void buildRows(bool automatic);
     void enter24ChannelMode(bool andTransmitter);

@@ -4,6 +4,7 @@
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
+#include "gui/ModelFieldBinding.h"
 #include "gui/TelemetryItemList.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/OptionSelector.h"
@@ -50,11 +51,12 @@ ServoDetailForm::ServoDetailForm(ServoSetupForm& owner) : model_(owner.model())
     addChild(caption);
     Row* row = new Row();
     choice_ = new OptionSelector(&items_, &names_, fontForRole(0), false);
-    choice_->notifyCallback = onItemChosen;
-    choice_->notifyContext = this;
+    bindModelField(
+        static_cast<Selectbox&>(*choice_), *model_,
+        [this](const Model& model) { return chosenEntry(model); },
+        [this](Model& model, int chosen) { choose(model, chosen); });
     row->addChild(choice_);
     addChild(row);
-    loadChoice();
 }
 
 ServoDetailForm::~ServoDetailForm()
@@ -79,40 +81,30 @@ void ServoDetailForm::buildEntries()
     buildTelemetryItemList(*model_, names_, items_, TelemetryListFlags);
 }
 
-void ServoDetailForm::loadChoice()
+int ServoDetailForm::chosenEntry(const Model& model) const
 {
-    loading_ = true;
-    Model::lock();
-    choice_->select(0);
+    int chosen = 0;
     for (int j = 0; j < items_.count(); ++j) {
         const TimerTelemList& item = items_[static_cast<uint16_t>(j)];
-        if (item.itemId == model_->clockSensorId && item.itemParam == model_->clockParam &&
-            item.type() == model_->clockType)
-            choice_->select(j);
+        if (item.itemId == model.clockSensorId && item.itemParam == model.clockParam &&
+            item.type() == model.clockType)
+            chosen = j;
     }
-    model_->unlock(0);
-    loading_ = false;
+    return chosen;
 }
 
-void ServoDetailForm::onItemChosen(void* context, FormComponent*)
+void ServoDetailForm::choose(Model& model, int chosen) const
 {
-    auto* form = static_cast<ServoDetailForm*>(context);
-    if (form->loading_)
-        return;
-    Model& model = *form->model_;
-    Model::lock();
-    const int s = form->choice_->selected;
-    if (s < 0 || s >= form->items_.count()) {
+    if (chosen < 0 || chosen >= items_.count()) {
         model.clockSensorId = 0;
         model.clockParam = 0;
         model.clockType = NoChoiceType;
     } else {
-        const TimerTelemList& item = form->items_[static_cast<uint16_t>(s)];
+        const TimerTelemList& item = items_[static_cast<uint16_t>(chosen)];
         model.clockSensorId = item.itemId;
         model.clockParam = item.itemParam;
         model.clockType = item.type();
     }
-    model.unlock(1);
 }
 
 bool ServoDetailForm::handleEvent(int event, int repeat)

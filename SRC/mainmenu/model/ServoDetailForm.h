@@ -33,13 +33,14 @@ public:
     const TimerTelemList& entry(int index) const { return items_[static_cast<uint16_t>(index)]; }
 
 private:
-    static void onItemChosen(void* context, FormComponent* source);
     void buildEntries();
-    void loadChoice();
+    // The entry the model's clock-panel value stands at (the last match, 0
+    // for none), and the choice of an entry (none for an index outside).
+    int chosenEntry(const Model& model) const;
+    void choose(Model& model, int chosen) const;
 
     Model* model_;
     Vector<String*> names_;
     Vector<TimerTelemList> items_;
     OptionSelector* choice_ = nullptr;
-    bool loading_ = true;
 };

@@ -8,6 +8,7 @@
 #include "gui/Frame.h"
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
+#include "gui/ModelFieldBinding.h"
 #include "gui/ScreenManager.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
@@ -19,6 +20,7 @@
 #include "mainmenu/model/ServoDetailForm.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "platform/Locale.h"
 
 #include <algorithm>
@@ -51,6 +53,12 @@ constexpr ValueRowSpec ValueRows[ServoSetupForm::ValueBoxCount] = {
     {TextId::MaxNegativeLimit, -150, 0, -125},
 };
 
+// The servo record's field behind each value box, in ValueBox order.
+int16_t ModelServo::*const ValueFields[ServoSetupForm::ValueBoxCount] = {
+    &ModelServo::middle,           &ModelServo::maxPositive,      &ModelServo::maxNegative,
+    &ModelServo::maxPositiveLimit, &ModelServo::maxNegativeLimit,
+};
+
 void setBoxStyle(Intbox* box, uint16_t extraFlags)
 {
     box->intFlags |= Intbox::NoMark | extraFlags;
@@ -77,22 +85,16 @@ ServoSetupForm::ServoSetupForm(Model* model)
     buildLiveRow();
     buildChannelNames();
     buildList();
-
-    Model::lock();
-    if (model_->servos.count() > 0)
+    if (inServoList(0))
         selectServo(0);
-    else
-        model_->unlock(0);
-    loading_ = false;
 }
 
 ServoSetupForm::~ServoSetupForm()
 {
     for (String* name : names_)
         delete name;
-    Model::lock();
+    const ModelEdit edit(*model_); // the hold is run-time state
     model_->heldFunctionId = 0;
-    model_->unlock(0);
 }
 
 void ServoSetupForm::buildLiveRow()
@@ -119,7 +121,7 @@ void ServoSetupForm::buildLiveRow()
 
 void ServoSetupForm::buildChannelNames()
 {
-    Model::lock();
+    const ModelEdit read(*model_);
     for (int i = 0; i < appConfig().channelCount; ++i) {
         const ModelServo* servo = model_->servos.at(static_cast<uint16_t>(i));
         if (!servo)
@@ -131,21 +133,21 @@ void ServoSetupForm::buildChannelNames()
             break;
         }
     }
-    model_->unlock(0);
 }
 
 void ServoSetupForm::buildList()
 {
     list_ = new Frame(-1, ListPadding, 1, 0);
     const int32_t font = fontForRole(0);
+    // The record of the shown channel; without one the boxes keep their values.
+    const auto shownServo = [this](auto& model) { return listRecord(model.servos, index_); };
 
     Row* channelRow = new Row();
     channelRow->addChild(
         new Lbel(appLocale().text(TextId::ServoNo).c_str(), 0, 0, fontForRole(ChannelRoleFont)));
     channelBox_ = new Selectbox(names_.begin(), names_.count(), fontForRole(ChannelRoleFont), true);
     channelBox_->flags |= FlagStretch;
-    channelBox_->notifyCallback = onChannelChosen;
-    channelBox_->notifyContext = this;
+    channelBox_->notifyHandler = [this] { chooseChannel(); };
     channelRow->addChild(channelBox_);
     list_->addChild(channelRow);
 
@@ -160,8 +162,7 @@ void ServoSetupForm::buildList()
         Intbox* box = new Intbox(spec.min, spec.max, spec.value, 1, BoxDigits, nullptr, font);
         box->setUnitText(appLocale().text(TextId::Percent).c_str());
         setBoxStyle(box, Intbox::ShowBar | Intbox::CentredBar);
-        box->notifyCallback = onValueChanged;
-        box->notifyContext = this;
+        bindRecordField(*box, *model_, shownServo, ValueFields[i]);
         valueBoxes_[i] = box;
         row->addChild(box);
         list_->addChild(row);
@@ -175,8 +176,21 @@ void ServoSetupForm::buildList()
     reverseRow->addChild(new Lbel(appLocale().text(TextId::Reverse).c_str(), 0, 0, font));
     reverseBox_ = new Selectbox(yesNo_, 2, font, true);
     reverseBox_->flags |= FlagStretch;
-    reverseBox_->notifyCallback = onValueChanged;
-    reverseBox_->notifyContext = this;
+    bindModelField(
+        *reverseBox_, *model_,
+        [this, shownServo](const Model& model) {
+            const ModelServo* servo = shownServo(model);
+            return servo ? ((servo->flags & ModelServo::FlagReversed) ? 1 : 0)
+                         : int(reverseBox_->selected);
+        },
+        [shownServo](Model& model, int reversed) {
+            if (ModelServo* servo = shownServo(model)) {
+                if (reversed == 1)
+                    servo->flags |= ModelServo::FlagReversed;
+                else
+                    servo->flags &= static_cast<uint8_t>(~ModelServo::FlagReversed);
+            }
+        });
     reverseRow->addChild(reverseBox_);
     list_->addChild(reverseRow);
     list_->addChild(new Spacer(-1, SpacerHeight));
@@ -189,10 +203,10 @@ void ServoSetupForm::buildList()
         (*box)->setDecimals(1);
         (*box)->setUnitText(appLocale().text(TextId::S).c_str());
         setBoxStyle(*box, 0);
-        (*box)->notifyCallback = onValueChanged;
-        (*box)->notifyContext = this;
         delayRow->addChild(*box);
     }
+    bindRecordField(*delayPositive_, *model_, shownServo, &ModelServo::delayPositive);
+    bindRecordField(*delayNegative_, *model_, shownServo, &ModelServo::delayNegative);
     list_->addChild(delayRow);
 
     Row* balancerTitle = new Row();
@@ -205,8 +219,7 @@ void ServoSetupForm::buildList()
     list_->addChild(balancerTitle);
 
     balancer_ = new ServoBalancerCurve(font);
-    balancer_->notifyCallback = onValueChanged;
-    balancer_->notifyContext = this;
+    balancer_->notifyHandler = [this] { storeBalancer(); };
     list_->addChild(balancer_);
 
     const int32_t above = childAt(0)->layoutHeight() + childAt(1)->layoutHeight();
@@ -222,7 +235,6 @@ bool ServoSetupForm::inServoList(int index) const
 
 void ServoSetupForm::selectServo(int index)
 {
-    loading_ = true;
     index_ = index;
     String number;
     number.append("(");
@@ -230,65 +242,46 @@ void ServoSetupForm::selectServo(int index)
     number.append(")");
     f1Text_.assign(number);
 
-    ModelServo* servo = model_->servos.at(static_cast<uint16_t>(index));
-    if (servo) {
-        delayNegative_->setValue(servo->delayNegative, true);
-        delayPositive_->setValue(servo->delayPositive, true);
-        balancer_->setPoints(servo->curve);
-        valueBoxes_[BoxMaxNegative]->setValue(servo->maxNegative, true);
-        valueBoxes_[BoxMaxNegativeLimit]->setValue(servo->maxNegativeLimit, true);
-        valueBoxes_[BoxMaxPositive]->setValue(servo->maxPositive, true);
-        valueBoxes_[BoxMaxPositiveLimit]->setValue(servo->maxPositiveLimit, true);
-        valueBoxes_[BoxMiddle]->setValue(servo->middle, true);
-        reverseBox_->select((servo->flags & ModelServo::FlagReversed) ? 1 : 0);
+    for (Intbox* box : {delayNegative_, delayPositive_, valueBoxes_[BoxMaxNegative],
+                        valueBoxes_[BoxMaxNegativeLimit], valueBoxes_[BoxMaxPositive],
+                        valueBoxes_[BoxMaxPositiveLimit], valueBoxes_[BoxMiddle]})
+        loadModelField(*box);
+    loadModelField(*reverseBox_);
+    int8_t points[ModelServo::CurvePoints];
+    bool listed = false;
+    {
+        const ModelEdit read(*model_);
+        if (const ModelServo* servo = listRecord(model_->servos, index_)) {
+            std::copy(std::begin(servo->curve), std::end(servo->curve), points);
+            listed = true;
+        }
     }
-    loading_ = false;
+    if (listed)
+        balancer_->setPoints(points);
     channelBox_->select(index);
     if (names_.count() > 0) {
         const int name = index < names_.count() ? index : 0;
         channelLabel_->text.assign(*names_[static_cast<uint16_t>(name)]);
     }
-    model_->unlock(0);
     updateSoftKeys();
 }
 
-void ServoSetupForm::storeServo()
+void ServoSetupForm::storeBalancer()
 {
-    if (loading_ || !inServoList(index_))
-        return;
-    Model::lock();
-    ModelServo& servo = model_->servos[static_cast<uint16_t>(index_)];
-    servo.delayNegative = static_cast<int16_t>(delayNegative_->value);
-    servo.delayPositive = static_cast<int16_t>(delayPositive_->value);
-    balancer_->getPoints(servo.curve);
-    servo.maxNegative = static_cast<int16_t>(valueBoxes_[BoxMaxNegative]->value);
-    servo.maxPositive = static_cast<int16_t>(valueBoxes_[BoxMaxPositive]->value);
-    servo.maxPositiveLimit = static_cast<int16_t>(valueBoxes_[BoxMaxPositiveLimit]->value);
-    servo.maxNegativeLimit = static_cast<int16_t>(valueBoxes_[BoxMaxNegativeLimit]->value);
-    servo.middle = static_cast<int16_t>(valueBoxes_[BoxMiddle]->value);
-    if (reverseBox_->selected == 1)
-        servo.flags |= ModelServo::FlagReversed;
-    else
-        servo.flags &= static_cast<uint8_t>(~ModelServo::FlagReversed);
-    model_->unlock(1);
+    int8_t points[ServoBalancerCurve::Points];
+    balancer_->getPoints(points);
+    ModelEdit edit(*model_);
+    if (ModelServo* servo = listRecord(model_->servos, index_)) {
+        for (int i = 0; i < ServoBalancerCurve::Points; ++i)
+            edit.set(servo->curve[i], points[i]);
+    }
 }
 
-void ServoSetupForm::onValueChanged(void* context, FormComponent*)
+void ServoSetupForm::chooseChannel()
 {
-    static_cast<ServoSetupForm*>(context)->storeServo();
-}
-
-void ServoSetupForm::onChannelChosen(void* context, FormComponent*)
-{
-    auto* form = static_cast<ServoSetupForm*>(context);
-    if (form->loading_ || !form->inServoList(form->index_))
-        return;
-    Model::lock();
-    const int chosen = form->channelBox_->selected;
-    if (form->inServoList(chosen))
-        form->selectServo(chosen);
-    else
-        form->model_->unlock(0);
+    const int chosen = channelBox_->selected;
+    if (inServoList(index_) && inServoList(chosen))
+        selectServo(chosen);
 }
 
 void ServoSetupForm::updateSoftKeys()
@@ -314,23 +307,21 @@ void ServoSetupForm::updateSoftKeys()
 
 void ServoSetupForm::stepChannel(int step)
 {
-    Model::lock();
     if (inServoList(index_ + step))
         selectServo(index_ + step);
-    else
-        model_->unlock(0);
     updateSoftKeys();
 }
 
 void ServoSetupForm::toggleOutputHold()
 {
-    Model::lock();
-    if (model_->heldFunctionId < 1 && inServoList(index_))
-        model_->heldFunctionId =
-            sourceFunctionId(model_->servos[static_cast<uint16_t>(index_)].servoCode);
-    else
-        model_->heldFunctionId = 0;
-    model_->unlock(0);
+    {
+        const ModelEdit edit(*model_); // the hold is run-time state
+        if (model_->heldFunctionId < 1 && inServoList(index_))
+            model_->heldFunctionId =
+                sourceFunctionId(model_->servos[static_cast<uint16_t>(index_)].servoCode);
+        else
+            model_->heldFunctionId = 0;
+    }
     updateSoftKeys();
 }
 
@@ -373,15 +364,15 @@ bool ServoSetupForm::handleEvent(int event, int repeat)
 
 bool ServoSetupForm::update(int)
 {
-    Model::lock();
     int32_t output = 0;
     int16_t input = 0;
-    if (inServoList(index_)) {
-        const ModelServo& servo = model_->servos[static_cast<uint16_t>(index_)];
-        output = servo.outputValue();
-        input = servo.preCurveValue();
+    {
+        const ModelEdit read(*model_);
+        if (const ModelServo* servo = listRecord(model_->servos, index_)) {
+            output = servo->outputValue();
+            input = servo->preCurveValue();
+        }
     }
-    model_->unlock(0);
 
     const int32_t live = output / UnitsPerPercent + (output % UnitsPerPercent > 20 ? 1 : 0);
     const int32_t previous = liveBox_->value;

@@ -66,10 +66,8 @@ public:
     // 1 when left with Esc in the new-model sequence, else 0.
     int64_t result() override;
 
-    // Shows channel `index`; called with the model lock held, releases it.
+    // Shows channel `index` (an index within the servo list).
     void selectServo(int index);
-    // Writes every widget into the current channel's record.
-    void storeServo();
     void updateSoftKeys();
 
     Model* model() const { return model_; }
@@ -86,8 +84,6 @@ public:
     Frame* list() const { return list_; }
 
 private:
-    static void onChannelChosen(void* context, FormComponent* source);
-    static void onValueChanged(void* context, FormComponent* source);
     void buildLiveRow();
     void buildList();
     void buildChannelNames();
@@ -97,12 +93,14 @@ private:
     void followSide(int32_t previous, int32_t live);
     void updateReadout();
     bool inServoList(int index) const;
+    void storeBalancer();
+    // The channel box's choice, followed when both channels are listed.
+    void chooseChannel();
 
     Model* model_;
     bool wizard_;
     bool escPressed_ = false;
     int index_ = 0;
-    bool loading_ = true;
     String f1Text_{5};
     Vector<String*> names_;
     Lbel* channelLabel_ = nullptr;

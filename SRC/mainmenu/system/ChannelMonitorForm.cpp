@@ -10,6 +10,7 @@
 #include "gui/widgets/Row.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/SystemStatus.h"
 #include "platform/Locale.h"
 
@@ -78,7 +79,7 @@ void ChannelMonitorForm::buildRows()
     int low = 0;
     int high = 0;
     config.outputLimits(&low, &high);
-    Model::lock();
+    const ModelEdit read(model);
     channels_ = config.channelCount;
     if (channels_ > 15 && !(model.channelOptions & Model::Channel24))
         channels_ = ChannelsWithout24;
@@ -100,7 +101,6 @@ void ChannelMonitorForm::buildRows()
         boxes_.append(box);
         addChild(row);
     }
-    model.unlock(0);
     if (channels_ > FewChannels)
         setLayout(LayoutGrid, -1);
 }
@@ -200,7 +200,7 @@ void ChannelMonitorForm::refreshTrainer()
 void ChannelMonitorForm::refresh()
 {
     Model& model = appConfig().model;
-    Model::lock();
+    const ModelEdit read(model);
     if (mode_ == ModeTrainer) {
         refreshTrainer();
     } else {
@@ -211,7 +211,6 @@ void ChannelMonitorForm::refresh()
             boxes_[static_cast<uint16_t>(i)]->setValue(shown, true);
         }
     }
-    model.unlock(0);
 }
 
 bool ChannelMonitorForm::handleEvent(int event, int repeat)

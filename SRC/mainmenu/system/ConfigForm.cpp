@@ -23,6 +23,7 @@
 #include "model/ButtonMask.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "platform/Clock.h"
 #include "platform/ResultCode.h"
 
@@ -88,9 +89,10 @@ ConfigForm::~ConfigForm()
         }
     }
     if (languageBox && languageBox->selected != openingLanguage_) {
-        Model::lock();
-        config.model.clearTelemetryFlags();
-        config.model.unlock(0);
+        {
+            const ModelEdit edit(config.model); // run-time state only
+            config.model.clearTelemetryFlags();
+        }
         appLocale().modelSwitched = 1;
         resetMenuPositions();
         screenManager().closeAll();

@@ -12,6 +12,7 @@
 #include "mainmenu/system/ModelLockForm.h"
 #include "mainmenu/system/SystemLoads.h"
 #include "model/Config.h"
+#include "model/ModelEdit.h"
 #include "model/SaveAll.h"
 #include "model/SystemStatus.h"
 #include "model/UiNotifier.h"
@@ -65,17 +66,22 @@ PowerOffForm::~PowerOffForm()
 void PowerOffForm::askRcSwitchToTurnOff()
 {
     Model& model = appConfig().model;
-    Model::lock();
-    const bool switchOn = model.globalOption(Model::OptRcSwitchEnabled) && model.rcSwitchId != 0 &&
-                          (systemState().rcSwitchStatus & RcSwitchReportsOn) != 0;
-    if (!rcSwitchPowerOffRequest && switchOn) {
-        model.setGlobalOption(RcSwitchShutdownRequested, true);
+    bool asked = false;
+    {
+        const ModelEdit edit(model); // run-time state only
+        const bool switchOn = model.globalOption(Model::OptRcSwitchEnabled) &&
+                              model.rcSwitchId != 0 &&
+                              (systemState().rcSwitchStatus & RcSwitchReportsOn) != 0;
+        asked = !rcSwitchPowerOffRequest && switchOn;
+        if (asked) {
+            model.setGlobalOption(RcSwitchShutdownRequested, true);
+        }
+    }
+    if (asked) {
         rcSwitchPowerOffRequest = true;
-        model.unlock(0);
         closeForm();
         return;
     }
-    model.unlock(0);
     rcSwitchPowerOffRequest = false;
 }
 

@@ -6,6 +6,7 @@
 #include "gui/ScreenManager.h"
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/UiNotifier.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
@@ -57,15 +58,14 @@ int installLastModel(int32_t deferWarningsMs)
         toastResult(result);
         return result;
     }
-    Model::lock();
     Model& running = config.model;
+    const ModelEdit edit(running); // as read from its file: unchanged
     running.copyFrom(*loaded);
     running.requestReceiverCheck();
     config.resetReceiverLink();
     connectRcSwitch(running);
     if (deferWarningsMs > 0)
         screenManager().deferWarnings(deferWarningsMs);
-    running.unlock(0);
     return ResultOk;
 }
 

@@ -142,7 +142,7 @@ TEST_F(SwitchesFormTest, ChangedTypeGoesToTableSettingsAndModel)
     {
         SwitchesForm form(9); // Sb
         form.typeBox->select(2);
-        form.typeBox->notifyCallback(form.typeBox->notifyContext, form.typeBox);
+        form.typeBox->notifyHandler();
         EXPECT_EQ(entry(9).type, PhysicalControl::TypeTwoPosition);
         EXPECT_EQ(config.switchTypes[1], PhysicalControl::TypeTwoPosition);
         EXPECT_STREQ(form.liveTypeLabel->text.c_str(), "Std.   switch");
@@ -151,7 +151,7 @@ TEST_F(SwitchesFormTest, ChangedTypeGoesToTableSettingsAndModel)
     {
         SwitchesForm form(18); // Sk
         form.typeBox->select(4);
-        form.typeBox->notifyCallback(form.typeBox->notifyContext, form.typeBox);
+        form.typeBox->notifyHandler();
         EXPECT_EQ(entry(18).type, PhysicalControl::TypePushButton);
         EXPECT_EQ(config.model.controlKType, PhysicalControl::TypePushButton);
         EXPECT_EQ(config.controlKL(false), PhysicalControl::TypePushButton);
@@ -161,7 +161,7 @@ TEST_F(SwitchesFormTest, ChangedTypeGoesToTableSettingsAndModel)
         SwitchesForm form(7);    // P8
         form.typeBox->select(0); // Auto: the built-in lever type
         entry(7).type = PhysicalControl::TypeTwoPosition;
-        form.typeBox->notifyCallback(form.typeBox->notifyContext, form.typeBox);
+        form.typeBox->notifyHandler();
         EXPECT_EQ(entry(7).type, PhysicalControl::TypeLever);
         EXPECT_EQ(config.proportionalTypes[7], PhysicalControl::TypeDefault);
     }

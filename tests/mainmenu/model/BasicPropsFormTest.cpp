@@ -21,7 +21,7 @@ protected:
     static void choose(BasicPropsForm& form, Selectbox* box, int index)
     {
         box->select(index);
-        box->notifyCallback(box->notifyContext, box);
+        box->notifyHandler();
         (void)form;
     }
     // Pushes the form with `key` pressed 200 ms later; the form's result.
@@ -154,9 +154,9 @@ TEST_F(BasicPropsFormTest, NameAndDescriptionAreStoredWithoutReassignment)
         model->modelType = type;
         BasicPropsForm form(model.get());
         form.nameBox->text.assign("Stinson");
-        form.nameBox->notifyCallback(form.nameBox->notifyContext, form.nameBox);
+        form.nameBox->notifyHandler();
         form.labelBox->text.assign("Reliant");
-        form.labelBox->notifyCallback(form.labelBox->notifyContext, form.labelBox);
+        form.labelBox->notifyHandler();
         EXPECT_STREQ(model->name.c_str(), "Stinson") << type;
         EXPECT_STREQ(model->description.c_str(), "Reliant") << type;
         EXPECT_FALSE(form.needsReassign());

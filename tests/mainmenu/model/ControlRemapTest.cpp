@@ -2,6 +2,7 @@
 
 #include "model/Config.h"
 #include "model/Model.h"
+#include "model/ModelEdit.h"
 #include "model/PhysicalControls.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +41,10 @@ protected:
     {
         Vector<ControlUsage> usage;
         model->controlUsageList(usage);
-        applyControlMoves(*model, table, moves.begin(), static_cast<int>(moves.size()), usage,
+        ModelEdit edit(*model);
+        applyControlMoves(edit, table, moves.begin(), static_cast<int>(moves.size()), usage,
                           requirements.begin(), static_cast<int>(requirements.size()));
+        EXPECT_TRUE(edit.changed());
     }
     const DigitalTrim& trim(int mode, int slot)
     {

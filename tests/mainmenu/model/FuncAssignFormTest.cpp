@@ -186,13 +186,13 @@ TEST_F(FuncAssignFormTest, TrimControlShowsTheTrimRange)
     SwitchItem trim(true, false);
     trim.assignProportional(0, appConfig().controls.controls[0].id);
     form.trimBox(1)->source = trim;
-    FuncAssignForm::onRowChanged(&form, form.trimBox(1));
+    form.trimBox(1)->notifyHandler(); // as the source dialog closing
     EXPECT_TRUE(form.trimRangeBox(1)->isVisible());
     EXPECT_EQ(int(model->functions[1].trimControl.controlId), int(trim.controlId));
     form.trimRangeBox(1)->setValue(30, true);
     EXPECT_EQ(model->functions[1].trimMax, 30);
     form.trimBox(1)->source = SwitchItem(false, false);
-    FuncAssignForm::onRowChanged(&form, form.trimBox(1));
+    form.trimBox(1)->notifyHandler();
     EXPECT_FALSE(form.trimRangeBox(1)->isVisible());
     EXPECT_FALSE(model->functions[1].trimControl.isAssigned());
 }

@@ -50,16 +50,13 @@ protected:
     }
 
     static void change(Intbox* box, int value) { box->setValue(value, true); }
+    // As the list dialog leaves the box when the user chose.
     static void choose(Selectbox* box, int index)
     {
         box->select(index);
-        box->notifyCallback(box->notifyContext, box);
+        box->notifyHandler();
     }
-    static void pressButton(Buttonbox* button)
-    {
-        button->isChecked = 1;
-        button->notifyCallback(button->notifyContext, button);
-    }
+    static void pressButton(Buttonbox* button) { button->handleEvent(KEY_ENTER, 1); }
 
     void press(uint32_t key, int64_t atMs) { harness->holdKey(key, atMs, atMs + 100); }
     // Pushes the form, presses `key` `afterMs` later; the form's result.

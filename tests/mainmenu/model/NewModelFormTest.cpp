@@ -252,7 +252,7 @@ TEST_F(NewModelFormTest, LeavingTheSequenceRestoresTheRunningModelsColours)
         auto* page = dynamic_cast<ModelImageForm*>(harness->manager.topForm());
         ASSERT_NE(page, nullptr);
         page->colourBox->select(other);
-        page->colourBox->notifyCallback(page->colourBox->notifyContext, page->colourBox);
+        page->colourBox->notifyHandler();
         EXPECT_EQ(appConfig().colorScheme, otherId) << "the preview";
     });
     press(KEY_1, 800);

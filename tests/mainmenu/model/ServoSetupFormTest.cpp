@@ -211,7 +211,6 @@ TEST_F(ServoSetupFormTest, OutputHoldLastsUntilTheScreenCloses)
         form.handleEvent(KEY_4, 1);
         EXPECT_EQ(int(model->heldFunctionId), 1);
         EXPECT_EQ(form.softKeys[3].kind, SoftKey::IconOn);
-        Model::lock();
         form.selectServo(1);
         EXPECT_EQ(int(model->heldFunctionId), 1);
         form.handleEvent(KEY_4, 1);
@@ -316,7 +315,7 @@ TEST_F(ServoSetupFormTest, ClockChoiceStoresAtOnce)
     model->modified = 0;
     OptionSelector* box = detail.choiceBox();
     box->select(last); // as the option popup does, then its notification
-    box->notifyCallback(box->notifyContext, box);
+    box->notifyHandler();
     EXPECT_STREQ(box->shownText(), "Voltage [V]");
     EXPECT_EQ(int(chosen.itemId), 900);
     EXPECT_EQ(int(model->clockSensorId), int(chosen.itemId));
