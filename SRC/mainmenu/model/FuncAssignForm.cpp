@@ -246,8 +246,8 @@ void FuncAssignForm::deleteOrReset()
         id = function->id;
         label.assign(function->label);
     }
-    const int title = isUserFunction(id) ? TextId::ReallyDelete : TextId::AssignAutomatically;
-    if (!askYesNo(&text(title), &label))
+    const TextId title = isUserFunction(id) ? TextId::ReallyDelete : TextId::AssignAutomatically;
+    if (!askYesNo(&appLocale().text(title), &label))
         return;
     {
         ModelEdit edit(*model_);

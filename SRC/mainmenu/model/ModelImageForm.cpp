@@ -40,11 +40,6 @@ constexpr uint32_t PictureOutline = 0xFF777777;
 constexpr char ImageFolder[] = "./Img";
 constexpr char ImageExtensions[] = "jpg,jpeg,png";
 
-const String& text(int number)
-{
-    return appLocale().text(number);
-}
-
 // A picture path a model may keep: empty (none) or inside the working folder.
 bool isAcceptablePath(const String& path)
 {
