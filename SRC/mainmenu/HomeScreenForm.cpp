@@ -9,9 +9,9 @@
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
 #include "mainmenu/HomeForms.h"
-#include "model/ButtonMask.h"
 #include "model/SystemStatus.h"
 #include "model/TimerRuntime.h"
+#include "platform/HostBridge.h"
 #include "platform/Locale.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "host/DisplayWidget.h"
 #include "host/FirmwareThread.h"
 #include "host/MainWindow.h"
+#include "host/SxControl.h"
 #include "host/Ui_MainWindow.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/MainMenuForm.h"
@@ -152,6 +153,29 @@ TEST_F(FirmwareRunTest, FirstTickStartsTheFirmwareWhichDrawsTheScreen)
     EXPECT_TRUE(window->firmware()->isRunning());
     EXPECT_EQ(QDir::current().absolutePath(),
               QDir(QString::fromStdString(dataFolder())).absolutePath());
+}
+
+// Before the firmware runs no switch is fitted; once it runs, the widgets
+// take the types the firmware publishes from its settings: Sa..Sh
+// three-position switches, Si and Sj not fitted on this transmitter.
+TEST_F(FirmwareRunTest, SwitchWidgetsFollowTheFirmwaresSwitchTypes)
+{
+    const QList<SxControl*>& switches = window->switchWidgets();
+    for (SxControl* widget : switches)
+        EXPECT_FALSE(widget->isEnabled());
+    startToHomeScreen();
+    constexpr int FittedSwitches = 8;
+    ASSERT_TRUE(waitFor(
+        [&switches] {
+            for (int i = 0; i < FittedSwitches; ++i) {
+                if (switches[i]->mode() != SxControl::ThreePosition)
+                    return false;
+            }
+            return true;
+        },
+        EndTimeoutMs));
+    for (int i = 0; i < switches.size(); ++i)
+        EXPECT_EQ(switches[i]->isEnabled(), i < FittedSwitches) << i;
 }
 
 TEST_F(FirmwareRunTest, KeyHeldTwoTicksReachesTheFirmware)

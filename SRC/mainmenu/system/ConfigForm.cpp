@@ -20,10 +20,10 @@
 #include "mainmenu/system/StickModeForm.h"
 #include "mainmenu/system/SystemFormStyle.h"
 #include "mainmenu/system/SystemPictures.h"
-#include "model/ButtonMask.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "platform/Clock.h"
+#include "platform/HostBridge.h"
 
 namespace {
 
