@@ -31,7 +31,13 @@ int selectedLanguage()
 
 FirmwareThread::~FirmwareThread()
 {
+    waitForEnd();
+}
+
+void FirmwareThread::waitForEnd()
+{
     wait();
+    ended_.load(std::memory_order_acquire);
 }
 
 void FirmwareThread::run()
@@ -54,6 +60,7 @@ void FirmwareThread::run()
     {
         ScreenManager manager;
         screenManager = &manager;
+        manager.setObserver(observer_);
         std::unique_ptr<Form> headerBar(createHeaderBar());
         manager.setHeaderBar(headerBar.get());
         manager.pushForm(createBootForm(), true);
@@ -63,4 +70,5 @@ void FirmwareThread::run()
     }
     deviceLink.reset();
     setLoopServices(nullptr);
+    ended_.store(true, std::memory_order_release);
 }

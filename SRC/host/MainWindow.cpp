@@ -75,8 +75,7 @@ MainWindow::~MainWindow()
     appConfig().requestShutdown();
     // A file request raised now would never be served: answer it empty.
     answerFileDialogRequest(QString());
-    if (firmwareThread->isRunning())
-        firmwareThread->wait();
+    firmwareThread->waitForEnd();
     widgetsAlive_.store(false);
     setHostInputs(nullptr);
     setLogReceiver(nullptr);

@@ -14,6 +14,10 @@
 //   file request      both                 atomic flag (release/acquire) + path
 //   serial port       both                 one mutex around the driver's settings
 //   log text          firmware -> window   queued calls of the window's slot
+//   thread end        firmware -> window   release / acquire at the end of the
+//                                          thread (FirmwareThread::waitForEnd);
+//                                          then every firmware record is the
+//                                          window thread's
 //
 // The Lua reload request (window -> firmware, one relaxed atomic byte) is the
 // loop services' own: requestLuaReload() in host/HostLoopServices.h.
