@@ -5,8 +5,6 @@
 #include <QSettings>
 #include <QWriteLocker>
 
-#include <mutex>
-
 namespace {
 
 constexpr char Organisation[] = "Orvo";
@@ -27,9 +25,6 @@ QVariant valueOrDefault(QSettings& store, const char* key, const QVariant& fallb
     store.setValue(key, fallback);
     return fallback;
 }
-
-std::mutex publishedMutex;
-SerialParameters* published = nullptr;
 
 } // namespace
 
@@ -106,33 +101,3 @@ void SerialParameters::setErrorString(const QString& text)
     QWriteLocker guard(&lock_);
     errorText_ = text;
 }
-
-namespace SerialLink {
-
-Status status()
-{
-    std::lock_guard<std::mutex> guard(publishedMutex);
-    Status result;
-    if (published) {
-        result.driverExists = true;
-        result.portOpen = published->portOpen();
-        result.portName = published->portName();
-    }
-    return result;
-}
-
-void choosePort(const QString& name)
-{
-    std::lock_guard<std::mutex> guard(publishedMutex);
-    if (published && published->portName() != name) {
-        published->setPortName(name);
-    }
-}
-
-void publish(SerialParameters* parameters)
-{
-    std::lock_guard<std::mutex> guard(publishedMutex);
-    published = parameters;
-}
-
-} // namespace SerialLink

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HostBridge.h"
+
 #include <QObject>
 #include <QReadWriteLock>
 #include <QString>
@@ -8,8 +10,9 @@
 // the firmware thread: the chosen port, its open state, the last error text
 // and the X-Plane settings. Every field is read and written under the
 // read-write lock; the port name and the X-Plane settings persist in the
-// settings store (organisation "Orvo", group "Serial").
-class SerialParameters : public QObject
+// settings store (organisation "Orvo", group "Serial"). The link driver
+// publishes them to the desktop window through SerialLink (HostBridge.h).
+class SerialParameters : public QObject, public SerialLinkSettings
 {
     Q_OBJECT
 
@@ -20,9 +23,9 @@ public:
     // Reads the store; missing X-Plane keys are written with their defaults.
     explicit SerialParameters(QObject* parent = nullptr);
 
-    QString portName() const;
+    QString portName() const override;
     QString errorText() const;
-    bool portOpen() const;
+    bool portOpen() const override;
     bool simEnabled() const;
     QString simAddr() const;
     int simPortRx() const;
@@ -30,7 +33,7 @@ public:
 
 public slots:
     // Stores the name, also in the settings store (under the write lock).
-    void setPortName(const QString& name);
+    void setPortName(const QString& name) override;
     void setOpenStatus(bool open);
     void setErrorString(const QString& text);
 
@@ -44,25 +47,3 @@ private:
     int simPortRx_ = DefaultSimPortRx;
     int simPortTx_ = DefaultSimPortTx;
 };
-
-// What the desktop widgets see of the device bus. The link driver publishes
-// its settings here while it exists; the widgets never hold the settings
-// object, so the firmware thread may delete the driver at any time.
-namespace SerialLink {
-
-struct Status
-{
-    bool driverExists = false;
-    bool portOpen = false;
-    QString portName;
-};
-
-Status status();
-// Asks the link driver to switch to this port ("" = none) when it differs
-// from the current one; the driver's next tick closes and opens the port.
-// Nothing happens while there is no driver.
-void choosePort(const QString& name);
-// Called by the link driver: its settings, or null when it ends.
-void publish(SerialParameters* parameters);
-
-} // namespace SerialLink

@@ -43,7 +43,6 @@ bool sourceColour(const uint8_t* pixels, uint32_t j, uint8_t bitsPerPixel, uint3
 DisplayDriver::DisplayDriver()
 {
     std::memset(back_, 0, sizeof back_);
-    std::memset(front_, 0, sizeof front_);
     displayDriver = this;
 }
 
@@ -94,13 +93,4 @@ void DisplayDriver::clear(uint32_t colour)
         back_[i + 1] = green;
         back_[i + 2] = blue;
     }
-}
-
-void DisplayDriver::present()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (std::memcmp(front_, back_, sizeof front_) == 0)
-        return;
-    std::memcpy(front_, back_, sizeof front_);
-    frameSerial_.fetch_add(1, std::memory_order_release);
 }

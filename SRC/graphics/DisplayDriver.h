@@ -1,8 +1,9 @@
 #pragma once
 
-#include <atomic>
+#include "platform/HostBridge.h"
+
 #include <cstdint>
-#include <mutex>
+#include <utility>
 
 // Colour words are 0xAABBGGRR: red in bits 0-7, green 8-15, blue 16-23 and
 // alpha 24-31 (255 = opaque, 0 = fully transparent).
@@ -12,19 +13,19 @@
 extern uint32_t drawColor;
 
 // The emulated 480 x 480 display: a back buffer the firmware thread draws into
-// and a front buffer the desktop thread shows. Both hold RGB888 pixels, rows of
-// 1440 bytes, top row first. A mutex guards the front buffer: present() copies
-// the back buffer into it and withFrontBuffer() reads it, each under the lock.
+// and a front buffer the desktop thread shows (the bridge's PresentedFrame,
+// which says how it crosses). Both hold RGB888 pixels, rows of 1440 bytes, top
+// row first.
 //
 // This class owns no widget; the host window paints the front buffer.
 class DisplayDriver
 {
 public:
-    static constexpr int Width = 480;
-    static constexpr int Height = 480;
-    static constexpr int BytesPerPixel = 3;
-    static constexpr int Stride = Width * BytesPerPixel;
-    static constexpr int BufferSize = Stride * Height;
+    static constexpr int Width = PresentedFrame::Width;
+    static constexpr int Height = PresentedFrame::Height;
+    static constexpr int BytesPerPixel = PresentedFrame::BytesPerPixel;
+    static constexpr int Stride = PresentedFrame::Stride;
+    static constexpr int BufferSize = PresentedFrame::BufferSize;
 
     // Makes this object the one `displayDriver`. Both buffers start black.
     DisplayDriver();
@@ -69,13 +70,13 @@ public:
     // Paints the whole back buffer in the colour, always opaquely.
     void clear(uint32_t colour);
 
-    // Copies the back buffer into the front buffer under the lock; a frame
-    // that differs from the front buffer counts one more in frameSerial().
-    void present();
+    // Copies the back buffer into the front buffer; a frame that differs
+    // from the front buffer counts one more in frameSerial().
+    void present() { front_.present(back_); }
 
     // Counts the frames that changed the front buffer; any thread. The host
     // window repaints only when it moved.
-    uint32_t frameSerial() const { return frameSerial_.load(std::memory_order_acquire); }
+    uint32_t frameSerial() const { return front_.serial(); }
 
     uint8_t* backBuffer() { return back_; }
     const uint8_t* backBuffer() const { return back_; }
@@ -84,15 +85,12 @@ public:
     // reader never sees a half-copied frame. For the host window's paint.
     template <class Reader> void withFrontBuffer(Reader&& reader) const
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        reader(static_cast<const uint8_t*>(front_));
+        front_.read(std::forward<Reader>(reader));
     }
 
 private:
     uint8_t back_[BufferSize];
-    uint8_t front_[BufferSize];
-    mutable std::mutex mutex_;
-    std::atomic<uint32_t> frameSerial_{0};
+    PresentedFrame front_;
 };
 
 // The one display, set by its constructor; null before it exists.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "graphics/ImageData.h"
+
 #include <cstdint>
 #include <initializer_list>
-
-class ImageData;
 
 // The drawings of the built-in icons are kept as short lists of simple
 // shapes in pixel coordinates: (0, 0) is the image's top-left corner and
@@ -117,8 +117,7 @@ int iconByteSize(const IconSource& source);
 int renderIconSheet(const IconSource* sources, int count, uint8_t* pool, int poolSize,
                     ImageData* images);
 
-// A set of `Count` icons drawn once into a pool of `PoolBytes` bytes (where
-// it is instantiated, ImageData must be complete).
+// A set of `Count` icons drawn once into a pool of `PoolBytes` bytes.
 template <int Count, int PoolBytes> struct IconSheet
 {
     uint8_t pool[PoolBytes];

@@ -3,9 +3,6 @@
 #include "gui/LoopClock.h"
 #include "model/Config.h"
 
-std::atomic<uint8_t> fileDialogRequested{0};
-QString fileDialogResult;
-
 bool askForOpenFile(LoopClock& clock, QString* path)
 {
     fileDialogRequested.store(1, std::memory_order_release);

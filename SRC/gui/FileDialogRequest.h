@@ -1,21 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "platform/HostBridge.h"
 
-#include <atomic>
-#include <cstdint>
+#include <QString>
 
 class LoopClock;
 
-// The firmware's request for the desktop's "Open json model file" dialog.
-// The firmware thread sets `fileDialogRequested` and waits; the desktop
-// thread shows the dialog, stores the chosen path (empty when cancelled) in
-// `fileDialogResult` and then clears the flag (release), after which the
-// firmware thread reads the path (acquire). The path may lie anywhere on the
-// desktop: the firmware reads it only through fileOpenReadOutside
-// (importModelFile).
-extern std::atomic<uint8_t> fileDialogRequested;
-extern QString fileDialogResult;
+// The two sides of the firmware's request for the desktop's "Open json model
+// file" dialog. The flag and the path cross as the bridge's
+// `fileDialogRequested` and `fileDialogResult` say. The path may lie
+// anywhere on the desktop: the firmware reads it only through
+// fileOpenReadOutside (importModelFile).
 
 // Firmware thread: raises the request and sleeps 1 ms at a time on `clock`
 // until it is answered. True with the answer in *path; false (path emptied)

@@ -10,11 +10,11 @@
 #include "gui/LoopServices.h"
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
-#include "model/ButtonMask.h"
 #include "model/Config.h"
 #include "model/LuaServices.h"
 #include "model/ModelTick.h"
 #include "platform/EmulatedHardware.h"
+#include "platform/HostBridge.h"
 #include "platform/Locale.h"
 
 #include <algorithm>

@@ -27,7 +27,13 @@ int selectedLanguage()
 
 FirmwareThread::~FirmwareThread()
 {
+    waitForEnd();
+}
+
+void FirmwareThread::waitForEnd()
+{
     wait();
+    ended_.load(std::memory_order_acquire);
 }
 
 void FirmwareThread::run()
@@ -46,6 +52,7 @@ void FirmwareThread::run()
     {
         ScreenManager manager;
         screenManager = &manager;
+        manager.setObserver(observer_);
         std::unique_ptr<Form> headerBar(FormTable::create(form_key::HeaderBar));
         manager.setHeaderBar(headerBar.get());
         manager.pushForm(FormTable::create(form_key::Boot), true);
@@ -55,4 +62,5 @@ void FirmwareThread::run()
     }
     deviceLink.reset();
     setLoopServices(nullptr);
+    ended_.store(true, std::memory_order_release);
 }

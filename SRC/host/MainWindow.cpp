@@ -11,9 +11,9 @@
 #include "host/SxControl.h"
 #include "host/Ui_MainWindow.h"
 #include "host/UserDataFolder.h"
-#include "model/ButtonMask.h"
 #include "model/Config.h"
 #include "platform/FirmwareHeap.h"
+#include "platform/HostBridge.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -41,6 +41,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     publishSliders();
     widgetsAlive_.store(true);
     setHostInputs(this);
+    setLogReceiver(this);
 
     const QString folder = UserDataFolder::path();
     if (UserDataFolder::needsPreparation(folder) && !UserDataFolder::prepare(folder))
@@ -74,10 +75,10 @@ MainWindow::~MainWindow()
     appConfig().requestShutdown();
     // A file request raised now would never be served: answer it empty.
     answerFileDialogRequest(QString());
-    if (firmwareThread->isRunning())
-        firmwareThread->wait();
+    firmwareThread->waitForEnd();
     widgetsAlive_.store(false);
     setHostInputs(nullptr);
+    setLogReceiver(nullptr);
     delete firmwareThread;
     displayWidget->deleteLater();
     delete ui;
@@ -120,10 +121,9 @@ int MainWindow::inputValue(int index)
     if (!widgetsAlive_.load(std::memory_order_acquire) || index < 0 ||
         index >= HostInputs::InputCount)
         return 0;
-    constexpr int FirstSwitch = 8;
-    if (index >= FirstSwitch && index < FirstSwitch + SwitchCount)
-        return switches[index - FirstSwitch]->published();
-    return sliderPositions_[index].load(std::memory_order_relaxed);
+    if (index >= HostInputs::FirstSwitch && index < HostInputs::FirstSwitch + SwitchCount)
+        return switches[index - HostInputs::FirstSwitch]->published();
+    return sliderPositions_[index].read();
 }
 
 void MainWindow::tickEvent()
@@ -132,12 +132,8 @@ void MainWindow::tickEvent()
         firmwareStartPending = false;
         firmwareThread->start(QThread::InheritPriority);
     }
-    PhysicalControlTable& controls = appConfig().controls;
-    for (int i = 0; i < SwitchCount; ++i) {
-        const int32_t type =
-            std::atomic_ref<int32_t>(controls.controls[8 + i].type).load(std::memory_order_relaxed);
-        switches[i]->setMode(type);
-    }
+    for (int i = 0; i < SwitchCount; ++i)
+        switches[i]->setMode(firmwareView().switchType(i));
     displayWidget->refresh();
     if (keyReleaseTimer.isValid() && keyReleaseTimer.elapsed() > KeyReleaseAfterMs) {
         keyReleaseTimer.invalidate();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/HostInputs.h"
+#include "platform/HostBridge.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -25,7 +25,8 @@ class Ui_MainWindow;
 //
 // Threads: everything runs on the desktop thread except inputValue(), which
 // the firmware thread calls; it reads positions the desktop thread publishes
-// through atomics and never touches a widget.
+// and never touches a widget. Every value exchanged with the firmware thread
+// crosses as platform/HostBridge.h declares.
 class MainWindow : public QMainWindow, public HostInputs
 {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     static constexpr int KeyReleaseAfterMs = 1000;
     static constexpr int PowerPressMs = 300;
     static constexpr int StatusMessageMs = 3000;
-    static constexpr int SwitchCount = 10;
+    static constexpr int SwitchCount = HostInputs::SwitchCount;
     // The console keeps at most this many lines; older ones go.
     static constexpr int ConsoleMaximumLines = 5000;
 
@@ -67,7 +68,8 @@ public slots:
     // One 20 ms tick: starts the firmware once, follows the switch types,
     // refreshes the display, releases forgotten keys, serves file requests.
     void tickEvent();
-    // Appends log text from the firmware thread (queued) to the console.
+    // Appends log text from the firmware thread (queued, see sendLogText) to
+    // the console.
     void appendLog(const QString& text);
 
 protected:
@@ -119,7 +121,7 @@ private:
     bool servingFileRequest_ = false;
 
     // Positions of the sliders behind inputs 0..7, 18 and 19.
-    std::atomic<int32_t> sliderPositions_[HostInputs::InputCount] = {};
+    PublishedPosition sliderPositions_[HostInputs::InputCount];
     std::atomic<bool> widgetsAlive_{false};
 
     // A press is held until a scan of the firmware has seen it.

@@ -6,8 +6,7 @@
 #include "gui/Keys.h"
 #include "host/SxControl.h"
 #include "host/Ui_MainWindow.h"
-#include "model/ButtonMask.h"
-#include "model/SystemStatus.h"
+#include "platform/HostBridge.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -103,16 +102,16 @@ void MainWindow::connectKeyButtons()
     }
     for (const SliderInput& entry : SliderInputs) {
         QSlider* slider = ui->*entry.slider;
-        std::atomic<int32_t>* position = &sliderPositions_[entry.input];
+        PublishedPosition* position = &sliderPositions_[entry.input];
         connect(slider, &QSlider::valueChanged, this,
-                [position](int value) { position->store(value, std::memory_order_relaxed); });
+                [position](int value) { position->publish(value); });
     }
 }
 
 void MainWindow::publishSliders()
 {
     for (const SliderInput& entry : SliderInputs)
-        sliderPositions_[entry.input].store((ui->*entry.slider)->value());
+        sliderPositions_[entry.input].publish((ui->*entry.slider)->value());
 }
 
 void MainWindow::pressButton(uint32_t bits)
@@ -156,8 +155,7 @@ void MainWindow::showButtons(bool withObButtons)
 {
     QString text = "Buttons: " + binary(buttonMask.load(), MaskDigits);
     if (withObButtons) {
-        const uint8_t ob = std::atomic_ref<uint8_t>(systemState().rfCommand).load();
-        text += ", OB Buttons: " + binary(ob, ObDigits);
+        text += ", OB Buttons: " + binary(firmwareView().rfCommand(), ObDigits);
     }
     ui->statusBar->showMessage(text, StatusMessageMs);
 }

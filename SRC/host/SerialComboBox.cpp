@@ -1,6 +1,6 @@
 #include "host/SerialComboBox.h"
 
-#include "devices/SerialParameters.h"
+#include "platform/HostBridge.h"
 
 #include <QInputDialog>
 #include <QSerialPortInfo>
@@ -42,12 +42,13 @@ void SerialComboBox::fillPortsInfo()
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         addItem(info.portName(), info.portName());
     }
-    if (!status.portName.isEmpty() && findData(status.portName) < 0) {
-        addItem(status.portName, status.portName);
+    const QString portName = QString::fromStdString(status.portName);
+    if (!portName.isEmpty() && findData(portName) < 0) {
+        addItem(portName, portName);
     }
     addItem(tr("Other..."));
     setItemData(count() - 1, true, TypedNameRole);
-    const int current = status.portName.isEmpty() ? 0 : findData(status.portName);
+    const int current = portName.isEmpty() ? 0 : findData(portName);
     setCurrentIndex(current > 0 ? current : 0);
 }
 

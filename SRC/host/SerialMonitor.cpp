@@ -1,7 +1,7 @@
 #include "host/SerialMonitor.h"
 
-#include "devices/SerialParameters.h"
 #include "host/SerialComboBox.h"
+#include "platform/HostBridge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,9 +30,9 @@ void SerialMonitor::refresh()
         showPicture(false);
         return;
     }
-    if (combo_->currentText() != status.portName &&
-        (!status.portName.isEmpty() || combo_->currentIndex() != 0)) {
-        const int index = combo_->findText(status.portName, Qt::MatchExactly);
+    const QString portName = QString::fromStdString(status.portName);
+    if (combo_->currentText() != portName && (!portName.isEmpty() || combo_->currentIndex() != 0)) {
+        const int index = combo_->findText(portName, Qt::MatchExactly);
         if (index >= 1) {
             combo_->setCurrentIndex(index);
         } else {

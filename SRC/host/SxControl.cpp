@@ -91,5 +91,5 @@ bool SxControl::eventFilter(QObject* watched, QEvent* event)
 
 void SxControl::publish()
 {
-    published_.store(value(), std::memory_order_relaxed);
+    published_.publish(value());
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/HostBridge.h"
+
 #include <QWidget>
 
-#include <atomic>
 #include <cstdint>
 
 class Ui_SxControl;
@@ -13,8 +14,8 @@ class QSlider;
 // mode 4 a three-position switch (-1..1), mode 5 a push button that springs
 // back to 0 on release; any other mode disables the widget.
 //
-// The position is mirrored into an atomic value, so the firmware thread can
-// read it (published()) without touching the widget.
+// The position is mirrored into a published position (HostBridge.h), so the
+// firmware thread can read it (published()) without touching the widget.
 class SxControl : public QWidget
 {
     Q_OBJECT
@@ -38,7 +39,7 @@ public:
     // -4000, 0 or 4000 in mode 4; otherwise 4000 for position 1, else -4000.
     int32_t value() const;
     // value() as last published by the GUI thread; any thread.
-    int32_t published() const { return published_.load(std::memory_order_relaxed); }
+    int32_t published() const { return published_.read(); }
 
     QSlider* slider() const;
 
@@ -51,5 +52,5 @@ private:
 
     int32_t mode_ = 0;
     Ui_SxControl* ui;
-    std::atomic<int32_t> published_{-4000};
+    PublishedPosition published_{-4000};
 };

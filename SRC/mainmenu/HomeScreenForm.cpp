@@ -8,10 +8,10 @@
 #include "gui/ScreenManager.h"
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
-#include "model/ButtonMask.h"
 #include "model/ModelEdit.h"
 #include "model/SystemStatus.h"
 #include "model/TimerRuntime.h"
+#include "platform/HostBridge.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 

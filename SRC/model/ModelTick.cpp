@@ -1,12 +1,13 @@
 #include "model/ModelTick.h"
 
-#include "model/ButtonMask.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "model/ModelTelemetryInputs.h"
 #include "model/OutputProcessing.h"
 #include "model/PhysicalControls.h"
 #include "model/Sounds.h"
+#include "model/SystemStatus.h"
+#include "platform/HostBridge.h"
 
 namespace {
 ModelTickSteps* installedSteps = nullptr;
@@ -120,4 +121,7 @@ void runModelProcessing(uint32_t elapsedMs)
     Model::lock();
     runSteps(lockedSteps, tick);
     tick.model.unlock(0);
+    // What the desktop window shows of the firmware's state.
+    publishSwitchTypes(config.controls);
+    firmwareView().publishRfCommand(systemState().rfCommand);
 }

@@ -65,4 +65,6 @@ bool modelTickStepsInstalled();
 // the running model, in TickStep order: the unlocked steps, then the due
 // timer cue and the move from run state 3 to 4 under one lock (the cue
 // played after it), then the locked control, logic, timer and output steps.
+// Ends by publishing what the desktop window shows of the firmware's state
+// (switch types, RF command byte; see platform/HostBridge.h).
 void runModelProcessing(uint32_t elapsedMs);

@@ -1,8 +1,8 @@
 #include "model/PhysicalControls.h"
 
-#include "model/HostInputs.h"
 #include "model/Model.h"
 #include "model/UiNotifier.h"
+#include "platform/HostBridge.h"
 #include "platform/Locale.h"
 
 #include <cstring>
@@ -336,6 +336,13 @@ bool sampleInputs(PhysicalControlTable& table, bool preflightMode)
     gyroValue[1] = table.controls[3].rawValue;
     gyroValue[2] = table.controls[6].rawValue;
     return !allInPosition;
+}
+
+void publishSwitchTypes(const PhysicalControlTable& table)
+{
+    FirmwareView& view = firmwareView();
+    for (int i = 0; i < HostInputs::SwitchCount; ++i)
+        view.publishSwitchType(i, table.controls[HostInputs::FirstSwitch + i].type);
 }
 
 bool checkPreflight(Model& model, PhysicalControlTable& table)

@@ -143,6 +143,10 @@ int32_t defaultSwitchType(int switchIndex);
 // blocked (out of its pre-flight position in pre-flight mode).
 bool sampleInputs(PhysicalControlTable& table, bool preflightMode);
 
+// Publishes the types of the entries behind the desktop window's switch
+// widgets (8..17) in the bridge's firmware view; once per firmware tick.
+void publishSwitchTypes(const PhysicalControlTable& table);
+
 // The pre-flight check of a tick: samples the inputs (in pre-flight mode
 // while the model is loaded or starting) and sets or clears the model's
 // pre-flight-pending flag; an assigned Autotrim switch that is on also sets

@@ -3,7 +3,6 @@
 
 #include "model/Config.h"
 
-#include <atomic>
 #include <cstring>
 
 namespace {
@@ -46,30 +45,6 @@ SystemState& systemState()
 {
     static SystemState state;
     return state;
-}
-
-uint16_t statusWordBits()
-{
-    return std::atomic_ref<uint16_t>(systemState().statusWord).load();
-}
-
-void setStatusWordBits(uint16_t bits, bool on)
-{
-    std::atomic_ref<uint16_t> word(systemState().statusWord);
-    if (on) {
-        word.fetch_or(bits);
-    } else {
-        word.fetch_and(static_cast<uint16_t>(~bits));
-    }
-}
-
-void replaceStatusWordBits(uint16_t mask, uint16_t value)
-{
-    std::atomic_ref<uint16_t> word(systemState().statusWord);
-    uint16_t old = word.load();
-    while (
-        !word.compare_exchange_weak(old, static_cast<uint16_t>((old & ~mask) | (value & mask)))) {
-    }
 }
 
 bool rfRequestPending(int32_t* code, bool consume)
@@ -159,7 +134,7 @@ bool Config::isRfEnabled() const
 
 void Config::toggleRf()
 {
-    std::atomic_ref<uint16_t>(systemState().statusWord).fetch_xor(StatusRadioOff);
+    toggleStatusWordBits(StatusRadioOff);
 }
 
 void Config::setDisabledRfModules(uint8_t modules)

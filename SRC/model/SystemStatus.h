@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HostBridge.h"
+
 #include <cstdint>
 
 // The small shared state words through which the firmware talks to the
@@ -27,6 +29,7 @@ enum StatusBit : uint16_t
     StatusRadioOff = 0x8000,
 };
 inline constexpr int StatusRfPowerShift = 13;
+static_assert(StatusWordAtStart == 1u << StatusRfPowerShift, "the word starts at RF power 1");
 
 // Output mode byte bits.
 enum OutputModeBit : uint8_t
@@ -135,7 +138,6 @@ struct TrainerInput
 
 struct SystemState
 {
-    uint16_t statusWord = 1u << StatusRfPowerShift;
     uint8_t outputMode = 0;
     uint8_t rfOptions = 0;
     uint8_t rfCommand = 0;
@@ -154,12 +156,8 @@ struct SystemState
 // The one set of shared state words (firmware thread; no locks).
 SystemState& systemState();
 
-// The status word is also written by the desktop thread (the shutdown bit),
-// so every change of it is one atomic operation.
-uint16_t statusWordBits();
-void setStatusWordBits(uint16_t bits, bool on);
-// Replaces the bits under `mask` with those of `value`.
-void replaceStatusWordBits(uint16_t mask, uint16_t value);
+// The status word crosses to the desktop thread: statusWordBits(),
+// setStatusWordBits() and replaceStatusWordBits() in platform/HostBridge.h.
 
 // The pending RF request: false when no tries are left; else gives its code
 // and, with consume set, uses up one try.

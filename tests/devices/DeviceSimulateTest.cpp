@@ -52,13 +52,13 @@ TEST_F(DeviceSimulateTest, StoredPortOpensOnTheFirstTickAndNoneClosesIt)
     SerialLink::Status status = SerialLink::status();
     EXPECT_TRUE(status.driverExists);
     EXPECT_TRUE(status.portOpen);
-    EXPECT_EQ(status.portName.toStdString(), peer.portName());
+    EXPECT_EQ(status.portName, peer.portName());
 
     SerialLink::choosePort(QString());
     link->tick(20);
     status = SerialLink::status();
     EXPECT_FALSE(status.portOpen);
-    EXPECT_TRUE(status.portName.isEmpty());
+    EXPECT_TRUE(status.portName.empty());
     EXPECT_EQ(store().value("Serial/port").toString(), "");
 }
 

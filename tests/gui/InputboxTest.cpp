@@ -6,7 +6,7 @@
 #include "gui/Keys.h"
 #include "gui/dialogs/InputSelectDialog.h"
 #include "gui/widgets/Inputbox.h"
-#include "model/HostInputs.h"
+#include "platform/HostBridge.h"
 #include "support/GoldenImage.h"
 
 #include <memory>

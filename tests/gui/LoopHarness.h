@@ -12,10 +12,10 @@
 #include "gui/LoopServices.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
-#include "model/ButtonMask.h"
 #include "model/Config.h"
 #include "model/SystemStatus.h"
 #include "platform/FirmwareHeap.h"
+#include "platform/HostBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ public:
     {
         buttonMask = 0;
         popupOpen = false;
-        systemState().statusWord &= static_cast<uint16_t>(~StatusShutdown);
+        setStatusWordBits(StatusShutdown, false);
         setLoopServices(&services);
         manager.setObserver(this);
         clock.afterSleep = [this] { afterPass(); };

@@ -405,7 +405,7 @@ TEST_F(ScreenManagerTest, ShutdownEndsEveryLoop)
     EXPECT_EQ(innerPush, 0);
     EXPECT_EQ(harness->clock.now, 200);
     EXPECT_EQ(manager().formCount(), 2);
-    systemState().statusWord &= static_cast<uint16_t>(~StatusShutdown);
+    setStatusWordBits(StatusShutdown, false);
     harness.reset();
     EXPECT_TRUE(menu.deleted);
     EXPECT_TRUE(home.deleted);

@@ -1,16 +1,14 @@
+#include "FormStackProbe.h"
 #include "HostTestSupport.h"
 
 #include "gui/FileDialogRequest.h"
 #include "gui/Keys.h"
 #include "gui/LoopClock.h"
-#include "gui/ScreenManager.h"
 #include "host/DisplayWidget.h"
 #include "host/FirmwareThread.h"
 #include "host/MainWindow.h"
+#include "host/SxControl.h"
 #include "host/Ui_MainWindow.h"
-#include "mainmenu/HomeScreenForm.h"
-#include "mainmenu/MainMenuForm.h"
-#include "mainmenu/model/NewModelForm.h"
 #include "model/Config.h"
 
 #include <QDir>
@@ -71,6 +69,7 @@ protected:
         model.write(MinimalModel);
         model.close();
         window = std::make_unique<MainWindow>();
+        window->firmware()->setLoopObserver(&forms);
         mainWindow = window.get();
         window->show();
     }
@@ -100,14 +99,9 @@ protected:
         window->releaseButton(key);
     }
 
-    // The forms open on the firmware thread; 0 before it runs. The counts
-    // are read while the firmware runs: each check only waits for a value
-    // the firmware settles on.
-    int formCount() const
-    {
-        const ScreenManager* manager = window->firmware()->screenManager;
-        return manager ? manager->formCount() : 0;
-    }
+    // The forms open on the firmware thread at its last redraw; 0 before it
+    // runs.
+    int formCount() const { return forms.formCount(); }
 
     // Waits for the start question over the boot form, answers Yes and
     // waits for the home screen.
@@ -124,13 +118,8 @@ protected:
     // Waits until the home screen is the only form.
     void waitForHomeScreen()
     {
-        ASSERT_TRUE(waitFor(
-            [this] {
-                const ScreenManager* manager = window->firmware()->screenManager;
-                return manager && manager->formCount() == 1 &&
-                       dynamic_cast<HomeScreenForm*>(manager->topForm()) != nullptr;
-            },
-            EndTimeoutMs));
+        ASSERT_TRUE(
+            waitFor([this] { return forms.shows(1, FormStackProbe::HomeScreen); }, EndTimeoutMs));
         QTest::qWait(100);
     }
 
@@ -142,6 +131,7 @@ protected:
         tap(KEY_5);
     }
 
+    FormStackProbe forms;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -152,6 +142,29 @@ TEST_F(FirmwareRunTest, FirstTickStartsTheFirmwareWhichDrawsTheScreen)
     EXPECT_TRUE(window->firmware()->isRunning());
     EXPECT_EQ(QDir::current().absolutePath(),
               QDir(QString::fromStdString(dataFolder())).absolutePath());
+}
+
+// Before the firmware runs no switch is fitted; once it runs, the widgets
+// take the types the firmware publishes from its settings: Sa..Sh
+// three-position switches, Si and Sj not fitted on this transmitter.
+TEST_F(FirmwareRunTest, SwitchWidgetsFollowTheFirmwaresSwitchTypes)
+{
+    const QList<SxControl*>& switches = window->switchWidgets();
+    for (SxControl* widget : switches)
+        EXPECT_FALSE(widget->isEnabled());
+    startToHomeScreen();
+    constexpr int FittedSwitches = 8;
+    ASSERT_TRUE(waitFor(
+        [&switches] {
+            for (int i = 0; i < FittedSwitches; ++i) {
+                if (switches[i]->mode() != SxControl::ThreePosition)
+                    return false;
+            }
+            return true;
+        },
+        EndTimeoutMs));
+    for (int i = 0; i < switches.size(); ++i)
+        EXPECT_EQ(switches[i]->isEnabled(), i < FittedSwitches) << i;
 }
 
 TEST_F(FirmwareRunTest, KeyHeldTwoTicksReachesTheFirmware)
@@ -172,14 +185,12 @@ TEST_F(FirmwareRunTest, KeyHeldTwoTicksReachesTheFirmware)
 TEST_F(FirmwareRunTest, SpaceOpensTheMainMenuAndEscReturnsHome)
 {
     startToHomeScreen();
-    const ScreenManager* manager = window->firmware()->screenManager;
-    ASSERT_NE(manager, nullptr);
     tap(KEY_MENU);
-    ASSERT_TRUE(waitFor([manager] { return manager->formCount() == 2; }, EndTimeoutMs));
-    EXPECT_NE(dynamic_cast<MainMenuForm*>(manager->topForm()), nullptr);
+    ASSERT_TRUE(waitFor([this] { return forms.shows(2, FormStackProbe::MainMenu); }, EndTimeoutMs));
     QTest::qWait(100);
     tap(KEY_ESC);
-    EXPECT_TRUE(waitFor([manager] { return manager->formCount() == 1; }, EndTimeoutMs));
+    EXPECT_TRUE(
+        waitFor([this] { return forms.shows(1, FormStackProbe::HomeScreen); }, EndTimeoutMs));
 }
 
 TEST_F(FirmwareRunTest, StartQuestionLeftUnansweredSwitchesOffWithoutSaving)
@@ -217,12 +228,8 @@ TEST_F(FirmwareRunTest, FreshFolderBootsThroughTheQuestionAndNewModelToTheHomeSc
     ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, StartTimeoutMs));
     QTest::qWait(100);
     tap(KEY_5);
-    ASSERT_TRUE(waitFor(
-        [this] {
-            const ScreenManager* manager = window->firmware()->screenManager;
-            return manager && dynamic_cast<NewModelForm*>(manager->topForm()) != nullptr;
-        },
-        StartTimeoutMs));
+    ASSERT_TRUE(
+        waitFor([this] { return forms.top() == FormStackProbe::NewModel; }, StartTimeoutMs));
     QTest::qWait(100);
     tap(KEY_ESC);
     waitForHomeScreen();

@@ -6,9 +6,9 @@
 
 #include "support/TempWorkDir.h"
 
-#include "model/ButtonMask.h"
 #include "model/Config.h"
 #include "model/SystemStatus.h"
+#include "platform/HostBridge.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,6 +41,7 @@ protected:
         setStatusWordBits(StatusShutdown, false);
         // A firmware run of an earlier test may leave radio commands behind.
         systemState().rfCommand = 0;
+        firmwareView().publishRfCommand(0);
         buttonMask = 0;
         // ... and its running model: each test starts as a new process does.
         appConfig().model.clear(true);

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <memory>
+#include <thread>
 
 // The window without its event loop: the firmware is not started, so key
 // presses are never scanned and the tests step the scan count themselves.
@@ -175,4 +176,25 @@ TEST_F(MainWindowTest, LogConsoleAppendsTextAsReceived)
     EXPECT_EQ(window->widgets()->dbgText->toPlainText(), "first line\nsecond");
     QTest::mouseClick(window->widgets()->pushButton_20, Qt::LeftButton);
     EXPECT_TRUE(window->widgets()->dbgText->toPlainText().isEmpty());
+}
+
+TEST_F(MainWindowTest, LogTextFromAnotherThreadArrivesQueuedAndInOrder)
+{
+    constexpr int Lines = 50;
+    QString expected;
+    for (int i = 0; i < Lines; ++i)
+        expected += QString("line %1\n").arg(i);
+    std::thread firmware([] {
+        for (int i = 0; i < Lines; ++i)
+            sendLogText(QString("line %1\n").arg(i));
+    });
+    firmware.join();
+    QTextEdit* console = window->widgets()->dbgText;
+    EXPECT_TRUE(console->toPlainText().isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(console->toPlainText(), expected);
+    // Without a window the text is dropped.
+    window.reset();
+    sendLogText("after the window\n");
+    QApplication::processEvents();
 }

@@ -5,7 +5,7 @@
 #include "gui/Keys.h"
 #include "mainmenu/ControlsPictureForm.h"
 #include "mainmenu/TransmitterPicture.h"
-#include "model/HostInputs.h"
+#include "platform/HostBridge.h"
 #include "support/GoldenImage.h"
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "platform/ResultCode.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/FreshSystemState.h"
 #include "support/TempWorkDir.h"
 
 #include <filesystem>
@@ -59,7 +60,7 @@ protected:
     void SetUp() override
     {
         TempWorkDir::SetUp();
-        systemState() = SystemState();
+        resetSystemState();
         bleSetEnabled(false);
         setBleSettingsFlag(false);
         config = std::make_unique<Config>();
@@ -163,7 +164,7 @@ TEST_F(ConfigFileTest, IntegersAreClampedToTheirFields)
          330},
     };
     for (const Case& c : cases) {
-        systemState() = SystemState();
+        resetSystemState();
         config = std::make_unique<Config>();
         ASSERT_EQ(loadText(c.json), ResultOk) << c.json;
         EXPECT_EQ(c.get(*config), c.expected) << c.json;
@@ -192,9 +193,9 @@ TEST_F(ConfigFileTest, LoadsSideEffectsOfTheSettings)
     const SystemState& state = systemState();
     // "RF-PW" comes after "rf900" and sets the high-power bit again.
     EXPECT_EQ(state.rfOptions & Rf900HighPower, Rf900HighPower);
-    EXPECT_EQ((state.statusWord & StatusRfPowerMask) >> StatusRfPowerShift, 3);
+    EXPECT_EQ((statusWordBits() & StatusRfPowerMask) >> StatusRfPowerShift, 3);
     EXPECT_EQ(state.outputMode & OutputPpmTypeMask, 3);
-    EXPECT_NE(state.statusWord & StatusStandardSpeedOff, 0);
+    EXPECT_NE(statusWordBits() & StatusStandardSpeedOff, 0);
     EXPECT_EQ(config->rf900HighPower, 0);
     EXPECT_TRUE(bleSettingsFlag());
     EXPECT_EQ(config->powerLedParams[4].value, 9);
@@ -396,7 +397,7 @@ TEST_F(ConfigFileTest, SecondLoadGivesTheSameRecord)
     config->voiceCommands.nameAt(3)->assign("Gear");
     const std::string first = savedText(*config);
 
-    systemState() = SystemState();
+    resetSystemState();
     Config reloaded;
     ASSERT_EQ(reloaded.load(), ResultOk);
     EXPECT_EQ(reloaded.transmitterMode, 2);
@@ -470,7 +471,7 @@ TEST_F(ConfigFileTest, BrokenFilesKeepTheDefaults)
          ResultConfigOpenFailed},
     };
     for (const Case& c : cases) {
-        systemState() = SystemState();
+        resetSystemState();
         config = std::make_unique<Config>();
         fs::remove("Config.jsn");
         if (c.text) {

@@ -6,6 +6,7 @@
 #include "platform/JsonStream.h"
 #include "platform/Locale.h"
 
+#include "support/FreshSystemState.h"
 #include "support/TempWorkDir.h"
 
 #include <cstring>
@@ -20,7 +21,7 @@ class ConfigTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        systemState() = SystemState();
+        resetSystemState();
         config = std::make_unique<Config>();
     }
     std::unique_ptr<Config> config;

@@ -4,6 +4,9 @@
 #include "model/Model.h"
 #include "model/ModelSwitchSources.h"
 #include "model/ModelTick.h"
+#include "model/PhysicalControls.h"
+#include "model/SystemStatus.h"
+#include "platform/HostBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,40 @@ TEST_F(ModelTickTest, StepsRunInOrderWithTheirResultsOverSeveralTicks)
     records = tick(0, false, true);
     EXPECT_EQ(after(records, TickStep::LogicSwitches).logicOutput, -4000);
     EXPECT_EQ(after(records, TickStep::Timers).timerMs, 4 * Tick);
+}
+
+// The desktop window reads the switch types and the RF command byte only
+// from the firmware view, which every tick brings up to date.
+TEST_F(ModelTickTest, TickPublishesTheSwitchTypesAndRfCommandForTheWindow)
+{
+    PhysicalControlTable& controls = appConfig().controls;
+    const PhysicalControlTable saved = controls;
+    const struct
+    {
+        int entry;
+        int32_t type;
+    } changes[] = {
+        {HostInputs::FirstSwitch, PhysicalControl::TypeTwoPosition},
+        {HostInputs::FirstSwitch + 4, PhysicalControl::TypePushButton},
+        {HostInputs::FirstSwitch + HostInputs::SwitchCount - 1, PhysicalControl::TypeThreePosition},
+    };
+    for (const auto& change : changes)
+        controls.controls[change.entry].type = change.type;
+    systemState().rfCommand = RfCommandBind;
+
+    tick(0, false, false);
+    const FirmwareView& view = firmwareView();
+    for (int i = 0; i < HostInputs::SwitchCount; ++i)
+        EXPECT_EQ(view.switchType(i), controls.controls[HostInputs::FirstSwitch + i].type) << i;
+    EXPECT_EQ(view.switchType(HostInputs::SwitchCount), 0);
+    EXPECT_EQ(view.switchType(-1), 0);
+    EXPECT_EQ(view.rfCommand(), RfCommandBind);
+
+    controls = saved;
+    systemState().rfCommand = 0;
+    tick(0, false, false);
+    EXPECT_EQ(view.switchType(0), saved.controls[HostInputs::FirstSwitch].type);
+    EXPECT_EQ(view.rfCommand(), 0);
 }
 
 } // namespace

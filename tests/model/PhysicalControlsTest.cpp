@@ -1,7 +1,7 @@
 #include "model/PhysicalControls.h"
-#include "model/HostInputs.h"
 #include "model/Model.h"
 #include "model/UiNotifier.h"
+#include "platform/HostBridge.h"
 
 #include <gtest/gtest.h>
 

@@ -48,7 +48,7 @@ protected:
     {
         setUiNotifier(nullptr);
         setStatusMonitorHooks(nullptr);
-        systemState().statusWord &= ~StatusShutdown;
+        setStatusWordBits(StatusShutdown, false);
         TempWorkDir::TearDown();
     }
     // Runs ticks for `ms` and answers whether the shutdown was requested.

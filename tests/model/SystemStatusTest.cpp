@@ -1,5 +1,6 @@
 #include "model/SystemStatus.h"
 #include "model/Config.h"
+#include "support/FreshSystemState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,10 @@ class SystemStatusTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        systemState() = SystemState();
+        resetSystemState();
         config = std::make_unique<Config>();
     }
-    uint16_t status() const { return systemState().statusWord; }
+    uint16_t status() const { return statusWordBits(); }
 
     std::unique_ptr<Config> config;
 };

@@ -12,11 +12,11 @@
 #include "mainmenu/system/StartupIcons.h"
 #include "mainmenu/system/StartupLogos.h"
 #include "mainmenu/system/SystemLoads.h"
-#include "model/ButtonMask.h"
 #include "model/Config.h"
 #include "model/SystemStatus.h"
 #include "platform/Clock.h"
 #include "platform/EmulatedHardware.h"
+#include "platform/HostBridge.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 

@@ -20,11 +20,11 @@
 #include "mainmenu/system/StickModeForm.h"
 #include "mainmenu/system/SystemFormStyle.h"
 #include "mainmenu/system/SystemPictures.h"
-#include "model/ButtonMask.h"
 #include "model/Config.h"
 #include "model/Model.h"
 #include "model/ModelEdit.h"
 #include "platform/Clock.h"
+#include "platform/HostBridge.h"
 #include "platform/ResultCode.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
 #include "mainmenu/system/SystemFormStyle.h"
-#include "model/ButtonMask.h"
 #include "model/Config.h"
 #include "model/SystemStatus.h"
+#include "platform/HostBridge.h"
 #include "platform/Locale.h"
 #include "platform/String.h"
 

@@ -26,7 +26,7 @@ protected:
     void TearDown() override
     {
         appConfig().model.preflightMask = 0;
-        systemState().statusWord &= static_cast<uint16_t>(~StatusShutdown);
+        setStatusWordBits(StatusShutdown, false);
         MainMenuFixture::TearDown();
     }
     std::vector<uint8_t> markPixels(int id) const

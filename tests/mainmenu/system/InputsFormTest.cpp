@@ -7,7 +7,7 @@
 #include "mainmenu/system/InputsPage2Form.h"
 #include "mainmenu/system/SystemMenuRegistration.h"
 #include "mainmenu/system/SystemPictures.h"
-#include "model/HostInputs.h"
+#include "platform/HostBridge.h"
 #include "platform/Locale.h"
 #include "support/GoldenImage.h"
 

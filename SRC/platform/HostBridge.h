@@ -1,0 +1,223 @@
+#pragma once
+
+// The bridge between the desktop window (GUI thread) and the firmware thread.
+// Every value that crosses between the two threads is declared here, with the
+// way it crosses. Nothing else is shared: the firmware never touches a widget
+// and the window never reads a firmware record; each side keeps its own state
+// and exchanges only what is listed below.
+//
+//   keys              window -> firmware   atomic mask + scan counter
+//   control positions window -> firmware   one relaxed atomic per widget
+//   firmware view     firmware -> window   relaxed atomics, published per tick
+//   status word       both                 atomic read-modify-write
+//   display frame     firmware -> window   mutex-guarded copy + frame counter
+//   file request      both                 atomic flag (release/acquire) + path
+//   serial port       both                 one mutex around the driver's settings
+//   log text          firmware -> window   queued calls of the window's slot
+//   thread end        firmware -> window   release / acquire at the end of the
+//                                          thread (FirmwareThread::waitForEnd);
+//                                          then every firmware record is the
+//                                          window thread's
+//
+// The Lua reload request (window -> firmware, one relaxed atomic byte) is the
+// loop services' own: requestLuaReload() in host/HostLoopServices.h.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class QObject;
+class QString;
+
+// --- Keys: window -> firmware ------------------------------------------------------
+// The transmitter's buttons as one mask (bit values in gui/Keys.h). The window
+// sets and clears bits with fetch_or / fetch_and (release); the firmware's key
+// scan loads the mask (acquire) and then counts the scan in `buttonMaskScans`
+// (fetch_add, release). The window holds a short press until the counter
+// (acquire) shows that a scan has seen it. Firmware screens that test held
+// keys load the mask relaxed: they need no more than a whole value.
+inline std::atomic<uint32_t> buttonMask{0};
+inline std::atomic<uint32_t> buttonMaskScans{0};
+
+// --- Control positions: window -> firmware -----------------------------------------
+// One widget position (slider or switch) as the window last set it. The window
+// stores it on every change of the widget, the firmware's input sampling loads
+// it; both relaxed, as each position stands alone.
+class PublishedPosition
+{
+public:
+    constexpr PublishedPosition() = default;
+    constexpr explicit PublishedPosition(int32_t initial) : value_(initial) {}
+
+    void publish(int32_t value) { value_.store(value, std::memory_order_relaxed); }
+    int32_t read() const { return value_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<int32_t> value_{0};
+};
+
+// The firmware's view of the window's control widgets. The window installs
+// itself with setHostInputs(); until then every input reads 0.
+class HostInputs
+{
+public:
+    // Inputs 0..7: the stick and lever sliders, 8..17: switches Sa..Sj,
+    // 18 and 19: the Sk and Sl sliders.
+    static constexpr int InputCount = 20;
+    static constexpr int FirstSwitch = 8;
+    static constexpr int SwitchCount = 10;
+
+    virtual ~HostInputs() = default;
+    // Raw position of the widget behind the input; 0 for any other index.
+    // Called on the firmware thread; reads only published positions.
+    virtual int inputValue(int index) = 0;
+};
+
+// Installs the inputs the firmware reads (null: none); they must outlive
+// their use. The pointer itself is published with release / acquire.
+void setHostInputs(HostInputs* inputs);
+HostInputs* hostInputs();
+// Raw position of input `index`; 0 while no inputs are installed.
+int hostInputValue(int index);
+
+// --- Firmware view: firmware -> window ---------------------------------------------
+// What the window shows of the firmware's state: the hardware type of each
+// switch widget and the RF command byte (the terminal-box buttons). The
+// firmware publishes both once per tick from its own records; the window
+// reads only these copies. Relaxed: each value stands alone.
+class FirmwareView
+{
+public:
+    // Firmware thread.
+    void publishSwitchType(int switchIndex, int32_t type);
+    void publishRfCommand(uint8_t command) { rfCommand_.store(command, std::memory_order_relaxed); }
+
+    // Window thread. Switch types start at 0 (no switch fitted); 0 for an
+    // index outside 0..9.
+    int32_t switchType(int switchIndex) const;
+    uint8_t rfCommand() const { return rfCommand_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<int32_t> switchTypes_[HostInputs::SwitchCount] = {};
+    std::atomic<uint8_t> rfCommand_{0};
+};
+
+// The one view.
+FirmwareView& firmwareView();
+
+// --- Status word: both threads -----------------------------------------------------
+// The firmware's system status word; its bits are named in model/SystemStatus.h.
+// The window sets the shutdown bit (Config::requestShutdown) and reads it; the
+// firmware sets and clears the others and ends its loops once it reads the
+// shutdown bit. Every change is one atomic read-modify-write and every read one
+// atomic load (sequentially consistent).
+//
+// The word at start: RF power level 1 (bits 13-14).
+inline constexpr uint16_t StatusWordAtStart = 0x2000;
+
+uint16_t statusWordBits();
+void setStatusWordBits(uint16_t bits, bool on);
+void toggleStatusWordBits(uint16_t bits);
+// Replaces the bits under `mask` with those of `value`.
+void replaceStatusWordBits(uint16_t mask, uint16_t value);
+
+// --- Display frame: firmware -> window ---------------------------------------------
+// The last finished frame of the emulated 480 x 480 display (RGB888, rows of
+// 1440 bytes, top row first). The firmware copies each finished frame in and
+// the window copies it out, both under the frame's mutex, so neither sees half
+// a frame. A frame that changed the pixels moves the frame counter (release);
+// the window repaints when the counter (acquire) moved since its last paint.
+class PresentedFrame
+{
+public:
+    static constexpr int Width = 480;
+    static constexpr int Height = 480;
+    static constexpr int BytesPerPixel = 3;
+    static constexpr int Stride = Width * BytesPerPixel;
+    static constexpr int BufferSize = Stride * Height;
+
+    // Black.
+    PresentedFrame();
+    PresentedFrame(const PresentedFrame&) = delete;
+    PresentedFrame& operator=(const PresentedFrame&) = delete;
+
+    // Firmware thread: copies a finished frame of BufferSize bytes in; one
+    // more in serial() when it differs from the frame before.
+    void present(const uint8_t* frame);
+
+    // Any thread: frames that changed the pixels so far.
+    uint32_t serial() const { return serial_.load(std::memory_order_acquire); }
+
+    // Calls reader(const uint8_t* pixels) while holding the mutex.
+    template <class Reader> void read(Reader&& reader) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reader(static_cast<const uint8_t*>(pixels_));
+    }
+
+private:
+    uint8_t pixels_[BufferSize];
+    mutable std::mutex mutex_;
+    std::atomic<uint32_t> serial_{0};
+};
+
+// --- File request: firmware -> window -> firmware ----------------------------------
+// The firmware's request for the "Open json model file" dialog. The firmware
+// stores 1 in the flag and waits; the window shows the dialog, stores the
+// chosen path in the result (empty when cancelled) and then stores 0 in the
+// flag (release). The firmware reads the result only after it loaded 0
+// (acquire). The result is written only by the window while the flag is 1 and
+// read only by the firmware after it is 0. gui/FileDialogRequest.h has the two
+// sides of the exchange.
+extern std::atomic<uint8_t> fileDialogRequested;
+extern QString fileDialogResult;
+
+// --- Serial port: both threads -----------------------------------------------------
+// The settings of the serial link driver, which lives on the firmware thread.
+// Their fields are guarded by the settings' own lock.
+class SerialLinkSettings
+{
+public:
+    virtual ~SerialLinkSettings() = default;
+    virtual QString portName() const = 0;
+    virtual bool portOpen() const = 0;
+    virtual void setPortName(const QString& name) = 0;
+};
+
+// What the window sees of the link: the driver publishes its settings while it
+// exists, and every call below runs under one mutex, so the driver may end at
+// any time. The X-Plane link's state does not cross: the firmware reads its
+// settings from the same settings object.
+namespace SerialLink {
+
+struct Status
+{
+    bool driverExists = false;
+    bool portOpen = false;
+    std::string portName; // UTF-8
+};
+
+// Window thread: a snapshot of the link.
+Status status();
+// Window thread: asks the driver to switch to this port ("" = none) when it
+// differs from the current one; the driver's next tick closes and opens the
+// port. Nothing happens while there is no driver.
+void choosePort(const QString& name);
+// Firmware thread, by the link driver: its settings, or null when it ends.
+void publish(SerialLinkSettings* settings);
+
+} // namespace SerialLink
+
+// --- Log text: firmware -> window --------------------------------------------------
+// Text for the window's log console crosses as queued calls of the receiver's
+// slot "appendLog" (QMetaObject::invokeMethod with Qt::QueuedConnection and one
+// QString): the calls run on the window's thread in the order they were made,
+// with no shared buffer. The receiver pointer is published with release /
+// acquire.
+
+// Window thread: the object whose "appendLog" slot receives the text (null:
+// none; the text is then dropped).
+void setLogReceiver(QObject* receiver);
+// Any thread: queues one appendLog call with the text, as it is.
+void sendLogText(const QString& text);

@@ -1,0 +1,56 @@
+// Loads arbitrary bytes as a model file from the working folder, saves the
+// model and loads the saved file again. Every load and save must leave the
+// firmware heap as it found it, a loaded model must save, the saved file must
+// load, and saving that again must write the same bytes.
+#include "FuzzFiles.h"
+
+#include "model/Config.h"
+#include "model/Model.h"
+#include "platform/FirmwareHeap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr char InputName[] = "fuzz.jsn";
+constexpr char InputPath[] = "Model/fuzz.jsn";
+
+// Saves the model and answers the file's bytes.
+std::string savedBytes(Model& model)
+{
+    if (model.save(true) != 0)
+        std::abort();
+    return fuzzReadFile(std::string("Model/") + model.fileName);
+}
+
+void roundTrip(const uint8_t* data, size_t size)
+{
+    auto model = std::make_unique<Model>();
+    fuzzWriteFile(InputPath, data, size);
+    if (model->load(InputName, false) != 0)
+        return;
+    const std::string first = savedBytes(*model);
+    const std::string savedName = model->fileName; // a load clears the model first
+    if (model->load(savedName.c_str(), false) != 0)
+        std::abort();
+    if (savedBytes(*model) != first)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    initFirmwareHeap();
+    appConfig(); // built once, on its first use
+    fuzzMakeFolder("Model");
+    const uint64_t heapBefore = heapUsedSize(firmwarePool());
+    roundTrip(data, size);
+    if (heapUsedSize(firmwarePool()) != heapBefore)
+        std::abort();
+    return 0;
+}

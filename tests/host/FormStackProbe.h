@@ -1,0 +1,64 @@
+#pragma once
+
+#include "gui/ScreenManager.h"
+#include "mainmenu/HomeScreenForm.h"
+#include "mainmenu/MainMenuForm.h"
+#include "mainmenu/model/NewModelForm.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The firmware's form stack as the firmware thread left it after its last
+// redraw. Installed with FirmwareThread::setLoopObserver, it lets a test on
+// the desktop thread follow the forms without reading the firmware's records.
+class FormStackProbe : public LoopObserver
+{
+public:
+    enum Top : uint32_t
+    {
+        NoForm,
+        HomeScreen,
+        MainMenu,
+        NewModel,
+        OtherForm,
+    };
+
+    // Firmware thread.
+    void redrawn() override
+    {
+        const ScreenManager& manager = screenManager();
+        const uint32_t count = static_cast<uint32_t>(manager.formCount());
+        state_.store(count << CountShift | kindOf(manager.topForm()), std::memory_order_release);
+    }
+
+    // Desktop thread: both from the same redraw.
+    bool shows(int formCount, Top top) const
+    {
+        const uint32_t state = state_.load(std::memory_order_acquire);
+        return static_cast<int>(state >> CountShift) == formCount && (state & KindMask) == top;
+    }
+    int formCount() const
+    {
+        return static_cast<int>(state_.load(std::memory_order_acquire) >> CountShift);
+    }
+    Top top() const { return static_cast<Top>(state_.load(std::memory_order_acquire) & KindMask); }
+
+private:
+    static constexpr int CountShift = 8;
+    static constexpr uint32_t KindMask = 0xFF;
+
+    static Top kindOf(Form* form)
+    {
+        if (!form)
+            return NoForm;
+        if (dynamic_cast<HomeScreenForm*>(form))
+            return HomeScreen;
+        if (dynamic_cast<MainMenuForm*>(form))
+            return MainMenu;
+        if (dynamic_cast<NewModelForm*>(form))
+            return NewModel;
+        return OtherForm;
+    }
+
+    std::atomic<uint32_t> state_{NoForm};
+};
