@@ -14,11 +14,12 @@ class String;
 // only when markChanged() is called too; a change that must not make the
 // model's file be rewritten is written without marking.
 //
-// Edits never nest and are never handed on: take one, do the reads and
-// writes, let it go out of scope. Nothing that takes an edit itself (a
-// widget notification bound to the model, a pushed form) runs while one is
-// held. The model an edit releases is the one it was given: a screen that
-// copies the running model into a temporary one edits the copy.
+// Edits never nest and are never handed on: the scope that takes an edit
+// releases it (a helper that works inside the caller's edit takes the
+// ModelEdit& as its parameter). Nothing that takes an edit itself (a widget
+// notification bound to the model, a pushed form) runs while one is held.
+// The model an edit releases is the one it was given: a screen that copies
+// the running model into a temporary one edits the copy.
 //
 // tryBegin() is for a routine that may run inside another routine's edit: it
 // holds the lock only when the lock was free, and isHeld() tells; an edit
