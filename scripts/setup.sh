@@ -7,7 +7,7 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DEPS="$ROOT/build-deps"
 
-PACKAGES="cmake ninja-build g++ ccache pkg-config dpkg-dev clang libclang-rt-14-dev \
+PACKAGES="cmake ninja-build g++ ccache pkg-config dpkg-dev clang clang-format libclang-rt-14-dev \
   qt6-base-dev qt6-serialport-dev libsdl2-dev libfreetype-dev zlib1g-dev \
   liblitehtml-dev libgumbo-dev libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth fonts-roboto-unhinted fonts-noto-core fonts-noto-cjk python3 python3-fontforge unicode-data"

@@ -98,7 +98,8 @@ void SwashMixForm::buildRows()
 
     const bool ring = model_->globalOption(Model::OptSwashRing);
     Row* ringRow = new Row();
-    ringRow->addChild(new Lbel(appLocale().text(TextId::SwashRing).c_str(), 0, LabelPadding, fontForRole(0)));
+    ringRow->addChild(
+        new Lbel(appLocale().text(TextId::SwashRing).c_str(), 0, LabelPadding, fontForRole(0)));
     ringButton_ = new Buttonbox(nullptr, nullptr, fontForRole(0));
     ringRow->addChild(ringButton_);
     addChild(ringRow);
