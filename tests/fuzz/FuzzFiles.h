@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 inline void fuzzMakeFolder(const char* relativePath)
@@ -25,11 +24,4 @@ inline void fuzzWriteFile(const std::string& relativePath, const uint8_t* data, 
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!out)
         std::abort();
-}
-
-// The file's bytes; empty when it cannot be read.
-inline std::string fuzzReadFile(const std::string& relativePath)
-{
-    std::ifstream in(relativePath, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
