@@ -1,4 +1,5 @@
 #include "host/MainWindow.h"
+#include "platform/HostBridge.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale::c());
+    forwardDebugOutputToLog(true);
     int exitCode = 1;
     {
         MainWindow window;
