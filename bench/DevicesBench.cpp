@@ -1,8 +1,8 @@
 // One tick of the device bus driver: registry housekeeping, the frame built
 // and (with a pseudo-terminal open as its port) written.
-#include "devices/DeviceRegistry.h"
-#include "devices/DeviceSimulate.h"
-#include "devices/SerialParameters.h"
+#include "devices/bus/DeviceSimulate.h"
+#include "devices/bus/SerialParameters.h"
+#include "devices/registry/DeviceRegistry.h"
 
 #include <QCoreApplication>
 #include <QSettings>

@@ -1,7 +1,7 @@
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/OutputProcessing.h"
-#include "model/SwitchItem.h"
+#include "model/record/Model.h"
+#include "model/record/SwitchItem.h"
+#include "model/system/Config.h"
+#include "model/tick/OutputProcessing.h"
 
 #include <benchmark/benchmark.h>
 

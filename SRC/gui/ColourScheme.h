@@ -6,7 +6,7 @@
 //
 // Used on the firmware thread only.
 
-#include "model/ColourSchemeList.h"
+#include "model/system/ColourSchemeList.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "gui/FileDialogRequest.h"
 
 #include "gui/LoopClock.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 
 bool askForOpenFile(LoopClock& clock, QString* path)
 {

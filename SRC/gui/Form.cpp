@@ -7,8 +7,8 @@
 #include "gui/Keys.h"
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
-#include "model/Config.h"
-#include "model/LuaServices.h"
+#include "model/system/Config.h"
+#include "model/system/LuaServices.h"
 #include "platform/Locale.h"
 
 namespace {

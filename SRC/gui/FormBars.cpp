@@ -10,7 +10,7 @@
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
 #include "gui/Formatting.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 #include "platform/String.h"
 

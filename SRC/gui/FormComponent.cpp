@@ -1,6 +1,6 @@
 #include "gui/FormComponent.h"
 
-#include "model/Config.h"
+#include "model/system/Config.h"
 
 uint8_t paintedFrames = 0;
 

@@ -1,9 +1,9 @@
 #include "gui/Formatting.h"
 
 #include "gui/ColourScheme.h"
-#include "model/Config.h"
-#include "model/PhysicalControls.h"
-#include "model/SwitchItem.h"
+#include "model/record/SwitchItem.h"
+#include "model/system/Config.h"
+#include "model/system/PhysicalControls.h"
 #include "platform/FirmwareHeap.h"
 
 #include <strings.h>

@@ -7,7 +7,7 @@
 //
 // Used on the firmware thread only.
 
-#include "model/UiNotifier.h"
+#include "model/system/UiNotifier.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 #include "gui/FormFactory.h"
 #include "gui/help/HelpPageOpener.h"
-#include "model/Config.h"
-#include "model/StatusMonitor.h"
-#include "model/SystemStatus.h"
+#include "model/system/Config.h"
+#include "model/system/StatusMonitor.h"
+#include "model/system/SystemStatus.h"
 
 namespace {
 LoopServices* installedServices = nullptr;

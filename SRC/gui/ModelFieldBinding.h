@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gui/FormComponent.h"
-#include "model/ModelEdit.h"
-#include "model/SwitchItem.h"
+#include "model/record/ModelEdit.h"
+#include "model/record/SwitchItem.h"
 #include "platform/String.h"
 
 #include <cstdint>

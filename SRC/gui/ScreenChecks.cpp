@@ -1,13 +1,13 @@
 #include "gui/ScreenManager.h"
 
-#include "devices/DeviceRegistry.h"
+#include "devices/registry/DeviceRegistry.h"
 #include "graphics/Screenshot.h"
 #include "gui/Form.h"
 #include "gui/LoopServices.h"
 #include "gui/Toast.h"
-#include "model/Config.h"
-#include "model/ModelEdit.h"
-#include "model/SystemStatus.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
+#include "model/system/SystemStatus.h"
 #include "platform/Locale.h"
 
 #include <algorithm>

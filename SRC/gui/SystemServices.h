@@ -6,7 +6,7 @@
 // replaces SystemServices.cpp with the real operations, keeping these
 // declarations.
 
-#include "model/Model.h"
+#include "model/record/Model.h"
 #include "platform/String.h"
 
 #include <cstdint>

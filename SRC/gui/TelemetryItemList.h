@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/DisplayedTelemetry.h"
+#include "model/record/DisplayedTelemetry.h"
 #include "platform/Vector.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "host/FirmwareThread.h"
 
-#include "devices/DeviceSimulate.h"
-#include "devices/GameController.h"
+#include "devices/bus/DeviceSimulate.h"
+#include "devices/bus/GameController.h"
 #include "graphics/Font.h"
 #include "gui/Form.h"
 #include "gui/FormFactory.h"
@@ -10,9 +10,9 @@
 #include "gui/Toast.h"
 #include "host/FirmwareForms.h"
 #include "host/SdlGameController.h"
-#include "model/Config.h"
-#include "model/ModelSwitchSources.h"
-#include "model/Vibration.h"
+#include "model/system/Config.h"
+#include "model/tick/ModelSwitchSources.h"
+#include "model/tick/Vibration.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "host/SxControl.h"
 #include "host/Ui_MainWindow.h"
 #include "host/UserDataFolder.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 #include "platform/FirmwareHeap.h"
 #include "platform/HostBridge.h"
 

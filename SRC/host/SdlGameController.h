@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/GameController.h"
+#include "devices/bus/GameController.h"
 #include "host/SDLJoystick.h"
 
 #include <QElapsedTimer>

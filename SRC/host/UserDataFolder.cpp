@@ -1,6 +1,6 @@
 #include "host/UserDataFolder.h"
 
-#include "model/ConfigFile.h"
+#include "model/files/ConfigFile.h"
 
 #include <QDebug>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "gui/ColourScheme.h"
 #include "gui/ModelFieldBinding.h"
 #include "gui/widgets/Selectbox.h"
-#include "model/Model.h"
+#include "model/record/Model.h"
 
 #include <utility>
 

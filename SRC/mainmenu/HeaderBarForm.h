@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/Form.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 
 #include <cstdint>
 

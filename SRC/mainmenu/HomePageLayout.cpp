@@ -1,7 +1,7 @@
 #include "mainmenu/HomePageLayout.h"
 
 #include "gui/SystemServices.h"
-#include "model/DisplayedTelemetry.h"
+#include "model/record/DisplayedTelemetry.h"
 
 namespace home_layout {
 

@@ -5,8 +5,8 @@
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
-#include "model/SaveAll.h"
-#include "model/StatusMonitor.h"
+#include "model/files/SaveAll.h"
+#include "model/system/StatusMonitor.h"
 #include "platform/EmulatedHardware.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "mainmenu/HomePictures.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/TilePen.h"
-#include "model/ModelEdit.h"
-#include "model/SystemStatus.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/SystemStatus.h"
 #include "platform/EmulatedHardware.h"
 #include "platform/Locale.h"
 

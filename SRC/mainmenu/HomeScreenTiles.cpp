@@ -1,13 +1,13 @@
 // Timer, telemetry and servo-telemetry tiles of the home screen and the
 // value layout they share with the built-in tiles.
-#include "devices/DeviceRegistry.h"
+#include "devices/registry/DeviceRegistry.h"
 #include "graphics/BuiltinIcons.h"
 #include "gui/ColourScheme.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/TilePen.h"
-#include "model/ModelEdit.h"
-#include "model/TelemetryUnits.h"
-#include "model/TimerRuntime.h"
+#include "model/record/ModelEdit.h"
+#include "model/telemetry/TelemetryUnits.h"
+#include "model/tick/TimerRuntime.h"
 #include "platform/Clock.h"
 #include "platform/DeviceText.h"
 #include "platform/Locale.h"

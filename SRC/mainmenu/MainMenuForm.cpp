@@ -11,9 +11,9 @@
 #include "gui/widgets/Link.h"
 #include "mainmenu/MenuIcons.h"
 #include "mainmenu/MenuTables.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/ModelEdit.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 
 namespace {

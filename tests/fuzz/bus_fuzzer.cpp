@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes from the line through the frame receiver into the
 // device registry, with the registry's housekeeping and the simulated
 // devices running between chunks, and takes every kind of answer out again.
-#include "devices/BusFrame.h"
-#include "devices/DeviceRegistry.h"
-#include "devices/SimulatedDevices.h"
+#include "devices/bus/BusFrame.h"
+#include "devices/bus/SimulatedDevices.h"
+#include "devices/registry/DeviceRegistry.h"
 
 #include <cstddef>
 #include <cstdint>

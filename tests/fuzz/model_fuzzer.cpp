@@ -5,8 +5,8 @@
 // receiver-voltage alarm whenever the first alarm is another one.)
 #include "FuzzFiles.h"
 
-#include "model/Config.h"
-#include "model/Model.h"
+#include "model/record/Model.h"
+#include "model/system/Config.h"
 #include "platform/FirmwareHeap.h"
 
 #include <cstddef>

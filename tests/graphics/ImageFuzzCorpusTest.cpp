@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../fuzz/image_fuzzer.cpp"
+#include "fuzz/image_fuzzer.cpp"
 
 namespace {
 

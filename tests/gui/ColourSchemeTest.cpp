@@ -1,7 +1,7 @@
 #include "gui/ColourScheme.h"
 #include "gui/GuiNotifier.h"
 #include "gui/MenuPositions.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "graphics/LcdBridge.h"
 #include "gui/Form.h"
 #include "gui/Keys.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 #include "platform/String.h"
 #include "support/GoldenImage.h"

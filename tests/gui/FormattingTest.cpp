@@ -1,6 +1,6 @@
 #include "gui/Formatting.h"
 #include "gui/ColourScheme.h"
-#include "model/SwitchItem.h"
+#include "model/record/SwitchItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "../graphics/ImageTestSupport.h"
 
 #include "graphics/ImageFileCache.h"
-#include "model/Model.h"
+#include "model/record/Model.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

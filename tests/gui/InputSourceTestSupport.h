@@ -6,10 +6,10 @@
 #include "ValueBoxTestSupport.h"
 
 #include "graphics/LcdBridge.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/ModelSwitchSources.h"
-#include "model/PhysicalControls.h"
+#include "model/record/Model.h"
+#include "model/system/Config.h"
+#include "model/system/PhysicalControls.h"
+#include "model/tick/ModelSwitchSources.h"
 
 namespace input_source_test {
 

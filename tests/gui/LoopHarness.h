@@ -12,8 +12,8 @@
 #include "gui/LoopServices.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
-#include "model/Config.h"
-#include "model/SystemStatus.h"
+#include "model/system/Config.h"
+#include "model/system/SystemStatus.h"
 #include "platform/FirmwareHeap.h"
 #include "platform/HostBridge.h"
 

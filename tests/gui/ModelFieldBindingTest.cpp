@@ -11,7 +11,7 @@
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Textbox.h"
 #include "gui/widgets/Timebox.h"
-#include "model/Model.h"
+#include "model/record/Model.h"
 #include "platform/String.h"
 
 #include <gtest/gtest.h>

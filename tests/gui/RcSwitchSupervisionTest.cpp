@@ -1,6 +1,6 @@
 #include "LoopHarness.h"
 
-#include "model/SwitchItem.h"
+#include "model/record/SwitchItem.h"
 #include "platform/Locale.h"
 #include "support/UiText.h"
 

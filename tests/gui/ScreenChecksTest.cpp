@@ -1,8 +1,8 @@
 #include "LoopHarness.h"
 
-#include "devices/DeviceRegistry.h"
+#include "devices/registry/DeviceRegistry.h"
 #include "gui/Keys.h"
-#include "model/StatusMonitor.h"
+#include "model/system/StatusMonitor.h"
 #include "platform/Locale.h"
 #include "support/TempWorkDir.h"
 #include "support/UiText.h"

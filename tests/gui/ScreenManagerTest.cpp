@@ -1,7 +1,7 @@
 #include "LoopHarness.h"
 
 #include "gui/Keys.h"
-#include "model/UiNotifier.h"
+#include "model/system/UiNotifier.h"
 
 #include <functional>
 #include <utility>

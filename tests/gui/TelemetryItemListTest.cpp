@@ -1,11 +1,11 @@
 #include "gui/TelemetryItemList.h"
 
-#include "devices/DeviceRegistry.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/ServoTelemetry.h"
-#include "model/Telemetry.h"
-#include "model/Timer.h"
+#include "devices/registry/DeviceRegistry.h"
+#include "model/record/Model.h"
+#include "model/record/ServoTelemetry.h"
+#include "model/record/Telemetry.h"
+#include "model/record/Timer.h"
+#include "model/system/Config.h"
 #include "platform/String.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "gui/keyboards/KeyboardForm.h"
 #include "gui/keyboards/PinyinKeyboard.h"
 #include "gui/widgets/Textbox.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 #include "support/GoldenImage.h"
 #include "support/TempWorkDir.h"

@@ -1,7 +1,7 @@
 #include "FormTestSupport.h"
 
 #include "gui/GuiNotifier.h"
-#include "model/UiNotifier.h"
+#include "model/system/UiNotifier.h"
 #include "platform/String.h"
 
 #include <algorithm>

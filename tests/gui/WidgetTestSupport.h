@@ -6,7 +6,7 @@
 #include "gui/ColourScheme.h"
 #include "gui/FormComponent.h"
 #include "gui/Frame.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 #include "platform/FirmwareHeap.h"
 
 #include <gtest/gtest.h>

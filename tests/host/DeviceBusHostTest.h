@@ -2,8 +2,8 @@
 
 #include "HostTestSupport.h"
 
-#include "devices/DeviceRegistry.h"
-#include "devices/DeviceSimulate.h"
+#include "devices/bus/DeviceSimulate.h"
+#include "devices/registry/DeviceRegistry.h"
 
 #include <QSettings>
 

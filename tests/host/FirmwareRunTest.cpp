@@ -9,7 +9,7 @@
 #include "host/MainWindow.h"
 #include "host/SxControl.h"
 #include "host/Ui_MainWindow.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 
 #include <QDir>
 #include <QFile>

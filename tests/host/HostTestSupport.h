@@ -6,8 +6,8 @@
 
 #include "support/TempWorkDir.h"
 
-#include "model/Config.h"
-#include "model/SystemStatus.h"
+#include "model/system/Config.h"
+#include "model/system/SystemStatus.h"
 #include "platform/HostBridge.h"
 
 #include <QApplication>

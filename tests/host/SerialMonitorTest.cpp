@@ -1,6 +1,6 @@
 #include "DeviceBusHostTest.h"
 
-#include "devices/SerialParameters.h"
+#include "devices/bus/SerialParameters.h"
 #include "host/SerialComboBox.h"
 #include "host/SerialMonitor.h"
 #include "support/PtyPeer.h"

@@ -1,6 +1,6 @@
 #include "mainmenu/HomePageLayout.h"
 #include "gui/SystemServices.h"
-#include "model/DisplayedTelemetry.h"
+#include "model/record/DisplayedTelemetry.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "gui/Form.h"
 #include "gui/FormFactory.h"
 #include "gui/MenuPositions.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/PhysicalControls.h"
+#include "model/record/Model.h"
+#include "model/system/Config.h"
+#include "model/system/PhysicalControls.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../fuzz/json_fuzzer.cpp"
+#include "fuzz/json_fuzzer.cpp"
 
 namespace {
 

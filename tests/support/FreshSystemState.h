@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SystemStatus.h"
+#include "model/system/SystemStatus.h"
 #include "platform/HostBridge.h"
 
 // The shared state words as the program starts with them, the status word

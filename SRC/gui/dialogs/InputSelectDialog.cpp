@@ -10,9 +10,9 @@
 #include "gui/dialogs/InputSourceIcons.h"
 #include "gui/dialogs/MessageBoxForm.h"
 #include "gui/widgets/IconPaint.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/PhysicalControls.h"
+#include "model/record/Model.h"
+#include "model/system/Config.h"
+#include "model/system/PhysicalControls.h"
 #include "platform/Locale.h"
 #include "platform/String.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/Form.h"
-#include "model/SwitchItem.h"
+#include "model/record/SwitchItem.h"
 #include "platform/Vector.h"
 
 #include <cstdint>

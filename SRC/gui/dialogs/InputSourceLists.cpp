@@ -12,12 +12,12 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/TextLabel.h"
-#include "model/Config.h"
-#include "model/ImuMix.h"
-#include "model/Model.h"
-#include "model/ModelEdit.h"
-#include "model/SystemStatus.h"
-#include "model/TimerRuntime.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
+#include "model/system/SystemStatus.h"
+#include "model/tick/ImuMix.h"
+#include "model/tick/TimerRuntime.h"
 #include "platform/Locale.h"
 
 #include <cmath>

@@ -8,8 +8,8 @@
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
-#include "model/Config.h"
-#include "model/ModelEdit.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 
 namespace {

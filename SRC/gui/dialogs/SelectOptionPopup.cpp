@@ -11,7 +11,7 @@
 #include "gui/widgets/OptionSelector.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/TextLabel.h"
-#include "model/DisplayedTelemetry.h"
+#include "model/record/DisplayedTelemetry.h"
 #include "platform/Locale.h"
 
 #include <optional>

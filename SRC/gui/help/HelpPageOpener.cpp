@@ -3,7 +3,7 @@
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
 #include "gui/help/HelpPageForm.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 #include "platform/String.h"
 

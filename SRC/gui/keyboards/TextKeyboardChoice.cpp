@@ -4,7 +4,7 @@
 #include "gui/keyboards/KanaKeyboard.h"
 #include "gui/keyboards/KeyboardForm.h"
 #include "gui/keyboards/PinyinKeyboard.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 
 Form* createTextKeyboard(String* target, int maxLength, bool noAccents, bool countBytes)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/ExprParser.h"
+#include "devices/expr/ExprParser.h"
 #include "gui/FormComponent.h"
 #include "platform/String.h"
 

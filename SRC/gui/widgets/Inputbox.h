@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/FormComponent.h"
-#include "model/SwitchItem.h"
+#include "model/record/SwitchItem.h"
 
 #include <cstdint>
 

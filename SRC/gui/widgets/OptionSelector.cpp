@@ -3,7 +3,7 @@
 #include "gui/Keys.h"
 #include "gui/dialogs/SelectOptionPopup.h"
 #include "gui/widgets/ValueBox.h"
-#include "model/DisplayedTelemetry.h"
+#include "model/record/DisplayedTelemetry.h"
 
 OptionSelector::OptionSelector(const Vector<TimerTelemList>* sourceList,
                                const Vector<String*>* nameList, int32_t fontId, bool rightAlign)

@@ -17,10 +17,10 @@
 #include "mainmenu/WizardStep.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ServoAssignForm.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/ModelEdit.h"
-#include "model/UiNotifier.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
+#include "model/system/UiNotifier.h"
 #include "platform/Locale.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "mainmenu/model/ControlRemap.h"
 
 #include "gui/Formatting.h"
-#include "model/Model.h"
-#include "model/ModelEdit.h"
-#include "model/PhysicalControls.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/PhysicalControls.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ControlUsageList.h"
+#include "model/record/ControlUsageList.h"
 #include "platform/Vector.h"
 
 #include <cstdint>

@@ -12,10 +12,10 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/ModelEdit.h"
-#include "model/PhysicalControls.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
+#include "model/system/PhysicalControls.h"
 #include "platform/Locale.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "gui/Form.h"
 #include "mainmenu/model/ControlRemap.h"
-#include "model/ControlUsageList.h"
+#include "model/record/ControlUsageList.h"
 #include "platform/String.h"
 #include "platform/Vector.h"
 

@@ -17,9 +17,9 @@
 #include "mainmenu/model/ControlsAssignForm.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/ModelEdit.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Model.h"
-#include "model/SwashMixer.h"
+#include "model/record/Model.h"
+#include "model/tick/SwashMixer.h"
 
 // "Heli" option of a helicopter flown by an external flybarless unit.
 inline constexpr uint8_t HeliFlybarlessUnit = 1;

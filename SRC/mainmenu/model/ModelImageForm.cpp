@@ -20,9 +20,9 @@
 #include "gui/widgets/TextLabel.h"
 #include "mainmenu/ColourSchemeChoice.h"
 #include "mainmenu/WizardStep.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/ModelEdit.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 #include "platform/PathConfine.h"
 

@@ -1,8 +1,8 @@
 #include "mainmenu/model/ModelLibrary.h"
 
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/ModelEdit.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
 #include "platform/FileLayer.h"
 #include "platform/FileSave.h"
 #include "platform/ResultCode.h"

@@ -9,9 +9,9 @@
 #include "mainmenu/model/HeliSwash.h"
 #include "mainmenu/model/ModelImageForm.h"
 #include "mainmenu/model/ModelPictures.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/ModelEdit.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 
 namespace {

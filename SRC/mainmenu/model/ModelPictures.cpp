@@ -5,7 +5,7 @@
 
 #include "graphics/IconShape.h"
 #include "graphics/ImageData.h"
-#include "model/Model.h"
+#include "model/record/Model.h"
 
 using namespace icon_shape;
 

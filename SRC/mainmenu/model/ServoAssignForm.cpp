@@ -9,9 +9,9 @@
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/WizardStep.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/ModelEdit.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
 #include "mainmenu/model/ServoSetupForm.h"
-#include "model/Model.h"
+#include "model/record/Model.h"
 #include "platform/Locale.h"
 #include "platform/String.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/Form.h"
-#include "model/DisplayedTelemetry.h"
+#include "model/record/DisplayedTelemetry.h"
 #include "platform/Vector.h"
 
 class Model;

@@ -1,6 +1,6 @@
 #include "mainmenu/model/ServoOutputOptions.h"
 
-#include "model/Model.h"
+#include "model/record/Model.h"
 #include "platform/Locale.h"
 
 namespace {

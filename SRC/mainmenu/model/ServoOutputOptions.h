@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/OutputCodes.h"
+#include "model/record/OutputCodes.h"
 #include "platform/String.h"
 #include "platform/Vector.h"
 

@@ -18,9 +18,9 @@
 #include "mainmenu/model/OutputHoldIcon.h"
 #include "mainmenu/model/ServoBalancerCurve.h"
 #include "mainmenu/model/ServoDetailForm.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/ModelEdit.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 
 #include <algorithm>

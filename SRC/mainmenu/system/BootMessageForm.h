@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/Form.h"
-#include "model/ModelStore.h"
+#include "model/files/ModelStore.h"
 
 #include <cstdint>
 

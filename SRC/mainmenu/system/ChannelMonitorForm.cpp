@@ -8,10 +8,10 @@
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
-#include "model/Config.h"
-#include "model/Model.h"
-#include "model/ModelEdit.h"
-#include "model/SystemStatus.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
+#include "model/system/SystemStatus.h"
 #include "platform/Locale.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "mainmenu/system/SystemFormStyle.h"
 #include "mainmenu/system/SystemPictures.h"
 #include "mainmenu/system/SystemQuestions.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/Form.h"
-#include "model/PhysicalControls.h"
+#include "model/system/PhysicalControls.h"
 
 #include <cstdint>
 

@@ -12,7 +12,7 @@
 #include "gui/widgets/Spacer.h"
 #include "mainmenu/system/SystemFormStyle.h"
 #include "mainmenu/system/SystemPictures.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 
 namespace {

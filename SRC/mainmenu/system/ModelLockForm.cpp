@@ -10,9 +10,9 @@
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
 #include "mainmenu/system/SystemLoads.h"
-#include "model/Config.h"
-#include "model/SaveAll.h"
-#include "model/UiNotifier.h"
+#include "model/files/SaveAll.h"
+#include "model/system/Config.h"
+#include "model/system/UiNotifier.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 

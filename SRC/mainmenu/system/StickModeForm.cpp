@@ -9,7 +9,7 @@
 #include "gui/Keys.h"
 #include "gui/widgets/IconPaint.h"
 #include "mainmenu/system/SystemPictures.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 #include "platform/Locale.h"
 
 namespace {

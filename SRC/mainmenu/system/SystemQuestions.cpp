@@ -3,7 +3,7 @@
 #include "gui/FormFactory.h"
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/MessageBoxForm.h"
-#include "model/Config.h"
+#include "model/system/Config.h"
 
 bool passModelLock()
 {

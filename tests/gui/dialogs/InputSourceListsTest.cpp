@@ -8,8 +8,8 @@
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/TextLabel.h"
-#include "model/FlightMode.h"
-#include "model/ModelFunction.h"
+#include "model/record/FlightMode.h"
+#include "model/record/ModelFunction.h"
 #include "support/GoldenImage.h"
 
 #include <string>

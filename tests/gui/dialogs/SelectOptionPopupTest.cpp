@@ -9,7 +9,7 @@
 #include "gui/widgets/OptionSelector.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/TextLabel.h"
-#include "model/DisplayedTelemetry.h"
+#include "model/record/DisplayedTelemetry.h"
 #include "platform/String.h"
 #include "support/GoldenImage.h"
 

@@ -4,7 +4,7 @@
 #include "gui/Toast.h"
 #include "mainmenu/ControlsPictureForm.h"
 #include "mainmenu/model/ControlsChangedForm.h"
-#include "model/SystemStatus.h"
+#include "model/system/SystemStatus.h"
 #include "support/GoldenImage.h"
 
 #include <vector>

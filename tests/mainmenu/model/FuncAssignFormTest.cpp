@@ -8,7 +8,7 @@
 #include "mainmenu/model/FuncAssignForm.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ModelMenuRegistration.h"
-#include "model/ModelSwitchSources.h"
+#include "model/tick/ModelSwitchSources.h"
 #include "support/GoldenImage.h"
 
 #include <functional>

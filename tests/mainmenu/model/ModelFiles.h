@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Config.h"
-#include "model/Model.h"
+#include "model/record/Model.h"
+#include "model/system/Config.h"
 #include "support/TempWorkDir.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "mainmenu/model/ModelFunctionRules.h"
 
-#include "model/Config.h"
-#include "model/Model.h"
+#include "model/record/Model.h"
+#include "model/system/Config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "mainmenu/model/ModelPictures.h"
 
 #include "graphics/ImageData.h"
-#include "model/Model.h"
+#include "model/record/Model.h"
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>

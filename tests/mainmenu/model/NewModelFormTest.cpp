@@ -14,7 +14,7 @@
 #include "mainmenu/model/ModelMenuRegistration.h"
 #include "mainmenu/model/NewModelForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
-#include "model/FlightMode.h"
+#include "model/record/FlightMode.h"
 #include "support/GoldenImage.h"
 
 #include <filesystem>

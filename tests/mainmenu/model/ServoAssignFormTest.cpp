@@ -5,7 +5,7 @@
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ServoAssignForm.h"
-#include "model/SystemStatus.h"
+#include "model/system/SystemStatus.h"
 #include "support/GoldenImage.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "graphics/LcdBridge.h"
 #include "gui/Keys.h"
 #include "mainmenu/model/ServoBalancerCurve.h"
-#include "model/Curves.h"
+#include "model/tick/Curves.h"
 #include "support/GoldenImage.h"
 
 #include <array>

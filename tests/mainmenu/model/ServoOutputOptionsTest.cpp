@@ -1,7 +1,7 @@
 #include "mainmenu/model/ServoOutputOptions.h"
 
 #include "mainmenu/model/ModelFunctionRules.h"
-#include "model/Model.h"
+#include "model/record/Model.h"
 
 #include <gtest/gtest.h>
 

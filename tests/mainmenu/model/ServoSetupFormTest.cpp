@@ -10,7 +10,7 @@
 #include "mainmenu/model/ServoBalancerCurve.h"
 #include "mainmenu/model/ServoDetailForm.h"
 #include "mainmenu/model/ServoSetupForm.h"
-#include "model/Telemetry.h"
+#include "model/record/Telemetry.h"
 #include "support/GoldenImage.h"
 
 #include <cstring>

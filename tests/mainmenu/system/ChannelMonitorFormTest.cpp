@@ -5,8 +5,8 @@
 #include "gui/widgets/Row.h"
 #include "mainmenu/system/ChannelMonitorForm.h"
 #include "mainmenu/system/SystemMenuRegistration.h"
-#include "model/SwitchItem.h"
-#include "model/SystemStatus.h"
+#include "model/record/SwitchItem.h"
+#include "model/system/SystemStatus.h"
 #include "support/GoldenImage.h"
 
 #include <memory>

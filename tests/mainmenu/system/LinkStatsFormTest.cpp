@@ -5,7 +5,7 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/system/LinkStatsForm.h"
-#include "model/SystemStatus.h"
+#include "model/system/SystemStatus.h"
 #include "support/GoldenImage.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "gui/FormFactory.h"
 #include "gui/Toast.h"
-#include "model/Config.h"
-#include "model/SystemStatus.h"
+#include "model/system/Config.h"
+#include "model/system/SystemStatus.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,0 +1,103 @@
+#include "devices/bus/SerialParameters.h"
+
+#include <QCoreApplication>
+#include <QReadLocker>
+#include <QSettings>
+#include <QWriteLocker>
+
+namespace {
+
+constexpr char Organisation[] = "Orvo";
+constexpr char Group[] = "Serial";
+constexpr char DefaultSimAddr[] = "127.0.0.1";
+
+QSettings openStore()
+{
+    return QSettings(Organisation, QCoreApplication::applicationName());
+}
+
+// The store's value of the key, or the default written into the store.
+QVariant valueOrDefault(QSettings& store, const char* key, const QVariant& fallback)
+{
+    if (store.contains(key)) {
+        return store.value(key);
+    }
+    store.setValue(key, fallback);
+    return fallback;
+}
+
+} // namespace
+
+SerialParameters::SerialParameters(QObject* parent) : QObject(parent)
+{
+    QSettings store = openStore();
+    store.beginGroup(Group);
+    portName_ = store.value("port").toString();
+    simEnabled_ = valueOrDefault(store, "sim", false).toBool();
+    simPortRx_ = valueOrDefault(store, "simPortRx", DefaultSimPortRx).toInt();
+    simPortTx_ = valueOrDefault(store, "simPortTx", DefaultSimPortTx).toInt();
+    simAddr_ = valueOrDefault(store, "simAddr", QString(DefaultSimAddr)).toString();
+    store.endGroup();
+}
+
+QString SerialParameters::portName() const
+{
+    QReadLocker guard(&lock_);
+    return portName_;
+}
+
+QString SerialParameters::errorText() const
+{
+    QReadLocker guard(&lock_);
+    return errorText_;
+}
+
+bool SerialParameters::portOpen() const
+{
+    QReadLocker guard(&lock_);
+    return portOpen_;
+}
+
+bool SerialParameters::simEnabled() const
+{
+    QReadLocker guard(&lock_);
+    return simEnabled_;
+}
+
+QString SerialParameters::simAddr() const
+{
+    QReadLocker guard(&lock_);
+    return simAddr_;
+}
+
+int SerialParameters::simPortRx() const
+{
+    QReadLocker guard(&lock_);
+    return simPortRx_;
+}
+
+int SerialParameters::simPortTx() const
+{
+    QReadLocker guard(&lock_);
+    return simPortTx_;
+}
+
+void SerialParameters::setPortName(const QString& name)
+{
+    QWriteLocker guard(&lock_);
+    portName_ = name;
+    QSettings store = openStore();
+    store.setValue(QStringLiteral("Serial/port"), name);
+}
+
+void SerialParameters::setOpenStatus(bool open)
+{
+    QWriteLocker guard(&lock_);
+    portOpen_ = open;
+}
+
+void SerialParameters::setErrorString(const QString& text)
+{
+    QWriteLocker guard(&lock_);
+    errorText_ = text;
+}

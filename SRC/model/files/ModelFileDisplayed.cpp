@@ -1,0 +1,285 @@
+#include "model/files/ModelFileDisplayed.h"
+
+#include "model/files/ModelFileArrays.h"
+#include "model/files/ModelFileFields.h"
+#include "model/record/Model.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr const char* TelemetryControlType = "Tel-Ctrl";
+constexpr const char* DisplayedItemType = "Telemetry";
+constexpr int SettingsCount = 4;
+constexpr int ResultCannotGrow = 5;
+
+// Elements of a "UlvoData" entry array.
+enum ServoTelemetryElement
+{
+    ElementDevice,
+    ElementIndex,
+    ElementAnswerKey,
+    ElementExtra,
+    ElementOffset,
+    ElementWidth,
+    ElementLabel,
+    ElementUnit,
+    ElementDecimals,
+    RequiredIntegers = ElementLabel,
+};
+
+// The four integers of a settings array; false when one is missing.
+bool readSettings(JsonObject* element, const char* key, int32_t (&values)[SettingsCount])
+{
+    JsonArray* array = jsonGetArray(key, element);
+    for (int i = 0; i < SettingsCount; ++i) {
+        const int32_t* value = jsonArrayInt(i, array);
+        if (!value) {
+            return false;
+        }
+        values[i] = *value;
+    }
+    return true;
+}
+
+// "Prop-Data": [lower, middle, upper, smoothing] over -100, 0, 100, 0.
+int readProportional(JsonObject* element, TelemetryControl& item)
+{
+    item.data = {};
+    item.data.proportional.lowerValue = -100;
+    item.data.proportional.upperValue = 100;
+    int32_t values[SettingsCount];
+    if (!readSettings(element, "Prop-Data", values)) {
+        return 1;
+    }
+    item.data.proportional.lowerValue = values[0];
+    item.data.proportional.middleValue = values[1];
+    item.data.proportional.upperValue = values[2];
+    item.data.proportional.smoothing =
+        static_cast<uint8_t>(constrainInt(values[3], 0, TelemetryProportional::MaxSmoothing));
+    return 0;
+}
+
+// "Bin-Data": [compare mode, delay, threshold, hysteresis] over all 0.
+int readTwoState(JsonObject* element, TelemetryControl& item)
+{
+    item.data = {};
+    int32_t values[SettingsCount];
+    if (!readSettings(element, "Bin-Data", values)) {
+        return 1;
+    }
+    item.data.twoState.compareMode = constrainInt(values[0], 0, TelemetryTwoState::MaxCompareMode);
+    item.data.twoState.delay =
+        static_cast<uint8_t>(constrainInt(values[1], 0, TelemetryTwoState::MaxDelay));
+    item.data.twoState.threshold = values[2];
+    item.data.twoState.hysteresis = values[3];
+    return 0;
+}
+
+int writeSettings(JsonDoc& writer, const char* key, const int32_t (&values)[SettingsCount])
+{
+    return writeIntArrayMember(writer, key, values, SettingsCount);
+}
+
+// Copies at most Size - 1 bytes of the text, cut back to the start of a
+// UTF-8 character, and clears the rest of the field.
+template <size_t Size> void copyTextCut(char (&field)[Size], const String& text)
+{
+    size_t length = std::min<size_t>(text.length(), Size - 1);
+    while (length > 0 && length < text.length() &&
+           (static_cast<uint8_t>(text.byteAt(static_cast<int>(length))) & 0xC0) == 0x80) {
+        --length;
+    }
+    std::memset(field, 0, Size);
+    std::memcpy(field, text.c_str(), length);
+}
+
+// The text of a character field, terminated even when the field is full.
+template <size_t Size> void terminatedCopy(char (&out)[Size + 1], const char (&field)[Size])
+{
+    std::memcpy(out, field, Size);
+    out[Size] = '\0';
+}
+
+// One entry array into *entry (cleared first); false when an element of
+// 0..7 is missing or of another type.
+bool readServoTelemetryEntry(JsonArray* fields, ServoTelemetryItem* entry)
+{
+    int32_t values[RequiredIntegers];
+    for (int i = 0; i < RequiredIntegers; ++i) {
+        const int32_t* value = jsonArrayInt(i, fields);
+        if (!value) {
+            return false;
+        }
+        values[i] = *value;
+    }
+    const String* label = jsonArrayString(ElementLabel, fields);
+    const String* unit = jsonArrayString(ElementUnit, fields);
+    if (!label || !unit) {
+        return false;
+    }
+    entry->clear();
+    entry->deviceId = static_cast<uint32_t>(values[ElementDevice]);
+    entry->index = static_cast<uint8_t>(values[ElementIndex]);
+    entry->answerKey = static_cast<uint8_t>(values[ElementAnswerKey]);
+    entry->extra = static_cast<uint8_t>(values[ElementExtra]);
+    entry->valueOffset = static_cast<uint8_t>(values[ElementOffset]);
+    entry->valueType = static_cast<uint8_t>((entry->valueType & ~ServoTelemetryItem::WidthMask) |
+                                            (values[ElementWidth] & ServoTelemetryItem::WidthMask));
+    copyTextCut(entry->label, *label);
+    copyTextCut(entry->unit, *unit);
+    const int32_t* decimals = jsonArrayInt(ElementDecimals, fields);
+    entry->decimals = decimals ? static_cast<uint8_t>(*decimals) : 0;
+    return true;
+}
+
+} // namespace
+
+int readTelemetryControlJson(Model& model, JsonObject* element)
+{
+    const int32_t* index = jsonGetInt("Index", element);
+    if (!index || *index < 0) {
+        return 1;
+    }
+    TelemetryControl* item = model.telemetryControl(*index);
+    if (!item) {
+        return 0;
+    }
+    readBitMember<uint8_t>(element, "Enabled", &item->flags, TelemetryControl::FlagEnabled);
+    readTextMember(element, "Label", &item->label);
+    int32_t sensorId = 0;
+    if (readIntMember(element, "Sensor-ID", &sensorId)) {
+        item->sensorId = static_cast<uint32_t>(sensorId);
+    }
+    readByteMember(element, "Param", &item->param);
+    readByteMember(element, "Decimals", &item->decimals);
+    uint8_t defaultValue = 0;
+    if (readByteMember(element, "Default", &defaultValue)) {
+        item->defaultValue = static_cast<int8_t>(defaultValue);
+    }
+    readSwitchMember(element, "Switch", &item->enableSwitch);
+    readBitMember<uint8_t>(element, "Prop", &item->flags, TelemetryControl::FlagProportional);
+    if (item->flags & TelemetryControl::FlagProportional) {
+        return readProportional(element, *item);
+    }
+    return readTwoState(element, *item);
+}
+
+int writeTelemetryControlsData(JsonDoc& writer, const Model& model)
+{
+    for (uint16_t i = 0; i < model.telemetryControls.count(); ++i) {
+        const TelemetryControl& item = model.telemetryControls[i];
+        const bool proportional = (item.flags & TelemetryControl::FlagProportional) != 0;
+        writer.beginObject();
+        writeTextMember(writer, "Type", TelemetryControlType);
+        writeIntMember(writer, "Index", i);
+        writeFlagMember(writer, "Enabled", (item.flags & TelemetryControl::FlagEnabled) != 0);
+        writeTextMember(writer, "Label", item.label.c_str());
+        writeIntMember(writer, "Sensor-ID", static_cast<int32_t>(item.sensorId));
+        writeIntMember(writer, "Param", item.param);
+        writeIntMember(writer, "Decimals", item.decimals);
+        writeIntMember(writer, "Default", item.defaultValue);
+        writeSwitchMember(writer, "Switch", item.enableSwitch);
+        writeFlagMember(writer, "Prop", proportional);
+        if (proportional) {
+            const TelemetryProportional& settings = item.data.proportional;
+            writeSettings(writer, "Prop-Data",
+                          {settings.lowerValue, settings.middleValue, settings.upperValue,
+                           settings.smoothing});
+        } else {
+            const TelemetryTwoState& settings = item.data.twoState;
+            writeSettings(
+                writer, "Bin-Data",
+                {settings.compareMode, settings.delay, settings.threshold, settings.hysteresis});
+        }
+        writer.endObject();
+    }
+    return writer.result();
+}
+
+int readServoTelemetrySection(Model& model, JsonObject* section)
+{
+    JsonArray* entries = jsonGetArray("Data", section);
+    if (!entries) {
+        return 0;
+    }
+    for (int i = 0; i < entries->count(); ++i) {
+        ServoTelemetryItem entry =
+            i < ServoTelemetryItem::Count ? model.servoTelemetry[i] : ServoTelemetryItem();
+        if (!readServoTelemetryEntry(jsonArrayArray(i, entries), &entry)) {
+            return 1;
+        }
+        if (i < ServoTelemetryItem::Count) {
+            model.servoTelemetry[i] = entry;
+        } else if (entry.inUse()) {
+            break;
+        }
+    }
+    return 0;
+}
+
+int writeServoTelemetryData(JsonDoc& writer, const Model& model)
+{
+    for (const ServoTelemetryItem& entry : model.servoTelemetry) {
+        char label[sizeof entry.label + 1];
+        char unit[sizeof entry.unit + 1];
+        terminatedCopy(label, entry.label);
+        terminatedCopy(unit, entry.unit);
+        writer.beginArray();
+        writer.writeInt(static_cast<int32_t>(entry.deviceId));
+        writer.writeInt(entry.index);
+        writer.writeInt(entry.answerKey);
+        writer.writeInt(entry.extra);
+        writer.writeInt(entry.valueOffset);
+        writer.writeInt(entry.width());
+        writer.writeString(label);
+        writer.writeString(unit);
+        writer.writeInt(entry.decimals);
+        writer.endArray();
+    }
+    return writer.result();
+}
+
+int readDisplayedItemJson(Model& model, JsonObject* element)
+{
+    const int32_t* flightMode = jsonGetInt("Flight-Mode", element);
+    if (!flightMode || *flightMode < 0) {
+        return 1;
+    }
+    if (*flightMode >= std::min<int>(model.flightModeCount, FlightMode::MaxModes)) {
+        return 0;
+    }
+    auto& items = model.flightModes[*flightMode].displayedItems;
+    if (items.count() >= TimerTelemList::MaxItems) {
+        return 0;
+    }
+    uint8_t type = TimerTelemList::TypeEmpty;
+    readClampedMember(element, "Item-Type", TimerTelemList::TypeEmpty,
+                      TimerTelemList::TypeLuaWindow, &type);
+    // The packed record's 32-bit id goes through a local.
+    int32_t id = -1;
+    readIntMember(element, "ID", &id);
+    TimerTelemList item{type, id, 0};
+    readByteMember(element, "Param", &item.itemParam);
+    readBitMember<uint8_t>(element, "DblSize", &item.kind, TimerTelemList::DoubleSize);
+    return items.append(item) != 0 ? ResultCannotGrow : 0;
+}
+
+int writeDisplayedTelemetryData(JsonDoc& writer, const Model& model)
+{
+    const int modes = std::min<int>(model.flightModeCount, FlightMode::MaxModes);
+    for (int f = 0; f < modes; ++f) {
+        for (const TimerTelemList& item : model.flightModes[f].displayedItems) {
+            writer.beginObject();
+            writeTextMember(writer, "Type", DisplayedItemType);
+            writeIntMember(writer, "Flight-Mode", f);
+            writeIntMember(writer, "Item-Type", item.type());
+            writeIntMember(writer, "ID", item.itemId);
+            writeIntMember(writer, "Param", item.itemParam);
+            writeFlagMember(writer, "DblSize", item.isDoubleSize());
+            writer.endObject();
+        }
+    }
+    return writer.result();
+}

@@ -1,0 +1,100 @@
+#include "model/files/ModelFileFields.h"
+
+#include <cstring>
+
+namespace {
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+bool typeNameEquals(const char* a, const char* b)
+{
+    if (!a || !b) {
+        return false;
+    }
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (lowerAscii(*a) != lowerAscii(*b)) {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+bool readIntMember(JsonObject* section, const char* key, int32_t* field)
+{
+    const int32_t* value = jsonGetInt(key, section);
+    if (!value) {
+        return false;
+    }
+    std::memcpy(field, value, sizeof(int32_t));
+    return true;
+}
+
+bool readByteMember(JsonObject* section, const char* key, uint8_t* field)
+{
+    const int32_t* value = jsonGetInt(key, section);
+    if (!value) {
+        return false;
+    }
+    *field = static_cast<uint8_t>(*value & 0xFF);
+    return true;
+}
+
+bool readFlagMember(JsonObject* section, const char* key, bool* on)
+{
+    const int32_t* value = jsonGetInt(key, section);
+    if (!value) {
+        return false;
+    }
+    *on = *value != 0;
+    return true;
+}
+
+bool readSwitchMember(JsonObject* section, const char* key, SwitchItem* item)
+{
+    const String* text = jsonGetString(key, section);
+    if (!text) {
+        return false;
+    }
+    readSwitchItem(text->c_str(), *item);
+    return true;
+}
+
+bool readTextMember(JsonObject* section, const char* key, String* text)
+{
+    const String* value = jsonGetString(key, section);
+    if (!value) {
+        return false;
+    }
+    return text->assign(*value) == 0;
+}
+
+int writeIntMember(JsonDoc& writer, const char* key, int32_t value)
+{
+    writer.writeKey(key);
+    writer.writeInt(value);
+    return writer.endMember();
+}
+
+int writeFlagMember(JsonDoc& writer, const char* key, bool on)
+{
+    return writeIntMember(writer, key, on ? 1 : 0);
+}
+
+int writeTextMember(JsonDoc& writer, const char* key, const char* text)
+{
+    writer.writeKey(key);
+    writer.writeString(text);
+    return writer.endMember();
+}
+
+int writeSwitchMember(JsonDoc& writer, const char* key, const SwitchItem& item)
+{
+    writer.writeKey(key);
+    writeSwitchItem(writer, item);
+    return writer.endMember();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "model/record/SwitchItem.h"
+#include "platform/JsonDoc.h"
+#include "platform/JsonValue.h"
+#include "platform/Numeric.h"
+#include "platform/String.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Member helpers shared by the section readers and writers of the model file.
+//
+// Readers never refuse a value: an absent member (or one of another JSON
+// type) leaves the field unchanged and answers false, integers are clamped to
+// the field's range, texts that do not fit are not taken.
+
+// ASCII comparison ignoring letter case ("Type" values and section names).
+bool typeNameEquals(const char* a, const char* b);
+
+// --- Readers ---
+// Fields are written with memcpy, so they may be members of packed records.
+
+// The integer member into *field, clamped to [low, high]; false when absent.
+template <typename T>
+bool readClampedMember(JsonObject* section, const char* key, int32_t low, int32_t high, T* field)
+{
+    const int32_t* value = jsonGetInt(key, section);
+    if (!value) {
+        return false;
+    }
+    const T clamped = static_cast<T>(constrainInt(*value, low, high));
+    std::memcpy(field, &clamped, sizeof(T));
+    return true;
+}
+
+// The integer member copied as it is (identifiers, 32-bit values).
+bool readIntMember(JsonObject* section, const char* key, int32_t* field);
+
+// The low 8 bits of the integer member.
+bool readByteMember(JsonObject* section, const char* key, uint8_t* field);
+
+// A 0/1 member: *on = value != 0.
+bool readFlagMember(JsonObject* section, const char* key, bool* on);
+
+// A 0/1 member into the bits of `mask`: set for a non-zero value, else cleared.
+template <typename T> bool readBitMember(JsonObject* section, const char* key, T* bits, T mask)
+{
+    bool on = false;
+    if (!readFlagMember(section, key, &on)) {
+        return false;
+    }
+    T current;
+    std::memcpy(&current, bits, sizeof(T));
+    current = static_cast<T>(on ? (current | mask) : (current & ~mask));
+    std::memcpy(bits, &current, sizeof(T));
+    return true;
+}
+
+// The text form of a control source, parsed into *item (a malformed text
+// leaves the item cleared).
+bool readSwitchMember(JsonObject* section, const char* key, SwitchItem* item);
+
+// The text member assigned to *text under the String rules (a text that does
+// not fit leaves it unchanged).
+bool readTextMember(JsonObject* section, const char* key, String* text);
+
+// Copies a text into a fixed character field when it fits (at most Size - 1
+// bytes); false, field unchanged, for a null or longer text.
+template <size_t Size> bool copyTextIfFits(char (&field)[Size], const String* text)
+{
+    if (!text || text->length() >= Size) {
+        return false;
+    }
+    std::memcpy(field, text->c_str(), text->length());
+    std::memset(field + text->length(), 0, Size - text->length());
+    return true;
+}
+
+// --- Writers (each answers the writer's latched result) ---
+
+int writeIntMember(JsonDoc& writer, const char* key, int32_t value);
+int writeFlagMember(JsonDoc& writer, const char* key, bool on);
+int writeTextMember(JsonDoc& writer, const char* key, const char* text);
+int writeSwitchMember(JsonDoc& writer, const char* key, const SwitchItem& item);

@@ -1,0 +1,383 @@
+#include "model/files/ModelStore.h"
+
+#include "model/files/ModelFileFields.h"
+#include "model/files/ModelFileReader.h"
+#include "model/files/ModelFileWriter.h"
+#include "model/record/Model.h"
+#include "model/system/Config.h"
+#include "platform/FileLayer.h"
+#include "platform/FileSave.h"
+#include "platform/JsonStream.h"
+#include "platform/Locale.h"
+#include "platform/ResultCode.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
+// Loading and saving model files, and the model selection list over ./Model.
+
+namespace {
+
+constexpr const char* ModelFolder = "./Model";
+constexpr const char* TempFile = "./tmp";
+constexpr const char* SwapFile = "./Model/swap.tmp";
+constexpr int MaxFileName = Model::FileNameSize - 1;
+constexpr int GeneratedNameLength = 8; // prefix and the start of the model's name
+constexpr int MaxPrefix = 9999;
+constexpr int PageSize = 20;
+constexpr int HeaderDone = ResultFileCorrupted; // ends a header parse early
+
+constexpr int16_t ServiceServoCode = 288;
+constexpr uint8_t ServiceDisplayedParams[] = {7, 9};
+
+// Every flight mode in use holds one function spec per function and one
+// mix value per free mix.
+bool flightModesMatchLists(const Model& model)
+{
+    for (int i = 0; i < model.flightModeCount && i < FlightMode::MaxModes; ++i) {
+        const FlightMode& mode = model.flightModes[i];
+        if (mode.functionSpecs.count() != model.functions.count() ||
+            mode.mixValues.count() != model.freeMixes.count()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The test model of service mode: a general model with two displayed items,
+// one servo and one user function on physical control 1.
+void buildServiceModel(Model& model)
+{
+    model.modelType = Model::TypeGeneral;
+    FlightMode& mode = model.flightModes[0];
+    mode = FlightMode();
+    mode.id = 1;
+    mode.label = Locale::builtinText(TextId::Default750);
+    model.flightModeCount = 1;
+    for (uint8_t param : ServiceDisplayedParams) {
+        TimerTelemList item;
+        item.kind = TimerTelemList::TypeBuiltinTile | TimerTelemList::DoubleSize;
+        item.itemParam = param;
+        mode.displayedItems.append(item);
+    }
+    if (ModelServo* servo = model.servo(0)) {
+        servo->servoCode = ServiceServoCode;
+    }
+    ModelFunction function(FunctionId::FirstUser);
+    function.label = "PPMtest";
+    function.control.assignProportional(0, 1);
+    if (model.functions.append(function) == 0) {
+        mode.functionSpecs.append(FunctionSpec(FunctionId::FirstUser));
+    }
+}
+
+// The file name a load stores: the given name, or the last part of a path
+// (at most its last 14 characters); a path without a separator keeps the
+// "Filename" read from the file. A name that is no model file name is not
+// kept.
+void storeLoadedFileName(Model& model, const char* text, bool isPath)
+{
+    const char* name = text;
+    if (isPath) {
+        const char* slash = std::strrchr(text, '/');
+        const char* backslash = std::strrchr(text, '\\');
+        const char* separator = slash > backslash ? slash : backslash;
+        if (!separator) {
+            return;
+        }
+        name = separator + 1;
+        const size_t length = std::strlen(name);
+        if (length > MaxFileName) {
+            name += length - MaxFileName;
+        }
+    }
+    setCharField(model.fileName, isModelFileName(name) ? name : "");
+}
+
+// The model's part of a generated file name: its name in the device
+// character set, without bytes above 127 and without the bytes a plain file
+// name cannot hold.
+void generatedNamePart(const Model& model, char* out, int maximum)
+{
+    String source = model.name;
+    String converted;
+    source.toDeviceCharset(converted, 0);
+    converted.stripNonAscii();
+    int length = 0;
+    for (const char* p = converted.c_str(); *p && length < maximum; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != 0x7F && c != '/' && c != '\\' && c != ':') {
+            out[length++] = *p;
+        }
+    }
+    out[length] = '\0';
+}
+
+// Gives a model without a file name "NNNN" + the start of its name +
+// ".jsn", with the first number from 0001 on whose file does not exist yet:
+// 0, or 20 when every number is taken.
+int generateFileName(Model& model)
+{
+    char part[GeneratedNameLength] = {};
+    generatedNamePart(model, part, GeneratedNameLength - ModelListItem::PrefixLength);
+    for (int prefix = 1; prefix <= MaxPrefix; ++prefix) {
+        char candidate[32];
+        std::snprintf(candidate, sizeof candidate, "%04d%s.jsn", prefix, part);
+        String path;
+        FileInfo info;
+        if (modelFilePath(candidate, &path) == 0 && fileStat(path.c_str(), &info) == 0) {
+            setCharField(model.fileName, candidate);
+            return ResultOk;
+        }
+    }
+    return ResultModelSaveFailed;
+}
+
+// A model file name of the folder listing.
+struct ModelFileName
+{
+    char name[Model::FileNameSize] = {};
+};
+
+struct ModelFileNameOrder
+{
+    static int compare(const ModelFileName& a, const ModelFileName& b)
+    {
+        return std::strcmp(a.name, b.name);
+    }
+    template <typename Key> static int compareKey(const Key& key, const ModelFileName& e)
+    {
+        return std::strcmp(key, e.name);
+    }
+};
+
+using ModelFileNames = Vector<ModelFileName, ModelFileNameOrder>;
+
+// Every model file name in ./Model, sorted.
+void listModelFiles(ModelFileNames& names)
+{
+    DirHandle folder = nullptr;
+    if (dirOpen(ModelFolder, &folder) != 0) {
+        return;
+    }
+    FileInfo info;
+    while (dirRead(ModelFolder, &folder, &info) == 0) {
+        if ((info.attributes & FileAttributeFolder) == 0 && isModelFileName(info.name.c_str())) {
+            ModelFileName entry;
+            setCharField(entry.name, info.name.c_str());
+            names.append(entry);
+        }
+    }
+    dirClose(&folder);
+    names.sort();
+}
+
+// "prefix of `prefixFrom`" + "own part of `partFrom`" into out; false when it
+// is no model file name.
+bool exchangedName(const char* prefixFrom, const char* partFrom, char* out)
+{
+    std::snprintf(out, Model::FileNameSize, "%.4s%s", prefixFrom,
+                  std::strlen(partFrom) > ModelListItem::PrefixLength
+                      ? partFrom + ModelListItem::PrefixLength
+                      : "");
+    return isModelFileName(out);
+}
+
+// Renames the two files onto each other's names through a third name;
+// undoes what was done when a step fails. 0 or the failing result.
+int renameCrosswise(const String& oldA, const String& oldB, const String& newA, const String& newB)
+{
+    int result = fileRename(oldA.c_str(), SwapFile);
+    if (result != 0) {
+        return result;
+    }
+    result = fileRename(oldB.c_str(), newA.c_str());
+    if (result != 0) {
+        fileRename(SwapFile, oldA.c_str());
+        return result;
+    }
+    result = fileRename(SwapFile, newB.c_str());
+    if (result != 0) {
+        fileRename(newA.c_str(), oldB.c_str());
+        fileRename(SwapFile, oldA.c_str());
+    }
+    return result;
+}
+
+} // namespace
+
+int Model::load(const char* text, bool isPath)
+{
+    Config& config = appConfig();
+    clear(true);
+    if (config.serviceMode != 0) {
+        buildServiceModel(*this);
+        return ResultOk;
+    }
+
+    String path;
+    bool pathOk = false;
+    if (isPath) {
+        pathOk = text && path.assign(text) == 0 && path.length() > 0;
+    } else {
+        pathOk = modelFilePath(text, &path) == 0;
+    }
+    int result = ResultModelOpenFailed;
+    if (pathOk) {
+        result = readModelDocument(*this, jsonFileSource, const_cast<char*>(path.c_str()));
+    }
+    if (result == 0) {
+        storeLoadedFileName(*this, text, isPath);
+        if (!flightModesMatchLists(*this)) {
+            result = ResultModelOpenFailed;
+        }
+    }
+    if (result != 0) {
+        clear(true);
+    }
+    ensureDefaultContent();
+    sortLists();
+    telemetryItems.sort();
+    if (result != 0) {
+        return ResultModelOpenFailed;
+    }
+    runState = RunLoaded;
+    config.setColor(colorScheme);
+    modelFlags |= FlagReadFromFile;
+    return ResultOk;
+}
+
+int Model::save(bool force)
+{
+    if (appConfig().serviceMode != 0 || (modified == 0 && !force) || runState == RunNone) {
+        return ResultOk;
+    }
+    if (!listsIntact()) {
+        return ResultModelSaveFailed;
+    }
+    dirMake(ModelFolder);
+    if (fileName[0] == '\0' && generateFileName(*this) != 0) {
+        return ResultModelSaveFailed;
+    }
+    String path;
+    if (modelFilePath(fileName, &path) != 0) {
+        return ResultModelSaveFailed;
+    }
+    const int result = saveFile(path.c_str(), TempFile, [this](FileHandle* file) {
+        return writeModelDocument(*this, jsonHandleSink, file) == 0 ? ResultOk
+                                                                    : ResultModelSaveFailed;
+    });
+    if (result == ResultOpenFailed) {
+        return ResultModelSaveFailed;
+    }
+    if (result == ResultOk) {
+        modified = 0;
+    }
+    return result;
+}
+
+bool readModelHeader(JsonValue* value, int* result, void* target)
+{
+    JsonObject* section = value->asObject();
+    if (!section) {
+        return true;
+    }
+    const String* type = jsonGetString("Type", section);
+    if (!type) {
+        return true;
+    }
+    if (!typeNameEquals("Global", type->c_str())) {
+        return false;
+    }
+    ModelListItem& item = *static_cast<ModelListItem*>(target);
+    if (!readIntMember(section, "Receiver-ID1", &item.receiverId)) {
+        readIntMember(section, "Receiver-ID", &item.receiverId);
+    }
+    readClampedMember(section, "Model-Type", Model::TypeAircraft, Model::TypeMulticopter,
+                      &item.modelType);
+    readTextMember(section, "Name", &item.name);
+    readTextMember(section, "Desc", &item.description);
+    *result = HeaderDone;
+    return false;
+}
+
+int readModelListItem(const char* fileName, ModelListItem* item)
+{
+    String path;
+    if (modelFilePath(fileName, &path) != 0) {
+        return ResultModelOpenFailed;
+    }
+    JsonDoc doc;
+    const int result = jsonParseFile(doc, path.c_str(), readModelHeader, item);
+    return result == 0 || result == HeaderDone ? ResultOk : ResultModelOpenFailed;
+}
+
+std::unique_ptr<ModelList> buildModelListPage(int first, int* total)
+{
+    ModelFileNames names;
+    listModelFiles(names);
+    if (total) {
+        *total = names.count();
+    }
+    std::unique_ptr<ModelList> page(new (std::nothrow) ModelList(PageSize));
+    if (!page) {
+        return page;
+    }
+    for (int i = first < 0 ? 0 : first; i < names.count() && page->count() < PageSize; ++i) {
+        ModelListItem item;
+        const char* fileName = names[static_cast<uint16_t>(i)].name;
+        readModelListItem(fileName, &item);
+        setCharField(item.fileName, fileName);
+        item.number = static_cast<uint16_t>(i + 1);
+        if (page->append(std::move(item)) != 0) {
+            break;
+        }
+    }
+    return page;
+}
+
+int swapModelListItems(ModelListItem* a, ModelListItem* b)
+{
+    if (!a || !b || a == b) {
+        return ResultOk;
+    }
+    char nameA[Model::FileNameSize];
+    char nameB[Model::FileNameSize];
+    String oldPathA;
+    String oldPathB;
+    String newPathA;
+    String newPathB;
+    if (!exchangedName(a->fileName, b->fileName, nameA) ||
+        !exchangedName(b->fileName, a->fileName, nameB) ||
+        modelFilePath(a->fileName, &oldPathA) != 0 || modelFilePath(b->fileName, &oldPathB) != 0 ||
+        modelFilePath(nameA, &newPathA) != 0 || modelFilePath(nameB, &newPathB) != 0) {
+        return ResultOpenFailed;
+    }
+    const int result = renameCrosswise(oldPathA, oldPathB, newPathA, newPathB);
+    if (result != 0) {
+        return result;
+    }
+
+    Config& config = appConfig();
+    const char* runningName = nullptr;
+    if (std::strcmp(config.model.fileName, a->fileName) == 0) {
+        runningName = nameB; // model A now sits behind entry b
+    } else if (std::strcmp(config.model.fileName, b->fileName) == 0) {
+        runningName = nameA;
+    }
+    if (runningName) {
+        config.setModelFile(runningName);
+        setCharField(config.model.fileName, runningName);
+    }
+
+    std::swap(a->receiverId, b->receiverId);
+    std::swap(a->name, b->name);
+    std::swap(a->description, b->description);
+    std::swap(a->modelType, b->modelType);
+    std::swap(a->attributes, b->attributes);
+    setCharField(a->fileName, nameA);
+    setCharField(b->fileName, nameB);
+    return ResultOk;
+}

@@ -1,0 +1,241 @@
+#include "model/telemetry/TelemetryItems.h"
+
+#include "model/record/Model.h"
+#include "model/system/Config.h"
+#include "model/telemetry/TelemetryUnits.h"
+#include "model/tick/TimerRuntime.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t NotFound = 0xFFFFFFFF;
+constexpr uint8_t ServoTelemetryFlags = Telemetry::FlagLog | Telemetry::FlagUtf8;
+constexpr int LoggingEnabled = 2;
+
+// Divides (or multiplies) by 10 once for each decimal dropped (or added).
+int32_t rescale(int32_t v, int from, int to)
+{
+    int64_t result = v;
+    for (int i = to; i < from; ++i) {
+        result /= 10;
+    }
+    for (int i = from; i < to; ++i) {
+        result *= 10;
+        if (result > INT32_MAX || result < INT32_MIN) {
+            return result > 0 ? INT32_MAX : INT32_MIN;
+        }
+    }
+    return static_cast<int32_t>(result);
+}
+
+// The entry's current value, signed, at its stored width.
+int32_t servoTelemetryValue(const ServoTelemetryItem& entry)
+{
+    const int width = entry.valueType & ServoTelemetryItem::WidthMask;
+    const uint32_t raw = uint32_t(entry.value[0]) | uint32_t(entry.value[1]) << 8 |
+                         uint32_t(entry.value[2]) << 16 | uint32_t(entry.value[3]) << 24;
+    if (width == 1) {
+        return static_cast<int8_t>(raw);
+    }
+    if (width == 2) {
+        return static_cast<int16_t>(raw);
+    }
+    return static_cast<int32_t>(raw);
+}
+
+Telemetry servoTelemetryRecord(const ServoTelemetryItem& entry, int number)
+{
+    Telemetry record;
+    record.resetFor(ServoTelemetrySensorId, static_cast<uint8_t>(number + 1));
+    record.flags = entry.age == ServoTelemetryItem::NoValue
+                       ? ServoTelemetryFlags
+                       : ServoTelemetryFlags | Telemetry::FlagHasValues;
+    std::memcpy(record.label, entry.label, sizeof record.label);
+    record.label[Telemetry::LabelSize - 1] = '\0';
+    std::memcpy(record.unit, entry.unit, sizeof record.unit);
+    record.unit[Telemetry::UnitSize - 1] = '\0';
+    record.decimals = entry.decimals;
+    record.value = servoTelemetryValue(entry);
+    record.shownValue = record.value;
+    record.age = entry.age;
+    return record;
+}
+
+} // namespace
+
+// --- Telemetry record ---
+
+void Telemetry::reset()
+{
+    *this = Telemetry();
+}
+
+void Telemetry::resetFor(uint32_t sensor, uint8_t parameter)
+{
+    reset();
+    sensorId = sensor;
+    param = parameter;
+}
+
+void Telemetry::setValue(uint8_t type, int32_t v, uint8_t places)
+{
+    age = 0;
+    flags |= FlagNewValue;
+    if (!(flags & FlagHasValues)) {
+        flags |= FlagHasValues;
+        value = shownValue = minimum = maximum = reservedValue = v;
+        decimals = places;
+        dataType = type;
+        return;
+    }
+    value = v;
+    int32_t low = minimum;
+    int32_t high = maximum;
+    if (type == TypeDateTime || type == TypeGps) {
+        if (places != decimals || type != dataType) {
+            shownValue = v;
+        }
+    } else if (places != decimals) {
+        low = rescale(low, decimals, places);
+        high = rescale(high, decimals, places);
+        shownValue = v;
+    } else if (type != dataType) {
+        shownValue = v;
+    }
+    decimals = places;
+    dataType = type;
+    minimum = v < low ? v : low;
+    maximum = v > high ? v : high;
+}
+
+void Telemetry::clearValues()
+{
+    flags &= ~(FlagHasValues | FlagNewValue);
+    age = NoValue;
+    if (dataType != TypeGps) {
+        value = shownValue = minimum = maximum = reservedValue = 0;
+    }
+}
+
+const char* Telemetry::displayUnit() const
+{
+    char stored[UnitSize + 1];
+    std::memcpy(stored, unit, UnitSize);
+    stored[UnitSize] = '\0';
+    const int kind = unitKindOfText(stored);
+    if (kind == UnitKindTemperature) {
+        return appConfig().temperatureFahrenheit == 1 ? "\xDF"
+                                                        "F"
+                                                      : unit;
+    }
+    const char* text = unitChoiceText(kind, unitIndex);
+    return text ? text : unit;
+}
+
+int32_t metersToFeet(int32_t meters)
+{
+    const int64_t product = int64_t(meters) * 32808;
+    const int64_t quotient = product / 10000;
+    const int64_t remainder = product % 10000;
+    const int64_t feet = quotient + (remainder > 5000 ? 1 : 0);
+    return feet > INT32_MAX ? INT32_MAX
+                            : (feet < INT32_MIN ? INT32_MIN : static_cast<int32_t>(feet));
+}
+
+TelemetryLogFile& telemetryLogFile()
+{
+    static TelemetryLogFile file;
+    return file;
+}
+
+// --- Model's telemetry items ---
+
+Telemetry* Model::telemetry(int index)
+{
+    if (index < 0 || index >= telemetryItems.count()) {
+        return nullptr;
+    }
+    return &telemetryItems[static_cast<uint16_t>(index)];
+}
+
+Telemetry* Model::findTelemetry(uint32_t sensorId, uint8_t param, uint32_t* index)
+{
+    const int found = telemetryItems.find(TelemetryKey{sensorId, param});
+    if (index) {
+        *index = found < 0 ? NotFound : static_cast<uint32_t>(found);
+    }
+    return found < 0 ? nullptr : &telemetryItems[static_cast<uint16_t>(found)];
+}
+
+Telemetry Model::telemetryValue(uint32_t sensorId, uint8_t param)
+{
+    if (sensorId < BuiltinSensorIdLimit) {
+        return builtinTelemetry(sensorId, param);
+    }
+    const Telemetry* item = findTelemetry(sensorId, param);
+    return item ? *item : Telemetry();
+}
+
+Telemetry Model::builtinTelemetry(uint32_t sensorId, uint8_t param) const
+{
+    if (sensorId != ServoTelemetrySensorId || param < 1 || param > ServoTelemetryItem::Count) {
+        return Telemetry();
+    }
+    return servoTelemetryRecord(servoTelemetry[param - 1], param - 1);
+}
+
+void Model::collectSensors(Vector<Telemetry>& out) const
+{
+    out.clear();
+    const Vector<Telemetry>& list = telemetryItems;
+    if (!out.isFixed() || out.capacity() >= list.count()) {
+        out = list;
+    }
+    for (int n = 0; n < ServoTelemetryItem::Count; ++n) {
+        const ServoTelemetryItem& entry = servoTelemetry[n];
+        const uint32_t deviceId = entry.deviceId;
+        if (deviceId != 0 && entry.index != 0) {
+            out.append(servoTelemetryRecord(entry, n));
+        }
+    }
+}
+
+void Model::resetTelemetryValues()
+{
+    for (Telemetry& item : telemetryItems) {
+        item.clearValues();
+    }
+}
+
+void Model::clearTelemetryFlags()
+{
+    for (Telemetry& item : telemetryItems) {
+        if (item.param != 0) {
+            item.flags &= ~(Telemetry::FlagTranslated | Telemetry::FlagUserLabel);
+        }
+    }
+}
+
+bool Model::isLogging()
+{
+    const Config& config = appConfig();
+    if (config.loggingStatus != LoggingEnabled || config.loggingStopped ||
+        !telemetryLogFile().open) {
+        return false;
+    }
+    if (!globalOption(OptLogMode)) {
+        return loggerState() == LoggerStarted;
+    }
+    return loggingSwitch.value() > 0;
+}
+
+void Model::stopTelemetryLog()
+{
+    setLoggerState(LoggerStopped);
+    TelemetryLogFile& file = telemetryLogFile();
+    if (file.open) {
+        file.open = false;
+        fileClose(&file.handle);
+    }
+}

@@ -1,0 +1,132 @@
+#include "devices/registry/DeviceRegistry.h"
+#include "model/record/Model.h"
+#include "model/support/ModelFileTestSupport.h"
+#include "model/system/Config.h"
+#include "model/system/SystemStatus.h"
+#include "platform/FirmwareHeap.h"
+#include "support/TempWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// The full fixtures (tests/data/model/full-*.jsn, one per model type) set
+// every key of the model file away from its default, every list with
+// elements. A field that the reader, the writer, Model::copyFrom or
+// Model::clear forgets therefore changes the written file.
+
+namespace {
+
+// Control Sa (Control-T slot 0) is a push button in these tests, so that the
+// latching option of its control setup is read.
+constexpr int PushButtonSlot = 0;
+
+// Runs in a fresh working folder and puts back the settings that loading
+// and copying a model change: the control table, the colour scheme, the
+// radio modes and the device registry.
+class ModelFixtureTest : public TempWorkDir, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        TempWorkDir::SetUp();
+        initFirmwareHeap();
+        Config& config = appConfig();
+        savedControls = config.controls;
+        savedSwitchType = config.switchTypes[PushButtonSlot];
+        savedColorScheme = config.colorScheme;
+        savedWirelessMode = config.wirelessMode;
+        savedChanged = config.isChanged();
+        savedState = systemState();
+        config.switchTypes[PushButtonSlot] = PhysicalControl::TypePushButton;
+    }
+    void TearDown() override
+    {
+        Config& config = appConfig();
+        config.controls = savedControls;
+        config.switchTypes[PushButtonSlot] = savedSwitchType;
+        config.colorScheme = savedColorScheme;
+        config.wirelessMode = savedWirelessMode;
+        if (!savedChanged) {
+            config.clearChanged();
+        }
+        systemState() = savedState;
+        deviceRegistry().reset(true);
+        TempWorkDir::TearDown();
+    }
+
+    // The fixture, loaded from ./Model under its own name.
+    std::unique_ptr<Model> loadFixture()
+    {
+        writeFile(modelFile(), dataFile("model", GetParam()));
+        auto model = std::make_unique<Model>();
+        EXPECT_EQ(model->load(GetParam(), false), 0) << GetParam();
+        return model;
+    }
+    static std::string modelFile() { return std::string("Model/") + GetParam(); }
+
+    PhysicalControlTable savedControls;
+    int32_t savedSwitchType = 0;
+    uint8_t savedColorScheme = 0;
+    int32_t savedWirelessMode = 0;
+    bool savedChanged = false;
+    SystemState savedState;
+};
+
+TEST_P(ModelFixtureTest, SavingTheLoadedModelWritesTheFileBack)
+{
+    auto model = loadFixture();
+    std::remove(modelFile().c_str());
+    ASSERT_EQ(model->save(true), 0);
+    EXPECT_EQ(firstDifference(readFile(modelFile()), dataFile("model", GetParam())), "");
+}
+
+TEST_P(ModelFixtureTest, ACopyWritesTheSameFile)
+{
+    auto source = loadFixture();
+    auto copy = std::make_unique<Model>();
+    copy->copyFrom(*source);
+
+    // A copy leaves out the control setups (they went to the physical
+    // controls, which the file then lists) and starts with free Lua controls.
+    source->controlSetups.clear();
+    for (LuaControl& control : source->luaControls) {
+        control = LuaControl();
+    }
+    EXPECT_EQ(firstDifference(writeText(*copy), writeText(*source)), "");
+}
+
+TEST_P(ModelFixtureTest, AClearedModelWritesTheDefaultFile)
+{
+    auto model = loadFixture();
+    const int32_t modelType = model->modelType;
+    model->clear(true);
+    model->ensureDefaultContent();
+
+    auto fresh = std::make_unique<Model>();
+    fresh->clear(true);
+    fresh->ensureDefaultContent();
+    // Both written as the fixture's type, so that its own keys are compared.
+    model->modelType = modelType;
+    fresh->modelType = modelType;
+    // What a full clear keeps: the description, the logical switches'
+    // sources and the telemetry controls' labels and sources.
+    fresh->description = model->description;
+    for (uint16_t i = 0; i < fresh->logicSwitches.count(); ++i) {
+        fresh->logicSwitches[i].switch1 = model->logicSwitches[i].switch1;
+        fresh->logicSwitches[i].switch2 = model->logicSwitches[i].switch2;
+    }
+    for (uint16_t i = 0; i < fresh->telemetryControls.count(); ++i) {
+        fresh->telemetryControls[i].label = model->telemetryControls[i].label;
+        fresh->telemetryControls[i].enableSwitch = model->telemetryControls[i].enableSwitch;
+    }
+    EXPECT_EQ(firstDifference(writeText(*model), writeText(*fresh)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelTypes, ModelFixtureTest,
+                         ::testing::Values("full-aero.jsn", "full-heli.jsn", "full-gen.jsn",
+                                           "full-multi.jsn"));
+
+} // namespace

@@ -1,0 +1,380 @@
+#include "model/files/ModelStore.h"
+#include "model/files/ModelFileWriter.h"
+#include "model/record/Model.h"
+#include "model/system/Config.h"
+#include "platform/JsonStream.h"
+#include "support/TempWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::string(RCE_TEST_DATA) + "/model/" + name, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+// Runs in a fresh working folder; leaves the settings' running model and
+// service mode as it found them.
+class ModelStoreTest : public TempWorkDir
+{
+protected:
+    void TearDown() override
+    {
+        appConfig().serviceMode = 0;
+        appConfig().model.clear(true);
+        appConfig().setModelFile("");
+        TempWorkDir::TearDown();
+    }
+
+    // A model that a save writes: loaded state, a name.
+    static std::unique_ptr<Model> namedModel(const char* name, int32_t type = Model::TypeAircraft)
+    {
+        auto model = std::make_unique<Model>();
+        model->name = name;
+        model->modelType = type;
+        model->runState = Model::RunLoaded;
+        return model;
+    }
+
+    bool exists(const std::string& path) const { return fs::exists(fs::path(workDir()) / path); }
+};
+
+TEST_F(ModelStoreTest, SaveGivesAModelWithoutFileNameAGeneratedName)
+{
+    struct Case
+    {
+        const char* name;
+        const char* fileName;
+    };
+    const Case cases[] = {
+        {"Glider", "0001Glid.jsn"}, {"\xC3\x85sa", "0001Asa.jsn"}, {"a/b:c", "0001abc.jsn"}};
+    for (const Case& c : cases) {
+        auto model = namedModel(c.name);
+        ASSERT_EQ(model->save(true), 0) << c.name;
+        EXPECT_STREQ(model->fileName, c.fileName);
+        EXPECT_TRUE(exists(std::string("Model/") + c.fileName)) << c.name;
+        EXPECT_FALSE(exists("tmp"));
+    }
+}
+
+TEST_F(ModelStoreTest, GeneratedNamesNeverOverwriteAnotherModel)
+{
+    auto first = namedModel("Glider one");
+    auto second = namedModel("Glider two");
+    ASSERT_EQ(first->save(true), 0);
+    ASSERT_EQ(second->save(true), 0);
+    EXPECT_STREQ(first->fileName, "0001Glid.jsn");
+    EXPECT_STREQ(second->fileName, "0002Glid.jsn");
+
+    Model loaded;
+    ASSERT_EQ(loaded.load("0001Glid.jsn", false), 0);
+    EXPECT_STREQ(loaded.name.c_str(), "Glider one");
+    ASSERT_EQ(loaded.load("0002Glid.jsn", false), 0);
+    EXPECT_STREQ(loaded.name.c_str(), "Glider two");
+}
+
+TEST_F(ModelStoreTest, SaveWritesOnlyWhatNeedsWriting)
+{
+    auto model = namedModel("Plane");
+    EXPECT_EQ(model->save(false), 0);
+    EXPECT_FALSE(exists("Model/0001Plan.jsn")); // unchanged, not forced
+
+    model->modified = 1;
+    EXPECT_EQ(model->save(false), 0);
+    EXPECT_TRUE(exists("Model/0001Plan.jsn"));
+    EXPECT_EQ(model->modified, 0);
+
+    auto notLoaded = namedModel("Empty");
+    notLoaded->runState = Model::RunNone;
+    EXPECT_EQ(notLoaded->save(true), 0);
+    EXPECT_FALSE(exists("Model/0001Empt.jsn"));
+}
+
+TEST_F(ModelStoreTest, FailedSaveKeepsThePreviousFile)
+{
+    auto model = namedModel("Keeper");
+    ASSERT_EQ(model->save(true), 0);
+    const std::string before = readFile("Model/0001Keep.jsn");
+
+    model->description = "changed";
+    model->modified = 1;
+    fs::create_directory(fs::path(workDir()) / "tmp"); // ./tmp cannot be written
+    EXPECT_EQ(model->save(false), 20);
+    EXPECT_EQ(readFile("Model/0001Keep.jsn"), before);
+    EXPECT_EQ(model->modified, 1);
+}
+
+TEST_F(ModelStoreTest, SaveThroughALinkOutOfTheWorkingFolderWritesNothingThere)
+{
+    const struct
+    {
+        const char* link;   // in the working folder
+        const char* target; // in the folder above it
+        int result;
+    } cases[] = {
+        {"tmp", "victim.txt", 20}, // the temporary file cannot be written
+        {"Model", "Elsewhere", 2}, // the model file cannot be given its name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        writeFile("victim.txt", "precious");
+        writeFile("Elsewhere/0001Link.jsn", "precious");
+        enterSubfolder(std::string("work-") + c.link);
+        fs::create_symlink(fs::path(workDir()) / c.target, c.link);
+        auto model = namedModel("Linked");
+        EXPECT_EQ(model->save(true), c.result);
+        EXPECT_EQ(readFile("victim.txt"), "precious");
+        EXPECT_EQ(readFile("Elsewhere/0001Link.jsn"), "precious");
+        EXPECT_EQ(fs::directory_iterator(fs::path(workDir()) / "Elsewhere")->path().filename(),
+                  "0001Link.jsn");
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_FALSE(fs::exists("tmp") && !fs::is_symlink("tmp"));
+    }
+}
+
+TEST_F(ModelStoreTest, SaveRefusesAModelWithInconsistentLists)
+{
+    auto model = namedModel("Broken");
+    model->functions.append(
+        ModelFunction(FunctionId::Rudder)); // flight mode 0 lacks its function spec
+    EXPECT_EQ(model->save(true), 20);
+    EXPECT_FALSE(exists("Model"));
+}
+
+class ModelRoundTripTest : public ModelStoreTest, public ::testing::WithParamInterface<int32_t>
+{
+};
+
+// Save, load and save again give the same bytes, for every model type.
+TEST_P(ModelRoundTripTest, NewModelRoundTripsByteForByte)
+{
+    auto model = namedModel("Round", GetParam());
+    model->addFunction(ModelFunction(FunctionId::Throttle));
+    ASSERT_EQ(model->save(true), 0);
+    const std::string first = readFile(std::string("Model/") + model->fileName);
+    ASSERT_FALSE(first.empty());
+
+    Model loaded;
+    ASSERT_EQ(loaded.load(model->fileName, false), 0);
+    EXPECT_EQ(loaded.modelType, GetParam());
+    EXPECT_EQ(loaded.runState, Model::RunLoaded);
+    ASSERT_EQ(loaded.save(true), 0);
+    EXPECT_EQ(readFile(std::string("Model/") + loaded.fileName), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ModelRoundTripTest,
+                         ::testing::Values(Model::TypeAircraft, Model::TypeHelicopter,
+                                           Model::TypeGeneral, Model::TypeMulticopter));
+
+TEST_F(ModelStoreTest, LoadClampsOutOfRangeValues)
+{
+    writeFile("Model/clamped.jsn", fixture("clamped.jsn"));
+    Model model;
+    ASSERT_EQ(model.load("clamped.jsn", false), 0);
+    EXPECT_EQ(model.modelType, Model::TypeMulticopter);
+    EXPECT_EQ(model.timeResetMode, 3);
+    EXPECT_EQ(model.channelOptions & Model::ChannelDoublePathModeMask, 0);
+    EXPECT_EQ(model.throttleCutValue, 8000);
+    EXPECT_EQ(model.throttleIdleValue, -4000);
+    EXPECT_EQ(model.backgroundTransparency, 100);
+    ASSERT_EQ(model.userMenu.count(), 3);
+    EXPECT_EQ(model.userMenu[1], 56);
+    EXPECT_EQ(model.userMenu[2], 0);
+    EXPECT_STREQ(model.fileName, "clamped.jsn");
+    EXPECT_NE(model.modelFlags & Model::FlagReadFromFile, 0);
+    EXPECT_EQ(model.flightModeCount, 1); // the default flight mode
+    ASSERT_EQ(model.alarms.count(), 1);  // and the receiver-voltage alarm, not active
+    EXPECT_EQ(model.alarms[0].state & AlarmSound::StateActive, 0);
+}
+
+TEST_F(ModelStoreTest, LoadFailureLeavesTheDefaultFlightModeAndAlarm)
+{
+    writeFile("Model/broken.jsn", fixture("missing-app-id.jsn"));
+    writeFile("Model/cut.jsn", fixture("clamped.jsn").substr(0, 80));
+    for (const char* name : {"broken.jsn", "cut.jsn", "absent.jsn", "../escape.jsn"}) {
+        Model model;
+        model.name = "Before";
+        EXPECT_EQ(model.load(name, false), 21) << name;
+        EXPECT_STREQ(model.name.c_str(), "") << name;
+        EXPECT_EQ(model.modelType, Model::TypeAircraft) << name;
+        EXPECT_EQ(model.runState, Model::RunNone) << name;
+        EXPECT_EQ(model.flightModeCount, 1) << name;
+        EXPECT_STREQ(model.flightModes[0].label.c_str(), "Default") << name;
+        EXPECT_EQ(model.alarms.count(), 1) << name;
+        EXPECT_STREQ(model.fileName, "") << name;
+    }
+}
+
+TEST_F(ModelStoreTest, FlightModesWithoutASpecPerFunctionFailTheLoad)
+{
+    auto model = namedModel("Specless");
+    model->functions.append(ModelFunction(FunctionId::Elevator));
+    fs::create_directory(fs::path(workDir()) / "Model");
+    ASSERT_EQ(writeModelDocument(*model, jsonFileSink, const_cast<char*>("./Model/specless.jsn")),
+              0);
+
+    Model loaded;
+    EXPECT_EQ(loaded.load("specless.jsn", false), 21);
+    EXPECT_EQ(loaded.functions.count(), 0);
+    EXPECT_EQ(loaded.flightModeCount, 1);
+}
+
+TEST_F(ModelStoreTest, LoadByPathStoresTheEndOfTheFileName)
+{
+    auto model = namedModel("Pathed");
+    ASSERT_EQ(model->save(true), 0);
+    fs::create_directories(fs::path(workDir()) / "Models");
+    fs::copy_file(fs::path(workDir()) / "Model" / model->fileName,
+                  fs::path(workDir()) / "Models" / "abcdefghijklmnopq.jsn");
+
+    Model loaded;
+    ASSERT_EQ(loaded.load("./Models/abcdefghijklmnopq.jsn", true), 0);
+    EXPECT_STREQ(loaded.fileName, "hijklmnopq.jsn");
+    EXPECT_STREQ(loaded.name.c_str(), "Pathed");
+}
+
+TEST_F(ModelStoreTest, FileNameFromTheFileMustBeAPlainModelFileName)
+{
+    writeFile("clamped.jsn", fixture("clamped.jsn")); // "Filename": "../outside.jsn"
+    Model model;
+    ASSERT_EQ(model.load("clamped.jsn", true), 0); // a path without separator
+    EXPECT_STREQ(model.fileName, "");
+}
+
+TEST_F(ModelStoreTest, ServiceModeLoadsTheTestModelWithoutAFile)
+{
+    appConfig().serviceMode = 1;
+    Model model;
+    EXPECT_EQ(model.load("absent.jsn", false), 0);
+    EXPECT_EQ(model.modelType, Model::TypeGeneral);
+    EXPECT_EQ(model.runState, Model::RunNone);
+    ASSERT_EQ(model.functions.count(), 1);
+    EXPECT_EQ(model.functions[0].id, FunctionId::FirstUser);
+    EXPECT_STREQ(model.functions[0].label.c_str(), "PPMtest");
+    EXPECT_EQ(+model.servos[0].servoCode, 288);
+    EXPECT_EQ(model.flightModes[0].displayedItems.count(), 2);
+    EXPECT_TRUE(model.listsIntact());
+}
+
+TEST_F(ModelStoreTest, HeaderReadStopsAfterTheGlobalSection)
+{
+    writeFile("Model/0001Head.jsn", fixture("header.jsn"));
+    ModelListItem item;
+    ASSERT_EQ(readModelListItem("0001Head.jsn", &item), 0);
+    EXPECT_EQ(item.receiverId, 4660);
+    EXPECT_STREQ(item.name.c_str(), "Header");
+    EXPECT_STREQ(item.description.c_str(), "Read early");
+    EXPECT_EQ(item.modelType, Model::TypeAircraft);
+}
+
+class ModelListTest : public ModelStoreTest
+{
+protected:
+    // Minimal model files "NNNNM<i>.jsn" named "Model <i>".
+    void writeModels(int count)
+    {
+        for (int i = count; i >= 1; --i) {
+            std::string fileName = std::to_string(i);
+            fileName = std::string(4 - fileName.size(), '0') + fileName + "M" + fileName + ".jsn";
+            writeFile("Model/" + fileName, R"({"Global":{"Type":"Global","Receiver-ID1":)" +
+                                               std::to_string(100 + i) + R"(,"Name":"Model )" +
+                                               std::to_string(i) + R"(","Model-Type":)" +
+                                               std::to_string(i % 4 + 1) + "}}");
+        }
+    }
+};
+
+TEST_F(ModelListTest, PagesListTheRealFilesInPositionOrder)
+{
+    writeModels(25);
+    writeFile("Model/notes.txt", "not a model");
+    int total = 0;
+    auto page = buildModelListPage(0, &total);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(total, 25);
+    ASSERT_EQ(page->count(), 20);
+    EXPECT_STREQ((*page)[0].fileName, "0001M1.jsn");
+    EXPECT_STREQ((*page)[0].name.c_str(), "Model 1");
+    EXPECT_EQ((*page)[0].number, 1);
+    EXPECT_EQ((*page)[0].receiverId, 101);
+    EXPECT_EQ((*page)[0].modelType, 2);
+
+    page = buildModelListPage(22, &total);
+    ASSERT_EQ(page->count(), 3);
+    EXPECT_STREQ((*page)[0].name.c_str(), "Model 23");
+    EXPECT_EQ((*page)[0].number, 23);
+
+    page = buildModelListPage(30, &total);
+    EXPECT_EQ(page->count(), 0);
+}
+
+TEST_F(ModelListTest, EmptyOrMissingFolderGivesAnEmptyList)
+{
+    int total = -1;
+    auto page = buildModelListPage(0, &total);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(total, 0);
+    EXPECT_EQ(page->count(), 0);
+}
+
+TEST_F(ModelListTest, SwapExchangesEntriesAndFilesAndFollowsTheRunningModel)
+{
+    writeModels(2);
+    Config& config = appConfig();
+    setCharField(config.model.fileName, "0001M1.jsn");
+    config.setModelFile("0001M1.jsn");
+    auto page = buildModelListPage(0, nullptr);
+    ASSERT_EQ(page->count(), 2);
+    const std::string firstFile = readFile("Model/0001M1.jsn");
+
+    ASSERT_EQ(swapModelListItems(&(*page)[0], &(*page)[1]), 0);
+
+    EXPECT_STREQ((*page)[0].fileName, "0001M2.jsn");
+    EXPECT_STREQ((*page)[0].name.c_str(), "Model 2");
+    EXPECT_EQ((*page)[0].number, 1);
+    EXPECT_STREQ((*page)[1].fileName, "0002M1.jsn");
+    EXPECT_STREQ((*page)[1].name.c_str(), "Model 1");
+    EXPECT_EQ(readFile("Model/0002M1.jsn"), firstFile);
+    EXPECT_FALSE(exists("Model/0001M1.jsn"));
+    EXPECT_STREQ(config.model.fileName, "0002M1.jsn");
+    EXPECT_STREQ(config.modelFile, "0002M1.jsn");
+
+    page = buildModelListPage(0, nullptr);
+    EXPECT_STREQ((*page)[0].name.c_str(), "Model 2");
+}
+
+TEST_F(ModelListTest, SwapOfEqualOwnPartsExchangesTheContents)
+{
+    writeFile("Model/0001Same.jsn", R"({"Global":{"Type":"Global","Name":"First"}})");
+    writeFile("Model/0002Same.jsn", R"({"Global":{"Type":"Global","Name":"Second"}})");
+    auto page = buildModelListPage(0, nullptr);
+    ASSERT_EQ(page->count(), 2);
+    ASSERT_EQ(swapModelListItems(&(*page)[0], &(*page)[1]), 0);
+    EXPECT_NE(readFile("Model/0001Same.jsn").find("Second"), std::string::npos);
+    EXPECT_NE(readFile("Model/0002Same.jsn").find("First"), std::string::npos);
+}
+
+TEST_F(ModelListTest, SwapWithAMissingFileChangesNothing)
+{
+    writeModels(2);
+    auto page = buildModelListPage(0, nullptr);
+    ASSERT_EQ(page->count(), 2);
+    fs::remove(fs::path(workDir()) / "Model" / "0002M2.jsn");
+    EXPECT_NE(swapModelListItems(&(*page)[0], &(*page)[1]), 0);
+    EXPECT_STREQ((*page)[0].fileName, "0001M1.jsn");
+    EXPECT_TRUE(exists("Model/0001M1.jsn"));
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "model/record/Model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+// The servo-telemetry entries (record operations and model look-ups) and the
+// telemetry-control look-up.
+namespace {
+
+ServoTelemetryItem entryWithWidth(uint8_t width)
+{
+    ServoTelemetryItem entry;
+    entry.set(0x12345678, 3, 0x41);
+    entry.valueType = width;
+    return entry;
+}
+
+TEST(ServoTelemetryItem, ClearKeepsOnlyTheUpperTypeBits)
+{
+    ServoTelemetryItem entry;
+    std::memset(static_cast<void*>(&entry), 0x5A, sizeof entry);
+    entry.valueType = 0xF4;
+    entry.clear();
+    EXPECT_EQ(entry.valueType, 0xE0);
+    EXPECT_EQ(entry.age, ServoTelemetryItem::NoValue);
+    ServoTelemetryItem expected;
+    expected.valueType = 0xE0;
+    EXPECT_EQ(std::memcmp(&entry, &expected, sizeof entry), 0);
+}
+
+TEST(ServoTelemetryItem, SetStoresTheAnswerIdentity)
+{
+    ServoTelemetryItem entry = entryWithWidth(2);
+    entry.receiveValue(reinterpret_cast<const uint8_t*>("\x10\x00"));
+    entry.set(77, 5, 9);
+    const uint32_t device = entry.deviceId;
+    EXPECT_EQ(device, 77u);
+    EXPECT_EQ(entry.index, 5);
+    EXPECT_EQ(entry.answerKey, 9);
+    EXPECT_EQ(entry.valueType, 0);
+    EXPECT_EQ(entry.age, ServoTelemetryItem::NoValue);
+    EXPECT_TRUE(entry.inUse());
+}
+
+TEST(ServoTelemetryItem, InUseNeedsDeviceAndIndex)
+{
+    ServoTelemetryItem entry;
+    EXPECT_FALSE(entry.inUse());
+    entry.set(5, 0, 0);
+    EXPECT_FALSE(entry.inUse());
+    entry.set(0, 5, 0);
+    EXPECT_FALSE(entry.inUse());
+}
+
+TEST(ServoTelemetryItem, NumericValueReadsTheStoredWidthSigned)
+{
+    struct Case
+    {
+        uint8_t width;
+        int32_t expected;
+    };
+    // Value bytes FE FF FF 7F.
+    const Case cases[] = {{1, -2}, {2, -2}, {4, 0x7FFFFFFE}, {3, 0x7FFFFFFE}, {0, 0x7FFFFFFE}};
+    for (const Case& c : cases) {
+        ServoTelemetryItem entry = entryWithWidth(c.width);
+        const uint8_t bytes[] = {0xFE, 0xFF, 0xFF, 0x7F};
+        std::memcpy(entry.value, bytes, sizeof bytes);
+        EXPECT_EQ(entry.numericValue(), c.expected) << int(c.width);
+    }
+}
+
+TEST(ServoTelemetryItem, ReceiveValueTracksExtremesForNarrowWidths)
+{
+    ServoTelemetryItem entry = entryWithWidth(2);
+    const uint8_t values[][2] = {{0x10, 0x00}, {0xF0, 0xFF}, {0x00, 0x01}, {0x05, 0x00}};
+    for (const auto& bytes : values) {
+        entry.receiveValue(bytes);
+    }
+    EXPECT_EQ(entry.numericValue(), 5);
+    EXPECT_EQ(entry.age, 0);
+    EXPECT_EQ(entry.valueType, 2 | ServoTelemetryItem::ValueReceived);
+    const int16_t minimum = entry.minimum;
+    const int16_t maximum = entry.maximum;
+    EXPECT_EQ(minimum, -16);
+    EXPECT_EQ(maximum, 256);
+}
+
+TEST(ServoTelemetryItem, FirstValueStartsBothExtremes)
+{
+    ServoTelemetryItem entry = entryWithWidth(1);
+    entry.receiveValue(reinterpret_cast<const uint8_t*>("\x20"));
+    const int16_t minimum = entry.minimum;
+    const int16_t maximum = entry.maximum;
+    EXPECT_EQ(minimum, 32);
+    EXPECT_EQ(maximum, 32);
+}
+
+TEST(ServoTelemetryItem, WideAndInvalidWidthsKeepNoExtremes)
+{
+    const uint8_t bytes[] = {1, 2, 3, 4};
+    ServoTelemetryItem wide = entryWithWidth(4);
+    wide.receiveValue(bytes);
+    EXPECT_EQ(wide.numericValue(), 0x04030201);
+    const int16_t wideMaximum = wide.maximum;
+    EXPECT_EQ(wideMaximum, 0);
+
+    ServoTelemetryItem invalid = entryWithWidth(3);
+    invalid.receiveValue(bytes);
+    EXPECT_EQ(invalid.numericValue(), 0);
+    EXPECT_EQ(invalid.age, 0);
+}
+
+class ServoTelemetryModelTest : public ::testing::Test
+{
+protected:
+    Model model;
+};
+
+TEST_F(ServoTelemetryModelTest, EntriesAreNumberedZeroToFifteen)
+{
+    EXPECT_EQ(model.servoTelemetryItem(0), &model.servoTelemetry[0]);
+    EXPECT_EQ(model.servoTelemetryItem(15), &model.servoTelemetry[15]);
+    EXPECT_EQ(model.servoTelemetryItem(16), nullptr);
+    EXPECT_EQ(model.servoTelemetryItem(-1), nullptr);
+}
+
+TEST_F(ServoTelemetryModelTest, SetCopiesTheWholeRecord)
+{
+    ServoTelemetryItem record = entryWithWidth(2);
+    std::strcpy(record.label, "Current");
+    record.age = 0;
+    EXPECT_EQ(model.setServoTelemetryItem(15, record), 1);
+    EXPECT_EQ(std::memcmp(&model.servoTelemetry[15], &record, sizeof record), 0);
+    EXPECT_EQ(model.setServoTelemetryItem(16, record), 0);
+    EXPECT_EQ(model.setServoTelemetryItem(-1, record), 0);
+}
+
+TEST_F(ServoTelemetryModelTest, FindMatchesDeviceIndexAndOffset)
+{
+    ServoTelemetryItem record = entryWithWidth(2);
+    record.valueOffset = 4;
+    ServoTelemetryItem otherOffset = record;
+    otherOffset.valueOffset = 5;
+    model.setServoTelemetryItem(2, otherOffset);
+    model.setServoTelemetryItem(6, record);
+    model.setServoTelemetryItem(9, record);
+
+    ServoTelemetryItem query = record;
+    query.answerKey = 0x7E; // not compared
+    query.extra = 3;
+    EXPECT_EQ(model.findServoTelemetry(query), &model.servoTelemetry[6]);
+    query.index = 4;
+    EXPECT_EQ(model.findServoTelemetry(query), nullptr);
+}
+
+TEST_F(ServoTelemetryModelTest, TelemetryControlLookUp)
+{
+    EXPECT_EQ(model.telemetryControl(0), &model.telemetryControls[0]);
+    ASSERT_NE(model.telemetryControl(15), nullptr);
+    EXPECT_STREQ(model.telemetryControl(15)->shortLabel, "M16");
+    EXPECT_EQ(model.telemetryControl(16), nullptr);
+    EXPECT_EQ(model.telemetryControl(-1), nullptr);
+}
+
+} // namespace

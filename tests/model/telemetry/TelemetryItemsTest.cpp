@@ -1,0 +1,295 @@
+#include "model/telemetry/TelemetryItems.h"
+#include "model/record/Model.h"
+#include "model/system/Config.h"
+#include "model/tick/TimerRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+Telemetry makeItem(uint32_t id, uint8_t param, const char* label = "", const char* unit = "")
+{
+    Telemetry t;
+    t.resetFor(id, param);
+    std::strncpy(t.label, label, sizeof t.label - 1);
+    std::strncpy(t.unit, unit, sizeof t.unit - 1);
+    return t;
+}
+
+class TelemetryItemsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        appConfig().temperatureFahrenheit = 0;
+        appConfig().loggingStatus = 2;
+        setLoggerState(LoggerStopped);
+    }
+    Model model;
+};
+
+TEST_F(TelemetryItemsTest, NewRecord)
+{
+    Telemetry t;
+    t.value = 5;
+    t.resetFor(1000, 3);
+    const uint32_t id = t.sensorId;
+    const int32_t value = t.value;
+    EXPECT_EQ(id, 1000u);
+    EXPECT_EQ(t.param, 3);
+    EXPECT_EQ(t.flags, Telemetry::FlagLog);
+    EXPECT_EQ(t.age, Telemetry::NoValue);
+    EXPECT_EQ(value, 0);
+}
+
+TEST_F(TelemetryItemsTest, FirstValueThenMoreDecimalsRescaleTheRange)
+{
+    Telemetry t = makeItem(1000, 1);
+    t.setValue(1, 12, 0);
+    EXPECT_EQ(t.flags & (Telemetry::FlagHasValues | Telemetry::FlagNewValue), 0x06);
+    int32_t min = t.minimum, max = t.maximum, shown = t.shownValue;
+    EXPECT_EQ(min, 12);
+    EXPECT_EQ(max, 12);
+    EXPECT_EQ(shown, 12);
+
+    t.setValue(1, 125, 1); // 12.5: old 12 becomes 120
+    min = t.minimum, max = t.maximum, shown = t.shownValue;
+    EXPECT_EQ(min, 120);
+    EXPECT_EQ(max, 125);
+    EXPECT_EQ(shown, 125);
+    EXPECT_EQ(t.decimals, 1);
+
+    t.setValue(1, 10, 0); // one decimal dropped
+    min = t.minimum, max = t.maximum;
+    EXPECT_EQ(min, 10);
+    EXPECT_EQ(max, 12);
+    EXPECT_EQ(t.age, 0);
+}
+
+TEST_F(TelemetryItemsTest, ShownValueFollowsOnlyFormatChanges)
+{
+    Telemetry t = makeItem(1000, 1);
+    t.setValue(4, 100, 0);
+    t.setValue(4, 200, 0);
+    int32_t shown = t.shownValue;
+    EXPECT_EQ(shown, 100);
+    t.setValue(8, 300, 0);
+    shown = t.shownValue;
+    EXPECT_EQ(shown, 300);
+    t.setValue(Telemetry::TypeGps, 400, 2);
+    shown = t.shownValue;
+    EXPECT_EQ(shown, 400);
+    const int32_t max = t.maximum;
+    EXPECT_EQ(max, 400); // not rescaled for a GPS value
+}
+
+TEST_F(TelemetryItemsTest, ClearValuesKeepsAGpsPosition)
+{
+    Telemetry gps = makeItem(1000, 1);
+    gps.setValue(Telemetry::TypeGps, 0x123456, 1);
+    gps.clearValues();
+    int32_t value = gps.value;
+    EXPECT_EQ(value, 0x123456);
+    EXPECT_EQ(gps.flags & (Telemetry::FlagHasValues | Telemetry::FlagNewValue), 0);
+    EXPECT_EQ(gps.age, Telemetry::NoValue);
+
+    Telemetry volts = makeItem(1000, 2);
+    volts.setValue(1, 77, 1);
+    volts.clearValues();
+    value = volts.value;
+    const int32_t max = volts.maximum;
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(max, 0);
+}
+
+TEST_F(TelemetryItemsTest, DisplayUnit)
+{
+    struct Case
+    {
+        const char* unit;
+        uint8_t index;
+        int fahrenheit;
+        const char* shown;
+    } cases[] = {
+        {"m", 2, 0, "ft."},
+        {"m/s", 4, 0, "kt."},
+        {"kPa", 1, 0, "hPa"},
+        {"ml", 3, 0, "floz"},
+        {"mlM", 3, 0, "gpm"},
+        {"mlM", 4, 0, "mlM"},
+        {"m", 5, 0, "m"},
+        {"Km", 0, 1, "Km"},
+        {"\xDF"
+         "C",
+         0, 1,
+         "\xDF"
+         "F"},
+        {"\xDF"
+         "C",
+         0, 0,
+         "\xDF"
+         "C"},
+        {"V", 3, 0, "V"},
+    };
+    for (const Case& c : cases) {
+        appConfig().temperatureFahrenheit = c.fahrenheit;
+        Telemetry t = makeItem(1000, 1, "", c.unit);
+        t.unitIndex = c.index;
+        EXPECT_STREQ(t.displayUnit(), c.shown) << c.unit << " " << +c.index;
+    }
+}
+
+TEST_F(TelemetryItemsTest, MetersToFeet)
+{
+    const int32_t cases[][2] = {{1, 3},
+                                {100, 328},
+                                {-1, -3},
+                                {0, 0},
+                                {600000000, 1968480000},
+                                {2000000000, INT32_MAX},
+                                {-2000000000, INT32_MIN}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(metersToFeet(c[0]), c[1]) << c[0];
+    }
+}
+
+TEST_F(TelemetryItemsTest, LookupsSortLazily)
+{
+    uint32_t index = 0;
+    EXPECT_EQ(model.findTelemetry(5, 1, &index), nullptr);
+    EXPECT_EQ(index, 0xFFFFFFFFu);
+    EXPECT_FALSE(model.telemetryItems.isSorted());
+
+    model.telemetryItems.append(makeItem(0x90000000u, 0, "Big"));
+    model.telemetryItems.append(makeItem(300, 2, "B"));
+    model.telemetryItems.append(makeItem(300, 1, "A"));
+    Telemetry* found = model.findTelemetry(300, 2, &index);
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->label, "B");
+    EXPECT_EQ(index, 1u);
+    EXPECT_TRUE(model.telemetryItems.isSorted());
+    EXPECT_STREQ(model.telemetry(2)->label, "Big");
+    EXPECT_EQ(model.telemetry(3), nullptr);
+    EXPECT_EQ(model.telemetry(-1), nullptr);
+    EXPECT_EQ(model.findTelemetry(300, 3, &index), nullptr);
+    EXPECT_EQ(index, 0xFFFFFFFFu);
+    EXPECT_STREQ(model.telemetryValue(300, 1).label, "A");
+    const uint32_t missing = model.telemetryValue(300, 9).sensorId;
+    EXPECT_EQ(missing, 0u);
+}
+
+TEST_F(TelemetryItemsTest, ServoTelemetryIsBuiltinSensor14)
+{
+    ServoTelemetryItem& entry = model.servoTelemetry[2];
+    entry.deviceId = 77;
+    entry.index = 1;
+    entry.valueType = 2;
+    entry.value[0] = 0xFE;
+    entry.value[1] = 0xFF;
+    entry.decimals = 1;
+    entry.age = 3;
+    std::strcpy(entry.label, "Temp");
+    std::strcpy(entry.unit, "V");
+
+    const Telemetry record = model.telemetryValue(ServoTelemetrySensorId, 3);
+    const uint32_t id = record.sensorId;
+    const int32_t value = record.value;
+    EXPECT_EQ(id, 14u);
+    EXPECT_EQ(record.param, 3);
+    EXPECT_EQ(record.flags, 0x23);
+    EXPECT_EQ(value, -2);
+    EXPECT_STREQ(record.label, "Temp");
+    EXPECT_EQ(record.decimals, 1);
+    for (uint8_t param : {0, 17}) {
+        const uint32_t empty = model.telemetryValue(ServoTelemetrySensorId, param).sensorId;
+        EXPECT_EQ(empty, 0u);
+    }
+    entry.age = ServoTelemetryItem::NoValue;
+    EXPECT_EQ(model.builtinTelemetry(14, 3).flags, 0x21);
+}
+
+TEST_F(TelemetryItemsTest, CollectSensorsAppendsServoEntriesInUse)
+{
+    model.telemetryItems.append(makeItem(300, 1));
+    model.telemetryItems.append(makeItem(200, 1));
+    model.servoTelemetry[5].deviceId = 9;
+    model.servoTelemetry[5].index = 2;
+    model.servoTelemetry[6].deviceId = 9; // index 0: not in use
+
+    Vector<Telemetry> out;
+    model.collectSensors(out);
+    ASSERT_EQ(out.count(), 3);
+    const uint32_t last = out[2].sensorId;
+    EXPECT_EQ(last, 14u);
+    EXPECT_EQ(out[2].param, 6);
+
+    Vector<Telemetry> tooSmall(1, true);
+    model.collectSensors(tooSmall);
+    ASSERT_EQ(tooSmall.count(), 1);
+    const uint32_t only = tooSmall[0].sensorId;
+    EXPECT_EQ(only, 14u);
+}
+
+TEST_F(TelemetryItemsTest, ClearFlagsAndValues)
+{
+    Telemetry device = makeItem(300, 0, "Dev");
+    device.flags |= Telemetry::FlagTranslated | Telemetry::FlagUserLabel;
+    Telemetry value = makeItem(300, 1, "Volt");
+    value.flags |= Telemetry::FlagTranslated | Telemetry::FlagUserLabel;
+    value.setValue(1, 5, 0);
+    model.telemetryItems.append(device);
+    model.telemetryItems.append(value);
+
+    model.clearTelemetryFlags();
+    EXPECT_EQ(model.telemetry(0)->flags & 0xC0, 0xC0);
+    EXPECT_EQ(model.telemetry(1)->flags & 0xC0, 0);
+
+    model.resetTelemetryValues();
+    EXPECT_EQ(model.telemetry(1)->age, Telemetry::NoValue);
+}
+
+TEST_F(TelemetryItemsTest, TurningLoggingOffClearsTheRunningModelsValues)
+{
+    Model& running = appConfig().model;
+    running.telemetryItems.clear();
+    Telemetry value = makeItem(300, 1);
+    value.setValue(1, 5, 0);
+    running.telemetryItems.append(value);
+    appConfig().setLoggingStatus(0);
+    EXPECT_EQ(running.telemetry(0)->age, Telemetry::NoValue);
+    running.telemetryItems.clear();
+}
+
+TEST_F(TelemetryItemsTest, LoggingNeedsAnOpenFile)
+{
+    setLoggerState(LoggerStarted);
+    EXPECT_FALSE(model.isLogging());
+    telemetryLogFile().open = true;
+    EXPECT_TRUE(model.isLogging());
+    appConfig().loggingStatus = 1;
+    EXPECT_FALSE(model.isLogging());
+    appConfig().loggingStatus = 2;
+    model.stopTelemetryLog();
+    EXPECT_EQ(loggerState(), LoggerStopped);
+    EXPECT_FALSE(telemetryLogFile().open);
+    EXPECT_FALSE(model.isLogging());
+}
+
+TEST_F(TelemetryItemsTest, DevicesOfOneNameAreNumbered)
+{
+    model.telemetryItems.append(makeItem(100, 0, "Vario"));
+    model.telemetryItems.append(makeItem(100, 1, "Alt"));
+    model.telemetryItems.append(makeItem(200, 0, "GPS"));
+    model.telemetryItems.append(makeItem(300, 0, "Vario"));
+    model.telemetryItems.append(makeItem(400, 0, "Vario"));
+    model.telemetryItems.sort();
+    EXPECT_EQ(model.deviceNameIndex(*model.findTelemetry(100, 0)), 1);
+    EXPECT_EQ(model.deviceNameIndex(*model.findTelemetry(300, 0)), 2);
+    EXPECT_EQ(model.deviceNameIndex(*model.findTelemetry(400, 0)), 3);
+    EXPECT_EQ(model.deviceNameIndex(*model.findTelemetry(200, 0)), 0);
+    EXPECT_EQ(model.deviceNameIndex(*model.findTelemetry(100, 1)), 0);
+}
+
+} // namespace
