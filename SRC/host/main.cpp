@@ -1,5 +1,4 @@
 #include "host/MainWindow.h"
-#include "platform/HostBridge.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -8,7 +7,6 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale::c());
-    forwardDebugOutputToLog(true);
     int exitCode = 1;
     {
         MainWindow window;

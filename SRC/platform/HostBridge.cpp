@@ -3,7 +3,6 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
-#include <QtGlobal>
 
 #include <cstring>
 
@@ -15,14 +14,6 @@ namespace {
 std::atomic<HostInputs*> installedInputs{nullptr};
 std::atomic<uint16_t> statusWord{StatusWordAtStart};
 std::atomic<QObject*> logReceiver{nullptr};
-QtMessageHandler handlerBeforeForwarding = nullptr;
-
-void forwardLogLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (handlerBeforeForwarding)
-        handlerBeforeForwarding(type, context, text);
-    sendLogText(text + QLatin1Char('\n'));
-}
 
 std::mutex serialLinkMutex;
 SerialLinkSettings* serialLinkSettings = nullptr;
@@ -156,14 +147,4 @@ void sendLogText(const QString& text)
     if (QObject* receiver = logReceiver.load(std::memory_order_acquire))
         QMetaObject::invokeMethod(receiver, "appendLog", Qt::QueuedConnection,
                                   Q_ARG(QString, text));
-}
-
-void forwardDebugOutputToLog(bool on)
-{
-    if (on) {
-        handlerBeforeForwarding = qInstallMessageHandler(forwardLogLine);
-    } else {
-        qInstallMessageHandler(handlerBeforeForwarding);
-        handlerBeforeForwarding = nullptr;
-    }
 }

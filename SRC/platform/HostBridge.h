@@ -221,7 +221,3 @@ void publish(SerialLinkSettings* settings);
 void setLogReceiver(QObject* receiver);
 // Any thread: queues one appendLog call with the text, as it is.
 void sendLogText(const QString& text);
-// Program entry: with `on`, every line of Qt's debug output (the firmware's
-// log) goes on to the earlier handler and, as one line, to the receiver;
-// off restores the earlier handler.
-void forwardDebugOutputToLog(bool on);

@@ -178,16 +178,6 @@ TEST_F(MainWindowTest, LogConsoleAppendsTextAsReceived)
     EXPECT_TRUE(window->widgets()->dbgText->toPlainText().isEmpty());
 }
 
-TEST_F(MainWindowTest, FirmwareDebugOutputReachesTheConsole)
-{
-    forwardDebugOutputToLog(true);
-    qDebug("Opened file (read): %s", "./Config.jsn");
-    forwardDebugOutputToLog(false);
-    qDebug("not forwarded");
-    QApplication::processEvents();
-    EXPECT_EQ(window->widgets()->dbgText->toPlainText(), "Opened file (read): ./Config.jsn\n");
-}
-
 TEST_F(MainWindowTest, LogTextFromAnotherThreadArrivesQueuedAndInOrder)
 {
     constexpr int Lines = 50;
