@@ -6,7 +6,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/scripts/check-format.sh"
 BUILD="$ROOT/build-test"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DRCE_SANITIZE=ON -DRCE_TESTS=ON -DRCE_BENCH=ON -DRCE_FUZZ=ON >/dev/null
+  -DRCE_SANITIZE=ON -DRCE_TESTS=ON -DRCE_BENCH=ON -DRCE_FUZZ=ON -DRCE_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 cd "$BUILD"
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1

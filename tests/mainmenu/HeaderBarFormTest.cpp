@@ -43,7 +43,7 @@ protected:
             for (int row = y; row < y + h; ++row)
                 for (int column = x; column < x + w; ++column) {
                     const uint8_t* p = front + (row * DisplayDriver::Width + column) * 3;
-                    n += (p[0] | p[1] << 8 | p[2] << 16) == colour;
+                    n += uint32_t(p[0] | p[1] << 8 | p[2] << 16) == colour;
                 }
         });
         return n;

@@ -83,9 +83,10 @@ void moveRequirements(Model& model, PhysicalControlTable& table, const ControlMo
         uint8_t position = requirement.position;
         if (mountedReversed(own, ownReversed, target) !=
             mountedReversed(modelLayout, modelReversed, requirement.controlId)) {
-            position = position == PhysicalControl::PositionLow    ? PhysicalControl::PositionHigh
-                       : position == PhysicalControl::PositionHigh ? PhysicalControl::PositionLow
-                                                                   : position;
+            if (position == PhysicalControl::PositionLow)
+                position = PhysicalControl::PositionHigh;
+            else if (position == PhysicalControl::PositionHigh)
+                position = PhysicalControl::PositionLow;
         }
         control->setOptions(position, control->isLatching());
     }
@@ -100,7 +101,8 @@ void recordRequirements(Model& model, PhysicalControlTable& table)
     }
     for (ModelControlSetup& setup : model.controlSetups) {
         const PhysicalControl* control = table.find(setup.id, nullptr);
-        setup.reqPos = control ? control->requiredPosition() : PhysicalControl::PositionNone;
+        setup.reqPos =
+            control ? control->requiredPosition() : uint8_t(PhysicalControl::PositionNone);
     }
     for (const PhysicalControl& control : table.controls) {
         if (!control.isPresent() || control.requiredPosition() == PhysicalControl::PositionNone) {

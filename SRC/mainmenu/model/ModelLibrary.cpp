@@ -87,7 +87,9 @@ bool newModelFileName(const char* hostPath, char out[ModelFileNameSize])
         }
     }
     for (int prefix = largestPrefix() + 1; prefix <= MaxPrefix; ++prefix) {
-        std::snprintf(out, ModelFileNameSize, "%04d%s.jsn", prefix, part);
+        const int written = std::snprintf(out, ModelFileNameSize, "%04d%s.jsn", prefix, part);
+        if (written < 0 || written >= ModelFileNameSize)
+            return false;
         String path;
         FileInfo info;
         if (modelFilePath(out, &path) == 0 && fileStat(path.c_str(), &info) == 0) {

@@ -182,8 +182,9 @@ TEST_F(NewModelFormTest, EveryTypeIsLedThroughItsPagesAndActivated)
         EXPECT_NE(running.runState, Model::RunNone);
         EXPECT_EQ(running.newModelFlags & Model::NewModelWizard, 0);
         EXPECT_EQ(running.flightModeCount, c.flightModes);
-        if (c.flightModes == 2)
+        if (c.flightModes == 2) {
             EXPECT_STREQ(running.flightModes[1].label.c_str(), "Autorot.");
+        }
         EXPECT_NE(appConfig().modelFile[0], '\0');
         EXPECT_TRUE(folder.exists(std::string("Model/") + appConfig().modelFile));
         EXPECT_TRUE(folder.exists("Config.jsn"));

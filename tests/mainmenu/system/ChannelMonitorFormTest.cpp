@@ -113,10 +113,12 @@ TEST_F(ChannelMonitorFormTest, ModeCycleDependsOnTheWirelessMode)
         for (size_t i = 0; i < c.modes.size(); ++i) {
             form.handleEvent(KEY_3, 1);
             modes.push_back(form.mode());
-            if (form.mode() == ChannelMonitorForm::ModeTrainer)
+            if (form.mode() == ChannelMonitorForm::ModeTrainer) {
                 EXPECT_STREQ(form.title->c_str(), "Student");
-            if (form.mode() == ChannelMonitorForm::ModePercentBar)
+            }
+            if (form.mode() == ChannelMonitorForm::ModePercentBar) {
                 EXPECT_STREQ(form.title->c_str(), "Receiver Output");
+            }
         }
         EXPECT_EQ(modes, c.modes) << c.wireless;
     }
