@@ -117,7 +117,8 @@ TEST_F(HeaderBarTest, SensorRefreshLeavesTheModelUnchanged)
     model().findTelemetry(Sensor, 1)->setValue(1, 1234, 0);
     model().modified = 0;
     runWithBar(1000); // two refreshes of the shown value
-    EXPECT_EQ(model().findTelemetry(Sensor, 1)->shownValue, 1234);
+    const int32_t shown = model().findTelemetry(Sensor, 1)->shownValue; // packed record
+    EXPECT_EQ(shown, 1234);
     EXPECT_EQ(model().modified, 0) << "a refreshed sensor is no change of the model file";
 }
 
