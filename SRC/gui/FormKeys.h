@@ -99,7 +99,7 @@ struct RcSwitchQuestionRequest
     KEY(RcSwitchQuestion, RcSwitchQuestionRequest, ":rcSwitchQuestion")                            \
     KEY(MainMenu, void, ":mainMenu")                                                               \
     KEY(ControlsPicture, void, ":controlsPicture")                                                 \
-    KEY(ControlsAssign, void, ":controlsAssign")                                                   \
+    KEY(ControlsAssign, EditedModel, ":controlsAssign")                                            \
     KEY(ActiveAlarms, void, ":activeAlarms")                                                       \
     KEY(Bluetooth, void, ":bluetooth")                                                             \
     KEY(Microphone, void, ":microphone")                                                           \

@@ -6,6 +6,7 @@
 #include "host/HostLoopServices.h"
 #include "host/Ui_MainWindow.h"
 #include "host/UserDataFolder.h"
+#include "model/system/Config.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -39,8 +40,12 @@ void MainWindow::on_actionSave_screenshot_triggered()
                              "The screenshot could not be saved:\n" + name);
 }
 
+// Ends the program at once: with the shutdown requested first, the
+// firmware's loops return without asking or saving, and the window accepts
+// the close request of the quit instead of pressing the power key.
 void MainWindow::on_actionClose_triggered()
 {
+    appConfig().requestShutdown();
     QCoreApplication::quit();
 }
 

@@ -54,6 +54,19 @@ QLabel* makeLabel(QWidget* parent, const char* name, bool bold)
     return label;
 }
 
+// The widest text a stick's value label shows.
+constexpr const char* WidestSliderValue = "-4096";
+
+// A slider's value label, as wide as its widest value, so that the layout
+// stays where it is while a stick is dragged.
+QLabel* makeValueLabel(QWidget* parent, const char* name)
+{
+    QLabel* label = makeLabel(parent, name, false);
+    label->setFixedWidth(label->fontMetrics().horizontalAdvance(WidestSliderValue));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
 QSpacerItem* expandingSpacer(Qt::Orientation orientation)
 {
     return orientation == Qt::Horizontal
@@ -181,11 +194,11 @@ void Ui_MainWindow::setupUi(QMainWindow* MainWindow)
     Chan4Reset = makeButton(centralWidget, "Chan4Reset");
     label_6 = makeLabel(centralWidget, "label_6", true);
     label_11 = makeLabel(centralWidget, "label_11", true);
-    Chan4LBL = makeLabel(centralWidget, "Chan4LBL", false);
+    Chan4LBL = makeValueLabel(centralWidget, "Chan4LBL");
     label_3 = makeLabel(centralWidget, "label_3", true);
     chan3Slider = makeSlider(centralWidget, "chan3Slider",
                              {-4000, 4000, 500, 0, Qt::Horizontal, QSlider::NoTicks});
-    Chan3LBL = makeLabel(centralWidget, "Chan3LBL", false);
+    Chan3LBL = makeValueLabel(centralWidget, "Chan3LBL");
     Chan3Reset = makeButton(centralWidget, "Chan3Reset");
     gridLayout->addWidget(chan7Slider, 0, 0);
     gridLayout->addWidget(chan8Slider, 0, 1);
@@ -273,11 +286,11 @@ void Ui_MainWindow::setupUi(QMainWindow* MainWindow)
     Chan2Reset = makeButton(centralWidget, "Chan2Reset");
     label_5 = makeLabel(centralWidget, "label_5", true);
     label_10 = makeLabel(centralWidget, "label_10", true);
-    Chan2LBL = makeLabel(centralWidget, "Chan2LBL", false);
+    Chan2LBL = makeValueLabel(centralWidget, "Chan2LBL");
     label_2 = makeLabel(centralWidget, "label_2", true);
     chan1Slider = makeSlider(centralWidget, "chan1Slider",
                              {-4096, 4096, 500, 0, Qt::Horizontal, QSlider::NoTicks});
-    Chan1LBL = makeLabel(centralWidget, "Chan1LBL", false);
+    Chan1LBL = makeValueLabel(centralWidget, "Chan1LBL");
     toolButton = makeButton(centralWidget, "toolButton");
     gridLayout_9->addWidget(chan5Slider, 0, 0);
     gridLayout_9->addWidget(chan6Slider, 0, 1);

@@ -189,22 +189,19 @@ void HeaderBarForm::paintVolumePopup(Canvas& canvas)
         pen.roundRect(barX + 1, barY + 1, fill, 28, 14, themeColor(ColourFocus));
 }
 
-bool HeaderBarForm::resolveItem(Item& item, bool refresh)
+void HeaderBarForm::resolveItem(Item& item, bool refresh)
 {
     Model& model = appConfig().model;
     const int32_t id = model.clockSensorId;
     const uint8_t param = model.clockParam;
     const uint8_t kind = model.clockType;
-    bool changed = false;
     if (id != 0 && (kind == KindTelemetry || kind == KindUnitText)) {
         if (id == BuiltinServoSensor) {
             item.sensor = model.builtinTelemetry(BuiltinServoSensor, param);
             item.kind = item.sensor.sensorId != 0 ? Item::Sensor : Item::None;
         } else if (Telemetry* sensor = model.findTelemetry(static_cast<uint32_t>(id), param)) {
-            if (refresh && sensor->shownValue != sensor->value) {
+            if (refresh)
                 sensor->shownValue = sensor->value;
-                changed = true;
-            }
             item.sensor = *sensor;
             item.kind = Item::Sensor;
         }
@@ -221,7 +218,6 @@ bool HeaderBarForm::resolveItem(Item& item, bool refresh)
             item.builtin = param;
         }
     }
-    return changed;
 }
 
 void HeaderBarForm::paintForm(Canvas& canvas)
@@ -251,9 +247,9 @@ void HeaderBarForm::paintForm(Canvas& canvas)
 
     Item item;
     {
-        ModelEdit edit(model);
-        if (resolveItem(item, refresh))
-            edit.markChanged();
+        // The shown value is run-time state: the file is not rewritten for it.
+        const ModelEdit read(model);
+        resolveItem(item, refresh);
     }
 
     if (isLuaRunning())

@@ -45,13 +45,14 @@ public:
     uint8_t luaWasRunning = 0;
 
 private:
-    // The header item of the model, resolved under the model lock.
+    // The header item of the model, resolved under the model lock; a due
+    // refresh updates the sensor's shown value without marking the model.
     struct Item;
 
     void paintLinkTile(Canvas& canvas, int32_t x, int32_t y, int quality);
     void paintBackupTile(Canvas& canvas, int32_t x, int32_t y);
     void paintVolumePopup(Canvas& canvas);
-    bool resolveItem(Item& item, bool refresh);
+    void resolveItem(Item& item, bool refresh);
     void paintItem(Canvas& canvas, const Item& item, int32_t top);
     void paintBattery(Canvas& canvas, bool memoryItem);
     void paintLogging(Canvas& canvas);

@@ -392,7 +392,7 @@ void HomeScreenForm::openRequestedForms()
     if (model->controlsAssignRequest != 0) {
         terminalByte() |= NoKeysPressed;
         manager.closeAllRequested = false;
-        manager.pushForm(FormTable::create(form_key::ControlsAssign), false);
+        manager.pushForm(FormTable::create(form_key::ControlsAssign, model), false);
     }
     const bool trimStepping = model->trimActivityCounter != 0;
     if (switchOn(model->autotrimSwitch)) {

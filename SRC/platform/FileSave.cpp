@@ -7,6 +7,24 @@
 namespace {
 
 constexpr const char* TempSuffix = ".tmp";
+constexpr uint32_t CopyChunkBytes = 512;
+
+// Writer of saveCopy: the rest of the open source.
+int copyRest(FileHandle* target, void* source)
+{
+    char chunk[CopyChunkBytes];
+    for (;;) {
+        uint32_t count = 0;
+        const int read = fileRead(chunk, CopyChunkBytes, static_cast<FileHandle*>(source), &count);
+        if (read != ResultOk)
+            return read;
+        if (count == 0)
+            return ResultOk;
+        const int written = fileWrite(chunk, count, target);
+        if (written != ResultOk)
+            return written;
+    }
+}
 
 } // namespace
 
@@ -32,5 +50,15 @@ int saveFile(const char* path, const char* tempPath, FileSaveWriter write, void*
         result = ResultDeviceFailure;
     if (result != ResultOk)
         fileDelete(tempPath);
+    return result;
+}
+
+int saveCopy(const char* source, const char* target)
+{
+    FileHandle from = nullptr;
+    if (fileOpenRead(source, &from) != ResultOk)
+        return ResultOpenFailed;
+    const int result = saveFile(target, nullptr, copyRest, &from);
+    fileClose(&from);
     return result;
 }

@@ -18,6 +18,11 @@ using FileSaveWriter = int (*)(FileHandle* file, void* user);
 // failure the temporary file is deleted and path is untouched.
 int saveFile(const char* path, const char* tempPath, FileSaveWriter write, void* user);
 
+// Saves a copy of the file at source as target (through target + ".tmp"):
+// 0; 5 when source cannot be opened; otherwise as saveFile. The source is
+// only read.
+int saveCopy(const char* source, const char* target);
+
 // The same with any callable int(FileHandle*) as the writer.
 template <typename Write> int saveFile(const char* path, const char* tempPath, Write write)
 {

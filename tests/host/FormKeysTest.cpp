@@ -17,7 +17,6 @@ namespace {
 // screen that lands registers its key and removes it here; the list shrinks
 // to empty.
 const AnyFormKey FormsStillToBuild[] = {
-    form_key::ControlsAssign,
     form_key::ActiveAlarms,
     form_key::Bluetooth,
     form_key::Microphone,

@@ -198,3 +198,33 @@ TEST_F(MainWindowTest, LogTextFromAnotherThreadArrivesQueuedAndInOrder)
     sendLogText("after the window\n");
     QApplication::processEvents();
 }
+
+// Dragging a stick to either end changes the value labels but never the
+// layout: the window keeps its size and the display its place. With
+// RCE_SCREENSHOT_DIR set, the window is saved before and after.
+TEST_F(MainWindowTest, DraggingAStickKeepsTheWindowStill)
+{
+    window->show();
+    QApplication::processEvents();
+    const QString shots = qEnvironmentVariable("RCE_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        window->grab().save(shots + "/window_stick_centred.png");
+    const QSize size = window->size();
+    QWidget* display = window->widgets()->graphicsView;
+    const QPoint displayAt = display->mapTo(window.get(), QPoint(0, 0));
+    Ui_MainWindow* ui = window->widgets();
+    for (QSlider* stick : {ui->chan1Slider, ui->chan2Slider, ui->chan3Slider, ui->chan4Slider}) {
+        for (int end : {stick->minimum(), stick->maximum(), 1, -1}) {
+            stick->setValue(end);
+            QApplication::processEvents();
+            EXPECT_EQ(window->size(), size) << stick->objectName().toStdString() << " " << end;
+            EXPECT_EQ(display->mapTo(window.get(), QPoint(0, 0)), displayAt)
+                << stick->objectName().toStdString() << " " << end;
+        }
+    }
+    ui->chan1Slider->setValue(ui->chan1Slider->minimum());
+    ui->chan3Slider->setValue(ui->chan3Slider->minimum());
+    QApplication::processEvents();
+    if (!shots.isEmpty())
+        window->grab().save(shots + "/window_sticks_at_end.png");
+}

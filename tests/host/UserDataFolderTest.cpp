@@ -56,6 +56,14 @@ TEST_F(UserDataFolderTest, FirstStartCreatesFoldersSettingsCalibrationAndLanguag
               fs::perms::none);
 }
 
+// The built-in settings carry this version: a folder prepared once and never
+// saved is not prepared again at the next start.
+TEST_F(UserDataFolderTest, PreparedFolderIsNotPreparedAgain)
+{
+    ASSERT_TRUE(UserDataFolder::prepare(folder()));
+    EXPECT_FALSE(UserDataFolder::needsPreparation(folder()));
+}
+
 // Whether the folder is prepared, by what its Config.jsn holds.
 TEST_F(UserDataFolderTest, PreparationFollowsTheSettingsFile)
 {

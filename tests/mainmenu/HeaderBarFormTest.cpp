@@ -2,6 +2,7 @@
 
 #include "graphics/DisplayDriver.h"
 #include "mainmenu/HeaderBarForm.h"
+#include "model/record/Telemetry.h"
 #include "support/GoldenImage.h"
 
 #include <memory>
@@ -101,6 +102,24 @@ TEST_F(HeaderBarTest, VolumePopupHidesTheItemAndIcons)
     EXPECT_EQ(countFront(LinkGreen, 10, 5, 70, 30), itemPixelsBefore);
     EXPECT_GT(countFront(themeColor(ColourFocus) & 0xFFFFFF, 300, 10, 150, 20), 500);
     EXPECT_TRUE(matchesGoldenScreen("header_bar_volume", 0, 0, 480, 40));
+}
+
+TEST_F(HeaderBarTest, SensorRefreshLeavesTheModelUnchanged)
+{
+    constexpr uint32_t Sensor = 300;
+    Telemetry record;
+    record.resetFor(Sensor, 1);
+    model().telemetryItems.append(record);
+    model().telemetryItems.sort();
+    model().clockSensorId = static_cast<int32_t>(Sensor);
+    model().clockParam = 1;
+    model().clockType = 2;
+    model().findTelemetry(Sensor, 1)->setValue(1, 1234, 0);
+    model().modified = 0;
+    runWithBar(1000); // two refreshes of the shown value
+    const int32_t shown = model().findTelemetry(Sensor, 1)->shownValue; // packed record
+    EXPECT_EQ(shown, 1234);
+    EXPECT_EQ(model().modified, 0) << "a refreshed sensor is no change of the model file";
 }
 
 } // namespace

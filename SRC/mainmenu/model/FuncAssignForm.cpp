@@ -3,6 +3,7 @@
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ModelFieldBinding.h"
@@ -14,7 +15,6 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Textbox.h"
 #include "mainmenu/WizardStep.h"
-#include "mainmenu/model/ControlsAssignForm.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
 #include "model/record/Model.h"
@@ -160,7 +160,7 @@ bool FuncAssignForm::handleEvent(int event, int repeat)
             back_ = true;
             closeForm();
         } else {
-            screenManager().pushForm(new ControlsAssignForm(nullptr), true);
+            screenManager().pushForm(FormTable::create(form_key::ControlsAssign, nullptr), true);
             buildRows();
         }
         return true;

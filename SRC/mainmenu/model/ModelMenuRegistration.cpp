@@ -2,6 +2,7 @@
 
 #include "gui/FormFactory.h"
 #include "mainmenu/model/BasicPropsForm.h"
+#include "mainmenu/model/ControlsAssignForm.h"
 #include "mainmenu/model/ControlsChangedForm.h"
 #include "mainmenu/model/FuncAssignForm.h"
 #include "mainmenu/model/ModelMenuForm.h"
@@ -43,5 +44,6 @@ void registerModelMenuForms()
     FormTable::add(form_key::BasicProps, createBasicProps);
     FormTable::add(form_key::FuncAssign, newForm<FuncAssignForm>);
     FormTable::add(form_key::ControlsChanged, newForm<ControlsChangedForm>);
+    FormTable::add(form_key::ControlsAssign, newForm<ControlsAssignForm, Model*>);
     FormTable::add(form_key::ServoSetup, createServoSetup);
 }

@@ -110,7 +110,9 @@ void bootSequence()
             return; // a model was chosen; the selection started its applications
     }
 
-    if (installLastModel(0) != ResultOk) {
+    ModelLoadFailure failure;
+    if (installLastModel(0, &failure) != ResultOk) {
+        showModelLoadFailure(config.modelFile, failure);
         openScreen(form_key::NewModel);
         return;
     }

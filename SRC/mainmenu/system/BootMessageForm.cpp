@@ -20,6 +20,8 @@
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 
+#include <QDebug>
+
 namespace {
 
 constexpr uint8_t PowerExternal = 0x04;
@@ -136,6 +138,9 @@ bool BootMessageForm::update(int)
         --countdown_;
     }
     if (countdown_ <= 0) {
+        if (!charging_)
+            qDebug("Start question not answered within %d s: switching off without saving",
+                   int(CountdownSeconds));
         closeForm();
         return true;
     }

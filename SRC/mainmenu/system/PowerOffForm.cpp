@@ -28,6 +28,7 @@ constexpr int32_t QuestionY = 70;
 constexpr int32_t ChargingX = 10;
 constexpr int32_t ChargingY = 150;
 constexpr int32_t SecondsX = 280;
+constexpr int32_t OfferGap = 10;
 
 // The RC switch reports on (SystemState::rcSwitchStatus bit 0), and the
 // model's request that it turns the receiver off (fourth option byte).
@@ -146,6 +147,12 @@ bool PowerOffForm::update(int)
 
 bool PowerOffForm::saveAfterAnswer()
 {
+    if (confirmed_ && saveFailure_ != ResultOk) {
+        // The user chose to switch off without saving.
+        confirmed_ = decided_ = false;
+        powerOff();
+        return false;
+    }
     stopLuaApps();
     const int saved = saveModelAndConfig();
     if (!confirmed_) {
@@ -154,13 +161,22 @@ bool PowerOffForm::saveAfterAnswer()
         return false;
     }
     confirmed_ = decided_ = false;
-    if (saved == ResultOk || saveFailedOnce_) {
+    if (saved == ResultOk) {
         powerOff();
         return false;
     }
-    saveFailedOnce_ = true;
+    saveFailure_ = saved;
     softKeys[4].kind = SoftKey::TextOn;
-    return false;
+    return true; // the failure and the new question
+}
+
+// What failed, and the offer to switch off all the same.
+void PowerOffForm::paintSaveFailure(Canvas& canvas, int32_t font) const
+{
+    drawCentred(canvas, appLocale().text(resultTextId(saveFailure_)).c_str(), QuestionY, font);
+    String offer;
+    if (offer.assign(appLocale().text(TextId::SwitchOff).c_str()) == 0 && offer.append("?") == 0)
+        drawCentred(canvas, offer.c_str(), QuestionY + fontHeight(font) + OfferGap, font);
 }
 
 int32_t PowerOffForm::updatePeriod()
@@ -175,6 +191,10 @@ void PowerOffForm::paintForm(Canvas& canvas)
     canvas.fillRoundRect(at.x, at.y, canvas.clipWidth(), canvas.clipHeight(), 5);
     drawColor = themeColor(ColourForeground);
     const int32_t font = fontForRole(2);
+    if (saveFailure_ != ResultOk) {
+        paintSaveFailure(canvas, font);
+        return;
+    }
     drawCentred(canvas,
                 appLocale().text(charging_ ? TextId::ShuttingDown : TextId::ReallyShutdown).c_str(),
                 QuestionY, font);

@@ -7,8 +7,9 @@
 // "Really shutdown?": the question the screen manager opens for the power
 // key (and for closing the desktop window, which presses it). Yes ("Saving..."
 // drawn first) stops the Lua applications, saves the model, Config.jsn and
-// .MCU_ID and switches off; when that save fails the error stays on screen
-// with Yes drawn pressed, and a second Yes saves again and switches off. No,
+// .MCU_ID and switches off; when that save fails the form shows the failure
+// and asks "Switch Off?" with Yes drawn pressed, and a second Yes switches
+// off without saving. No,
 // Esc, Enter or five seconds without an answer save the same way but keep
 // the transmitter running. Yes is refused (greyed) during the opener's
 // delay.
@@ -41,12 +42,13 @@ public:
 
     int16_t delayMs() const { return delayMs_; }
     bool decided() const { return decided_; }
-    bool saveFailedOnce() const { return saveFailedOnce_; }
+    bool saveFailedOnce() const { return saveFailure_ != 0; }
 
 private:
     void decide(bool confirmed);
     void askRcSwitchToTurnOff();
     bool saveAfterAnswer();
+    void paintSaveFailure(Canvas& canvas, int32_t font) const;
 
     int16_t delayMs_;
     int16_t ticks_ = 0;
@@ -54,5 +56,6 @@ private:
     bool confirmed_ = false;
     bool decided_ = false;
     bool acted_ = false;
-    bool saveFailedOnce_ = false;
+    // The result code of the save after the first Yes; 0 before.
+    int saveFailure_ = 0;
 };

@@ -4,12 +4,17 @@
 #include "gui/FormFactory.h"
 #include "gui/LoopServices.h"
 #include "gui/ScreenManager.h"
+#include "model/files/ConfigFile.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/UiNotifier.h"
+#include "platform/FileLayer.h"
+#include "platform/FileSave.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
+
+#include <QDebug>
 
 #include <memory>
 #include <new>
@@ -17,6 +22,7 @@
 namespace {
 
 constexpr int FailureToastSeconds = 3;
+constexpr const char* ConfigBackupPath = "./Config.jsn.bak";
 
 void toastResult(int code)
 {
@@ -30,6 +36,21 @@ void connectRcSwitch(Model& model)
         model.setGlobalOption(Model::OptRcSwitchPending, true);
 }
 
+// A settings file that exists but cannot be read is copied aside before
+// the defaults are saved over it.
+void keepUnreadableSettings(int result)
+{
+    FileInfo info;
+    if (fileStat(ConfigFilePath, &info) == 0)
+        return;
+    if (saveCopy(ConfigFilePath, ConfigBackupPath) == ResultOk)
+        qDebug("%s could not be read (result %d): kept as %s", ConfigFilePath, result,
+               ConfigBackupPath);
+    else
+        qDebug("%s could not be read (result %d) nor kept as %s", ConfigFilePath, result,
+               ConfigBackupPath);
+}
+
 } // namespace
 
 int readSettings(int cardErrorSeconds)
@@ -38,6 +59,7 @@ int readSettings(int cardErrorSeconds)
     const int first = config.load();
     if (first == ResultOk || config.load() == ResultOk)
         return ResultOk;
+    keepUnreadableSettings(first);
     if (first == ResultOpenFailed)
         showToast(&appLocale().text(TextId::ErrorReadingSdCard), cardErrorSeconds);
     else
@@ -45,7 +67,7 @@ int readSettings(int cardErrorSeconds)
     return first;
 }
 
-int installLastModel(int32_t deferWarningsMs)
+int installLastModel(int32_t deferWarningsMs, ModelLoadFailure* failure)
 {
     Config& config = appConfig();
     std::unique_ptr<Model> loaded(new (std::nothrow) Model(config.channelCount));
@@ -53,9 +75,10 @@ int installLastModel(int32_t deferWarningsMs)
         toastResult(ResultLowMemory);
         return ResultLowMemory;
     }
-    const int result = loaded->load(config.modelFile, false);
+    const int result = loaded->load(config.modelFile, false, failure);
     if (result != ResultOk) {
-        toastResult(result);
+        if (!failure)
+            toastResult(result);
         return result;
     }
     Model& running = config.model;
@@ -67,6 +90,32 @@ int installLastModel(int32_t deferWarningsMs)
     if (deferWarningsMs > 0)
         screenManager().deferWarnings(deferWarningsMs);
     return ResultOk;
+}
+
+void showModelLoadFailure(const char* fileName, const ModelLoadFailure& failure)
+{
+    String path;
+    modelFilePath(fileName, &path);
+    qDebug("Model file %s not loaded: reader result %d at line %d", path.c_str(),
+           failure.readerResult, int(failure.line));
+    FileInfo info;
+    if (fileStat(path.c_str(), &info) == 0) {
+        toastResult(ResultModelOpenFailed); // no file: nothing more to tell
+        return;
+    }
+    String where;
+    where.assign(path);
+    if (failure.line > 0) {
+        where.append(':');
+        where.appendFixed(failure.line, 0);
+    }
+    String reason;
+    reason.assign(appLocale().text(TextId::FileCorrupted));
+    reason.append(" (");
+    reason.appendFixed(failure.readerResult, 0);
+    reason.append(')');
+    pushAndWait(loopServices().createMessageBox(appLocale().text(TextId::UnableToOpenModel), where,
+                                                reason, 0, false));
 }
 
 void warnWhenControlsChanged()

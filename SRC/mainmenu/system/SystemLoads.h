@@ -6,6 +6,7 @@
 #include <optional>
 
 class Form;
+struct ModelLoadFailure;
 
 // The reads of the settings and of the last model that the start-up and the
 // model-lock pad's "drop the changes" share. Each failure is shown as a
@@ -21,9 +22,16 @@ int readSettings(int cardErrorSeconds);
 // that succeeds, installs it as the running model under the model lock
 // (receivers checked again, receiver link reset, RC switch paired again,
 // no change recorded); `deferWarningsMs` above 0 also holds the periodic
-// warnings back that long. 0, or the load's code after the toast of the
-// code's text for 3 s (the running model is then untouched).
-int installLastModel(int32_t deferWarningsMs);
+// warnings back that long. 0, or the load's code (the running model is then
+// untouched) after the toast of the code's text for 3 s; with `failure`
+// given, no toast: it receives why, for showModelLoadFailure.
+int installLastModel(int32_t deferWarningsMs, ModelLoadFailure* failure = nullptr);
+
+// Logs why the model file did not load and tells the user: for a file that
+// exists, a message box (OK) with its path and line and the reader's code,
+// waited for; for a missing file the toast of code 21 for 3 s. The file is
+// not touched.
+void showModelLoadFailure(const char* fileName, const ModelLoadFailure& failure);
 
 // Opens the changed-controls warning (form_key::ControlsChanged) and waits
 // for it when the running model's controls differ from the transmitter's.

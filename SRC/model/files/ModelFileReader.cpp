@@ -32,8 +32,11 @@ bool readModelSection(JsonValue* value, int* result, void* target)
     return false;
 }
 
-int readModelDocument(Model& model, JsonDoc::ReadFn source, void* user)
+int readModelDocument(Model& model, JsonDoc::ReadFn source, void* user, int32_t* line)
 {
     JsonDoc doc;
-    return doc.parse(source, readModelSection, user, &model);
+    const int result = doc.parse(source, readModelSection, user, &model);
+    if (line)
+        *line = doc.line();
+    return result;
 }

@@ -208,7 +208,7 @@ int renameCrosswise(const String& oldA, const String& oldB, const String& newA, 
 
 } // namespace
 
-int Model::load(const char* text, bool isPath)
+int Model::load(const char* text, bool isPath, ModelLoadFailure* failure)
 {
     Config& config = appConfig();
     clear(true);
@@ -225,8 +225,9 @@ int Model::load(const char* text, bool isPath)
         pathOk = modelFilePath(text, &path) == 0;
     }
     int result = ResultModelOpenFailed;
+    int32_t line = 0;
     if (pathOk) {
-        result = readModelDocument(*this, jsonFileSource, const_cast<char*>(path.c_str()));
+        result = readModelDocument(*this, jsonFileSource, const_cast<char*>(path.c_str()), &line);
     }
     if (result == 0) {
         storeLoadedFileName(*this, text, isPath);
@@ -241,6 +242,9 @@ int Model::load(const char* text, bool isPath)
     sortLists();
     telemetryItems.sort();
     if (result != 0) {
+        if (failure) {
+            *failure = {result, line};
+        }
         return ResultModelOpenFailed;
     }
     runState = RunLoaded;

@@ -27,6 +27,15 @@ class CommandWriter;
 struct ControlUsage;
 struct OutputFrame;
 
+// Why a model file did not load: the reader's code (a JsonDoc code 2..5, a
+// section reader's code, or 21 for flight modes that do not match the
+// lists) and the line of the file the reader reached (0 when not read).
+struct ModelLoadFailure
+{
+    int readerResult = 0;
+    int32_t line = 0;
+};
+
 // One control emulated over the trainer link ("Tr-Switches").
 #pragma pack(push, 1)
 struct TrainerSwitch
@@ -163,8 +172,9 @@ public:
     // setups), run state 1 when the source is loaded or a wizard model.
     Model& copyFrom(const Model& source);
     // Loads "./Model/<text>" (isPath false) or the file at path `text`: 0, or
-    // 21 with the model cleared to its default flight mode and alarm.
-    int load(const char* text, bool isPath);
+    // 21 with the model cleared to its default flight mode and alarm; then
+    // `failure`, when given, says why.
+    int load(const char* text, bool isPath, ModelLoadFailure* failure = nullptr);
     // Writes the model file through "./tmp" and a rename (the old file stays
     // on any failure): 0 when written or nothing to write, 20 when the model
     // cannot be written, or the rename's result.

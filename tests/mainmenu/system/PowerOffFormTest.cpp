@@ -103,7 +103,7 @@ TEST_F(PowerOffFormTest, FiveSecondsWithoutAnswerSaveAndClose)
     EXPECT_FALSE(appConfig().shutdownRequested());
 }
 
-TEST_F(PowerOffFormTest, FailedSaveStaysWithYesPressedAndASecondYesSwitchesOff)
+TEST_F(PowerOffFormTest, FailedSaveOffersToSwitchOffWithoutSaving)
 {
     std::filesystem::remove_all("Model");
     folder.writeFile("Model", "a file where the folder should be");
@@ -114,10 +114,15 @@ TEST_F(PowerOffFormTest, FailedSaveStaysWithYesPressedAndASecondYesSwitchesOff)
         EXPECT_EQ(shown()->softKeys[4].kind, SoftKey::TextOn);
         EXPECT_NE(shownToast(), "Saving...");
         EXPECT_FALSE(appConfig().shutdownRequested());
+        EXPECT_TRUE(matchesGoldenScreen("power_off_save_failed"));
+        // Writable again: the second Yes still does not save.
+        std::filesystem::remove("Model");
+        std::filesystem::create_directory("Model");
     });
     tap(1500, KEY_5);
     powerKeyAt(100, 0);
     EXPECT_TRUE(appConfig().shutdownRequested());
+    EXPECT_FALSE(modelWritten());
 }
 
 TEST_F(PowerOffFormTest, PassphraseIsAskedFirstAndEscAbandonsThePowerOff)

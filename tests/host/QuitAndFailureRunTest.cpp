@@ -1,0 +1,140 @@
+// The ways out of the program and the failures a user meets at start-up,
+// with the real window, its firmware thread and the event loop.
+#include "FirmwareRunFixture.h"
+
+#include "host/Ui_MainWindow.h"
+#include "support/LogCapture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QTimer>
+
+namespace {
+
+// Every file under the folder with its contents.
+QMap<QString, QByteArray> folderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        contents.insert(path, fileBytes(path));
+    }
+    return contents;
+}
+
+class QuitAndFailureRunTest : public FirmwareRunTest
+{
+protected:
+    QString data() const { return QString::fromStdString(dataFolder()); }
+    QString modelPath() const { return data() + "/Model/0001Test.jsn"; }
+
+    // Runs the application's event loop as the program does until it ends;
+    // -1 when it did not end within the time.
+    static int runEventLoopWhile(const std::function<void()>& action)
+    {
+        QTimer::singleShot(0, action);
+        QTimer::singleShot(EndTimeoutMs, [] { QCoreApplication::exit(-1); });
+        return QApplication::exec();
+    }
+
+    // "File > Close immediately" through the event loop; true when the
+    // program's loop ended at once and the firmware with it.
+    bool closeImmediately()
+    {
+        QElapsedTimer ending;
+        ending.start();
+        const int code = runEventLoopWhile([this] { window->widgets()->actionClose->trigger(); });
+        window.reset();
+        return code == 0 && ending.elapsed() < EndTimeoutMs;
+    }
+};
+
+// The menu command ends the program while "Really shutdown?" is open: the
+// question is not answered by its countdown and no file is written.
+TEST_F(QuitAndFailureRunTest, CloseImmediatelyEndsAtOnceAndWritesNothing)
+{
+    startToHomeScreen();
+    tap(KEY_POWER);
+    ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, EndTimeoutMs));
+    const QMap<QString, QByteArray> before = folderContents(data());
+    ASSERT_TRUE(closeImmediately());
+    EXPECT_EQ(folderContents(data()), before);
+}
+
+// With the model folder gone, Yes cannot save: the question stays and offers
+// to switch off; a second Yes ends the program without saving.
+TEST_F(QuitAndFailureRunTest, PowerOffAfterAFailedSaveSwitchesOffWithoutSaving)
+{
+    startToHomeScreen();
+    ASSERT_TRUE(QDir(data()).rename("Model", "Model.away"));
+    ASSERT_TRUE(QFile(data() + "/Model").open(QIODevice::WriteOnly));
+    const QByteArray settings = fileBytes(data() + "/Config.jsn");
+    tap(KEY_POWER);
+    confirmPowerOff();
+    QTest::qWait(1000);
+    EXPECT_EQ(formCount(), 2) << "the question stays after the failed save";
+    EXPECT_FALSE(window->firmware()->isFinished());
+    tap(KEY_5);
+    ASSERT_TRUE(waitForFirmwareEnd());
+    EXPECT_TRUE(appConfig().shutdownRequested());
+    EXPECT_EQ(fileBytes(data() + "/Config.jsn"), settings);
+    EXPECT_EQ(fileBytes(data() + "/Model.away/0001Test.jsn"), MinimalModel);
+    EXPECT_FALSE(QFile::exists(data() + "/.MCU_ID"));
+}
+
+// A model file cut short: the start says which file and why, the file
+// stays as it was, and New Model opens once the message is confirmed.
+TEST_F(QuitAndFailureRunTest, UnreadableModelIsShownAndLeftUntouched)
+{
+    const QByteArray truncated = MinimalModel.left(MinimalModel.size() / 2);
+    {
+        QFile model(modelPath());
+        ASSERT_TRUE(model.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        model.write(truncated);
+    }
+    LogCapture log;
+    waitForFirstFrame();
+    ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, StartTimeoutMs));
+    QTest::qWait(100);
+    tap(KEY_5);
+    ASSERT_TRUE(waitFor(
+        [&log] {
+            return log.count("Model file ./Model/0001Test.jsn not loaded: reader result") > 0;
+        },
+        EndTimeoutMs));
+    QTest::qWait(500);
+    EXPECT_EQ(formCount(), 2) << "the message over the boot form";
+    EXPECT_NE(forms.top(), FormStackProbe::NewModel);
+    tap(KEY_ENTER);
+    EXPECT_TRUE(waitFor([this] { return forms.top() == FormStackProbe::NewModel; }, EndTimeoutMs));
+    ASSERT_TRUE(closeImmediately());
+    EXPECT_EQ(fileBytes(modelPath()), truncated);
+}
+
+// Settings the firmware cannot read are copied aside before anything can
+// write the defaults over them; the log says so.
+TEST_F(QuitAndFailureRunTest, UnreadableSettingsAreKeptAsBackup)
+{
+    const QByteArray broken = R"({"version":"6.03","language":"en","sound-Volume":)";
+    {
+        QFile settings(data() + "/Config.jsn");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(broken);
+    }
+    LogCapture log;
+    waitForFirstFrame();
+    ASSERT_TRUE(waitFor(
+        [&log] {
+            return log.count("./Config.jsn could not be read (result 19): kept as "
+                             "./Config.jsn.bak") > 0;
+        },
+        StartTimeoutMs));
+    EXPECT_EQ(fileBytes(data() + "/Config.jsn.bak"), broken);
+    ASSERT_TRUE(closeImmediately());
+    EXPECT_EQ(fileBytes(data() + "/Config.jsn.bak"), broken);
+}
+
+} // namespace
