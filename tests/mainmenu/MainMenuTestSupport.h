@@ -9,6 +9,7 @@
 #include "gui/Form.h"
 #include "gui/FormFactory.h"
 #include "gui/MenuPositions.h"
+#include "mainmenu/HeaderBarForm.h"
 #include "model/record/Model.h"
 #include "model/system/Config.h"
 #include "model/system/PhysicalControls.h"
@@ -52,12 +53,13 @@ protected:
         popupOpen = false;
     }
 
-    // Paints the form as the screen manager does without a header bar.
-    static void paintScreen(Form& form)
+    // Paints the form as the screen manager does below a header bar of
+    // `headerHeight` pixels (the bar itself is left blank).
+    static void paintScreen(Form& form, int headerHeight = 0)
     {
         lcdClear(themeColor(ColourBackground));
         Canvas root;
-        root.setRect(0, 0, DisplayDriver::Width, DisplayDriver::Height);
+        root.setRect(0, headerHeight, DisplayDriver::Width, DisplayDriver::Height - headerHeight);
         Canvas screen(&root);
         form.paintScreen(screen);
         lcdFlush();

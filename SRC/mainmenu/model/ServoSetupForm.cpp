@@ -1,6 +1,7 @@
 #include "mainmenu/model/ServoSetupForm.h"
 
 #include "graphics/BuiltinIcons.h"
+#include "graphics/Canvas.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
 #include "gui/FormFactory.h"
@@ -222,10 +223,20 @@ void ServoSetupForm::buildList()
     balancer_->notifyHandler = [this] { storeBalancer(); };
     list_->addChild(balancer_);
 
-    const int32_t above = childAt(0)->layoutHeight() + childAt(1)->layoutHeight();
-    list_->height = static_cast<int16_t>(contentHeight - above);
+    list_->height = static_cast<int16_t>(contentHeight - heightAboveList());
     addChild(list_);
     scrollFrame = list_;
+}
+
+int32_t ServoSetupForm::heightAboveList()
+{
+    return childAt(0)->layoutHeight() + childAt(1)->layoutHeight();
+}
+
+void ServoSetupForm::paintForm(Canvas& canvas)
+{
+    list_->height = static_cast<int16_t>(std::max(canvas.height() - heightAboveList(), int32_t{0}));
+    Form::paintForm(canvas);
 }
 
 bool ServoSetupForm::inServoList(int index) const

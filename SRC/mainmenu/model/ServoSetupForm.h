@@ -65,6 +65,9 @@ public:
     int32_t updatePeriod() override;
     // 1 when left with Esc in the new-model sequence, else 0.
     int64_t result() override;
+    // Fits the scrolling list to the content area below the live row, which
+    // is shorter than contentHeight under a header bar.
+    void paintForm(Canvas& canvas) override;
 
     // Shows channel `index` (an index within the servo list).
     void selectServo(int index);
@@ -86,6 +89,8 @@ public:
 private:
     void buildLiveRow();
     void buildList();
+    // The live row and the separator above the scrolling list.
+    int32_t heightAboveList();
     void buildChannelNames();
     void stepChannel(int step);
     void toggleOutputHold();

@@ -295,6 +295,22 @@ TEST_F(ServoSetupFormTest, Pictures)
     harness->manager.pushForm(new ServoSetupForm(model.get()), true);
 }
 
+// Under the header bar the content area is shorter than contentHeight; the
+// focused balancer must still scroll fully into view.
+TEST_F(ServoSetupFormTest, FocusedBalancerScrollsIntoViewBelowTheHeaderBar)
+{
+    auto* form = new ServoSetupForm(model.get());
+    harness->at(100, [this, form] {
+        form->balancer()->focus();
+        for (int i = 0; i < 30; ++i)
+            paintScreen(*form, HeaderBarForm::Height); // the scroll moves a step per paint
+        EXPECT_TRUE(matchesGoldenScreen("servo_setup_balancer_focused"));
+        closeForm();
+    });
+    harness->closeEverythingAt(30000);
+    harness->manager.pushForm(form, true);
+}
+
 TEST_F(ServoSetupFormTest, ClockChoiceStoresAtOnce)
 {
     Telemetry voltage;
