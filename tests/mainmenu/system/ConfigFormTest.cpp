@@ -271,6 +271,12 @@ TEST_F(ConfigFormTest, LooksRight)
     for (int i = 0; i < 30; ++i)
         paintScreen(form); // the scroll moves a step per paint
     EXPECT_TRUE(matchesGoldenScreen("config_bottom"));
+
+    ConfigForm below; // as the running program paints it, under the header bar
+    below.focusChild(true, below.childCount() - 1);
+    for (int i = 0; i < 30; ++i)
+        paintScreen(below, HeaderBarForm::Height);
+    EXPECT_TRUE(matchesGoldenScreen("config_bottom_below_header"));
 }
 
 } // namespace
