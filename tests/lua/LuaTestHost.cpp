@@ -26,6 +26,7 @@ void LuaTestHost::SetUp()
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
     TempWorkDir::SetUp();
+    initFirmwareHeap();
     freshGraphicsHeap();
     heapBaseline = heapUsedSize(firmwarePool());
     luaStatus = 0;
@@ -42,7 +43,9 @@ void LuaTestHost::TearDown()
 {
     uninstallLuaRuntime();
     EXPECT_EQ(luaState, nullptr);
-    EXPECT_EQ(heapUsedSize(firmwarePool()), heapBaseline) << "Lua left blocks on the heap";
+    if (checkHeapReturned) {
+        EXPECT_EQ(heapUsedSize(firmwarePool()), heapBaseline) << "Lua left blocks on the heap";
+    }
     setLogReceiver(nullptr);
     TempWorkDir::TearDown();
 }

@@ -43,4 +43,7 @@ protected:
     std::string ringText();
 
     LogCollector log;
+    // TearDown compares the heap with its use before the state was made;
+    // tests that also start fonts on the heap turn this off.
+    bool checkHeapReturned = true;
 };
