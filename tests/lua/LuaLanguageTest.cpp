@@ -9,11 +9,7 @@ using LuaLanguageTest = LuaTestHost;
 
 TEST_F(LuaLanguageTest, LanguageAndLibraries)
 {
-    struct Case
-    {
-        const char* chunk;
-        const char* result;
-    } cases[] = {
+    expectResults({
         // closures, varargs, multiple results, goto
         {"local function c() local n = 0 return function() n = n + 1 return n end end "
          "local f = c() f() return f()",
@@ -54,9 +50,7 @@ TEST_F(LuaLanguageTest, LanguageAndLibraries)
         // garbage collection and weak tables
         {"local w = setmetatable({}, {__mode = 'k'}) w[{}] = 1 collectgarbage() return next(w)",
          "nil"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.chunk), c.result) << c.chunk;
+    });
 }
 
 } // namespace

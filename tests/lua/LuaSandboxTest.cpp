@@ -76,11 +76,8 @@ TEST_F(LuaSandboxTest, EveryRefusal)
 
 TEST_F(LuaSandboxTest, WhatStaysAllowed)
 {
-    struct Case
-    {
-        const char* chunk;
-        const char* result;
-    } cases[] = {
+    writeFile("Apps/chunk.lc", dumpChunk("return 1"));
+    expectResults({
         {"return dofile('Apps/app.lua')", "app"},
         {"return loadfile('./Data/text.lua')()", "text"},
         {"return loadfile('Apps/chunk.lc')()", "1"},
@@ -91,10 +88,7 @@ TEST_F(LuaSandboxTest, WhatStaysAllowed)
         {"local n = 0; for name in dir('Apps') do n = n + 1 end; return n >= 3", "true"},
         {"return select(2, pcall(dir))", "Arguments do not match"},
         {"return select(2, require('socket').tcp():connect('127.0.0.1', 1))", "connection refused"},
-    };
-    writeFile("Apps/chunk.lc", dumpChunk("return 1"));
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.chunk), c.result) << c.chunk;
+    });
 }
 
 TEST_F(LuaSandboxTest, DebugModeOpensTheFullDebugLibrary)

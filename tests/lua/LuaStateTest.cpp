@@ -48,11 +48,7 @@ TEST_F(LuaStateTest, TypeTagsHaveTheDeviceNumbersAndNames)
 
 TEST_F(LuaStateTest, NumbersAre32BitWithTheirPrintedForms)
 {
-    struct Case
-    {
-        const char* chunk;
-        const char* result;
-    } cases[] = {
+    expectResults({
         {"return math.maxinteger", "2147483647"},
         {"return math.mininteger", "-2147483648"},
         {"return math.maxinteger + 1 == math.mininteger", "true"},
@@ -64,9 +60,7 @@ TEST_F(LuaStateTest, NumbersAre32BitWithTheirPrintedForms)
         {"return string.pack('j', 1):len()", "4"},
         {"return string.pack('n', 1):len()", "4"},
         {"return math.type(7 // 2), math.type(7 / 2)", "integer"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.chunk), c.result) << c.chunk;
+    });
 }
 
 TEST_F(LuaStateTest, PrecompiledChunksHaveTheDeviceHeader)
@@ -155,11 +149,7 @@ TEST_F(LuaStateTest, SocketAndMimeModulesArePreloaded)
 
 TEST_F(LuaStateTest, JsonKeepsIntegersAndWritesFloatsWithSevenDigits)
 {
-    struct Case
-    {
-        const char* chunk;
-        const char* result;
-    } cases[] = {
+    expectResults({
         {"return json.encode({a = 123456789})", "{\"a\":123456789}"},
         {"return json.encode({1, -2, 2.5})", "[1,-2,2.5]"},
         {"return json.encode(1 / 3)", "0.3333333"},
@@ -169,9 +159,7 @@ TEST_F(LuaStateTest, JsonKeepsIntegersAndWritesFloatsWithSevenDigits)
         {"return math.type(json.decode('[2147483648]')[1])", "float"},
         {"return select(2, pcall(json.decode, '{'))",
          "Expected object key string but found T_END at character 2"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(eval(c.chunk), c.result) << c.chunk;
+    });
 }
 
 TEST_F(LuaStateTest, PrintReachesStdoutTheDesktopLogAndTheRing)

@@ -114,3 +114,9 @@ std::string LuaTestHost::dumpChunk(const std::string& source)
     lua_pop(luaState, 1);
     return bytes;
 }
+
+void LuaTestHost::expectResults(std::initializer_list<ChunkResult> cases)
+{
+    for (const ChunkResult& c : cases)
+        EXPECT_EQ(eval(c.chunk), c.result) << c.chunk;
+}

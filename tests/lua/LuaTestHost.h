@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <initializer_list>
 #include <string>
 
 struct lua_State;
@@ -35,6 +36,13 @@ protected:
     // Runs a chunk that returns one value and answers it as text
     // (tostring), or "error: <message>".
     std::string eval(const std::string& chunk);
+    // Expects each chunk's eval result.
+    struct ChunkResult
+    {
+        const char* chunk;
+        const char* result;
+    };
+    void expectResults(std::initializer_list<ChunkResult> cases);
     // The precompiled chunk of a source text, as string.dump makes it.
     std::string dumpChunk(const std::string& source);
     // Desktop log text queued so far.
