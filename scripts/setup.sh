@@ -7,13 +7,16 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DEPS="$ROOT/build-deps"
 
-PACKAGES="cmake ninja-build g++ ccache pkg-config dpkg-dev clang clang-format libclang-rt-14-dev \
+PACKAGES="cmake ninja-build g++ ccache pkg-config dpkg-dev patch clang clang-format libclang-rt-14-dev \
   qt6-base-dev qt6-serialport-dev libsdl2-dev libfreetype-dev zlib1g-dev \
   liblitehtml-dev libgumbo-dev libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth fonts-roboto-unhinted fonts-noto-core fonts-noto-cjk python3 python3-fontforge unicode-data"
 
-# Source packages unpacked from their pristine upstream tarballs.
-SOURCES="lodepng"
+# Source packages unpacked from their pristine upstream tarballs (the
+# Debian patches are not applied). The project's own changes to a source are
+# patches/<package>/*.patch, applied in name order after unpacking; when they
+# change, the source is unpacked again from the kept tarball and re-patched.
+SOURCES="lodepng lua5.3 lua-cjson lua-socket"
 
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
@@ -26,9 +29,31 @@ for p in $PACKAGES; do
 done
 
 SRCLIST=/etc/apt/sources.list.d/rc-emulator-src.sources
+# Fingerprint of a source's patch files ("none" without any).
+patch_sum() {
+  if ls "$ROOT/patches/$1"/*.patch >/dev/null 2>&1; then
+    cat "$ROOT/patches/$1"/*.patch | sha256sum | cut -d' ' -f1
+  else
+    echo none
+  fi
+}
+
 need_sources=""
+repatch=""
+# The stamp holds the fingerprint of the patches applied (empty: none).
+stamp() {
+  v=$(cat "$DEPS/$1/.fetched" 2>/dev/null || echo missing)
+  echo "${v:-none}"
+}
+
 for s in $SOURCES; do
-  [ -f "$DEPS/$s/.fetched" ] || need_sources="$need_sources $s"
+  if [ "$(stamp "$s")" = "$(patch_sum "$s")" ]; then
+    continue
+  elif ls "$DEPS/.orig/$s/"*.orig.tar.* >/dev/null 2>&1; then
+    repatch="$repatch $s"
+  else
+    need_sources="$need_sources $s"
+  fi
 done
 
 if [ -n "$need_sources" ]; then
@@ -90,12 +115,19 @@ fi
 
 mkdir -p "$DEPS"
 for s in $need_sources; do
-  rm -rf "$DEPS/$s" "$DEPS/.dl-$s"
-  mkdir -p "$DEPS/.dl-$s"
-  (cd "$DEPS/.dl-$s" && apt-get source --download-only "$s")
-  tarball=$(ls "$DEPS/.dl-$s"/*.orig.tar.* | head -n 1)
-  mkdir -p "$DEPS/$s"
-  tar -xf "$tarball" -C "$DEPS/$s" --strip-components=1
   rm -rf "$DEPS/.dl-$s"
-  touch "$DEPS/$s/.fetched"
+  mkdir -p "$DEPS/.dl-$s" "$DEPS/.orig/$s"
+  (cd "$DEPS/.dl-$s" && apt-get source --download-only --tar-only "$s")
+  mv "$(ls "$DEPS/.dl-$s"/*.orig.tar.* | head -n 1)" "$DEPS/.orig/$s/"
+  rm -rf "$DEPS/.dl-$s"
+done
+for s in $need_sources $repatch; do
+  rm -rf "$DEPS/$s"
+  mkdir -p "$DEPS/$s"
+  tar -xf "$(ls "$DEPS/.orig/$s"/*.orig.tar.* | head -n 1)" -C "$DEPS/$s" --strip-components=1
+  for p in "$ROOT/patches/$s"/*.patch; do
+    [ -f "$p" ] || continue
+    patch -d "$DEPS/$s" -p1 --forward --quiet < "$p"
+  done
+  patch_sum "$s" > "$DEPS/$s/.fetched"
 done

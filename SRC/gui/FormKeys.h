@@ -164,6 +164,7 @@ struct RcSwitchQuestionRequest
     KEY(Orvobox, void, ":orvobox")                                                                 \
     KEY(DataAnalyzer, void, ":dataAnalyzer")                                                       \
     KEY(Games, void, ":games")                                                                     \
+    KEY(LuaConsole, void, ":luaConsole")                                                           \
     /* System */                                                                                   \
     KEY(Config, void, ":config")                                                                   \
     KEY(Inputs, void, ":inputs")                                                                   \

@@ -1,23 +1,51 @@
 #include "gui/SystemServices.h"
 
-int scanApps(LuaPropsList&, bool)
+namespace {
+AppServices noApps;
+AppServices* installed = &noApps;
+} // namespace
+
+void setAppServices(AppServices* services)
 {
-    return 0;
+    installed = services ? services : &noApps;
 }
 
-void callApps(int, int) {}
-
-void addAppMenuEntries(Frame*, int) {}
-
-void storeAppProps(LuaPropsList&) {}
-
-void closeLua() {}
-
-AppTelemetrySlot* findTelemetryWindow(int32_t, int)
+int scanApps(LuaPropsList& props, bool saveFirst)
 {
-    return nullptr;
+    return installed->scanApps(props, saveFirst);
 }
 
-void callTelemetryWindow(int32_t, int, Canvas&) {}
+void callApps(int phase, int argument)
+{
+    installed->callApps(phase, argument);
+}
 
-void openPendingAppForm() {}
+void addAppMenuEntries(Frame* menu, int menuId)
+{
+    installed->addAppMenuEntries(menu, menuId);
+}
+
+void storeAppProps(LuaPropsList& props)
+{
+    installed->storeAppProps(props);
+}
+
+void closeLua()
+{
+    installed->closeLua();
+}
+
+AppTelemetrySlot* findTelemetryWindow(int32_t applicationId, int window)
+{
+    return installed->findTelemetryWindow(applicationId, window);
+}
+
+void callTelemetryWindow(int32_t applicationId, int window, Canvas& canvas)
+{
+    installed->callTelemetryWindow(applicationId, window, canvas);
+}
+
+void openPendingAppForm()
+{
+    installed->openPendingAppForm();
+}

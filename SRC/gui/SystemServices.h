@@ -1,10 +1,10 @@
 #pragma once
 
 // What the forms need of the Lua applications beyond model/LuaServices.h.
-// Without the Lua subsystem there are no applications: scanning finds
-// nothing and succeeds, and the other calls do nothing. The Lua subsystem
-// replaces SystemServices.cpp with the real operations, keeping these
-// declarations.
+// The calls go to the installed AppServices. The defaults are the firmware
+// without Lua: there are no applications, scanning finds nothing and
+// succeeds, and the other calls do nothing. The Lua runtime installs its own
+// with setAppServices().
 
 #include "model/record/Model.h"
 #include "platform/String.h"
@@ -24,6 +24,31 @@ enum LuaAppPhase : int
     LuaAppLoop = 1,
     LuaAppDestroy = 2,
 };
+
+struct AppTelemetrySlot;
+
+class AppServices
+{
+public:
+    virtual ~AppServices() = default;
+    virtual int scanApps(LuaPropsList& /*props*/, bool /*saveFirst*/) { return 0; }
+    virtual void callApps(int /*phase*/, int /*argument*/) {}
+    virtual void addAppMenuEntries(Frame* /*menu*/, int /*menuId*/) {}
+    virtual void storeAppProps(LuaPropsList& /*props*/) {}
+    virtual void closeLua() {}
+    virtual AppTelemetrySlot* findTelemetryWindow(int32_t /*applicationId*/, int /*window*/)
+    {
+        return nullptr;
+    }
+    virtual void callTelemetryWindow(int32_t /*applicationId*/, int /*window*/, Canvas& /*canvas*/)
+    {
+    }
+    virtual void openPendingAppForm() {}
+};
+
+// Installs the services (null: the defaults). They must outlive their use.
+// Firmware thread only.
+void setAppServices(AppServices* services);
 
 // Loads the applications of ./Apps for the running model with its Lua-Props
 // list; 0 on success.

@@ -1,6 +1,7 @@
 #include "host/FirmwareForms.h"
 
 #include "gui/dialogs/DialogRegistration.h"
+#include "lua/LuaRuntimeServices.h"
 #include "mainmenu/MainMenuRegistration.h"
 #include "mainmenu/advprops/AdvPropsRegistration.h"
 #include "mainmenu/finetun/FineTuningRegistration.h"
@@ -15,4 +16,5 @@ void registerFirmwareForms()
     registerFineTuningForms();
     registerAdvPropsForms();
     registerSystemMenuForms();
+    registerLuaForms();
 }

@@ -10,6 +10,7 @@
 #include "gui/Toast.h"
 #include "host/FirmwareForms.h"
 #include "host/SdlGameController.h"
+#include "lua/LuaRuntimeServices.h"
 #include "model/system/Config.h"
 #include "model/tick/ModelSwitchSources.h"
 #include "model/tick/Vibration.h"
@@ -45,6 +46,7 @@ void FirmwareThread::run()
     setSelectedLanguageSource(selectedLanguage);
     setLoopServices(&services_);
     registerFirmwareForms();
+    installLuaRuntime();
     setGameControllerFactory(SdlGameController::create);
     // The serial bus, the game controller and the X-Plane link belong to
     // this thread and are served from the firmware tick.
@@ -60,6 +62,7 @@ void FirmwareThread::run()
         manager.setHeaderBar(nullptr);
         screenManager = nullptr;
     }
+    uninstallLuaRuntime();
     deviceLink.reset();
     setLoopServices(nullptr);
     ended_.store(true, std::memory_order_release);

@@ -1,17 +1,31 @@
 #include "model/system/LuaServices.h"
 
-// No Lua state exists in this build.
+namespace {
+LuaServices noLua;
+LuaServices* installed = &noLua;
+} // namespace
+
+void setLuaServices(LuaServices* services)
+{
+    installed = services ? services : &noLua;
+}
 
 bool isLuaRunning()
 {
-    return false;
+    return installed->isLuaRunning();
 }
 
-void restartLua() {}
-
-void luaTelemetryHook(const uint8_t* /*bytes*/, int /*length*/) {}
-
-int listTelemetryWindows(Vector<String*>& /*names*/, Vector<TimerTelemList>& /*items*/)
+void restartLua()
 {
-    return 0;
+    installed->restartLua();
+}
+
+void luaTelemetryHook(const uint8_t* bytes, int length)
+{
+    installed->luaTelemetryHook(bytes, length);
+}
+
+int listTelemetryWindows(Vector<String*>& names, Vector<TimerTelemList>& items)
+{
+    return installed->listTelemetryWindows(names, items);
 }

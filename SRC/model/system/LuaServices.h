@@ -7,9 +7,26 @@
 class String;
 struct TimerTelemList;
 
-// What the model data needs of the Lua applications. These answer "no Lua"
-// until the Lua subsystem provides the state: it replaces LuaServices.cpp
-// with the real operations, keeping these declarations.
+// What the model data needs of the Lua applications. The calls go to the
+// installed LuaServices; the defaults answer "no Lua" (the state never
+// exists), which is what the subsystems below the Lua runtime and their tests
+// see. The Lua runtime installs its own with setLuaServices().
+class LuaServices
+{
+public:
+    virtual ~LuaServices() = default;
+    virtual bool isLuaRunning() { return false; }
+    virtual void restartLua() {}
+    virtual void luaTelemetryHook(const uint8_t* /*bytes*/, int /*length*/) {}
+    virtual int listTelemetryWindows(Vector<String*>& /*names*/, Vector<TimerTelemList>& /*items*/)
+    {
+        return 0;
+    }
+};
+
+// Installs the services (null: the defaults). They must outlive their use.
+// Firmware thread only.
+void setLuaServices(LuaServices* services);
 
 // True while the Lua state exists.
 bool isLuaRunning();

@@ -1,0 +1,26 @@
+#pragma once
+
+struct lua_State;
+
+// Registration of the device Lua API: the library openers, the global
+// constants and the userdata metatables (registry names "SwitchItem",
+// "ImageData", "Renderer", "GpsData", "GpsPoint" and "LuaDir"). The device
+// io library is luaopen_io (declared by lualib.h).
+// The libraries' functions are added by their own parts; until then a
+// library is an empty table.
+
+// Each opener returns its library table.
+int luaopen_system(lua_State* L); // also sets the 47 global constants
+int luaopen_lcd(lua_State* L);    // width and height 334
+int luaopen_form(lua_State* L);
+int luaopen_json(lua_State* L); // encode and decode from lua-cjson
+int luaopen_gps(lua_State* L);
+int luaopen_gpio(lua_State* L);
+int luaopen_serial(lua_State* L);
+
+// The global function dir(path): iterates over a folder of the working
+// folder, answering name, "folder" or "file", and size per entry.
+void registerDirFunction(lua_State* L);
+
+// The Lua grid of the lcd library.
+inline constexpr int LuaLcdSize = 334;

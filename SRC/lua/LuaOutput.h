@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Lua output: everything the Lua runtime and the applications print goes to
+// standard output (normal text) or standard error (errors), to the desktop
+// window's log console (queued appendLog calls) and to a ring of the last 11
+// lines that the Lua console form shows. Firmware thread only; the ring is a
+// fixed array and writing it allocates nothing.
+
+// One ring line: up to 59 bytes of text and a terminating zero, and the level
+// (0 normal output, 1 error output). Lines hold bytes: a UTF-8 character may
+// be split between two lines.
+struct LuaLogLine
+{
+    static constexpr int TextBytes = 61;
+    static constexpr int MaxText = 59;
+    char text[TextBytes];
+    uint8_t level;
+};
+
+inline constexpr int LuaLogLineCount = 11;
+inline constexpr uint8_t LuaLogNormal = 0;
+inline constexpr uint8_t LuaLogError = 1;
+
+// The common output path: level 0 goes to standard output (flushed at a
+// newline) and to the desktop log; then the bytes enter the ring, starting a
+// new line at a newline, after 59 bytes, and when the level changes after a
+// non-empty line. Answers the column in the current line.
+int luaLogSink(const char* text, uint8_t level);
+
+// Ring line `index` 0..10 (0 the oldest, 10 the current one); null above 10.
+const LuaLogLine* luaLogLine(int index);
+// Empties all 11 lines.
+void luaLogClear();
+
+// The Lua library's output hooks (declared by the patched luaconf.h):
+// lua_writestring(text, length), lua_writeline(), and
+// lua_writestringerror(format, argument), which writes the formatted text to
+// standard error and the desktop log, and at most 127 bytes of it to the ring
+// at level 1.

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <csetjmp>
+#include <cstdint>
+
+struct lua_State;
+
+// One entry from the firmware into Lua: the previous head of the chain and the
+// jump context. Lives on the stack of the entering function.
+struct LuaRecoveryPoint
+{
+    LuaRecoveryPoint* previous;
+    std::jmp_buf jump;
+};
+
+// User data of the Lua state: the innermost recovery point (null: none).
+struct LuaAllocState
+{
+    LuaRecoveryPoint* recoveryHead = nullptr;
+};
+
+// luaStatus value: Lua is disabled until the program is started again.
+inline constexpr uint8_t LuaStatusDisabled = 255;
+
+extern lua_State* luaState; // null while no state exists
+extern uint8_t luaStatus;   // LuaStatusDisabled after a panic or a failed creation
+extern LuaAllocState luaAllocState;
+
+// Prints "Lua disabled!" through lua_writestringerror and disables Lua.
+void disableLua();
+
+// Runs body() under a new recovery point. Answers true when the body ended
+// with Lua enabled; false when the panic handler jumped back here (then
+// "Lua disabled!" was printed) or a nested entry disabled Lua: the entry's
+// "disabled" result.
+//
+// The panic handler longjmps back into this frame, skipping the frames of
+// body: they must hold no C++ object with a destructor across a Lua call.
+template <class Body> bool underRecoveryPoint(Body&& body)
+{
+    LuaRecoveryPoint point;
+    point.previous = luaAllocState.recoveryHead;
+    luaAllocState.recoveryHead = &point;
+    if (setjmp(point.jump) != 0) {
+        luaAllocState.recoveryHead = point.previous;
+        disableLua();
+        return false;
+    }
+    body();
+    luaAllocState.recoveryHead = point.previous;
+    return luaStatus != LuaStatusDisabled;
+}

@@ -1,0 +1,156 @@
+#include "lua/LuaRuntime.h"
+
+#include "devices/registry/DeviceRegistry.h"
+#include "gui/SystemServices.h"
+#include "lua/LuaLibraries.h"
+#include "model/record/ModelEdit.h"
+#include "model/system/Config.h"
+#include "platform/FirmwareHeap.h"
+#include "platform/HostBridge.h"
+
+#include <QString>
+
+#include <cstdio>
+
+#include "lua.hpp"
+
+lua_State* luaState = nullptr;
+uint8_t luaStatus = 0;
+LuaAllocState luaAllocState;
+
+namespace {
+
+constexpr int KilobyteShift = 10;
+
+bool memoryReportEnabled = false;
+uint32_t lastReportedMemory = 0;
+
+} // namespace
+
+void disableLua()
+{
+    lua_writestringerror("%s", "Lua disabled!\n");
+    luaStatus = LuaStatusDisabled;
+}
+
+int luaPanic(lua_State* L)
+{
+    const char* message = lua_tostring(L, -1);
+    lua_writestringerror("LUA: error in call(%s)\n", message ? message : "?");
+    LuaRecoveryPoint* point = luaAllocState.recoveryHead;
+    if (point)
+        std::longjmp(point->jump, 1);
+    return 0;
+}
+
+void* luaPoolAlloc(void* /*userData*/, void* block, std::size_t /*oldSize*/, std::size_t newSize)
+{
+    if (newSize == 0) {
+        heapFree(block, firmwarePool());
+        return nullptr;
+    }
+    return heapRealloc(block, newSize, firmwarePool());
+}
+
+void lua_runtime::restart()
+{
+    close();
+    if (luaStatus == LuaStatusDisabled)
+        return;
+    lua_State* L = lua_newstate(luaPoolAlloc, &luaAllocState);
+    if (!L) {
+        disableLua();
+        return;
+    }
+    luaState = L;
+    lua_atpanic(L, luaPanic);
+    underRecoveryPoint([L] { luaL_openlibs(L); });
+}
+
+void lua_runtime::close()
+{
+    callApps(LuaAppDestroy, 0);
+    if (!luaState)
+        return;
+    lua_State* L = luaState;
+    underRecoveryPoint([L] { lua_close(L); });
+    luaState = nullptr;
+    {
+        ModelEdit edit(appConfig().model);
+        deviceRegistry().cancelAppRequests();
+    }
+}
+
+void reportLuaMemory()
+{
+    lua_State* L = luaState;
+    if (!L)
+        return;
+    underRecoveryPoint([L] { lua_gc(L, LUA_GCCOLLECT, 0); });
+    if (!memoryReportEnabled || !luaState)
+        return;
+    const uint32_t used = static_cast<uint32_t>(lua_gc(L, LUA_GCCOUNT, 0)) << KilobyteShift |
+                          static_cast<uint32_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+    if (used == lastReportedMemory)
+        return;
+    lastReportedMemory = used;
+    char text[32];
+    std::snprintf(text, sizeof text, "GC Use: %uB\n", static_cast<unsigned>(used));
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    sendLogText(QString::fromLatin1(text));
+}
+
+bool isMemoryReportEnabled()
+{
+    return memoryReportEnabled;
+}
+
+void setMemoryReportEnabled(bool on)
+{
+    memoryReportEnabled = on;
+}
+
+void luaClearStack()
+{
+    if (luaState)
+        lua_settop(luaState, 0);
+}
+
+const char* luaTableString(int reference, int index)
+{
+    lua_State* L = luaState;
+    if (!L || reference <= 0 || index <= 0)
+        return nullptr;
+    const char* text = nullptr;
+    const bool enabled = underRecoveryPoint([L, reference, index, &text] {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+        if (lua_type(L, -1) == LUA_TTABLE && lua_geti(L, -1, index) == LUA_TSTRING)
+            text = lua_tostring(L, -1);
+    });
+    return enabled ? text : nullptr;
+}
+
+const char* luaStackTableString(int index)
+{
+    lua_State* L = luaState;
+    if (!L)
+        return nullptr;
+    const char* text = nullptr;
+    const bool enabled = underRecoveryPoint([L, index, &text] {
+        if (lua_gettop(L) >= 2 && lua_type(L, -2) == LUA_TTABLE) {
+            lua_pop(L, 1);
+            if (lua_geti(L, -1, index) == LUA_TSTRING)
+                text = lua_tostring(L, -1);
+        }
+    });
+    return enabled ? text : nullptr;
+}
+
+void luaUnref(int reference)
+{
+    lua_State* L = luaState;
+    if (!L || reference == LuaNoReference)
+        return;
+    underRecoveryPoint([L, reference] { luaL_unref(L, LUA_REGISTRYINDEX, reference); });
+}

@@ -1,0 +1,253 @@
+#include "lua/LuaSandbox.h"
+
+#include "model/system/Config.h"
+#include "platform/FileLayer.h"
+#include "platform/PathConfine.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "lua.hpp"
+
+namespace {
+
+constexpr int ReadBlock = 512;
+constexpr uint8_t DebugModeOn = 1;
+constexpr const char* AppsFolder = "Apps/";
+constexpr const char* Utf8Bom = "\xEF\xBB\xBF";
+constexpr int Utf8BomLength = 3;
+
+const char* const keptOsFunctions[] = {"clock", "date", "time", "difftime"};
+const char* const keptDebugFunctions[] = {"traceback", "getinfo"};
+
+// Reads a chunk file block by block; skips a UTF-8 byte-order mark.
+struct FileReader
+{
+    FileHandle file = nullptr;
+    bool started = false;
+    char block[ReadBlock];
+};
+
+const char* readBlock(lua_State* /*L*/, void* data, size_t* size)
+{
+    auto* reader = static_cast<FileReader*>(data);
+    uint32_t count = 0;
+    fileRead(reader->block, ReadBlock, &reader->file, &count);
+    *size = count;
+    const char* start = reader->block;
+    if (!reader->started) {
+        reader->started = true;
+        if (count >= Utf8BomLength && std::memcmp(start, Utf8Bom, Utf8BomLength) == 0) {
+            start += Utf8BomLength;
+            *size -= Utf8BomLength;
+        }
+    }
+    return count ? start : nullptr;
+}
+
+// The path without its leading "./" lies in ./Apps.
+bool isInAppsFolder(const char* path)
+{
+    while (path[0] == '.' && path[1] == '/')
+        path += 2;
+    return strncasecmp(path, AppsFolder, std::strlen(AppsFolder)) == 0;
+}
+
+// Keeps only the named fields of the table on top of the stack.
+template <size_t N> void keepOnly(lua_State* L, const char* const (&names)[N])
+{
+    lua_createtable(L, 0, N);
+    for (const char* name : names) {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+    lua_replace(L, -2);
+}
+
+// load(chunk [, chunkname [, mode [, env]]]) with the mode forced to text.
+int textOnlyLoad(lua_State* L)
+{
+    int arguments = lua_gettop(L);
+    if (arguments < 3) {
+        lua_settop(L, 3);
+        arguments = 3;
+    }
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, arguments, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// loadfile(path [, mode [, env]])
+int confinedLoadfile(lua_State* L)
+{
+    const char* path = luaL_checkstring(L, 1);
+    const char* mode = luaL_optstring(L, 2, "bt");
+    const bool withEnv = !lua_isnone(L, 3);
+    if (luaLoadAppFile(L, path, mode) != LUA_OK) {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    if (withEnv) {
+        lua_pushvalue(L, 3);
+        if (!lua_setupvalue(L, -2, 1))
+            lua_pop(L, 1);
+    }
+    return 1;
+}
+
+// dofile(path)
+int confinedDofile(lua_State* L)
+{
+    const char* path = luaL_checkstring(L, 1);
+    lua_settop(L, 1);
+    if (luaLoadAppFile(L, path, "bt") != LUA_OK)
+        return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
+}
+
+// Pushes the first file of the ';'-separated templates in `path` that exists,
+// with '?' replaced by name (`separator` in name replaced by `replacement`),
+// and answers true; else pushes the "no file" list and answers false. Values
+// below the pushed one are left on the stack.
+bool searchAppPath(lua_State* L, const char* name, const char* path, const char* separator,
+                   const char* replacement)
+{
+    if (*separator != '\0')
+        name = luaL_gsub(L, name, separator, replacement);
+    lua_pushliteral(L, "");
+    const char* end = path;
+    while (*end != '\0') {
+        const char* start = end;
+        while (*end != '\0' && *end != ';')
+            ++end;
+        if (end > start) {
+            lua_pushlstring(L, start, static_cast<size_t>(end - start));
+            const char* candidate = luaL_gsub(L, lua_tostring(L, -1), "?", name);
+            FileInfo info;
+            if (isConfinedName(candidate) && fileStat(candidate, &info) &&
+                !(info.attributes & FileAttributeFolder))
+                return true;
+            lua_pushfstring(L, "\n\tno file '%s'", candidate);
+            lua_remove(L, -2);
+            lua_remove(L, -2);
+            lua_concat(L, 2);
+        }
+        while (*end == ';')
+            ++end;
+    }
+    return false;
+}
+
+// package.searchpath(name, path [, sep [, rep]])
+int confinedSearchpath(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    const char* path = luaL_checkstring(L, 2);
+    const char* separator = luaL_optstring(L, 3, ".");
+    const char* replacement = luaL_optstring(L, 4, "/");
+    if (searchAppPath(L, name, path, separator, replacement))
+        return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
+// The module searcher for Lua files along package.path.
+int appSearcher(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    lua_getfield(L, lua_upvalueindex(1), "path");
+    const char* path = lua_tostring(L, -1);
+    if (!path)
+        return luaL_error(L, "'package.path' must be a string");
+    if (!searchAppPath(L, name, path, ".", "/"))
+        return 1;
+    const char* file = lua_tostring(L, -1);
+    if (luaLoadAppFile(L, file, "bt") != LUA_OK)
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file,
+                          lua_tostring(L, -1));
+    lua_pushstring(L, file);
+    return 2;
+}
+
+void confineOsAndDebug(lua_State* L)
+{
+    lua_getglobal(L, "os");
+    keepOnly(L, keptOsFunctions);
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, "os");
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+    lua_insert(L, -2);
+    lua_setfield(L, -2, "os");
+    if (appConfig().debugOptions != DebugModeOn) {
+        lua_getglobal(L, "debug");
+        keepOnly(L, keptDebugFunctions);
+        lua_pushvalue(L, -1);
+        lua_setglobal(L, "debug");
+        lua_setfield(L, -2, "debug");
+    }
+    lua_pop(L, 1);
+}
+
+void confineLoading(lua_State* L)
+{
+    lua_getglobal(L, "load");
+    lua_pushcclosure(L, textOnlyLoad, 1);
+    lua_setglobal(L, "load");
+    lua_register(L, "loadfile", confinedLoadfile);
+    lua_register(L, "dofile", confinedDofile);
+
+    lua_getglobal(L, "package");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "cpath");
+    lua_pushcfunction(L, confinedSearchpath);
+    lua_setfield(L, -2, "searchpath");
+    // package.searchers = { preload searcher, the confined Lua searcher }
+    lua_getfield(L, -1, "searchers");
+    lua_createtable(L, 2, 0);
+    lua_rawgeti(L, -2, 1);
+    lua_rawseti(L, -2, 1);
+    lua_pushvalue(L, -3);
+    lua_pushcclosure(L, appSearcher, 1);
+    lua_rawseti(L, -2, 2);
+    lua_setfield(L, -3, "searchers");
+    lua_pop(L, 2);
+}
+
+} // namespace
+
+const char* luaCheckAppPath(lua_State* L, const char* path)
+{
+    if (!isConfinedName(path))
+        luaL_error(L, "path outside the working folder: '%s'", path);
+    return path;
+}
+
+int luaLoadAppFile(lua_State* L, const char* path, const char* mode)
+{
+    luaCheckAppPath(L, path);
+    // Outside ./Apps only text chunks, and only where the mode allows text.
+    if (!isInAppsFolder(path))
+        mode = std::strpbrk(mode, "tc") ? "t" : "";
+    FileReader reader;
+    if (fileOpenRead(path, &reader.file) != 0) {
+        lua_pushfstring(L, "cannot open %s", path);
+        return LUA_ERRFILE;
+    }
+    lua_pushfstring(L, "@%s", path);
+    const int status = lua_load(L, readBlock, &reader, lua_tostring(L, -1), mode);
+    lua_remove(L, -2);
+    fileClose(&reader.file);
+    return status;
+}
+
+void applyLuaSandbox(lua_State* L)
+{
+    confineOsAndDebug(L);
+    confineLoading(L);
+}
