@@ -70,7 +70,8 @@ TEST_F(VoiceSampleFilesTest, NamesAndSizesDecideWhatLoads)
         {"VC04-1.bin", 0, 3, -1},   {"VC06-1.binx", 156, -1, -1},   {"vc07-1.bin", 156, -1, -1},
     };
     for (const Case& c : cases)
-        writeSample(c.name, c.bytes % 156 == 0 ? sampleBytes(c.bytes / 156) : std::string(size_t(c.bytes), 'x'));
+        writeSample(c.name, c.bytes % 156 == 0 ? sampleBytes(c.bytes / 156)
+                                               : std::string(size_t(c.bytes), 'x'));
     std::filesystem::create_directories(workDir() + "/Voice/Samples/VC08-1.bin");
     loadAll();
 
