@@ -79,6 +79,13 @@ void VoiceRecognizer::setOptions(uint8_t pushToTalkPressed, uint8_t pushToTalkMo
     pushToTalkMode_ = pushToTalkMode;
 }
 
+void VoiceRecognizer::initialise()
+{
+    reset();
+    extractor_.init();
+    initialised_ = 1;
+}
+
 void VoiceRecognizer::processBlock(const int16_t* samples, int count)
 {
     if (!enabled) {
@@ -86,11 +93,8 @@ void VoiceRecognizer::processBlock(const int16_t* samples, int count)
         initialised_ = 0;
         return;
     }
-    if (!initialised_) {
-        reset();
-        extractor_.init();
-        initialised_ = 1;
-    }
+    if (!initialised_)
+        initialise();
     // A longer block: its last 256 samples make the frame.
     if (count > MaxBlock) {
         samples += count - MaxBlock;

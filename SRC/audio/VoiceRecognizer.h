@@ -40,6 +40,11 @@ public:
     // block, runs the front end and the detector and logs the "VAD: ..."
     // line. Not enabled: leaves speech and the initialisation.
     void processBlock(const int16_t* samples, int count);
+    // Resets the detector and initialises the front end, as the first block
+    // after enabling does; a feeder that sets the push-to-talk options first
+    // calls it so that first block does not clear them.
+    void initialise();
+    bool isInitialised() const { return initialised_ != 0; }
     // Voice activity detection for one frame, voiced as the pitch detector
     // says.
     void processFrame(const float* frame13);
