@@ -42,6 +42,11 @@ using ControlIndex = int;
 // for none.
 using CommandDescription = const void*;
 
+// The voice command a learn screen is for (0: the keyword).
+using VoiceCommandIndex = int;
+// The keyword-settings screen opens with its distances hidden.
+using DistancesHidden = bool;
+
 // Who opens Select Model: the menus, or the start-up (no screen behind it).
 enum class SelectModelCaller : uint8_t
 {
@@ -153,6 +158,9 @@ struct RcSwitchQuestionRequest
     KEY(TelControl, void, ":telControl")                                                           \
     KEY(RcSwitch, void, ":rcSwitch")                                                               \
     KEY(CommandOverview, CommandDescription, ":commandOverview")                                   \
+    KEY(VoiceCommands, void, ":voiceCommands")                                                     \
+    KEY(VoiceKeyword, VoiceCommandIndex, ":voiceKeyword")                                          \
+    KEY(VoiceKeywordSettings, DistancesHidden, ":voiceKeywordSettings")                            \
     /* Timers and sensors */                                                                       \
     KEY(Timers, void, ":timers")                                                                   \
     KEY(Alarms, void, ":alarms")                                                                   \

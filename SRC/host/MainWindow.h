@@ -84,6 +84,9 @@ private slots:
     void on_actionLocalization_triggered();
     void on_actionDevice_Localization_triggered();
     void on_actionVoice_Tester_triggered();
+    // Opens an Audio Tester (its menu action is removed when the window is
+    // built).
+    void on_actionAudio_tester_triggered();
     void on_actionAbout_triggered();
     void on_btnReload_clicked();
     void on_pushButton_20_clicked();

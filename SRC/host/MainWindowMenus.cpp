@@ -7,6 +7,7 @@
 #include "host/Ui_MainWindow.h"
 #include "host/UserDataFolder.h"
 #include "model/system/Config.h"
+#include "tools/AudioTester.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -60,6 +61,13 @@ void MainWindow::on_actionLocalization_triggered() {}
 void MainWindow::on_actionDevice_Localization_triggered() {}
 
 void MainWindow::on_actionVoice_Tester_triggered() {}
+
+void MainWindow::on_actionAudio_tester_triggered()
+{
+    auto* tester = new AudioTester(this);
+    tester->setAttribute(Qt::WA_DeleteOnClose);
+    tester->show();
+}
 
 void MainWindow::on_actionAbout_triggered()
 {

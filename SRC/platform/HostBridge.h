@@ -20,7 +20,11 @@
 //                                          window thread's
 //
 // The Lua reload request (window -> firmware, one relaxed atomic byte) is the
-// loop services' own: requestLuaReload() in host/HostLoopServices.h.
+// loop services' own: requestLuaReload() in host/HostLoopServices.h. The
+// voice recogniser's in-speech state (window -> firmware, one relaxed atomic,
+// read by the learn screen) is the recogniser's own:
+// VoiceRecognizer::isInSpeech() in audio/VoiceRecognizer.h; the desktop audio
+// tester alone feeds the recogniser.
 
 #include <atomic>
 #include <cstdint>
