@@ -243,7 +243,7 @@ int Model::load(const char* text, bool isPath)
     if (result != 0) {
         return ResultModelOpenFailed;
     }
-    runState = RunLoaded;
+    runtime.runState = RunLoaded;
     config.setColor(colorScheme);
     modelFlags |= FlagReadFromFile;
     return ResultOk;
@@ -251,7 +251,7 @@ int Model::load(const char* text, bool isPath)
 
 int Model::save(bool force)
 {
-    if (appConfig().serviceMode != 0 || (modified == 0 && !force) || runState == RunNone) {
+    if (appConfig().serviceMode != 0 || (modified == 0 && !force) || runtime.runState == RunNone) {
         return ResultOk;
     }
     if (!listsIntact()) {
