@@ -55,7 +55,7 @@ void buildFullModel(Model& model)
         model.servo(channel++)->servoCode = code;
     for (int16_t code = FirstUserCode; channel < ModelServo::MaxServos; ++code)
         model.servo(channel++)->servoCode = code;
-    model.runState = Model::RunRunning;
+    model.runtime.runState = Model::RunRunning;
 }
 
 void BM_OutputStepFullModel(benchmark::State& state)

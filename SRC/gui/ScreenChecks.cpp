@@ -122,8 +122,8 @@ void ScreenManager::superviseRcSwitch()
 
     if (requested != model.globalOption(RcSwitchLastRequested) || shutdownTaken) {
         popupOpen = true;
-        if (acknowledged && model.runState == Model::RunRunning && !off && model.rcSwitchId != 0 &&
-            requested != reportedOn) {
+        if (acknowledged && model.runtime.runState == Model::RunRunning && !off &&
+            model.rcSwitchId != 0 && requested != reportedOn) {
             const int pushed =
                 pushPopup(loopServices().createRcSwitchQuestion(requested, shutdownTaken));
             const bool yes = pushed == PushDone && lastResult != 0;

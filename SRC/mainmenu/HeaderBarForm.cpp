@@ -130,7 +130,7 @@ bool HeaderBarForm::update(int)
             counters = static_cast<uint8_t>((counters & 0x0F) | (PopupCountdown << 4));
         }
     }
-    if (config.model.runState != Model::RunNone)
+    if (config.model.runtime.runState != Model::RunNone)
         armed |= 1;
     if (counters >> 4)
         counters = static_cast<uint8_t>(counters - 0x10);
@@ -263,7 +263,7 @@ void HeaderBarForm::paintForm(Canvas& canvas)
     if (config.serviceMode) {
         areaPen.text(0, (Height - TilePen::fontHeight(1)) / 2, "! TEST FW !", 1, ColourForeground);
     } else if (item.kind == Item::None) {
-        const FlightMode* mode = model.flightModeAt(model.activeFlightMode);
+        const FlightMode* mode = model.flightModeAt(model.runtime.activeFlightMode);
         if (mode != nullptr)
             areaPen.text(0, itemTop, mode->label.c_str(), 1, ColourForeground);
     }
@@ -310,7 +310,7 @@ void HeaderBarForm::paintItem(Canvas& canvas, const Item& item, int32_t top)
         Telemetry sensor = item.sensor;
         const bool keep = (sensor.flags & Telemetry::FlagHasValues) != 0;
         const bool valid = (sensor.age != Telemetry::NoValue || (keep && (rtcSeconds() & 1))) &&
-                           model.runState == Model::RunRunning;
+                           model.runtime.runState == Model::RunRunning;
         if (valid) {
             applyUserUnits(sensor);
             text.appendFixed(sensor.shownValue, sensor.decimals);

@@ -349,7 +349,7 @@ void HomeScreenForm::updateSoftKeys()
 bool HomeScreenForm::update(int)
 {
     updateTerminalByte();
-    displayedFlightMode = static_cast<int16_t>(model->activeFlightMode);
+    displayedFlightMode = static_cast<int16_t>(model->runtime.activeFlightMode);
     beforeRequestedForms();
     openRequestedForms();
     updating = 1;
@@ -389,12 +389,12 @@ void HomeScreenForm::openRequestedForms()
             manager.pushForm(FormTable::create(form_key::ControlsPicture), false);
         }
     }
-    if (model->controlsAssignRequest != 0) {
+    if (model->runtime.controlsAssignRequest != 0) {
         terminalByte() |= NoKeysPressed;
         manager.closeAllRequested = false;
         manager.pushForm(FormTable::create(form_key::ControlsAssign, model), false);
     }
-    const bool trimStepping = model->trimActivityCounter != 0;
+    const bool trimStepping = model->runtime.trimActivityCounter != 0;
     if (switchOn(model->autotrimSwitch)) {
         if (trimCountdown <= 0 || trimStepping) {
             terminalByte() |= NoKeysPressed;

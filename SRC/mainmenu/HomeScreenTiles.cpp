@@ -227,7 +227,8 @@ void HomeScreenForm::paintSensorValue(const TilePen& pen, const char* label, Tel
         }
         return;
     }
-    const bool valid = valueValid(sensor.age, (sensor.flags & KeepValueFlag) != 0, model->runState);
+    const bool valid =
+        valueValid(sensor.age, (sensor.flags & KeepValueFlag) != 0, model->runtime.runState);
     if (valid) {
         applyUserUnits(sensor);
         text.appendFixed(sensor.shownValue, sensor.decimals);

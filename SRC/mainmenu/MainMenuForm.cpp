@@ -158,7 +158,7 @@ bool MainMenuForm::userMode() const
 
 bool MainMenuForm::modelLoaded() const
 {
-    return model_->runState != Model::RunNone;
+    return model_->runtime.runState != Model::RunNone;
 }
 
 void MainMenuForm::setModeKeys()

@@ -37,13 +37,13 @@ protected:
         Model& m = model();
         std::memcpy(savedOptions_, m.globalOptions, sizeof savedOptions_);
         savedId_ = m.rcSwitchId;
-        savedRunState_ = m.runState;
+        savedRunState_ = m.runtime.runState;
         savedControl_ = m.rcSwitchControl;
         m.setGlobalOption(Model::OptRcSwitchEnabled, true);
         m.setGlobalOption(Model::OptRcSwitchPending, false);
         m.globalOptions[3] = 0;
         m.rcSwitchId = SwitchId;
-        m.runState = Model::RunRunning;
+        m.runtime.runState = Model::RunRunning;
         m.rcSwitchControl.clear();
         systemState().rcSwitchStatus = 0;
         systemState().rfRequest = RfRequest();
@@ -55,7 +55,7 @@ protected:
         Model& m = model();
         std::memcpy(m.globalOptions, savedOptions_, sizeof savedOptions_);
         m.rcSwitchId = savedId_;
-        m.runState = savedRunState_;
+        m.runtime.runState = savedRunState_;
         m.rcSwitchControl = savedControl_;
         systemState().rcSwitchStatus = 0;
         systemState().rfRequest = RfRequest();
@@ -122,7 +122,7 @@ TEST_F(RcSwitchSupervisionTest, NoQuestionWithoutAcknowledgedStatusOrRunningMode
 {
     setControl(true);
     runChecks(3);
-    model().runState = Model::RunNone;
+    model().runtime.runState = Model::RunNone;
     systemState().rcSwitchStatus = StatusAcknowledged;
     setControl(false);
     runChecks(1);
@@ -181,7 +181,7 @@ TEST_F(RcSwitchSupervisionTest, InactiveToastWhenARequestFallsDueAfterFourRetrie
 
 TEST_F(RcSwitchSupervisionTest, PositionReminderAtCountdownZeroThenResendAt150)
 {
-    model().runState = Model::RunNone;
+    model().runtime.runState = Model::RunNone;
     systemState().rcSwitchStatus = StatusAcknowledged;
     setControl(true);
     rcSwitchPowerOffRequest = true;

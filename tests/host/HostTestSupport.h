@@ -45,7 +45,7 @@ protected:
         buttonMask = 0;
         // ... and its running model: each test starts as a new process does.
         appConfig().model.clear(true);
-        appConfig().model.runState = Model::RunNone;
+        appConfig().model.runtime.runState = Model::RunNone;
         appConfig().setModelFile("");
     }
 

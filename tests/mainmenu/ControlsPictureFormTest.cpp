@@ -47,7 +47,7 @@ protected:
     // centre: the loop's pre-flight check keeps the flag set.
     void startWithStickOutOfPosition()
     {
-        appConfig().model.runState = Model::RunLoaded;
+        appConfig().model.runtime.runState = Model::RunLoaded;
         control(RightVerticalStick).setOptions(PhysicalControl::PositionLow, false);
         inputs.rightVertical = 0;
     }

@@ -73,13 +73,13 @@ TEST_F(HeaderBarTest, RadioOffReplacesBothLinkTiles)
 
 TEST_F(HeaderBarTest, VolumePopupOnlyOnceTheModelRuns)
 {
-    model().runState = Model::RunNone;
+    model().runtime.runState = Model::RunNone;
     HeaderBarForm& b = *bar;
     b.update(100);
     appConfig().setVolume(4);
     b.update(100);
     EXPECT_FALSE(b.volumePopupShown()) << "no popup for start-up levels";
-    model().runState = Model::RunRunning;
+    model().runtime.runState = Model::RunRunning;
     b.update(100); // arms
     appConfig().setVolume(7);
     int shown = 0;

@@ -70,7 +70,7 @@ protected:
         Model& m = model();
         m.clear(true);
         m.ensureDefaultContent();
-        m.runState = Model::RunRunning;
+        m.runtime.runState = Model::RunRunning;
         m.name.assign("Trainer 40");
         appConfig().wirelessMode = 0;
         applyColourScheme(appConfig().colorScheme); // as the boot does

@@ -115,7 +115,7 @@ protected:
 
     static void loadModel(int32_t type)
     {
-        appConfig().model.runState = Model::RunRunning;
+        appConfig().model.runtime.runState = Model::RunRunning;
         appConfig().model.modelType = type;
     }
     static void setUserMenu(std::initializer_list<uint8_t> ids)
@@ -161,7 +161,7 @@ TEST_F(MainMenuTest, GroupsFollowModelTypeAndRunState)
         {Model::RunRunning, Model::TypeHelicopter, false, heli},
     };
     for (const Case& c : cases) {
-        appConfig().model.runState = c.runState;
+        appConfig().model.runtime.runState = c.runState;
         appConfig().model.modelType = c.type;
         appConfig().useUserMenu = c.userMenuSetting;
         MainMenuForm menu;

@@ -40,7 +40,7 @@ protected:
     {
         Config& config = appConfig();
         Model& model = config.model;
-        model.runState = Model::RunNone;
+        model.runtime.runState = Model::RunNone;
         model.modelType = Model::TypeAircraft;
         model.modelFlags &= ~(Model::FlagEngineHold | Model::FlagPreflightPending);
         model.userMenu.clear();

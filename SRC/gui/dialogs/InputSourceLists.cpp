@@ -470,8 +470,9 @@ void InputSelectDialog::refreshLiveValues()
     int row = 1;
     switch (category) {
     case LogicalSwitches:
-        for (const LogicSwitch& logic : model->logicSwitches)
-            setLiveValue(row++, logic.output / PercentScale, logic.isEnabled());
+        for (uint16_t i = 0; i < model->logicSwitches.count(); ++i)
+            setLiveValue(row++, model->runtime.logicSwitches[i].output / PercentScale,
+                         model->logicSwitches[i].isEnabled());
         break;
     case Accelerometer:
         for (int n = 0; n < AccelerometerRows; ++n)
@@ -514,7 +515,7 @@ void InputSelectDialog::refreshLiveValues()
             const ModelFunction* function = model->findFunction(id);
             int32_t v = function ? function->output : 0;
             if (id == SwitchItem::BrakeFunctionId)
-                v = model->brakeValue;
+                v = model->runtime.brakeValue;
             setLiveValue(row++, roundedPercent(v));
         }
         break;

@@ -131,7 +131,7 @@ void ModelMenuForm::buildList()
     bool mixedSwash = false;
     {
         const ModelEdit read(appConfig().model);
-        loaded = read.model().runState != Model::RunNone;
+        loaded = read.model().runtime.runState != Model::RunNone;
         mixedSwash = hasMixedSwash(read.model());
     }
 

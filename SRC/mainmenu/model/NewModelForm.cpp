@@ -246,7 +246,7 @@ void NewModelForm::prepare()
     bool loaded = false;
     {
         const ModelEdit read(running);
-        loaded = running.runState != Model::RunNone;
+        loaded = running.runtime.runState != Model::RunNone;
     }
     Model* copy = loaded ? new (std::nothrow) Model(config.channelCount) : nullptr;
     if (copy) {

@@ -95,7 +95,7 @@ ServoSetupForm::~ServoSetupForm()
     for (String* name : names_)
         delete name;
     const ModelEdit edit(*model_); // the hold is run-time state
-    model_->heldFunctionId = 0;
+    model_->runtime.heldFunctionId = 0;
 }
 
 void ServoSetupForm::buildLiveRow()
@@ -302,7 +302,7 @@ void ServoSetupForm::updateSoftKeys()
         softKeys[1].setText(balancer_->autoMode() ? SoftKey::TextOn : SoftKey::TextKey,
                             &appLocale().text(TextId::Auto));
         softKeys[2].setText(SoftKey::TextKey, &appLocale().text(TextId::Clr));
-        softKeys[3].setIcon(model_->heldFunctionId > 0 ? SoftKey::IconOn : SoftKey::IconKey,
+        softKeys[3].setIcon(model_->runtime.heldFunctionId > 0 ? SoftKey::IconOn : SoftKey::IconKey,
                             &outputHoldIcon());
     } else {
         softKeys[0].setText(SoftKey::TextKey, &f1Text_);
@@ -327,11 +327,11 @@ void ServoSetupForm::toggleOutputHold()
 {
     {
         const ModelEdit edit(*model_); // the hold is run-time state
-        if (model_->heldFunctionId < 1 && inServoList(index_))
-            model_->heldFunctionId =
+        if (model_->runtime.heldFunctionId < 1 && inServoList(index_))
+            model_->runtime.heldFunctionId =
                 sourceFunctionId(model_->servos[static_cast<uint16_t>(index_)].servoCode);
         else
-            model_->heldFunctionId = 0;
+            model_->runtime.heldFunctionId = 0;
     }
     updateSoftKeys();
 }

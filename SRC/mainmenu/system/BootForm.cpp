@@ -106,7 +106,7 @@ void bootSequence()
 
     if (answer == AnswerSelectModel) {
         pushAndWait(FormTable::create(form_key::SelectModel, SelectModelCaller::Startup));
-        if (config.model.runState != Model::RunNone)
+        if (config.model.runtime.runState != Model::RunNone)
             return; // a model was chosen; the selection started its applications
     }
 

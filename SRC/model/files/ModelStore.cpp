@@ -247,7 +247,7 @@ int Model::load(const char* text, bool isPath, ModelLoadFailure* failure)
         }
         return ResultModelOpenFailed;
     }
-    runState = RunLoaded;
+    runtime.runState = RunLoaded;
     config.setColor(colorScheme);
     modelFlags |= FlagReadFromFile;
     return ResultOk;
@@ -255,7 +255,7 @@ int Model::load(const char* text, bool isPath, ModelLoadFailure* failure)
 
 int Model::save(bool force)
 {
-    if (appConfig().serviceMode != 0 || (modified == 0 && !force) || runState == RunNone) {
+    if (appConfig().serviceMode != 0 || (modified == 0 && !force) || runtime.runState == RunNone) {
         return ResultOk;
     }
     if (!listsIntact()) {

@@ -177,8 +177,8 @@ int Model::removeCommand(int index)
         return 4;
     }
     commands.removeAt(static_cast<uint16_t>(index));
-    if (commandState >= commands.count()) {
-        commandState = 0;
+    if (runtime.commandState >= commands.count()) {
+        runtime.commandState = 0;
     }
     return 0;
 }
@@ -194,7 +194,7 @@ void Model::runCommands(CommandWriter* writer)
     if (count == 0) {
         return;
     }
-    int cursor = commandState % count;
+    int cursor = runtime.commandState % count;
     int lastTaken = cursor;
     CommandChunk chunk;
     for (int step = 1; step <= count; ++step) {
@@ -213,7 +213,7 @@ void Model::runCommands(CommandWriter* writer)
                 if (!chunk.write(writer, command.isOnOff())) {
                     return;
                 }
-                commandState = static_cast<uint8_t>(lastTaken);
+                runtime.commandState = static_cast<uint8_t>(lastTaken);
             }
             chunk.addBlock(command, x);
         }
@@ -224,6 +224,6 @@ void Model::runCommands(CommandWriter* writer)
         lastTaken = i;
     }
     if (!chunk.isEmpty() && chunk.write(writer, false)) {
-        commandState = 0;
+        runtime.commandState = 0;
     }
 }

@@ -5,12 +5,24 @@
 
 #include <cstdint>
 
+// The working values of one logical switch, kept by the model processing
+// (ModelRuntime::logicSwitches, one per position).
+struct LogicSwitchRuntime
+{
+    int16_t input1 = 0;
+    int16_t input2 = 0;
+    int16_t delayTime = 0; // ms
+    int16_t newValue = 0;
+    int16_t output = 0;
+    bool latched = false; // flip-flop latched
+};
+
 // One logical switch: combines two control sources into a control value
 // (conditions, operator, rising and falling delay or ramp). Holds a String,
 // so it keeps natural alignment.
 //
-// Each tick the model calls update() and then publishes newValue as output;
-// SwitchItem sources 0..23 read output.
+// Each tick the model calls update() with the switch's LogicSwitchRuntime
+// and then publishes newValue as output; SwitchItem sources 0..23 read output.
 class LogicSwitch
 {
 public:
@@ -19,7 +31,6 @@ public:
     enum StateBit : uint8_t
     {
         StateEnabled = 0x01,
-        StateLatched = 0x02, // flip-flop latched
     };
 
     // Test applied to a proportional input (v value, X comparison value).
@@ -66,8 +77,8 @@ public:
 
     // One evaluation with `elapsedMs` since the last: inputs through their
     // conditions, the operator, then the rising or falling change shaped by
-    // its ramp or delay. Writes newValue (0 when disabled), not output.
-    void update(int32_t elapsedMs);
+    // its ramp or delay. Writes live.newValue (0 when disabled), not output.
+    void update(LogicSwitchRuntime& live, int32_t elapsedMs);
 
     // True when the output is a proportional value rather than on/off: an
     // input passed through unchanged (condition 2) into operator 0, 1 or 2,
@@ -89,22 +100,16 @@ public:
     uint8_t conditions = 0x01; // bits 0-3 input A, bits 4-7 input B
     int16_t value1 = 0;
     int16_t value2 = 0;
-    int16_t input1 = 0; // runtime
-    int16_t input2 = 0; // runtime
     int32_t logicOperator = 0;
     int8_t upTime = 0;       // tenths of a second
     int8_t downTime = 0;     // tenths of a second
     uint8_t changeTypes = 0; // bits 0-3 rising, bits 4-7 falling (0 ramp, 1 delay)
-    int16_t delayTime = 0;   // runtime, ms
-    int16_t newValue = 0;    // runtime
-    int16_t output = 0;      // runtime
     uint8_t state = 0;
 
 private:
-    int16_t combine(int16_t a, int16_t b, int16_t previousA, int16_t previousB);
-    int16_t shapeRising(int16_t from, int16_t to, int32_t elapsedMs);
-    int16_t shapeFalling(int16_t from, int16_t to, int32_t elapsedMs);
-    int16_t delayed(int16_t from, int16_t to, int32_t periodMs, int32_t elapsedMs);
+    int16_t combine(LogicSwitchRuntime& live, int16_t previousA, int16_t previousB) const;
+    int16_t shapeRising(LogicSwitchRuntime& live, int16_t to, int32_t elapsedMs) const;
+    int16_t shapeFalling(LogicSwitchRuntime& live, int16_t to, int32_t elapsedMs) const;
 };
 
 // Appends the text screens show for an operator (" AND ", " OR " ...);

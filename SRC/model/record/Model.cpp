@@ -43,14 +43,14 @@ int Model::acceptForeignModel()
 
 int Model::completeStartup()
 {
-    switch (runState) {
+    switch (runtime.runState) {
     case RunNone:
         return 1;
     case RunStarting:
     case RunReady:
     case RunRunning:
         modelFlags &= ~FlagPreflightPending;
-        runState = RunRunning;
+        runtime.runState = RunRunning;
         return 1;
     default: // loaded: still waits for its first output step
         return 0;

@@ -12,6 +12,7 @@
 #include "model/record/LuaPropsEntry.h"
 #include "model/record/ModelControlSetup.h"
 #include "model/record/ModelFunction.h"
+#include "model/record/ModelRuntime.h"
 #include "model/record/ModelServo.h"
 #include "model/record/Sequencer.h"
 #include "model/record/TelCommand.h"
@@ -50,7 +51,8 @@ static_assert(sizeof(TrainerSwitch) == 9);
 // The record of one model memory: identity and receivers, model type and
 // its mixer settings, switch assignments, global options and every item
 // list. The running model lives in the system settings; further instances
-// are temporary copies.
+// are temporary copies. What the per-tick processing keeps between ticks is
+// not part of the record: it lives in `runtime` (ModelRuntime.h).
 //
 // The running model is changed only between Model::lock() and
 // Model::unlock(changed); the lock is one guard byte shared by all
@@ -76,14 +78,8 @@ public:
         TypeMulticopter = 4,
     };
 
-    enum RunState : int32_t
-    {
-        RunNone = 0,
-        RunLoaded = 1,
-        RunStarting = 2,
-        RunReady = 3,
-        RunRunning = 4,
-    };
+    using RunState = ModelRuntime::RunState;
+    using enum ModelRuntime::RunState;
 
     // Receiver flags.
     static constexpr uint8_t ReceiverIgnorePpm = 0x01;
@@ -448,20 +444,22 @@ public:
     void updateSnapRoll(FlightMode& mode, int32_t dt);
 
     // --- Butterfly, brake adjust and throttle limit (ThrottleLimit.cpp) ---
-    // Aeroplanes: slews brakeValue and brakeAdjustValue to their controls.
+    // Aeroplanes: slews runtime.brakeValue and brakeAdjustValue to their
+    // controls.
     void updateButterfly(FlightMode& mode, int32_t dt);
     // Butterfly contribution of slot 0..11 (ailerons, flaps, elevator
     // outputs), -8000..8000; 0 for another slot.
-    int32_t butterflyValue(FlightMode& mode, int slot);
+    int32_t butterflyValue(const FlightMode& mode, int slot) const;
     bool isBrakeAdjustActive();
     // Stores the live brake adjustment of flight mode `index` (all modes in
     // use with "G-ABrake") into the brake mixes and clears the rates; false
     // for an index not in use or no brake-adjust switch.
     bool applyButterflyAdjust(int index);
-    // Helicopters: slews throttleLimitValue to the throttle-limit control.
+    // Helicopters: slews runtime.throttleLimitValue to the throttle-limit
+    // control.
     void updateThrottleLimit(FlightMode& mode, int32_t dt);
     // Limits *value to the throttle-limit level; answers the level.
-    int32_t applyThrottleLimit(FlightMode& mode, int32_t* value);
+    int32_t applyThrottleLimit(const FlightMode& mode, int32_t* value) const;
     // Throttle-limit settings of flight mode `index` (every mode in use with
     // "G-THRLim"); ignored for an index not in use.
     void setThrottleLimit(int index, const SwitchItem& limitSwitch, uint8_t rangePos,
@@ -618,10 +616,6 @@ public:
     // 0 unless a device entry shares its label with another device entry:
     // then its 1-based position among them in list order.
     uint16_t deviceNameIndex(const Telemetry& item) const;
-    // Alarm codes of the short alarm frames (runtime).
-    uint32_t morseAlarmCode = 0;
-    uint8_t terminalAlarmCode = 0;
-    uint8_t terminalAlarmAge = 0;
 
     // --- Identity, receivers and files ---
     int32_t receiverId1 = 0;
@@ -664,19 +658,13 @@ public:
     // --- RC switch and trims ---
     SwitchItem rcSwitchControl;
     char rcSwitchTexts[2][FileNameSize] = {};
-    uint8_t trimActivityCounter = 0; // runtime
     uint8_t gimbalMode = 0;
     uint8_t globalTrims[GlobalTrims] = {1, 1, 1, 1, 1, 1};
-    int8_t trimControlStates[2] = {};   // runtime
-    int16_t autotrimCountdowns[4] = {}; // runtime
     uint16_t modelFlags = FlagSingleMotorDirection | FlagLogReceiver | FlagLogAlarms;
 
     // --- Lists and assignments ---
     Vector<ModelServo> servos;
     FixedVector<LogicSwitch, LogicSwitch::Count> logicSwitches;
-    int16_t brakeValue = 0;             // runtime
-    int16_t brakeAdjustValue = 0;       // runtime
-    int16_t throttleLimitValue = -4000; // runtime
     SwitchItem autotrimSwitch;
     SwitchItem trainerSwitch = clearedSwitch(SwitchDefaults::ProportionalAllowed);
     SwitchItem loggingSwitch;
@@ -686,7 +674,6 @@ public:
     int16_t throttleCutValue = -4000;
     SwitchItem throttleIdleSwitch = clearedSwitch(SwitchDefaults::ProportionalAllowed);
     int16_t throttleIdleValue = 0;
-    uint8_t throttleIdleHold = 0; // runtime
     SwitchItem menuLeftSwitch;
     SwitchItem menuRightSwitch;
     SwitchItem flightModeAnnounceSwitch;
@@ -703,21 +690,13 @@ public:
     uint8_t backgroundTransparency = 0;
     uint8_t mainPageOpacity = 217;
     TrainerSwitch trainerSwitches[TrainerSwitches];
-    uint8_t snapRollDirection = 0; // runtime
-    int16_t snapRollValue = 0;     // runtime
-    int16_t heldFunctionId = 0;    // runtime
     uint8_t newModelFlags = 0;
-    int16_t controlsAssignRequest = 0; // runtime: the controls-assignment form is wanted
-    uint8_t helicopterSystem = 0;      // 1: an outside gyro system flies the helicopter
+    uint8_t helicopterSystem = 0; // 1: an outside gyro system flies the helicopter
     int16_t foreignModelMarker = 0;
-    uint8_t flightModeAnnounceState = 64; // runtime
-    int32_t runState = RunNone;
     FixedVector<ModelFunction, ModelFunction::MaxFunctions> functions;
     FlightMode flightModes[FlightMode::MaxModes];
     uint8_t flightModeCount = 1;
     FixedVector<FreeMix, FreeMix::MaxMixes> freeMixes;
-    int32_t activeFlightMode = 0;
-    int32_t previousFlightMode = -1; // runtime
     uint32_t preflightMask = 0;
     FixedVector<Timer, Timer::MaxTimers> timers;
     FixedVector<uint8_t, UserMenuEntries> userMenu;
@@ -734,9 +713,11 @@ public:
     AudioPlayerSettings audioPlayer;
     VoiceRecSettings voiceRec;
     FixedVector<Command, Command::MaxCommands> commands;
-    uint8_t commandState = 0; // runtime: send cursor of the command sender
     SoundOfControl controlSounds[SoundOfControl::Count];
     ServoTelemetryItem servoTelemetry[ServoTelemetryItem::Count];
     LuaControl luaControls[LuaControl::Count];
     FixedVector<LuaPropsEntry, LuaPropsEntry::MaxEntries> luaProps;
+
+    // --- Working state of the model processing, never saved ---
+    ModelRuntime runtime;
 };

@@ -49,16 +49,16 @@ FlightMode* Model::flightModeAt(int index)
 FlightMode* Model::activeFlightModeRecord(bool reselect)
 {
     if (reselect) {
-        activeFlightMode = 0;
+        runtime.activeFlightMode = 0;
         for (int i = 1; i < flightModeCount; ++i) {
             SwitchItem& modeSwitch = flightModes[i].modeSwitch;
             if (modeSwitch.isAssigned() && modeSwitch.value() > 0) {
-                activeFlightMode = i;
+                runtime.activeFlightMode = i;
                 break;
             }
         }
     }
-    return flightModeAt(activeFlightMode);
+    return flightModeAt(runtime.activeFlightMode);
 }
 
 int16_t Model::nextFlightModeId() const
@@ -141,8 +141,8 @@ void Model::removeFlightMode(int index)
         flightModes[i] = flightModes[i + 1];
     }
     --flightModeCount;
-    if (activeFlightMode >= index) {
-        activeFlightMode = 0;
+    if (runtime.activeFlightMode >= index) {
+        runtime.activeFlightMode = 0;
     }
 }
 

@@ -86,24 +86,11 @@ void copyTypeSpecific(Model& to, const Model& from)
     to.gimbalMode = from.gimbalMode;
 }
 
-// The working values of the model processing.
+// The working values of the model processing; engine hold is let go.
 void resetRuntime(Model& model)
 {
-    model.trimActivityCounter = 0;
-    std::memset(model.trimControlStates, 0, sizeof model.trimControlStates);
-    std::memset(model.autotrimCountdowns, 0, sizeof model.autotrimCountdowns);
+    model.runtime = ModelRuntime();
     model.modelFlags &= ~Model::FlagEngineHold;
-    model.brakeValue = 0;
-    model.brakeAdjustValue = 0;
-    model.throttleLimitValue = -4000;
-    model.throttleIdleHold = 0;
-    model.snapRollDirection = 0;
-    model.snapRollValue = 0;
-    model.heldFunctionId = 0;
-    model.flightModeAnnounceState = 64;
-    model.activeFlightMode = 0;
-    model.previousFlightMode = -1;
-    model.commandState = 0;
 }
 
 void resetSoundAndSensorSettings(Model& model)
@@ -379,7 +366,7 @@ void Model::clear(bool full)
     std::memset(fileName, 0, sizeof fileName);
     receiverFlags = 0;
     flightModeCount = 0;
-    runState = RunNone;
+    runtime.runState = RunNone;
 
     modelType = TypeAircraft;
     timeResetMode = 1;
@@ -462,7 +449,7 @@ void Model::clear(bool full)
 
 Model& Model::copyFrom(const Model& source)
 {
-    runState = RunNone;
+    runtime.runState = RunNone;
 
     name = source.name;
     description = source.description;
@@ -554,7 +541,7 @@ Model& Model::copyFrom(const Model& source)
         applyRadioModes(*this, config, (modelFlags & FlagDoublePath) != 0 ? DoublePathMode : 0);
     }
 
-    runState = source.runState != RunNone || wizardModel ? RunLoaded : RunNone;
+    runtime.runState = source.runtime.runState != RunNone || wizardModel ? RunLoaded : RunNone;
     return *this;
 }
 

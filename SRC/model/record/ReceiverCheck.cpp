@@ -21,7 +21,7 @@ public:
         *which = 0;
         takeNewRcSwitch();
         takeNew900Receiver();
-        if (model_.runState != Model::RunRunning)
+        if (model_.runtime.runState != Model::RunRunning)
             return finish(0);
 
         const int32_t p = report_.primaryId;

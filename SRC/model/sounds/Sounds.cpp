@@ -167,22 +167,22 @@ EventSound* Model::eventSound(int index)
 void Model::updateSounds(int32_t elapsedMs)
 {
     const int32_t profile = appConfig().soundProfile;
-    if (runState != RunRunning || (profile != 2 && profile != 3)) {
+    if (runtime.runState != RunRunning || (profile != 2 && profile != 3)) {
         return;
     }
     // Announce the flight mode when the announcement switch turns on and
     // at every later change of flight mode.
-    uint8_t current = static_cast<uint8_t>(activeFlightMode);
+    uint8_t current = static_cast<uint8_t>(runtime.activeFlightMode);
     if (flightModeAnnounceSwitch.value() > 0) {
         current |= AnnounceSwitchOn;
     } else {
-        flightModeAnnounceState &= ~AnnounceSwitchOn;
+        runtime.flightModeAnnounceState &= ~AnnounceSwitchOn;
     }
-    if (current != flightModeAnnounceState) {
-        if (flightModeAt(activeFlightMode)) {
-            soundOutput().flightModeAnnounced(activeFlightMode);
+    if (current != runtime.flightModeAnnounceState) {
+        if (flightModeAt(runtime.activeFlightMode)) {
+            soundOutput().flightModeAnnounced(runtime.activeFlightMode);
         }
-        flightModeAnnounceState = current;
+        runtime.flightModeAnnounceState = current;
     }
     for (SoundOfControl& entry : controlSounds) {
         updateControlSound(entry);

@@ -348,7 +348,7 @@ void publishSwitchTypes(const PhysicalControlTable& table)
 bool checkPreflight(Model& model, PhysicalControlTable& table)
 {
     const bool starting =
-        model.runState == Model::RunLoaded || model.runState == Model::RunStarting;
+        model.runtime.runState == Model::RunLoaded || model.runtime.runState == Model::RunStarting;
     if (!starting) {
         sampleInputs(table, false);
         model.modelFlags &= ~Model::FlagPreflightPending;

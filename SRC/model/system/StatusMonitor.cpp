@@ -74,7 +74,7 @@ int16_t clampBacklight(int32_t level)
 
 bool receiverBoundWarning(Config& config)
 {
-    if (config.model.runState != Model::RunRunning ||
+    if (config.model.runtime.runState != Model::RunRunning ||
         !(config.model.globalOption(Model::OptReceiversChanged) || config.statusMonitor.firstCheck))
         return false;
     config.model.setGlobalOption(Model::OptReceiversChanged, false);
@@ -136,7 +136,8 @@ bool updateLowSignal(Config& config, int32_t elapsedMs)
 {
     StatusMonitorState& state = config.statusMonitor;
     const bool weak = config.antennaSignalLevel() < config.warningSignal &&
-                      config.model.runState == Model::RunRunning && config.isReceiverConnected();
+                      config.model.runtime.runState == Model::RunRunning &&
+                      config.isReceiverConnected();
     if (weak) {
         if (state.lowSignalMs <= LowSignalLimitMs)
             state.lowSignalMs = static_cast<int16_t>(state.lowSignalMs + elapsedMs);

@@ -316,7 +316,7 @@ void Config::setWirelessMode(int32_t mode)
 
 bool Config::isReceiverConnected() const
 {
-    if (model.runState != Model::RunRunning) {
+    if (model.runtime.runState != Model::RunRunning) {
         return false;
     }
     const ReceiverLink& link = systemState().link;
@@ -347,7 +347,7 @@ bool Config::isReceiverConnected() const
 
 bool Config::rx900InUse() const
 {
-    return model.runState == Model::RunRunning && systemState().link.rx900Age < 2000 &&
+    return model.runtime.runState == Model::RunRunning && systemState().link.rx900Age < 2000 &&
            (model.receiverFlags & Model::Receiver900Enabled) != 0;
 }
 

@@ -35,7 +35,7 @@ String alarmToastText()
 void holdThrottleAtIdle(Model& model)
 {
     Model::lock();
-    model.throttleIdleHold = ThrottleIdleHoldTicks;
+    model.runtime.throttleIdleHold = ThrottleIdleHoldTicks;
     model.unlock(0);
 }
 
@@ -92,7 +92,7 @@ bool announceMorseLetter(Model& model)
 {
     const bool shownBefore = pacing.morseShown;
     pacing.morseShown = false;
-    const uint32_t code = model.morseAlarmCode;
+    const uint32_t code = model.runtime.morseAlarmCode;
     if (shownBefore || !model.globalOption(Model::OptMorseAlarms) || code < 'A' || code > 'Z' ||
         !model.morseAlarmEnabled(static_cast<int>(code - 'A'))) {
         return false;
@@ -100,7 +100,7 @@ bool announceMorseLetter(Model& model)
     String text = alarmToastText();
     text.append(static_cast<char>(code));
     showToast(&text, MorseToastSeconds);
-    model.morseAlarmCode = 0;
+    model.runtime.morseAlarmCode = 0;
     pacing.morseShown = true;
     return true;
 }
@@ -263,7 +263,7 @@ void Model::setMorseAlarmEnabled(int letter, bool on)
 
 void Model::updateAlarms(int32_t elapsedMs)
 {
-    if (runState != RunRunning) {
+    if (runtime.runState != RunRunning) {
         return;
     }
     if (pacing.pauseMs > 0) {

@@ -314,10 +314,10 @@ void Model::parseTelemetryPacket(const uint8_t* data, uint8_t length)
         if ((data[1] & 0x0F) != TelemetryFrameNibble) {
             if (length >= MinShortAlarm) {
                 if (data[2] == MorseAlarmMarker) {
-                    morseAlarmCode = data[3];
+                    runtime.morseAlarmCode = data[3];
                 } else {
-                    terminalAlarmCode = data[3];
-                    terminalAlarmAge = 0;
+                    runtime.terminalAlarmCode = data[3];
+                    runtime.terminalAlarmAge = 0;
                 }
             }
         } else if (length >= MinTelemetryFrame) {

@@ -117,7 +117,8 @@ int16_t Vario::value(Model& model, bool* climbingOut, bool hold, bool* invalid, 
 {
     const VarioSetting& active = settings[activeSetting()];
     setFlag(invalid, true);
-    if (varioMode == ModeOff || model.runState != Model::RunRunning || !(hold || active.enabled)) {
+    if (varioMode == ModeOff || model.runtime.runState != Model::RunRunning ||
+        !(hold || active.enabled)) {
         return 0;
     }
     if (steady) {
@@ -138,15 +139,17 @@ int16_t Vario::value(Model& model, bool* climbingOut, bool hold, bool* invalid, 
         if (hold) {
             return varioValue;
         }
-        if (model.terminalAlarmAge > TerminalCodeMaxAge) {
-            model.terminalAlarmCode = 0;
+        if (model.runtime.terminalAlarmAge > TerminalCodeMaxAge) {
+            model.runtime.terminalAlarmCode = 0;
         } else {
             // Saturating, so that a long step cannot wrap the age back.
-            const int32_t age = model.terminalAlarmAge + std::max<int32_t>(elapsedMs, 0) / 2;
-            model.terminalAlarmAge = static_cast<uint8_t>(std::min<int32_t>(age, UINT8_MAX));
+            const int32_t age =
+                model.runtime.terminalAlarmAge + std::max<int32_t>(elapsedMs, 0) / 2;
+            model.runtime.terminalAlarmAge =
+                static_cast<uint8_t>(std::min<int32_t>(age, UINT8_MAX));
         }
-        varioValue =
-            static_cast<int16_t>((terminalCodeLevel(model.terminalAlarmCode) + 7 * varioValue) / 8);
+        varioValue = static_cast<int16_t>(
+            (terminalCodeLevel(model.runtime.terminalAlarmCode) + 7 * varioValue) / 8);
         return varioValue;
     }
     if (varioMode != ModeSensor) {

@@ -34,8 +34,8 @@ MasterPair masterValues(const FunctionMix& values, const FreeMix& mix, Model& mo
     const bool direction = hasOption(values, FunctionMix::OptionDirection);
     MasterPair pair;
     if (mix.masterId == FunctionId::Butterfly) {
-        pair.first = model.brakeValue;
-        pair.mirrored = direction ? model.brakeValue : -model.brakeValue;
+        pair.first = model.runtime.brakeValue;
+        pair.mirrored = direction ? model.runtime.brakeValue : -model.runtime.brakeValue;
         return pair;
     }
     if (!master) {
@@ -122,7 +122,7 @@ void FunctionMix::evaluate(int32_t dt, FreeMix& mix, Model& model)
                          curvePointsOut, nullptr, false, smooth);
 
     if (hasOption(*this, OptionSlaveRate)) {
-        FlightMode* mode = model.flightModeAt(model.activeFlightMode);
+        FlightMode* mode = model.flightModeAt(model.runtime.activeFlightMode);
         if (mode && slaveIndex < mode->functionSpecs.count()) {
             FunctionSpec& spec = mode->functionSpecs[static_cast<uint16_t>(slaveIndex)];
             const bool symmetric = !(slave->id == FunctionId::Throttle &&

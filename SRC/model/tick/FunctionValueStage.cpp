@@ -67,9 +67,9 @@ int32_t holdThrottleAtIdle(Model& model, int32_t input)
         inIdleZone = std::abs(input) <= FunctionValues::IdleZoneTwoWay;
     }
     if (inIdleZone) {
-        --model.throttleIdleHold;
+        --model.runtime.throttleIdleHold;
     } else {
-        model.throttleIdleHold = FunctionValues::IdleHoldTicks;
+        model.runtime.throttleIdleHold = FunctionValues::IdleHoldTicks;
     }
     return idle;
 }
@@ -92,7 +92,7 @@ void runAutotrim(Model& model, FlightMode& mode, ModelFunction& function, int32_
     if (trimIndex < 0) {
         return;
     }
-    int16_t& countdown = model.autotrimCountdowns[trimIndex];
+    int16_t& countdown = model.runtime.autotrimCountdowns[trimIndex];
     const bool enabled = std::abs(input) > FunctionValues::AutotrimDeflection &&
                          (model.modelFlags & Model::FlagAutotrim) != 0 &&
                          (!model.autotrimSwitch.isAssigned() || model.autotrimSwitch.value() > 0);
@@ -137,7 +137,7 @@ int32_t slewToward(int32_t target, int32_t current, int32_t up, int32_t down, in
 int32_t Model::slewValue(int32_t target, int32_t current, int32_t up, int32_t down,
                          int32_t dt) const
 {
-    if (activeFlightMode != previousFlightMode) {
+    if (runtime.activeFlightMode != runtime.previousFlightMode) {
         return target; // no slew across a flight-mode change
     }
     return slewToward(target, current, up, down, dt);
@@ -172,7 +172,7 @@ int16_t FunctionSpec::process(const Model& model, int32_t input, int32_t dt, boo
 
 int16_t Model::functionValue(ModelFunction& function, int index, int32_t input, int32_t dt)
 {
-    switch (runState) {
+    switch (runtime.runState) {
     case RunNone:
         function.slewedInput = 0;
         function.slewedMirroredInput = 0;
@@ -188,10 +188,10 @@ int16_t Model::functionValue(ModelFunction& function, int index, int32_t input, 
         function.mirroredOutput = 0;
         break;
     case RunRunning:
-        if (throttleIdleHold > 0 && function.id == FunctionId::Throttle) {
+        if (runtime.throttleIdleHold > 0 && function.id == FunctionId::Throttle) {
             input = holdThrottleAtIdle(*this, input);
         }
-        if (heldFunctionId == function.id) {
+        if (runtime.heldFunctionId == function.id) {
             input = function.slewedInput; // held by the servo setup screen
         }
         break;
@@ -240,7 +240,7 @@ int16_t Model::functionValue(ModelFunction& function, int index, int32_t input, 
     function.linkedOutput = function.output;
     function.linkedMirroredOutput = function.mirroredOutput;
 
-    if (runState == RunRunning) {
+    if (runtime.runState == RunRunning) {
         runAutotrim(*this, *mode, function, input, dt);
     }
     return function.output;

@@ -66,33 +66,47 @@ int64_t rampStep(int32_t elapsedMs, int32_t periodMs)
     return std::max<int64_t>(1, static_cast<int64_t>(elapsedMs) * FullTravel / periodMs);
 }
 
+// Holds the published output until periodMs have accumulated, then lets `to`
+// pass. The accumulated time saturates instead of wrapping on a very long tick.
+int16_t delayed(LogicSwitchRuntime& live, int16_t to, int32_t periodMs, int32_t elapsedMs)
+{
+    if (live.delayTime >= periodMs) {
+        live.delayTime = static_cast<int16_t>(live.delayTime - periodMs);
+        return to;
+    }
+    live.delayTime = static_cast<int16_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(live.delayTime) + elapsedMs, INT16_MIN, INT16_MAX));
+    return live.output;
+}
+
 } // namespace
 
-void LogicSwitch::update(int32_t elapsedMs)
+void LogicSwitch::update(LogicSwitchRuntime& live, int32_t elapsedMs)
 {
     if (!isEnabled()) {
-        newValue = 0;
+        live.newValue = 0;
         return;
     }
-    const int16_t previousA = input1;
-    const int16_t previousB = input2;
-    input1 = readInput(switch1, conditionA(), value1, previousA);
-    input2 = readInput(switch2, conditionB(), value2, previousB);
-    const int16_t result = combine(input1, input2, previousA, previousB);
+    const int16_t previousA = live.input1;
+    const int16_t previousB = live.input2;
+    live.input1 = readInput(switch1, conditionA(), value1, previousA);
+    live.input2 = readInput(switch2, conditionB(), value2, previousB);
+    const int16_t result = combine(live, previousA, previousB);
 
-    const int16_t published = output;
-    newValue = result;
-    if (published < result) {
-        newValue = shapeRising(published, result, elapsedMs);
-    } else if (published > result) {
-        newValue = shapeFalling(published, result, elapsedMs);
+    live.newValue = result;
+    if (live.output < result) {
+        live.newValue = shapeRising(live, result, elapsedMs);
+    } else if (live.output > result) {
+        live.newValue = shapeFalling(live, result, elapsedMs);
     } else {
-        delayTime = 0;
+        live.delayTime = 0;
     }
 }
 
-int16_t LogicSwitch::combine(int16_t a, int16_t b, int16_t previousA, int16_t previousB)
+int16_t LogicSwitch::combine(LogicSwitchRuntime& live, int16_t previousA, int16_t previousB) const
 {
+    const int16_t a = live.input1;
+    const int16_t b = live.input2;
     switch (logicOperator) {
     case OperatorAnd:
         return std::min(a, b);
@@ -106,14 +120,14 @@ int16_t LogicSwitch::combine(int16_t a, int16_t b, int16_t previousA, int16_t pr
     case OperatorXor:
         return onWhen((a > 0) != (b > 0));
     case OperatorFlipFlop:
-        if (state & StateLatched) {
+        if (live.latched) {
             if (b > 0 && previousB <= 0) {
-                state &= static_cast<uint8_t>(~StateLatched);
+                live.latched = false;
             }
         } else if (a > 0 && previousA <= 0) {
-            state |= StateLatched;
+            live.latched = true;
         }
-        return onWhen((state & StateLatched) != 0);
+        return onWhen(live.latched);
     case OperatorGreater:
         return onWhen(a > b);
     case OperatorLess:
@@ -125,51 +139,40 @@ int16_t LogicSwitch::combine(int16_t a, int16_t b, int16_t previousA, int16_t pr
     }
 }
 
-int16_t LogicSwitch::shapeRising(int16_t from, int16_t to, int32_t elapsedMs)
+int16_t LogicSwitch::shapeRising(LogicSwitchRuntime& live, int16_t to, int32_t elapsedMs) const
 {
     if (upTime < 1) {
-        delayTime = 0;
+        live.delayTime = 0;
         return to;
     }
     const int32_t period = upTime * MsPerTenth;
     switch (upType()) {
     case ChangeRamp:
-        return static_cast<int16_t>(std::min<int64_t>(to, from + rampStep(elapsedMs, period)));
+        return static_cast<int16_t>(
+            std::min<int64_t>(to, live.output + rampStep(elapsedMs, period)));
     case ChangeDelay:
-        return delayed(from, to, period, elapsedMs);
+        return delayed(live, to, period, elapsedMs);
     default:
         return to;
     }
 }
 
-int16_t LogicSwitch::shapeFalling(int16_t from, int16_t to, int32_t elapsedMs)
+int16_t LogicSwitch::shapeFalling(LogicSwitchRuntime& live, int16_t to, int32_t elapsedMs) const
 {
     if (downTime <= 0) {
-        delayTime = 0;
+        live.delayTime = 0;
         return to;
     }
     const int32_t period = downTime * MsPerTenth;
     switch (downType()) {
     case ChangeRamp:
-        return static_cast<int16_t>(std::max<int64_t>(to, from - rampStep(elapsedMs, period)));
+        return static_cast<int16_t>(
+            std::max<int64_t>(to, live.output - rampStep(elapsedMs, period)));
     case ChangeDelay:
-        return delayed(from, to, period, elapsedMs);
+        return delayed(live, to, period, elapsedMs);
     default:
         return to;
     }
-}
-
-// Holds `from` until periodMs have accumulated, then lets `to` pass. The
-// accumulated time saturates instead of wrapping on a very long tick.
-int16_t LogicSwitch::delayed(int16_t from, int16_t to, int32_t periodMs, int32_t elapsedMs)
-{
-    if (delayTime >= periodMs) {
-        delayTime = static_cast<int16_t>(delayTime - periodMs);
-        return to;
-    }
-    delayTime = static_cast<int16_t>(
-        std::clamp<int64_t>(static_cast<int64_t>(delayTime) + elapsedMs, INT16_MIN, INT16_MAX));
-    return from;
 }
 
 LogicSwitch* Model::logicSwitch(int index)
@@ -189,9 +192,9 @@ int Model::updateLogicSwitches(int32_t elapsedMs, TelemetryControlInputs& teleme
         telemetryControlValue(telemetryControls[i], telemetryInputs, elapsedMs);
     }
     for (uint16_t i = 0; i < logicSwitches.count(); ++i) {
-        LogicSwitch& item = logicSwitches[i];
-        item.update(elapsedMs);
-        item.output = item.newValue;
+        LogicSwitchRuntime& live = runtime.logicSwitches[i];
+        logicSwitches[i].update(live, elapsedMs);
+        live.output = live.newValue;
     }
     return logicSwitches.count();
 }

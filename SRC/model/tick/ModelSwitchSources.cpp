@@ -95,11 +95,11 @@ bool ModelSwitchSources::physicalName(uint8_t slot, String* out)
 
 bool ModelSwitchSources::logicalSwitchOutput(int index, int32_t* value)
 {
-    auto& list = runningModel().logicSwitches;
-    if (!inList(list, index)) {
+    const Model& model = runningModel();
+    if (!inList(model.logicSwitches, index)) {
         return false;
     }
-    *value = list[static_cast<uint16_t>(index)].output;
+    *value = model.runtime.logicSwitches[index].output;
     return true;
 }
 
@@ -136,7 +136,7 @@ bool ModelSwitchSources::timerValue(int16_t timerId, int32_t* value)
 
 int32_t ModelSwitchSources::brakeValue()
 {
-    return runningModel().brakeValue;
+    return runningModel().runtime.brakeValue;
 }
 
 bool ModelSwitchSources::functionOutput(int16_t functionId, int32_t* value)
@@ -165,7 +165,7 @@ bool ModelSwitchSources::channelOutput(int channel, int32_t* value)
 int32_t ModelSwitchSources::activeFlightModeId()
 {
     Model& model = runningModel();
-    const FlightMode* mode = model.flightModeAt(model.activeFlightMode);
+    const FlightMode* mode = model.flightModeAt(model.runtime.activeFlightMode);
     return mode ? mode->id : -1;
 }
 

@@ -32,8 +32,8 @@ void runTimerCue(TickContext& tick)
     uint8_t mode = 0;
     Model::lock();
     const SoundCue* cue = tick.model.pendingTimerSound(&mode);
-    if (tick.model.runState == Model::RunReady)
-        tick.model.runState = Model::RunRunning;
+    if (tick.model.runtime.runState == Model::RunReady)
+        tick.model.runtime.runState = Model::RunRunning;
     tick.model.unlock(0);
     if (cue)
         playVoiceMessage(*cue, mode);

@@ -82,10 +82,10 @@ int32_t aileronDifferential(const Model& model, FlightMode& mode, int32_t a, int
     const int32_t d = mode.aileronDiffSwitch.isAssigned()
                           ? mode.aileronDiffSwitch.value() * mode.aileronDiffValue / FullScale
                           : 0;
-    const int32_t brake = model.brakeValue;
+    const int32_t brake = model.runtime.brakeValue;
     const int32_t g =
-        (brake * mode.brakeDiff[k] +
-         brake * model.brakeAdjustValue * mode.brakeAdjust[BrakeAdjustDifferential] / FullScale) /
+        (brake * mode.brakeDiff[k] + brake * model.runtime.brakeAdjustValue *
+                                         mode.brakeAdjust[BrakeAdjustDifferential] / FullScale) /
         100;
     const int positiveSide = a >= 0 ? 1 : 0;
     int32_t h = side == positiveSide ? (mode.aileronDiffPos[k] + d) * PercentScale + std::max(g, 0)
@@ -212,8 +212,8 @@ public:
     // The running snap roll scaled by the direction's percentage in `share`.
     int32_t snap(const int8_t* share) const
     {
-        const int direction = model_.snapRollDirection % SnapRoll::Directions;
-        return model_.snapRollValue * share[direction] / 100;
+        const int direction = model_.runtime.snapRollDirection % SnapRoll::Directions;
+        return model_.runtime.snapRollValue * share[direction] / 100;
     }
     int32_t differential(int32_t a, int k, int side) const
     {
@@ -488,20 +488,20 @@ void Model::updateSnapRoll(FlightMode& mode, int32_t dt)
     const bool snapTail = tailType == TailType::Normal || tailType == TailType::Ailevator ||
                           tailType == TailType::Normal2H2V;
     if (modelType != TypeAircraft || !snapTail) {
-        snapRollValue = 0;
+        runtime.snapRollValue = 0;
         return;
     }
     SnapRoll& snap = mode.snapRoll;
     const int wanted = wantedSnapDirection(snap);
-    snapRollDirection %= SnapRoll::Directions;
+    runtime.snapRollDirection %= SnapRoll::Directions;
     int32_t target = 0;
-    if (wanted == snapRollDirection) {
+    if (wanted == runtime.snapRollDirection) {
         target = FullScale;
-    } else if (wanted >= 0 && snapRollValue == 0) {
+    } else if (wanted >= 0 && runtime.snapRollValue == 0) {
         // A new direction takes over once the running snap is back at 0.
-        snapRollDirection = static_cast<uint8_t>(wanted);
+        runtime.snapRollDirection = static_cast<uint8_t>(wanted);
     }
-    const int direction = snapRollDirection;
-    snapRollValue = toShort(
-        slewValue(target, snapRollValue, snap.delayPos[direction], snap.delayNeg[direction], dt));
+    const int direction = runtime.snapRollDirection;
+    runtime.snapRollValue = toShort(slewValue(
+        target, runtime.snapRollValue, snap.delayPos[direction], snap.delayNeg[direction], dt));
 }

@@ -134,7 +134,8 @@ void Model::processOutputs(OutputFrame& out, int32_t dt)
     if (!mode) {
         return;
     }
-    const bool changed = activeFlightMode != previousFlightMode && previousFlightMode >= 0;
+    const bool changed =
+        runtime.activeFlightMode != runtime.previousFlightMode && runtime.previousFlightMode >= 0;
     const int passes = changed ? 2 : 1;
     const int32_t wirelessMode = appConfig().wirelessMode;
     const bool student = wirelessMode == WirelessMode::Student;
@@ -175,18 +176,18 @@ void Model::processOutputs(OutputFrame& out, int32_t dt)
         }
         setTrainerLinkActive(usedTrainer);
 
-        if (student || runState == RunNone) {
+        if (student || runtime.runState == RunNone) {
             return;
         }
 
-        const int32_t before = runState;
-        if (runState == RunLoaded) {
-            runState = RunStarting;
+        const int32_t before = runtime.runState;
+        if (runtime.runState == RunLoaded) {
+            runtime.runState = RunStarting;
         }
         if ((before == RunLoaded || before == RunStarting) &&
             (modelFlags & FlagPreflightPending) == 0 && preflightMask == 0 &&
             foreignModelMarker == 0) {
-            runState = RunReady;
+            runtime.runState = RunReady;
         }
 
         out.clear();
@@ -203,7 +204,7 @@ void Model::processOutputs(OutputFrame& out, int32_t dt)
         }
         computeServoOutputs(out, *mode, changed, dt);
     }
-    previousFlightMode = activeFlightMode;
+    runtime.previousFlightMode = runtime.activeFlightMode;
 }
 
 void Model::computeServoOutputs(OutputFrame& out, FlightMode& mode, bool changed, int32_t dt)

@@ -24,7 +24,7 @@ void setLoggingBit(Model& model, bool on)
 void updateLoggingSwitch(Model& model, const Config& config)
 {
     const bool assigned = model.loggingSwitch.isAssigned();
-    if (model.runState != Model::RunRunning) {
+    if (model.runtime.runState != Model::RunRunning) {
         setLoggingBit(model, assigned && model.loggingSwitch.value() > 0);
         return;
     }
@@ -47,7 +47,7 @@ void updateLoggingSwitch(Model& model, const Config& config)
 void updateRadioModules(Model& model, Config& config)
 {
     const bool enabled900 = (model.receiverFlags & Model::Receiver900Enabled) != 0;
-    if (model.runState != Model::RunRunning) {
+    if (model.runtime.runState != Model::RunRunning) {
         config.activateBothModules();
         config.setLinkOptions(false, false);
         return;

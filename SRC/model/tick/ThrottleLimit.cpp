@@ -79,19 +79,19 @@ void Model::updateButterfly(FlightMode& mode, int32_t dt)
                                ? brakeTarget(mode.brakeSwitch.value(), mode.brakeOffset)
                                : 0;
     const int32_t adjustTarget = assignedValue(mode.brakeAdjustSwitch);
-    brakeValue = static_cast<int16_t>(
-        slewValue(target, brakeValue, mode.brakeDelayPos, mode.brakeDelayNeg, dt));
-    brakeAdjustValue = static_cast<int16_t>(
-        slewValue(adjustTarget, brakeAdjustValue, mode.brakeDelayPos, mode.brakeDelayNeg, dt));
+    runtime.brakeValue = static_cast<int16_t>(
+        slewValue(target, runtime.brakeValue, mode.brakeDelayPos, mode.brakeDelayNeg, dt));
+    runtime.brakeAdjustValue = static_cast<int16_t>(slewValue(
+        adjustTarget, runtime.brakeAdjustValue, mode.brakeDelayPos, mode.brakeDelayNeg, dt));
 }
 
-int32_t Model::butterflyValue(FlightMode& mode, int slot)
+int32_t Model::butterflyValue(const FlightMode& mode, int slot) const
 {
     if (slot < 0 || slot >= BrakeSlots) {
         return 0;
     }
-    const int32_t c = brakeValue;
-    const int32_t r = brakeAdjustValue;
+    const int32_t c = runtime.brakeValue;
+    const int32_t r = runtime.brakeAdjustValue;
     const int32_t b = mode.typeBlock.brakeMix[slot];
     if (slot < 2 * SlotsPerGroup) {
         const int32_t rate = mode.brakeAdjust[slot < SlotsPerGroup ? AdjustAilerons : AdjustFlaps];
@@ -173,15 +173,15 @@ void Model::updateThrottleLimit(FlightMode& mode, int32_t dt)
         }
     }
     const ThrottleLimitSettings& settings = mode.typeBlock.throttleLimit;
-    throttleLimitValue = static_cast<int16_t>(
-        slewValue(target, throttleLimitValue, settings.delayPos, settings.delayNeg, dt));
+    runtime.throttleLimitValue = static_cast<int16_t>(
+        slewValue(target, runtime.throttleLimitValue, settings.delayPos, settings.delayNeg, dt));
 }
 
-int32_t Model::applyThrottleLimit(FlightMode& mode, int32_t* value)
+int32_t Model::applyThrottleLimit(const FlightMode& mode, int32_t* value) const
 {
     const ThrottleLimitSettings& settings = mode.typeBlock.throttleLimit;
-    const int32_t level =
-        throttleLimitLevel(throttleLimitValue, settings.rangePos, settings.rangeNeg, settings.expo);
+    const int32_t level = throttleLimitLevel(runtime.throttleLimitValue, settings.rangePos,
+                                             settings.rangeNeg, settings.expo);
     const bool limiting = mode.brakeSwitch.isAssigned() || level / PercentScale < settings.rangePos;
     if (value && limiting && level < *value) {
         *value = level;

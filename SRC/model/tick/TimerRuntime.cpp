@@ -319,7 +319,7 @@ void Model::updateTimers(int32_t elapsedMs)
     if (!isLocked()) {
         return;
     }
-    const bool running = runState == RunRunning;
+    const bool running = runtime.runState == RunRunning;
     if (running && loggerState() == LoggerStarted && elapsedMs > 0) {
         modelTime = std::min<uint64_t>(modelTime + static_cast<uint64_t>(elapsedMs), MaxModelTime);
     }

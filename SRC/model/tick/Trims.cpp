@@ -17,7 +17,7 @@ constexpr int TravelDivisor = 5;
 // whose trim has the same group.
 void copyToGroup(Model& model, int index)
 {
-    FlightMode* active = model.flightModeAt(model.activeFlightMode);
+    FlightMode* active = model.flightModeAt(model.runtime.activeFlightMode);
     if (active == nullptr) {
         return;
     }
@@ -240,14 +240,14 @@ int Model::trimUp(int index)
 {
     ModelEdit edit(*this);
     edit.markChanged();
-    return runState == RunRunning ? stepActiveTrim(*this, index, true) : 0;
+    return runtime.runState == RunRunning ? stepActiveTrim(*this, index, true) : 0;
 }
 
 int Model::trimDown(int index)
 {
     ModelEdit edit(*this);
     edit.markChanged();
-    return runState == RunRunning ? stepActiveTrim(*this, index, false) : 0;
+    return runtime.runState == RunRunning ? stepActiveTrim(*this, index, false) : 0;
 }
 
 int Model::stepLinkedDigitalTrim(int pair, bool up, int* value)
@@ -286,8 +286,8 @@ void Model::updateSwitchTrims(uint32_t buttonMask)
         if (!edit.isHeld()) {
             return;
         }
-        if (trimActivityCounter > 0) {
-            --trimActivityCounter;
+        if (runtime.trimActivityCounter > 0) {
+            --runtime.trimActivityCounter;
         }
         FlightMode* mode = activeFlightModeRecord(false);
         if (mode == nullptr) {
@@ -305,10 +305,10 @@ void Model::updateSwitchTrims(uint32_t buttonMask)
             if (state == 0 && trim.functionId == FunctionId::TrimThreePosition) {
                 trim.value = 0;
             }
-            const bool changed = state != trimControlStates[k];
-            trimControlStates[k] = state;
+            const bool changed = state != runtime.trimControlStates[k];
+            runtime.trimControlStates[k] = state;
             if (changed) {
-                trimActivityCounter = Trims::ActivityTicks;
+                runtime.trimActivityCounter = Trims::ActivityTicks;
                 pendingTrim = index;
                 pendingState = state;
                 break; // the other trim is looked at in a later tick

@@ -260,7 +260,7 @@ TEST_F(InputSelectDialogTest, F1SetsTheSetPointOrTheRange)
     press(first, KEY_1);
     EXPECT_EQ(first.item.threshold, 4000);
 
-    appConfig().model.logicSwitches[0].output = 1234;
+    appConfig().model.runtime.logicSwitches[0].output = 1234;
     SwitchItem logical = logicalSource(0);
     InputSelectDialog second(&logical);
     press(second, KEY_1);
@@ -304,7 +304,7 @@ TEST_F(InputSelectDialogTest, MainPagesLookRight)
         EXPECT_TRUE(matchesGoldenScreen("input_select_detecting"));
     }
     {
-        appConfig().model.logicSwitches[0].output = 2400;
+        appConfig().model.runtime.logicSwitches[0].output = 2400;
         SwitchItem logical = logicalSource(1000);
         InputSelectDialog threshold(&logical);
         paint(threshold);

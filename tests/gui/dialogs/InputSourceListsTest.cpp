@@ -216,7 +216,7 @@ TEST_F(InputSourceListsTest, ButterflyRowOnlyForWingedAeroplanes)
         EXPECT_EQ(shortLabel(dialog, 1), "Ail");
         if (c.rows == 3) {
             EXPECT_EQ(shortLabel(dialog, 2), "But");
-            model().brakeValue = -2000;
+            model().runtime.brakeValue = -2000;
             dialog.update(50);
             EXPECT_EQ(box(dialog, 2)->value, -50);
             choose(dialog, 2);
@@ -226,12 +226,12 @@ TEST_F(InputSourceListsTest, ButterflyRowOnlyForWingedAeroplanes)
     }
     model().modelType = Model::TypeAircraft;
     model().wingType = 0;
-    model().brakeValue = 0;
+    model().runtime.brakeValue = 0;
 }
 
 TEST_F(InputSourceListsTest, LiveValuesScaleAndShowTheirBoxes)
 {
-    model().logicSwitches[0].output = 4000;
+    model().runtime.logicSwitches[0].output = 4000;
     model().logicSwitches[0].state |= LogicSwitch::StateEnabled;
     model().sequencers[2].output = -1999;
     model().telemetryControls[0].outputValue = 2000;
@@ -273,7 +273,7 @@ TEST_F(InputSourceListsTest, PagesLookRight)
     dialog.handleEvent(KEY_1, 1);
     paint(dialog);
     EXPECT_TRUE(matchesGoldenScreen("input_select_categories"));
-    model().logicSwitches[0].output = 2000;
+    model().runtime.logicSwitches[0].output = 2000;
     model().logicSwitches[0].state |= LogicSwitch::StateEnabled;
     openCategory(dialog, 4);
     dialog.update(50);

@@ -30,7 +30,7 @@ public:
         model.name = name;
         model.description = description;
         model.modelType = type;
-        model.runState = Model::RunLoaded;
+        model.runtime.runState = Model::RunLoaded;
         if (typeOfControl3 != 0) {
             ModelControlSetup setup;
             setup.id = 3;

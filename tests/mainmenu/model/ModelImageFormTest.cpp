@@ -109,7 +109,7 @@ TEST_F(ModelImageFormTest, ValuesAreStoredIntoTheModelAsChanges)
 TEST_F(ModelImageFormTest, ColourSchemeAppliesAtOnceAndStaysAfterLeaving)
 {
     appConfig().model.colorScheme = 13;
-    appConfig().model.runState = Model::RunReady;
+    appConfig().model.runtime.runState = Model::RunReady;
     auto* form = new ModelImageForm(nullptr);
     EXPECT_EQ(form->colourBox->selected, findColourSchemeIndex(13));
     const uint32_t before = themeColor(ColourBox);

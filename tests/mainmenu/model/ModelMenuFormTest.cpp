@@ -24,7 +24,7 @@ protected:
     static void loadModel(int32_t type, int32_t swashType = 0, uint8_t heli = 0)
     {
         Model& model = appConfig().model;
-        model.runState = Model::RunReady;
+        model.runtime.runState = Model::RunReady;
         model.modelType = type;
         model.swashType = swashType;
         model.rotorDirection = heli;
@@ -145,7 +145,7 @@ TEST_F(ModelMenuFormTest, ReopensOnTheRememberedEntryUntilTheModelChanges)
     EXPECT_EQ(ModelMenuForm().list()->focusIndex, 0);
     EXPECT_EQ(menuPosition(MenuPositionEntry), 0);
     setMenuPosition(MenuPositionEntry, 7);
-    appConfig().model.runState = Model::RunNone;
+    appConfig().model.runtime.runState = Model::RunNone;
     EXPECT_EQ(ModelMenuForm().list()->focusIndex, 0) << "no such entry without a model";
 }
 

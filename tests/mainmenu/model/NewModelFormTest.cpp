@@ -179,7 +179,7 @@ TEST_F(NewModelFormTest, EveryTypeIsLedThroughItsPagesAndActivated)
         Model& running = appConfig().model;
         EXPECT_STREQ(running.name.c_str(), "Fresh");
         EXPECT_EQ(running.modelType, c.type);
-        EXPECT_NE(running.runState, Model::RunNone);
+        EXPECT_NE(running.runtime.runState, Model::RunNone);
         EXPECT_EQ(running.newModelFlags & Model::NewModelWizard, 0);
         EXPECT_EQ(running.flightModeCount, c.flightModes);
         if (c.flightModes == 2) {
@@ -218,7 +218,7 @@ TEST_F(NewModelFormTest, NoGoesBackOnePageAndEscLeavesWithEverythingKept)
                                               "swash", "confirm", "swash", "servos", "functions",
                                               "basics", "image", "new", "image", "new"}));
     EXPECT_NE(pending, nullptr);
-    EXPECT_EQ(appConfig().model.runState, Model::RunNone) << "nothing created";
+    EXPECT_EQ(appConfig().model.runtime.runState, Model::RunNone) << "nothing created";
     EXPECT_EQ(servoSetupOpened, 0);
 }
 
@@ -242,7 +242,7 @@ TEST_F(NewModelFormTest, NoOnAnUnmixedSwashGoesBackToServoAssignment)
 TEST_F(NewModelFormTest, LeavingTheSequenceRestoresTheRunningModelsColours)
 {
     Model& running = appConfig().model;
-    running.runState = Model::RunReady;
+    running.runtime.runState = Model::RunReady;
     running.colorScheme = 13;
     appConfig().setColor(13);
     const int other = findColourSchemeIndex(13) == 0 ? 1 : 0;
@@ -326,7 +326,7 @@ TEST_F(NewModelFormTest, TheRunningModelIsSavedWhenTheScreenOpens)
 {
     Model& running = appConfig().model;
     running.name = "Old";
-    running.runState = Model::RunReady;
+    running.runtime.runState = Model::RunReady;
     press(KEY_ESC, 400);
     run(3000);
     const std::filesystem::path models = std::filesystem::path(folder.workDir()) / "Model";

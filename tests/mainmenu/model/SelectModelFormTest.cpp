@@ -305,7 +305,7 @@ TEST_F(SelectModelFormTest, FileThatFailsToLoadLeavesTheRunningModel)
     press(KEY_ESC, 1000);
     run();
     EXPECT_GE(closedAt, 1000);
-    EXPECT_EQ(appConfig().model.runState, Model::RunNone);
+    EXPECT_EQ(appConfig().model.runtime.runState, Model::RunNone);
     EXPECT_FALSE(folder.exists("Model/0002broken.jsn"));
 }
 

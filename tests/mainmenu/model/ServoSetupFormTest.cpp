@@ -209,20 +209,20 @@ TEST_F(ServoSetupFormTest, OutputHoldLastsUntilTheScreenCloses)
         ServoSetupForm form(model.get());
         enterPointEdit(form);
         form.handleEvent(KEY_4, 1);
-        EXPECT_EQ(int(model->heldFunctionId), 1);
+        EXPECT_EQ(int(model->runtime.heldFunctionId), 1);
         EXPECT_EQ(form.softKeys[3].kind, SoftKey::IconOn);
         form.selectServo(1);
-        EXPECT_EQ(int(model->heldFunctionId), 1);
+        EXPECT_EQ(int(model->runtime.heldFunctionId), 1);
         form.handleEvent(KEY_4, 1);
-        EXPECT_EQ(int(model->heldFunctionId), 0);
+        EXPECT_EQ(int(model->runtime.heldFunctionId), 0);
         form.handleEvent(KEY_4, 1);
-        EXPECT_EQ(int(model->heldFunctionId), 2);
+        EXPECT_EQ(int(model->runtime.heldFunctionId), 2);
         form.handleEvent(KEY_ENTER, 1); // leaves point-edit (auto mode)
         form.update(100);
-        EXPECT_EQ(int(model->heldFunctionId), 2);
+        EXPECT_EQ(int(model->runtime.heldFunctionId), 2);
         EXPECT_EQ(form.softKeys[3].icon(), &builtinIcon(BuiltinIcon::Servo));
     }
-    EXPECT_EQ(int(model->heldFunctionId), 0);
+    EXPECT_EQ(int(model->runtime.heldFunctionId), 0);
 }
 
 TEST_F(ServoSetupFormTest, F4OpensTheOutputMonitorAndF1TheClockChoice)

@@ -141,7 +141,7 @@ TEST_F(ModelLockFormTest, KeepingChangesFromTheMainMenuSavesEverything)
 {
     folder.writeFile("Model/.keep", "");
     appConfig().model.name = "Glider";
-    appConfig().model.runState = Model::RunLoaded;
+    appConfig().model.runtime.runState = Model::RunLoaded;
     appConfig().modelLockCode = 14;
     tap(100, KEY_1);
     tap(300, KEY_2);

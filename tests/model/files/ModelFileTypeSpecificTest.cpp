@@ -327,7 +327,7 @@ TEST_F(FreeMixRoundTrip, ModelWithFreeMixesLoadsBackWithItsMixes)
 {
     auto model = std::make_unique<Model>();
     model->name = "Mixer";
-    model->runState = Model::RunLoaded;
+    model->runtime.runState = Model::RunLoaded;
     ASSERT_EQ(model->addFunction(ModelFunction(FunctionId::Ailerons)), 0);
     ASSERT_EQ(model->addFunction(ModelFunction(FunctionId::Elevator)), 0);
     ASSERT_EQ(model->addFunction(ModelFunction(FunctionId::Throttle)), 0);

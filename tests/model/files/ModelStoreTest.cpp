@@ -44,7 +44,7 @@ protected:
         auto model = std::make_unique<Model>();
         model->name = name;
         model->modelType = type;
-        model->runState = Model::RunLoaded;
+        model->runtime.runState = Model::RunLoaded;
         return model;
     }
 
@@ -97,7 +97,7 @@ TEST_F(ModelStoreTest, SaveWritesOnlyWhatNeedsWriting)
     EXPECT_EQ(model->modified, 0);
 
     auto notLoaded = namedModel("Empty");
-    notLoaded->runState = Model::RunNone;
+    notLoaded->runtime.runState = Model::RunNone;
     EXPECT_EQ(notLoaded->save(true), 0);
     EXPECT_FALSE(exists("Model/0001Empt.jsn"));
 }
@@ -169,7 +169,7 @@ TEST_P(ModelRoundTripTest, NewModelRoundTripsByteForByte)
     Model loaded;
     ASSERT_EQ(loaded.load(model->fileName, false), 0);
     EXPECT_EQ(loaded.modelType, GetParam());
-    EXPECT_EQ(loaded.runState, Model::RunLoaded);
+    EXPECT_EQ(loaded.runtime.runState, Model::RunLoaded);
     ASSERT_EQ(loaded.save(true), 0);
     EXPECT_EQ(readFile(std::string("Model/") + loaded.fileName), first);
 }
@@ -209,7 +209,7 @@ TEST_F(ModelStoreTest, LoadFailureLeavesTheDefaultFlightModeAndAlarm)
         EXPECT_EQ(model.load(name, false), 21) << name;
         EXPECT_STREQ(model.name.c_str(), "") << name;
         EXPECT_EQ(model.modelType, Model::TypeAircraft) << name;
-        EXPECT_EQ(model.runState, Model::RunNone) << name;
+        EXPECT_EQ(model.runtime.runState, Model::RunNone) << name;
         EXPECT_EQ(model.flightModeCount, 1) << name;
         EXPECT_STREQ(model.flightModes[0].label.c_str(), "Default") << name;
         EXPECT_EQ(model.alarms.count(), 1) << name;
@@ -259,7 +259,7 @@ TEST_F(ModelStoreTest, ServiceModeLoadsTheTestModelWithoutAFile)
     Model model;
     EXPECT_EQ(model.load("absent.jsn", false), 0);
     EXPECT_EQ(model.modelType, Model::TypeGeneral);
-    EXPECT_EQ(model.runState, Model::RunNone);
+    EXPECT_EQ(model.runtime.runState, Model::RunNone);
     ASSERT_EQ(model.functions.count(), 1);
     EXPECT_EQ(model.functions[0].id, FunctionId::FirstUser);
     EXPECT_STREQ(model.functions[0].label.c_str(), "PPMtest");

@@ -35,7 +35,7 @@ protected:
         Config& config = appConfig();
         config.model.clear(true);
         config.model.name = "Glider";
-        config.model.runState = Model::RunLoaded;
+        config.model.runtime.runState = Model::RunLoaded;
         config.setModelFile("");
     }
     void TearDown() override

@@ -62,7 +62,7 @@ TEST_F(CommandsTest, AdjacentAddressesShareOneBlock)
 {
     add(streamed(7, 10, 2, 50)); // 2000 as 16 bits
     add(streamed(7, 12, 1, -10));
-    model.commandState = 1; // the round starts after the cursor: at 0
+    model.runtime.commandState = 1; // the round starts after the cursor: at 0
     model.runCommands(&writer);
     ASSERT_EQ(writer.writes.size(), 1u);
     EXPECT_EQ(writer.writes[0].device, 7u);
@@ -70,14 +70,14 @@ TEST_F(CommandsTest, AdjacentAddressesShareOneBlock)
     EXPECT_EQ(writer.writes[0].payload, expected);
     EXPECT_EQ(writer.writes[0].attempts, 1);
     EXPECT_FALSE(writer.writes[0].confirmed);
-    EXPECT_EQ(model.commandState, 0);
+    EXPECT_EQ(model.runtime.commandState, 0);
 }
 
 TEST_F(CommandsTest, GapStartsSecondBlock)
 {
     add(streamed(7, 10, 2, 50));
     add(streamed(7, 13, 1, 1));
-    model.commandState = 1;
+    model.runtime.commandState = 1;
     model.runCommands(&writer);
     ASSERT_EQ(writer.writes.size(), 1u);
     const std::vector<uint8_t> expected{10, 0, 2, 0xD0, 0x07, 13, 0, 1, 1};
@@ -91,14 +91,14 @@ TEST_F(CommandsTest, TwoDevicesWriteTwoChunksAndMoveTheCursor)
     add(streamed(2, 20, 1, 7));
     // The round starts after the cursor: give it the last index so the
     // round visits 0, 1, 2.
-    model.commandState = 2;
+    model.runtime.commandState = 2;
     model.runCommands(&writer);
     ASSERT_EQ(writer.writes.size(), 2u);
     EXPECT_EQ(writer.writes[0].device, 1u);
     EXPECT_EQ(writer.writes[0].payload, (std::vector<uint8_t>{10, 0, 2, 5, 6}));
     EXPECT_EQ(writer.writes[1].device, 2u);
     EXPECT_EQ(writer.writes[1].payload, (std::vector<uint8_t>{20, 0, 1, 7}));
-    EXPECT_EQ(model.commandState, 0);
+    EXPECT_EQ(model.runtime.commandState, 0);
 }
 
 TEST_F(CommandsTest, RefusedFinalWriteKeepsTheMidRoundCursor)
@@ -106,11 +106,11 @@ TEST_F(CommandsTest, RefusedFinalWriteKeepsTheMidRoundCursor)
     add(streamed(1, 10, 1, 5));
     add(streamed(1, 11, 1, 6));
     add(streamed(2, 20, 1, 7));
-    model.commandState = 2;
+    model.runtime.commandState = 2;
     writer.refuseAfter = 1;
     model.runCommands(&writer);
     ASSERT_EQ(writer.writes.size(), 1u);
-    EXPECT_EQ(model.commandState, 1); // last command of the written chunk
+    EXPECT_EQ(model.runtime.commandState, 1); // last command of the written chunk
 }
 
 TEST_F(CommandsTest, FullChunkIsWrittenBeforeTheBlockThatDoesNotFit)
@@ -119,7 +119,7 @@ TEST_F(CommandsTest, FullChunkIsWrittenBeforeTheBlockThatDoesNotFit)
     for (uint16_t i = 0; i < 4; ++i) {
         add(streamed(3, static_cast<uint16_t>(100 + 10 * i), 4, 1));
     }
-    model.commandState = 3;
+    model.runtime.commandState = 3;
     model.runCommands(&writer);
     ASSERT_EQ(writer.writes.size(), 2u);
     EXPECT_EQ(writer.writes[0].payload.size(), 21u);
@@ -159,16 +159,16 @@ TEST_F(CommandsTest, NoWriterInstalledSendsNothing)
     add(streamed(1, 10, 1, 5));
     setCommandWriter(nullptr);
     model.runCommands();
-    EXPECT_EQ(model.commandState, 0);
+    EXPECT_EQ(model.runtime.commandState, 0);
 }
 
 TEST_F(CommandsTest, RemovingCommandsKeepsTheCursorInside)
 {
     add(streamed(1, 10, 1, 5));
     add(streamed(1, 11, 1, 5));
-    model.commandState = 1;
+    model.runtime.commandState = 1;
     EXPECT_EQ(model.removeCommand(1), 0);
-    EXPECT_EQ(model.commandState, 0);
+    EXPECT_EQ(model.runtime.commandState, 0);
     EXPECT_EQ(model.removeCommand(5), 4);
     EXPECT_EQ(model.removeCommand(-1), 4);
 }

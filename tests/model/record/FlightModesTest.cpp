@@ -55,12 +55,12 @@ TEST(FlightModesTest, LowestSwitchedOnModeBecomesActive)
     switchOn(model->flightModes[1]);
     switchOn(model->flightModes[3]);
     EXPECT_EQ(model->activeFlightModeRecord(true), &model->flightModes[1]);
-    EXPECT_EQ(model->activeFlightMode, 1);
+    EXPECT_EQ(model->runtime.activeFlightMode, 1);
 
     switchOff(model->flightModes[1]);
     switchOff(model->flightModes[3]);
     EXPECT_EQ(model->activeFlightModeRecord(true), &model->flightModes[0]);
-    EXPECT_EQ(model->activeFlightMode, 0);
+    EXPECT_EQ(model->runtime.activeFlightMode, 0);
 }
 
 TEST(FlightModesTest, UnassignedSwitchNeverSelectsItsMode)
@@ -73,9 +73,9 @@ TEST(FlightModesTest, UnassignedSwitchNeverSelectsItsMode)
 TEST(FlightModesTest, ActiveModeWithoutReselectAndOutsideTheCount)
 {
     auto model = modelWithModes(3);
-    model->activeFlightMode = 2;
+    model->runtime.activeFlightMode = 2;
     EXPECT_EQ(model->activeFlightModeRecord(false), &model->flightModes[2]);
-    model->activeFlightMode = 3;
+    model->runtime.activeFlightMode = 3;
     EXPECT_EQ(model->activeFlightModeRecord(false), nullptr);
     EXPECT_EQ(model->flightModeAt(3), nullptr);
     EXPECT_EQ(model->flightModeAt(-1), nullptr);
@@ -177,10 +177,10 @@ TEST_P(FlightModeRemoveCases, ActiveIndexFallsBackToModeZero)
 {
     const RemoveCase c = GetParam();
     auto model = modelWithModes(4);
-    model->activeFlightMode = c.activeBefore;
+    model->runtime.activeFlightMode = c.activeBefore;
     model->removeFlightMode(c.removed);
     EXPECT_EQ(model->flightModeCount, 3);
-    EXPECT_EQ(model->activeFlightMode, c.activeAfter);
+    EXPECT_EQ(model->runtime.activeFlightMode, c.activeAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(FlightModesTest, FlightModeRemoveCases,

@@ -17,6 +17,7 @@ class LogicSwitchTest : public LogicModelTest
 {
 protected:
     LogicSwitch& item(int index = 0) { return model.logicSwitches[static_cast<uint16_t>(index)]; }
+    LogicSwitchRuntime& live(int index = 0) { return model.runtime.logicSwitches[index]; }
 
     // Switch `index` enabled with operator `op` on inputs A (slot 0) and B
     // (slot 1), both proportional and passed through unchanged.
@@ -40,7 +41,7 @@ protected:
     int16_t outputAfter(int32_t elapsedMs)
     {
         stepLogic(elapsedMs);
-        return item().output;
+        return live().output;
     }
 };
 
@@ -57,9 +58,9 @@ TEST_F(LogicSwitchTest, StepNeedsTheLock)
     item().state = LogicSwitch::StateEnabled;
     item().switch1.assignSource(SwitchItem::KindAlwaysOn, 0, 0);
     EXPECT_EQ(model.updateLogicSwitches(20, telemetry), 0);
-    EXPECT_EQ(item().output, 0);
+    EXPECT_EQ(live().output, 0);
     EXPECT_EQ(stepLogic(20), LogicSwitch::Count);
-    EXPECT_EQ(item().output, On);
+    EXPECT_EQ(live().output, On);
 }
 
 TEST_F(LogicSwitchTest, ClearedInputGivesZeroAndAlwaysOnGivesFullOn)
@@ -78,9 +79,9 @@ TEST_F(LogicSwitchTest, DisabledSwitchOutputsZeroAndKeepsItsState)
     EXPECT_EQ(outputAfter(20), On);
     item().state &= static_cast<uint8_t>(~LogicSwitch::StateEnabled);
     EXPECT_EQ(outputAfter(20), 0);
-    const int16_t input = item().input1;
+    const int16_t input = live().input1;
     EXPECT_EQ(input, On);
-    EXPECT_TRUE(item().state & LogicSwitch::StateLatched);
+    EXPECT_TRUE(live().latched);
 }
 
 struct ConditionCase
@@ -127,11 +128,11 @@ TEST_F(LogicSwitchTest, ConditionsOfAProportionalInput)
                                         << c.compareValue << " v " << c.input);
         item().setConditions(c.condition, LogicSwitch::ConditionNone);
         item().value1 = c.compareValue;
-        item().input1 = c.previous;
-        item().output = 0;
+        live().input1 = c.previous;
+        live().output = 0;
         sources.physical[0] = c.input;
         EXPECT_EQ(outputAfter(20), c.expected);
-        const int16_t input = item().input1;
+        const int16_t input = live().input1;
         EXPECT_EQ(input, c.expected);
     }
 }
@@ -183,7 +184,7 @@ TEST_F(LogicSwitchTest, Operators)
     for (const OperatorCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "operator " << c.op << " A " << c.a << " B " << c.b);
         setUpProportional(c.op);
-        item().output = 0;
+        live().output = 0;
         sources.physical[0] = c.a;
         sources.physical[1] = c.b;
         EXPECT_EQ(outputAfter(20), c.expected);
@@ -258,10 +259,10 @@ TEST_F(LogicSwitchTest, DelayHoldsTheOldValueUntilTheTimeHasRunOut)
     for (int i = 0; i < 25; ++i) {
         ASSERT_EQ(outputAfter(20), Off) << "tick " << i;
     }
-    const int16_t waited = item().delayTime;
+    const int16_t waited = live().delayTime;
     EXPECT_EQ(waited, 500);
     EXPECT_EQ(outputAfter(20), On);
-    const int16_t left = item().delayTime;
+    const int16_t left = live().delayTime;
     EXPECT_EQ(left, 0);
     EXPECT_FALSE(item().hasProportionalOutput());
 }
@@ -295,7 +296,7 @@ TEST_F(LogicSwitchTest, DelayOfAVeryLongTickSaturates)
     outputAfter(20);
     setSwitch(0, false);
     EXPECT_EQ(outputAfter(100000), On);
-    const int16_t waited = item().delayTime;
+    const int16_t waited = live().delayTime;
     EXPECT_EQ(waited, INT16_MAX);
     EXPECT_EQ(outputAfter(20), Off);
 }
@@ -306,10 +307,10 @@ TEST_F(LogicSwitchTest, ZeroOrNegativeTimesMakeChangesImmediate)
     item().setChangeTypes(LogicSwitch::ChangeDelay, LogicSwitch::ChangeDelay);
     item().upTime = -3;
     item().downTime = 0;
-    item().delayTime = 300;
+    live().delayTime = 300;
     setSwitch(0, true);
     EXPECT_EQ(outputAfter(20), On);
-    const int16_t cleared = item().delayTime;
+    const int16_t cleared = live().delayTime;
     EXPECT_EQ(cleared, 0);
     setSwitch(0, false);
     EXPECT_EQ(outputAfter(20), Off);
@@ -351,12 +352,12 @@ TEST_F(LogicSwitchTest, LaterSwitchesSeeThisTicksOutputOfEarlierOnes)
     item(0).switch1.assignSource(2, 0, 0);
 
     stepLogic(20);
-    EXPECT_EQ(item(2).output, On);
-    EXPECT_EQ(item(0).output, Off);
-    EXPECT_EQ(item(1).output, Off);
+    EXPECT_EQ(live(2).output, On);
+    EXPECT_EQ(live(0).output, Off);
+    EXPECT_EQ(live(1).output, Off);
     stepLogic(20);
-    EXPECT_EQ(item(0).output, On);
-    EXPECT_EQ(item(1).output, On);
+    EXPECT_EQ(live(0).output, On);
+    EXPECT_EQ(live(1).output, On);
 }
 
 TEST_F(LogicSwitchTest, TelemetryControlsAreEvaluatedFirst)

@@ -29,7 +29,7 @@ TEST_F(ModelEditTest, ReleasesWithTheChangeTheEditRecorded)
 {
     const EditCase cases[] = {
         {"read only", [](ModelEdit& e) { (void)e.model().motorCount; }, false},
-        {"unmarked write", [](ModelEdit& e) { e.model().heldFunctionId = 3; }, false},
+        {"unmarked write", [](ModelEdit& e) { e.model().runtime.heldFunctionId = 3; }, false},
         {"marked", [](ModelEdit& e) { e.markChanged(); }, true},
         {"same number", [](ModelEdit& e) { e.set(e.model().motorCount, e.model().motorCount); },
          false},

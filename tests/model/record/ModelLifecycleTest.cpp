@@ -42,7 +42,7 @@ TEST_F(ModelLifecycleTest, ConstructionAddsTheDefaultFlightModeAndVoltageAlarm)
     EXPECT_EQ(+alarm.threshold, 450);
     EXPECT_EQ(+alarm.decimals, 2);
     EXPECT_STREQ(alarm.file, "Low_U.wav");
-    EXPECT_EQ(model.runState, Model::RunNone);
+    EXPECT_EQ(model.runtime.runState, Model::RunNone);
     EXPECT_EQ(model.modelFlags & Model::FlagLoggingSwitchOn, 0);
 }
 
@@ -53,7 +53,7 @@ TEST_F(ModelLifecycleTest, SettingsClearResetsSettingsAndKeepsContent)
     model.receiverId1 = 77;
     model.modelType = Model::TypeHelicopter;
     model.throttleCutValue = 1200;
-    model.runState = Model::RunRunning;
+    model.runtime.runState = Model::RunRunning;
     model.setGlobalOption(Model::OptReceiver1Pending, true);
     model.timers.append(Timer());
 
@@ -64,7 +64,7 @@ TEST_F(ModelLifecycleTest, SettingsClearResetsSettingsAndKeepsContent)
     EXPECT_EQ(model.receiverId1, 0);
     EXPECT_EQ(model.modelType, Model::TypeAircraft);
     EXPECT_EQ(model.throttleCutValue, -4000);
-    EXPECT_EQ(model.runState, Model::RunNone);
+    EXPECT_EQ(model.runtime.runState, Model::RunNone);
     EXPECT_EQ(model.flightModeCount, 0);
     EXPECT_FALSE(model.globalOption(Model::OptReceiver1Pending));
     EXPECT_TRUE(model.globalOption(Model::OptGlobalSnapRoll));
@@ -176,11 +176,11 @@ TEST_F(ModelLifecycleTest, CopyTakesTheSettingsAndResetsTheRuntime)
     source.flightModes[0].functionSpecs.append(FunctionSpec(FunctionId::Ailerons));
     source.commands.append(Command());
     source.commands[0].pending = 1;
-    source.runState = Model::RunLoaded;
+    source.runtime.runState = Model::RunLoaded;
 
     Model destination;
-    destination.brakeValue = 300;
-    destination.activeFlightMode = 2;
+    destination.runtime.brakeValue = 300;
+    destination.runtime.activeFlightMode = 2;
     destination.luaControls[0].ownerAppId = 5;
     destination.copyFrom(source);
 
@@ -200,9 +200,9 @@ TEST_F(ModelLifecycleTest, CopyTakesTheSettingsAndResetsTheRuntime)
     EXPECT_EQ(destination.flightModes[0].functionSpecs.count(), 1);
     ASSERT_EQ(destination.commands.count(), 1);
     EXPECT_EQ(+destination.commands[0].pending, 0);
-    EXPECT_EQ(destination.brakeValue, 0);
-    EXPECT_EQ(destination.activeFlightMode, 0);
-    EXPECT_EQ(destination.previousFlightMode, -1);
+    EXPECT_EQ(destination.runtime.brakeValue, 0);
+    EXPECT_EQ(destination.runtime.activeFlightMode, 0);
+    EXPECT_EQ(destination.runtime.previousFlightMode, -1);
     EXPECT_EQ(destination.luaControls[0].ownerAppId, 0);
     EXPECT_TRUE(destination.listsIntact());
 }
@@ -222,12 +222,12 @@ class CopyRunStateTest : public ModelLifecycleTest,
 TEST_P(CopyRunStateTest, FollowsTheSource)
 {
     Model source;
-    source.runState = GetParam().sourceState;
+    source.runtime.runState = GetParam().sourceState;
     source.newModelFlags = GetParam().newModelFlags;
     Model destination;
-    destination.runState = Model::RunRunning;
+    destination.runtime.runState = Model::RunRunning;
     destination.copyFrom(source);
-    EXPECT_EQ(destination.runState, GetParam().expected);
+    EXPECT_EQ(destination.runtime.runState, GetParam().expected);
     for (PhysicalControl& control : appConfig().controls.controls) {
         control.resetSwitchThresholds();
     }
@@ -322,7 +322,7 @@ TEST_F(ModelLifecycleTest, SetModelInstallsTheModelAsChanged)
     Model source;
     source.name = "Installed";
     setCharField(source.fileName, "0007Inst.jsn");
-    source.runState = Model::RunLoaded;
+    source.runtime.runState = Model::RunLoaded;
 
     config.setModel(source);
 
@@ -330,7 +330,7 @@ TEST_F(ModelLifecycleTest, SetModelInstallsTheModelAsChanged)
     EXPECT_STREQ(config.model.name.c_str(), "Installed");
     EXPECT_STREQ(config.modelFile, "0007Inst.jsn");
     EXPECT_EQ(config.model.modified, 1);
-    EXPECT_EQ(config.model.runState, Model::RunLoaded);
+    EXPECT_EQ(config.model.runtime.runState, Model::RunLoaded);
     EXPECT_TRUE(config.model.globalOption(Model::OptReceiver1Pending));
     EXPECT_TRUE(config.isChanged());
     config.model.clear(true);

@@ -101,7 +101,7 @@ TEST_F(ModelTest, ConstructionGivesTheDefaults)
         {"model type", model.modelType, Model::TypeAircraft},
         {"time reset mode", model.timeResetMode, 1},
         {"modified", model.modified, 0},
-        {"run state", model.runState, Model::RunNone},
+        {"run state", model.runtime.runState, Model::RunNone},
         {"motor count", model.motorCount, 1},
         {"lever length 3", model.leverLengths[3], 100},
         {"swash collective", model.swashMix[2], 50},
@@ -113,17 +113,17 @@ TEST_F(ModelTest, ConstructionGivesTheDefaults)
         {"option byte 4", model.globalOptions[3], 0x00},
         {"global trim 5", model.globalTrims[5], 1},
         {"model flags", model.modelFlags, 0x0182},
-        {"throttle limit value", model.throttleLimitValue, -4000},
+        {"throttle limit value", model.runtime.throttleLimitValue, -4000},
         {"throttle cut value", model.throttleCutValue, -4000},
         {"throttle idle value", model.throttleIdleValue, 0},
         {"morse letters", model.morseEnabled, 0x3FFFFFF},
         {"clock type", model.clockType, 2},
         {"main-page opacity", model.mainPageOpacity, 217},
-        {"announce state", model.flightModeAnnounceState, 64},
+        {"announce state", model.runtime.flightModeAnnounceState, 64},
         {"flight-mode count", model.flightModeCount, 1},
         {"flight mode 0 id", model.flightModes[0].id, 1},
-        {"active flight mode", model.activeFlightMode, 0},
-        {"previous flight mode", model.previousFlightMode, -1},
+        {"active flight mode", model.runtime.activeFlightMode, 0},
+        {"previous flight mode", model.runtime.previousFlightMode, -1},
         {"foreign marker", model.foreignModelMarker, 0},
         {"name capacity", model.name.capacity(), 61},
         {"description capacity", model.description.capacity(), 97},
@@ -233,10 +233,10 @@ TEST_F(ModelTest, CompleteStartupDependsOnTheRunState)
         {-1, 0, -1, true},
     };
     for (const Case& c : cases) {
-        model.runState = c.state;
+        model.runtime.runState = c.state;
         model.modelFlags |= Model::FlagPreflightPending;
         EXPECT_EQ(model.completeStartup(), c.answer) << c.state;
-        EXPECT_EQ(model.runState, c.stateAfter) << c.state;
+        EXPECT_EQ(model.runtime.runState, c.stateAfter) << c.state;
         EXPECT_EQ((model.modelFlags & Model::FlagPreflightPending) != 0, c.pendingAfter) << c.state;
     }
 }

@@ -140,7 +140,7 @@ protected:
         model.receiverId2 = Rx2;
         model.receiver900Id = Rx900;
         model.receiverFlags |= Model::Receiver900Enabled;
-        model.runState = Model::RunRunning;
+        model.runtime.runState = Model::RunRunning;
     }
     void TearDown() override
     {
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReceiverCheckTest, ::testing::ValuesIn(receiverC
 
 TEST_F(ReceiverCheckTest, NewRcSwitchAnd900ReceiverAreTakenEvenWhenNotRunning)
 {
-    model.runState = Model::RunReady;
+    model.runtime.runState = Model::RunReady;
     model.receiver900Id = 0;
     model.setGlobalOption(Model::OptRcSwitchPending, true);
     setPending(P1 | P900);

@@ -72,8 +72,8 @@ protected:
         setSoundOutput(&recorder);
         savedProfile = appConfig().soundProfile;
         appConfig().soundProfile = 2;
-        model.runState = Model::RunRunning;
-        model.flightModeAnnounceState = 0; // flight mode 0 already announced
+        model.runtime.runState = Model::RunRunning;
+        model.runtime.flightModeAnnounceState = 0; // flight mode 0 already announced
     }
     void TearDown() override
     {
@@ -174,9 +174,9 @@ TEST_F(SoundsTest, NothingPlaysUnlessRunningWithAVoiceProfile)
         EXPECT_TRUE(run(3).empty()) << profile;
     }
     appConfig().soundProfile = 3;
-    model.runState = Model::RunReady;
+    model.runtime.runState = Model::RunReady;
     EXPECT_TRUE(run(3).empty());
-    model.runState = Model::RunRunning;
+    model.runtime.runState = Model::RunRunning;
     EXPECT_EQ(run(1), (std::vector<int>{1}));
 }
 
@@ -242,11 +242,11 @@ TEST_F(SoundsTest, FlightModeIsAnnouncedWhenTheSwitchTurnsOnAndOnEveryChange)
     EXPECT_TRUE(recorder.announced.empty());
     setOutput(AnnounceSwitch, 4000);
     run(2);
-    model.activeFlightMode = 1;
+    model.runtime.activeFlightMode = 1;
     run(2);
     setOutput(AnnounceSwitch, -4000);
     run(1);
-    model.activeFlightMode = 0;
+    model.runtime.activeFlightMode = 0;
     run(1);
     EXPECT_EQ(recorder.announced, (std::vector<int>{0, 1, 0}));
 }

@@ -22,11 +22,11 @@ public:
     }
     bool logicalSwitchOutput(int index, int32_t* value) override
     {
-        const LogicSwitch* item = model_.logicSwitch(index);
-        if (item) {
-            *value = item->output;
+        const bool present = model_.logicSwitch(index) != nullptr;
+        if (present) {
+            *value = model_.runtime.logicSwitches[index].output;
         }
-        return item != nullptr;
+        return present;
     }
     bool telemetryControlValue(int index, int32_t* value) override
     {

@@ -46,8 +46,8 @@ protected:
     void SetUp() override
     {
         model = std::make_unique<Model>();
-        model->activeFlightMode = 0;
-        model->previousFlightMode = 0;
+        model->runtime.activeFlightMode = 0;
+        model->runtime.previousFlightMode = 0;
     }
 
     FlightMode& mode() { return model->flightModes[0]; }

@@ -32,7 +32,7 @@ public:
     {
         return slot < Inputs ? input[slot] : 0;
     }
-    int32_t brakeValue() override { return model_.brakeValue; }
+    int32_t brakeValue() override { return model_.runtime.brakeValue; }
     bool functionOutput(int16_t functionId, int32_t* value) override
     {
         const ModelFunction* function = model_.findFunction(functionId);
@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         setSwitchSources(&sources);
-        model.runState = Model::RunRunning;
+        model.runtime.runState = Model::RunRunning;
         model.modelType = Model::TypeGeneral;
     }
     void TearDown() override

@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         setSwitchSources(&inputs);
-        model->runState = Model::RunRunning;
+        model->runtime.runState = Model::RunRunning;
     }
     void TearDown() override
     {

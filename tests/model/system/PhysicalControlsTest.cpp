@@ -300,7 +300,7 @@ TEST_F(InstalledInputs, PreflightCheckHoldsAStartingModel)
     PhysicalControlTable table;
     table.controls[3].setOptions(PhysicalControl::PositionLow, false);
 
-    model->runState = Model::RunStarting;
+    model->runtime.runState = Model::RunStarting;
     EXPECT_TRUE(checkPreflight(*model, table));
     EXPECT_NE(model->modelFlags & Model::FlagPreflightPending, 0);
     EXPECT_EQ(table.controls[3].value, -4000);
@@ -311,7 +311,7 @@ TEST_F(InstalledInputs, PreflightCheckHoldsAStartingModel)
     EXPECT_TRUE(checkPreflight(*model, table)); // stays pending until started
     EXPECT_EQ(log.toasts.size(), 1u);
 
-    model->runState = Model::RunRunning;
+    model->runtime.runState = Model::RunRunning;
     inputs.values[3] = 0;
     EXPECT_FALSE(checkPreflight(*model, table));
     EXPECT_EQ(model->modelFlags & Model::FlagPreflightPending, 0);

@@ -65,7 +65,7 @@ protected:
 
 TEST_F(StatusMonitorTest, BoundReceiverComesBeforeLowVoltageAfterWrapping)
 {
-    config->model.runState = Model::RunRunning;
+    config->model.runtime.runState = Model::RunRunning;
     config->model.setGlobalOption(Model::OptReceiversChanged, true);
     config->statusMonitor.firstCheck = false;
     config->lastWarningSlot = 3;

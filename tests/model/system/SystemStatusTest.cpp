@@ -141,7 +141,7 @@ TEST_F(SystemStatusTest, ReceiverConnectedOnlyWhileTheModelRuns)
     ReceiverLink& link = systemState().link;
     link.primaryAge = 10;
     EXPECT_FALSE(config->isReceiverConnected());
-    config->model.runState = Model::RunRunning;
+    config->model.runtime.runState = Model::RunRunning;
     config->model.setGlobalOption(Model::OptReceiver1Pending, false);
     EXPECT_TRUE(config->isReceiverConnected());
     link.primaryAge = 2000;
@@ -159,7 +159,7 @@ TEST_F(SystemStatusTest, ReceiverConnectedOnlyWhileTheModelRuns)
 
 TEST_F(SystemStatusTest, NoReceiverWithoutARadio)
 {
-    config->model.runState = Model::RunRunning;
+    config->model.runtime.runState = Model::RunRunning;
     config->model.setGlobalOption(Model::OptReceiver1Pending, false);
     EXPECT_FALSE(config->isReceiverConnected());
     EXPECT_FALSE(config->rx900InUse());

@@ -51,7 +51,7 @@ protected:
         config.receiverAlarm = 0;
         config.receiverAlarmHoldOff = 200;
         systemState().link = ReceiverLink();
-        model.runState = Model::RunRunning;
+        model.runtime.runState = Model::RunRunning;
         model.alarms.clear();
     }
     ~AlarmsTest() override
@@ -305,7 +305,7 @@ TEST_F(AlarmsTest, ThrottleIdleHoldIsSetWhileTheConditionHolds)
     alarm.setup |= AlarmSound::SetupThrottleIdle | (1 << AlarmSound::SetupRepeatShift);
     model.addAlarm(alarm);
     check();
-    EXPECT_EQ(model.throttleIdleHold, 10);
+    EXPECT_EQ(model.runtime.throttleIdleHold, 10);
     EXPECT_FALSE(Model::isLocked());
 }
 
@@ -313,7 +313,7 @@ TEST_F(AlarmsTest, NothingIsCheckedUnlessTheModelRuns)
 {
     setItem(30, 1);
     model.addAlarm(alarmOn(35, 1, false));
-    model.runState = Model::RunReady;
+    model.runtime.runState = Model::RunReady;
     check();
     EXPECT_EQ(toastCount(), 0u);
 }
@@ -347,27 +347,27 @@ protected:
 
 TEST_F(MorseAlarmsTest, EnabledLetterIsShownAndCleared)
 {
-    model.morseAlarmCode = 'C';
+    model.runtime.morseAlarmCode = 'C';
     model.updateAlarms(20);
     EXPECT_EQ(lastToast(), "Alarm: C/2");
-    EXPECT_EQ(model.morseAlarmCode, 0u);
+    EXPECT_EQ(model.runtime.morseAlarmCode, 0u);
 }
 
 TEST_F(MorseAlarmsTest, LowerCaseOrDisabledLetterIsNeitherShownNorCleared)
 {
     model.setMorseAlarmEnabled(2, false);
     for (uint32_t code : {uint32_t('a'), uint32_t('C'), uint32_t('['), 0x141u}) {
-        model.morseAlarmCode = code;
+        model.runtime.morseAlarmCode = code;
         check();
         EXPECT_EQ(toastCount(), 0u) << code;
-        EXPECT_EQ(model.morseAlarmCode, code);
+        EXPECT_EQ(model.runtime.morseAlarmCode, code);
     }
 }
 
 TEST_F(MorseAlarmsTest, MasterSwitchOffShowsNothing)
 {
     model.setGlobalOption(Model::OptMorseAlarms, false);
-    model.morseAlarmCode = 'A';
+    model.runtime.morseAlarmCode = 'A';
     model.updateAlarms(20);
     EXPECT_EQ(toastCount(), 0u);
 }
@@ -376,9 +376,9 @@ TEST_F(MorseAlarmsTest, APassAfterAMorseToastGoesToTheAlarms)
 {
     setItem(30, 1);
     model.addAlarm(alarmOn(35, 1, false));
-    model.morseAlarmCode = 'A';
+    model.runtime.morseAlarmCode = 'A';
     model.updateAlarms(20);
-    model.morseAlarmCode = 'B';
+    model.runtime.morseAlarmCode = 'B';
     check();
     EXPECT_EQ(lastToast(), "Alarm: Volt < 3.5V/3");
     check();

@@ -290,14 +290,14 @@ TEST_F(TelemetryPacketsTest, MessageFramesBecomeToasts)
 
 TEST_F(TelemetryPacketsTest, ShortAlarmFramesSetTheAlarmCodes)
 {
-    model.terminalAlarmAge = 9;
+    model.runtime.terminalAlarmAge = 9;
     parse({TelemetryPacketFromBus, 0x01, '#', 'S'});
-    EXPECT_EQ(model.morseAlarmCode, static_cast<uint32_t>('S'));
+    EXPECT_EQ(model.runtime.morseAlarmCode, static_cast<uint32_t>('S'));
     parse({TelemetryPacketFromBus, 0x01, 0x00, 42});
-    EXPECT_EQ(model.terminalAlarmCode, 42);
-    EXPECT_EQ(model.terminalAlarmAge, 0);
+    EXPECT_EQ(model.runtime.terminalAlarmCode, 42);
+    EXPECT_EQ(model.runtime.terminalAlarmAge, 0);
     parse({TelemetryPacketFromBus, 0x01, 0x00});
-    EXPECT_EQ(model.terminalAlarmCode, 42);
+    EXPECT_EQ(model.runtime.terminalAlarmCode, 42);
 }
 
 TEST_F(TelemetryPacketsTest, PendingReceiversDropEveryPacket)

@@ -35,7 +35,7 @@ protected:
         setSwitchSources(&sources);
         sources.control.upper = 3000;
         sources.control.lower = -3000;
-        model.runState = Model::RunRunning;
+        model.runtime.runState = Model::RunRunning;
         vario.varioMode = Vario::ModeSensor;
         VarioSetting& setting = vario.setting(0);
         setting.enabled = 1;
@@ -156,8 +156,8 @@ TEST_F(VarioTest, NoValidSensorDecaysTowardZero)
 TEST_F(VarioTest, AlarmCodesMoveTheLevelAndExpire)
 {
     vario.varioMode = Vario::ModeAlarmCodes;
-    model.terminalAlarmCode = 'H';
-    model.terminalAlarmAge = 0;
+    model.runtime.terminalAlarmCode = 'H';
+    model.runtime.terminalAlarmAge = 0;
     EXPECT_EQ(step(), 12); // (100 + 0) / 8
     EXPECT_FALSE(invalid);
     EXPECT_EQ(step(), 23); // (100 + 84) / 8
@@ -165,19 +165,19 @@ TEST_F(VarioTest, AlarmCodesMoveTheLevelAndExpire)
         step();
     }
     const int16_t before = step();
-    EXPECT_EQ(model.terminalAlarmCode, 0) << "aged past 199";
+    EXPECT_EQ(model.runtime.terminalAlarmCode, 0) << "aged past 199";
     EXPECT_LT(step(), before) << "decays once the code expired";
 }
 
 TEST_F(VarioTest, AlarmCodeAgeSaturatesOnLongSteps)
 {
     vario.varioMode = Vario::ModeAlarmCodes;
-    model.terminalAlarmCode = 'S';
-    model.terminalAlarmAge = 199;
+    model.runtime.terminalAlarmCode = 'S';
+    model.runtime.terminalAlarmAge = 199;
     vario.value(model, nullptr, false, nullptr, 200, nullptr);
-    EXPECT_EQ(model.terminalAlarmAge, 255);
+    EXPECT_EQ(model.runtime.terminalAlarmAge, 255);
     vario.value(model, nullptr, false, nullptr, 20, nullptr);
-    EXPECT_EQ(model.terminalAlarmCode, 0);
+    EXPECT_EQ(model.runtime.terminalAlarmCode, 0);
 }
 
 TEST_F(VarioTest, AlarmCodeTargets)
@@ -191,8 +191,8 @@ TEST_F(VarioTest, AlarmCodeTargets)
                  {'O', -9},   {'S', 9}, {'T', -3}, {'X', 0}};
     for (const auto& c : cases) {
         vario.varioValue = 0;
-        model.terminalAlarmCode = c.code;
-        model.terminalAlarmAge = 0;
+        model.runtime.terminalAlarmCode = c.code;
+        model.runtime.terminalAlarmAge = 0;
         EXPECT_EQ(step(), c.firstStep) << c.code;
     }
 }
@@ -217,9 +217,9 @@ TEST_F(VarioTest, OffNotRunningOrDisabledGivesZero)
     vario.varioMode = Vario::ModeOff;
     EXPECT_EQ(step(), 0);
     vario.varioMode = Vario::ModeSensor;
-    model.runState = Model::RunReady;
+    model.runtime.runState = Model::RunReady;
     EXPECT_EQ(step(), 0);
-    model.runState = Model::RunRunning;
+    model.runtime.runState = Model::RunRunning;
     vario.setting(0).enabled = 0;
     EXPECT_EQ(step(), 0);
     EXPECT_TRUE(invalid);

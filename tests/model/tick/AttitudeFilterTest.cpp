@@ -169,7 +169,7 @@ protected:
 
 TEST_F(RadioAndSensorsTest, LoggingSwitchEdgeStartsTheLoggerOnce)
 {
-    model.runState = Model::RunRunning;
+    model.runtime.runState = Model::RunRunning;
     model.loggingSwitch.assignSource(SwitchItem::KindAlwaysOn, 0, 0);
     model.updateRadioAndSensors(20);
     EXPECT_EQ(loggerState(), LoggerStarted);
@@ -181,7 +181,7 @@ TEST_F(RadioAndSensorsTest, LoggingSwitchEdgeStartsTheLoggerOnce)
 
 TEST_F(RadioAndSensorsTest, OutsideTheRunTheBitFollowsTheSwitch)
 {
-    model.runState = Model::RunLoaded;
+    model.runtime.runState = Model::RunLoaded;
     model.loggingSwitch.assignSource(SwitchItem::KindAlwaysOn, 0, 0);
     model.updateRadioAndSensors(20);
     EXPECT_TRUE(model.modelFlags & Model::FlagLoggingSwitchOn);

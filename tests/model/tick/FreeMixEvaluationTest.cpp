@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         PipelineFixture::SetUp();
-        model.previousFlightMode = 0; // no flight-mode change: slews act
+        model.runtime.previousFlightMode = 0; // no flight-mode change: slews act
         addFunction(FunctionId::Ailerons, 0);
         addFunction(FunctionId::Throttle, 2);
         addFunction(Master, 3);
@@ -87,10 +87,10 @@ const EvaluateCase evaluateCases[] = {
      },
      1000, 1000},
     {"butterfly master", FunctionId::Butterfly, 0, 0, false,
-     [](FunctionMix&, Model& m, PipelineSources&) { m.brakeValue = 2000; }, 2000, 2000},
+     [](FunctionMix&, Model& m, PipelineSources&) { m.runtime.brakeValue = 2000; }, 2000, 2000},
     {"butterfly master direction clear", FunctionId::Butterfly, 0, 0, false,
      [](FunctionMix& v, Model& m, PipelineSources&) {
-         m.brakeValue = 2000;
+         m.runtime.brakeValue = 2000;
          v.options &= ~FunctionMix::OptionDirection;
      },
      2000, -2000},

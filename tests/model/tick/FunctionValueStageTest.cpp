@@ -47,7 +47,7 @@ protected:
     {
         StageTest::SetUp();
         addFunctions({1, 2, 3, 4, 6});
-        model->previousFlightMode = 0;
+        model->runtime.previousFlightMode = 0;
     }
 
     ModelFunction& function(int16_t id) { return *model->findFunction(id); }
@@ -77,7 +77,7 @@ TEST_F(FunctionValueStageTest, DelaySlewsTickByTick)
 TEST_F(FunctionValueStageTest, FlightModeChangeJumpsToTheTarget)
 {
     settings(FunctionId::Elevator).delayPos = 10;
-    model->previousFlightMode = -1;
+    model->runtime.previousFlightMode = -1;
     EXPECT_EQ(run(2, {4000}), (std::vector<int>{4000}));
 }
 
@@ -85,11 +85,11 @@ TEST_F(FunctionValueStageTest, LoadedModelStartsAtTheControl)
 {
     settings(FunctionId::Ailerons).delayPos = 100;
     settings(FunctionId::Ailerons).delayNeg = 100;
-    model->runState = Model::RunLoaded;
+    model->runtime.runState = Model::RunLoaded;
     EXPECT_EQ(run(1, {3000}), (std::vector<int>{3000}));
     EXPECT_EQ(function(1).slewedMirroredInput, -3000);
     EXPECT_EQ(function(1).mirroredOutput, -3000);
-    model->runState = Model::RunNone;
+    model->runtime.runState = Model::RunNone;
     EXPECT_EQ(run(1, {3000}), (std::vector<int>{0}));
     EXPECT_EQ(function(1).slewedInput, 0);
     EXPECT_EQ(function(1).slewedMirroredInput, 0);
@@ -158,16 +158,16 @@ TEST_F(FunctionValueStageTest, KeepsOneTickOfLinkHistory)
 TEST_F(FunctionValueStageTest, HeldFunctionIgnoresItsControl)
 {
     run(2, {1200});
-    model->heldFunctionId = FunctionId::Elevator;
+    model->runtime.heldFunctionId = FunctionId::Elevator;
     EXPECT_EQ(run(2, {-4000, 4000}), (std::vector<int>{1200, 1200}));
-    model->heldFunctionId = 0;
+    model->runtime.heldFunctionId = 0;
     EXPECT_EQ(run(2, {4000}), (std::vector<int>{4000}));
 }
 
 TEST_F(FunctionValueStageTest, IdleHoldKeepsAOneWayThrottleAtIdle)
 {
     // The aeroplane's default throttle runs one way (shaped from idle).
-    model->throttleIdleHold = 10;
+    model->runtime.throttleIdleHold = 10;
     struct Tick
     {
         int32_t stick;
@@ -176,11 +176,11 @@ TEST_F(FunctionValueStageTest, IdleHoldKeepsAOneWayThrottleAtIdle)
     const Tick ticks[] = {{4000, 10}, {-3000, 9}, {-2001, 8}, {-1000, 10}, {-4000, 9}, {-5000, 8}};
     for (const Tick& tick : ticks) {
         EXPECT_EQ(run(4, {tick.stick}), (std::vector<int>{-4000})) << tick.stick;
-        EXPECT_EQ(model->throttleIdleHold, tick.hold) << tick.stick;
+        EXPECT_EQ(model->runtime.throttleIdleHold, tick.hold) << tick.stick;
     }
-    model->throttleIdleHold = 1;
+    model->runtime.throttleIdleHold = 1;
     run(4, {-4000});
-    EXPECT_EQ(model->throttleIdleHold, 0);
+    EXPECT_EQ(model->runtime.throttleIdleHold, 0);
     EXPECT_EQ(run(4, {4000}), (std::vector<int>{4000}));
 }
 
@@ -188,16 +188,16 @@ TEST_F(FunctionValueStageTest, IdleHoldOfATwoWayMotorHoldsTheMiddle)
 {
     model->modelType = Model::TypeGeneral;
     model->modelFlags &= static_cast<uint16_t>(~Model::FlagSingleMotorDirection);
-    model->throttleIdleHold = 10;
+    model->runtime.throttleIdleHold = 10;
     EXPECT_EQ(run(4, {499, -499, 500, 3000}), (std::vector<int>{0, 0, 0, 0}));
-    EXPECT_EQ(model->throttleIdleHold, 10);
-    model->throttleIdleHold = 3;
+    EXPECT_EQ(model->runtime.throttleIdleHold, 10);
+    model->runtime.throttleIdleHold = 3;
     run(4, {0, 0});
-    EXPECT_EQ(model->throttleIdleHold, 1);
+    EXPECT_EQ(model->runtime.throttleIdleHold, 1);
     // Outside run state 4 the hold does not act.
-    model->runState = Model::RunReady;
+    model->runtime.runState = Model::RunReady;
     EXPECT_EQ(run(4, {3000}), (std::vector<int>{3000}));
-    EXPECT_EQ(model->throttleIdleHold, 1);
+    EXPECT_EQ(model->runtime.throttleIdleHold, 1);
 }
 
 TEST_F(FunctionValueStageTest, SingleDirectionThrottleIsShapedFromIdle)
@@ -215,7 +215,7 @@ TEST_F(FunctionValueStageTest, HelicopterThrottleIsLimited)
     ThrottleLimitSettings& limit = model->flightModes[0].typeBlock.throttleLimit;
     limit.rangePos = 100;
     limit.rangeNeg = 0;
-    model->throttleLimitValue = 0; // limit control in the middle: level 2000
+    model->runtime.throttleLimitValue = 0; // limit control in the middle: level 2000
     EXPECT_EQ(run(4, {3000}), (std::vector<int>{2000}));
     EXPECT_EQ(function(4).percentOutput, 75);
     EXPECT_EQ(function(4).mirroredOutput, 2000);
@@ -230,7 +230,7 @@ protected:
         StageTest::SetUp();
         model->modelType = Model::TypeHelicopter;
         addFunctions({12, 13, 33});
-        model->previousFlightMode = 0;
+        model->runtime.previousFlightMode = 0;
     }
     int value(int16_t id, int32_t input)
     {
@@ -283,13 +283,13 @@ TEST_F(FunctionValueStageTest, AutotrimStepsTowardTheDeflection)
     }
     EXPECT_EQ(values, (std::vector<int>{1, 1, 2, 2, 3}));
     run(1, {400}); // not beyond the limit: countdown cleared
-    EXPECT_EQ(model->autotrimCountdowns[0], 0);
+    EXPECT_EQ(model->runtime.autotrimCountdowns[0], 0);
     run(1, {-4000});
     EXPECT_EQ(trim(0).value, 2);
     // Half deflection: q = 20 * 2000^2 / 80000 = 1000 per tick.
     run(1, {400, 2000, 2000, 2000});
     EXPECT_EQ(trim(0).value, 3);
-    EXPECT_EQ(model->autotrimCountdowns[0], 6000);
+    EXPECT_EQ(model->runtime.autotrimCountdowns[0], 6000);
     // The throttle never autotrims.
     run(4, {4000, 4000});
     EXPECT_EQ(trim(1).value, 0);

@@ -49,8 +49,9 @@ public:
     void stepDone(TickStep step) override
     {
         Model& model = appConfig().model;
-        records.push_back({step, Model::isLocked(), model.runState, model.logicSwitch(0)->output,
-                           model.timers[0].currentTime, model.servo(0)->outputValue()});
+        records.push_back({step, Model::isLocked(), model.runtime.runState,
+                           model.runtime.logicSwitches[0].output, model.timers[0].currentTime,
+                           model.servo(0)->outputValue()});
     }
     std::vector<StepRecord> records;
 };
@@ -95,7 +96,7 @@ protected:
         curve.type = 1;
         curve.pointsOut[0] = 40;
 
-        model.runState = Model::RunReady;
+        model.runtime.runState = Model::RunReady;
     }
     void TearDown() override
     {
@@ -168,7 +169,7 @@ TEST_F(ModelTickTest, StepsRunInOrderWithTheirResultsOverSeveralTicks)
     // towards the 1600 of flight mode 1.
     records = tick(0, true, true);
     EXPECT_EQ(after(records, TickStep::Outputs).servo, 63);
-    EXPECT_EQ(model.previousFlightMode, 1);
+    EXPECT_EQ(model.runtime.previousFlightMode, 1);
     records = tick(0, true, true);
     EXPECT_EQ(after(records, TickStep::Outputs).servo, 94);
     EXPECT_EQ(after(records, TickStep::Outputs).timerMs, 4 * Tick);

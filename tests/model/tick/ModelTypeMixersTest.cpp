@@ -193,7 +193,7 @@ TEST_F(TypeMixers, DifferentialFactorFollowsSwitchBrakeAndLimits)
         mode().aileronDiffValue = c.diffValue;
         mode().aileronDiffSwitch = MixerInputs::source(0);
         inputs.values[0] = c.switchValue;
-        model->brakeValue = c.brake;
+        model->runtime.brakeValue = c.brake;
         mode().brakeDiff[0] = c.brakeDiff;
         EXPECT_EQ(aileronDifferential(*model, mode(), c.a, c.k, c.side), c.expected)
             << c.a << " side " << c.side;
@@ -221,8 +221,8 @@ TEST_F(TypeMixers, SnapRollAddsToAileronsElevatorAndRudder)
 {
     addFunctions();
     model->wingType = 1;
-    model->snapRollDirection = 1; // Ail 100, Elev 100, Rud -100
-    model->snapRollValue = 2000;
+    model->runtime.snapRollDirection = 1; // Ail 100, Elev 100, Rud -100
+    model->runtime.snapRollValue = 2000;
     EXPECT_EQ(run(&Model::aileronOutput, Ailerons, 257), 1000 + 2000);
     EXPECT_EQ(run(&Model::elevatorOutput, Elevator, 267), 2000 + 2000);
     EXPECT_EQ(run(&Model::rudderOutput, Rudder, 265), 600 - 2000);
@@ -303,7 +303,7 @@ TEST_F(TypeMixers, HelicopterEngineIsCutToTheThrottleLimit)
     mode().brakeSwitch = MixerInputs::source(2);
     mode().typeBlock.throttleLimit.rangePos = 100;
     mode().typeBlock.throttleLimit.rangeNeg = 0;
-    model->throttleLimitValue = 0;
+    model->runtime.throttleLimitValue = 0;
     EXPECT_EQ(run(&Model::throttleOutput, Throttle, 271), 2000);
 }
 
@@ -311,7 +311,7 @@ TEST_F(TypeMixers, ButterflyMovesAileronFlapAndElevatorServos)
 {
     addFunctions();
     model->wingType = 3;
-    model->brakeValue = 4000;
+    model->runtime.brakeValue = 4000;
     mode().typeBlock.brakeMix[0] = 25; // +1000 on aileron 1
     mode().typeBlock.brakeMix[1] = 25;
     mode().typeBlock.brakeMix[4] = 10; // +400 on flap 1
@@ -351,7 +351,7 @@ protected:
     int16_t step()
     {
         model->updateSnapRoll(mode(), 20);
-        return model->snapRollValue;
+        return model->runtime.snapRollValue;
     }
 };
 
@@ -365,9 +365,9 @@ TEST_F(SnapRollStep, NewDirectionTakesOverOnceTheRunningSnapIsBack)
     inputs.values[0] = -4000;
     EXPECT_EQ(step(), 160); // falls with DelN of direction 0 (320 per tick)
     EXPECT_EQ(step(), 0);
-    EXPECT_EQ(model->snapRollDirection, 0);
+    EXPECT_EQ(model->runtime.snapRollDirection, 0);
     EXPECT_EQ(step(), 0); // the direction changes now
-    EXPECT_EQ(model->snapRollDirection, 1);
+    EXPECT_EQ(model->runtime.snapRollDirection, 1);
     EXPECT_EQ(step(), 80); // rises with DelP of direction 1
 }
 
@@ -400,7 +400,7 @@ TEST_F(SnapRollStep, OnlyAeroplanesWithASuitableTailSnap)
     for (const Case& c : cases) {
         model->modelType = c.type;
         model->tailType = c.tail;
-        model->snapRollValue = 1234;
+        model->runtime.snapRollValue = 1234;
         EXPECT_EQ(step(), c.expected) << c.type << " tail " << c.tail;
     }
 }

@@ -189,7 +189,7 @@ TEST_F(OutputProcessingTest, FirstSelectionIsNotAFlightModeChange)
     sources.input[FlightModeSlot] = 4000;
     tick(); // previous -1: one pass, no fade
     EXPECT_EQ(servoOutput(0), 1600);
-    EXPECT_EQ(model.previousFlightMode, 1);
+    EXPECT_EQ(model.runtime.previousFlightMode, 1);
 }
 
 TEST_F(OutputProcessingTest, FlightModeChangeTickRunsTwoPasses)
@@ -197,13 +197,13 @@ TEST_F(OutputProcessingTest, FlightModeChangeTickRunsTwoPasses)
     addConstantFlightMode();
     tick();
     EXPECT_EQ(servoOutput(0), 0);
-    EXPECT_EQ(model.previousFlightMode, 0);
+    EXPECT_EQ(model.runtime.previousFlightMode, 0);
 
     sources.input[FlightModeSlot] = 4000;
     tick();
     // Pass 1 steps 32 (1600 * 20 / 1000), pass 2 restarts with 31.
     EXPECT_EQ(servoOutput(0), 63);
-    EXPECT_EQ(model.previousFlightMode, 1);
+    EXPECT_EQ(model.runtime.previousFlightMode, 1);
     tick();
     EXPECT_EQ(servoOutput(0), 94);
     int ticks = 1;
@@ -234,7 +234,7 @@ TEST_F(OutputProcessingTest, StudentModeSendsRawControlsAndComputesNoServo)
     EXPECT_EQ(frame.at(4), -2000);
     EXPECT_EQ(frame.at(0), 0);
     EXPECT_EQ(servoOutput(0), 1234);
-    EXPECT_EQ(model.previousFlightMode, -1);
+    EXPECT_EQ(model.runtime.previousFlightMode, -1);
     EXPECT_FALSE(trainerLinkActive());
 }
 
@@ -246,7 +246,7 @@ TEST_F(OutputProcessingTest, LeavingStudentModeIntoAnotherFlightModeIsAChange)
     sources.input[FlightModeSlot] = 4000;
     tick();
     tick();
-    EXPECT_EQ(model.previousFlightMode, 0);
+    EXPECT_EQ(model.runtime.previousFlightMode, 0);
     appConfig().wirelessMode = WirelessMode::Default;
     tick();
     EXPECT_EQ(servoOutput(0), 63);
@@ -324,36 +324,36 @@ TEST_F(OutputProcessingTest, TrainerOffSwitchUsesOwnControls)
 
 TEST_F(OutputProcessingTest, RunStateWaitsForPreflight)
 {
-    model.runState = Model::RunLoaded;
+    model.runtime.runState = Model::RunLoaded;
     model.modelFlags |= Model::FlagPreflightPending;
     tick();
-    EXPECT_EQ(model.runState, Model::RunStarting);
+    EXPECT_EQ(model.runtime.runState, Model::RunStarting);
     tick();
-    EXPECT_EQ(model.runState, Model::RunStarting);
+    EXPECT_EQ(model.runtime.runState, Model::RunStarting);
     model.modelFlags &= ~Model::FlagPreflightPending;
     tick();
-    EXPECT_EQ(model.runState, Model::RunReady);
+    EXPECT_EQ(model.runtime.runState, Model::RunReady);
 
-    model.runState = Model::RunLoaded;
+    model.runtime.runState = Model::RunLoaded;
     model.foreignModelMarker = 1;
     tick();
-    EXPECT_EQ(model.runState, Model::RunStarting);
+    EXPECT_EQ(model.runtime.runState, Model::RunStarting);
     model.foreignModelMarker = 0;
-    model.runState = Model::RunLoaded;
+    model.runtime.runState = Model::RunLoaded;
     tick();
-    EXPECT_EQ(model.runState, Model::RunReady);
+    EXPECT_EQ(model.runtime.runState, Model::RunReady);
 }
 
 TEST_F(OutputProcessingTest, RunStateNoneComputesNoServo)
 {
-    model.runState = Model::RunNone;
+    model.runtime.runState = Model::RunNone;
     model.servo(0)->output = 777;
     sources.input[StickSlot] = 1000;
     tick();
     EXPECT_EQ(servoOutput(0), 777);
     const int16_t value = function(U1).output;
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(model.previousFlightMode, -1);
+    EXPECT_EQ(model.runtime.previousFlightMode, -1);
 }
 
 TEST_F(OutputProcessingTest, EngineHoldKeepsEngineServos)

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(Butterfly, SlotsFollowBrakeMixAndAdjust)
 {
-    model->brakeValue = 4000;
+    model->runtime.brakeValue = 4000;
     brakeMix()[0] = 50;
     EXPECT_EQ(model->butterflyValue(mode(), 0), 2000);
     brakeMix()[1] = -200;
@@ -63,24 +63,24 @@ TEST_F(Butterfly, SlotsFollowBrakeMixAndAdjust)
     EXPECT_EQ(model->butterflyValue(mode(), 12), 0);
     EXPECT_EQ(model->butterflyValue(mode(), -1), 0);
 
-    model->brakeAdjustValue = 4000;
+    model->runtime.brakeAdjustValue = 4000;
     mode().brakeAdjust[0] = 10;
     mode().brakeAdjust[1] = -5;
     brakeMix()[4] = 30;
     EXPECT_EQ(model->butterflyValue(mode(), 0), 2400);
     EXPECT_EQ(model->butterflyValue(mode(), 4), 1200 - 200);
 
-    model->brakeValue = 2000;
-    model->brakeAdjustValue = 0;
+    model->runtime.brakeValue = 2000;
+    model->runtime.brakeAdjustValue = 0;
     EXPECT_EQ(model->butterflyValue(mode(), 8), 400); // half the curve
 }
 
 TEST_F(Butterfly, ElevatorSlotRoundsHalvesAwayFromZero)
 {
-    model->brakeValue = 2000; // curve 0.5
+    model->runtime.brakeValue = 2000; // curve 0.5
     brakeMix()[9] = 0;
     mode().brakeAdjust[2] = 1;
-    model->brakeAdjustValue = -300; // 1 * -300 / 100 = -3, times 0.5 = -1.5
+    model->runtime.brakeAdjustValue = -300; // 1 * -300 / 100 = -3, times 0.5 = -1.5
     EXPECT_EQ(model->butterflyValue(mode(), 9), -2);
 }
 
@@ -92,17 +92,17 @@ TEST_F(Butterfly, UpdateSlewsBrakeAndAdjustToTheirControls)
     inputs.values[0] = 2000;
     inputs.values[1] = -4000;
     model->updateButterfly(mode(), 20);
-    EXPECT_EQ(model->brakeValue, 1500);
-    EXPECT_EQ(model->brakeAdjustValue, -4000);
+    EXPECT_EQ(model->runtime.brakeValue, 1500);
+    EXPECT_EQ(model->runtime.brakeAdjustValue, -4000);
 
     mode().brakeDelayPos = 10; // 160 per 20 ms
     inputs.values[0] = 4000;
     model->updateButterfly(mode(), 20);
-    EXPECT_EQ(model->brakeValue, 1660);
+    EXPECT_EQ(model->runtime.brakeValue, 1660);
 
     model->modelType = Model::TypeHelicopter;
     model->updateButterfly(mode(), 20);
-    EXPECT_EQ(model->brakeValue, 1660);
+    EXPECT_EQ(model->runtime.brakeValue, 1660);
 }
 
 TEST_F(Butterfly, StoringTheAdjustKeepsTheOutputAndClearsTheRates)
@@ -110,8 +110,8 @@ TEST_F(Butterfly, StoringTheAdjustKeepsTheOutputAndClearsTheRates)
     model->wingType = 3; // two ailerons, two flaps
     mode().brakeAdjustSwitch = MixerInputs::source(1);
     inputs.values[1] = 4000;
-    model->brakeValue = 4000;
-    model->brakeAdjustValue = 4000;
+    model->runtime.brakeValue = 4000;
+    model->runtime.brakeAdjustValue = 4000;
     brakeMix()[0] = 50;
     mode().brakeAdjust[0] = 10;
     mode().brakeAdjust[1] = 20;
@@ -185,7 +185,7 @@ TEST_F(ThrottleLimit, AssignedSwitchCutsTheThrottleAtItsLevel)
     mode().brakeSwitch = MixerInputs::source(0);
     inputs.values[0] = 0;
     model->updateThrottleLimit(mode(), 20);
-    EXPECT_EQ(model->throttleLimitValue, 0);
+    EXPECT_EQ(model->runtime.throttleLimitValue, 0);
     EXPECT_EQ(limit(3000), 2000);
     EXPECT_EQ(limit(1000), 1000);
     inputs.values[0] = 4000;
@@ -199,19 +199,19 @@ TEST_F(ThrottleLimit, HalfRangeSwitchSpansTheWholeLimit)
     mode().brakeSwitch.flags &= static_cast<uint8_t>(~SwitchItem::FlagFullRange);
     inputs.values[0] = -4000; // the source then reads 0
     model->updateThrottleLimit(mode(), 20);
-    EXPECT_EQ(model->throttleLimitValue, -4000);
+    EXPECT_EQ(model->runtime.throttleLimitValue, -4000);
 }
 
 TEST_F(ThrottleLimit, WithoutSwitchItLimitsOnlyOnItsWayUp)
 {
     settings().delayPos = 10;
     model->updateThrottleLimit(mode(), 20);
-    EXPECT_EQ(model->throttleLimitValue, -4000 + 160);
+    EXPECT_EQ(model->runtime.throttleLimitValue, -4000 + 160);
     EXPECT_LT(limit(4000), 4000);
 
     settings().delayPos = 0;
     model->updateThrottleLimit(mode(), 20);
-    EXPECT_EQ(model->throttleLimitValue, 4000);
+    EXPECT_EQ(model->runtime.throttleLimitValue, 4000);
     EXPECT_EQ(limit(6000), 6000);
 }
 
@@ -219,7 +219,7 @@ TEST_F(ThrottleLimit, UpdateIsForHelicoptersOnly)
 {
     model->modelType = Model::TypeAircraft;
     model->updateThrottleLimit(mode(), 20);
-    EXPECT_EQ(model->throttleLimitValue, -4000);
+    EXPECT_EQ(model->runtime.throttleLimitValue, -4000);
 }
 
 TEST_F(ThrottleLimit, SettingsPerModeOrForEveryModeInUse)

@@ -45,7 +45,7 @@ protected:
     {
         setSwitchSources(&sources);
         setLoggerState(LoggerStopped);
-        model.runState = Model::RunRunning;
+        model.runtime.runState = Model::RunRunning;
     }
     void TearDown() override
     {
@@ -283,7 +283,7 @@ TEST_F(TimersTest, NothingCountsWithoutTheLockOrOutsideRunState4)
     model.updateTimers(Tick);
     EXPECT_EQ(timer.currentTime, 0);
 
-    model.runState = Model::RunReady;
+    model.runtime.runState = Model::RunReady;
     setSwitch(StartSwitch, false);
     step();
     EXPECT_EQ(timer.currentTime, 0);
@@ -293,11 +293,11 @@ TEST_F(TimersTest, NothingCountsWithoutTheLockOrOutsideRunState4)
 TEST_F(TimersTest, SuspendedTimerFollowsTheSwitchEdges)
 {
     Timer& timer = addTimer(0, 0, Timer::TypeStandard);
-    model.runState = Model::RunReady;
+    model.runtime.runState = Model::RunReady;
     switchEdge();
     EXPECT_NE(timer.state & Timer::StateSwitchSeenOn, 0);
     EXPECT_EQ(loggerState(), LoggerStopped);
-    model.runState = Model::RunRunning;
+    model.runtime.runState = Model::RunRunning;
     step();
     EXPECT_EQ(timer.currentTime, 0); // the edge was seen while suspended
 }
@@ -313,13 +313,13 @@ TEST_F(TimersTest, BindingChoosesTheFlightModesInWhichATimerCounts)
     // addTimer showed every timer in both modes; mode 1 stops showing "shown".
     model.flightModes[1].displayedItems.removeAt(2);
 
-    model.activeFlightMode = 0;
+    model.runtime.activeFlightMode = 0;
     step();
     EXPECT_EQ(all.currentTime, Tick);
     EXPECT_EQ(bound.currentTime, 0);
     EXPECT_EQ(shown.currentTime, Tick);
 
-    model.activeFlightMode = 1;
+    model.runtime.activeFlightMode = 1;
     step();
     EXPECT_EQ(all.currentTime, 2 * Tick);
     EXPECT_EQ(bound.currentTime, Tick);

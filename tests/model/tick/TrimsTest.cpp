@@ -167,7 +167,7 @@ TEST_F(TrimsTest, GlobalTrimCopiesToEveryModeOfGroupZero)
 
 TEST_F(TrimsTest, StepsOnlyWhileRunningButAlwaysMarksModified)
 {
-    model->runState = Model::RunReady;
+    model->runtime.runState = Model::RunReady;
     EXPECT_EQ(model->trimUp(0), 0);
     EXPECT_EQ(trim(0).value, 0);
     EXPECT_EQ(model->modified, 1);
@@ -217,14 +217,14 @@ TEST_F(TrimsTest, TrimValueOfTheActiveFlightMode)
     int16_t id = -1;
     EXPECT_EQ(model->trimValue(3, &id), 40);
     EXPECT_EQ(id, FunctionId::Ailerons);
-    model->activeFlightMode = 1;
+    model->runtime.activeFlightMode = 1;
     EXPECT_EQ(model->trimValue(3), -40);
     EXPECT_EQ(model->trimValue(6, &id), 0);
     EXPECT_EQ(id, 0);
     trim(3, 1).functionId = 0;
     EXPECT_EQ(model->trimValue(3, &id), 0);
     EXPECT_EQ(id, 0);
-    model->activeFlightMode = 5;
+    model->runtime.activeFlightMode = 5;
     EXPECT_EQ(model->trimValue(3), 0);
 }
 
@@ -264,12 +264,12 @@ TEST_F(TrimsTest, ThreePositionTrimFollowsItsSwitch)
     inputs.values[SwitchSlot] = 4000;
     model->updateSwitchTrims(0);
     EXPECT_EQ(trim(4).value, 100);
-    EXPECT_EQ(model->trimActivityCounter, Trims::ActivityTicks);
+    EXPECT_EQ(model->runtime.trimActivityCounter, Trims::ActivityTicks);
     inputs.values[SwitchSlot] = -4000;
     model->updateSwitchTrims(0);
     EXPECT_EQ(trim(4).value, 0);
     model->updateSwitchTrims(0);
-    EXPECT_EQ(model->trimActivityCounter, Trims::ActivityTicks - 1);
+    EXPECT_EQ(model->runtime.trimActivityCounter, Trims::ActivityTicks - 1);
 }
 
 TEST_F(TrimsTest, ProportionalInputUsesItsSwitchThresholds)
@@ -303,13 +303,13 @@ TEST_F(TrimsTest, SkipsTheTickWhileTheLockIsHeld)
 {
     useSwitchOnTrim5(FunctionId::TrimControl);
     inputs.values[SwitchSlot] = 4000;
-    model->trimActivityCounter = 3;
+    model->runtime.trimActivityCounter = 3;
     Model::lock();
     model->updateSwitchTrims(0);
     model->unlock(0);
-    EXPECT_EQ(model->trimActivityCounter, 3);
+    EXPECT_EQ(model->runtime.trimActivityCounter, 3);
     EXPECT_EQ(trim(4).value, 0);
-    EXPECT_EQ(model->trimControlStates[0], 0);
+    EXPECT_EQ(model->runtime.trimControlStates[0], 0);
 }
 
 TEST_F(TrimsTest, ReleasedThreePositionButtonTrimsReturnToZero)
