@@ -98,3 +98,68 @@ int writeSwitchMember(JsonDoc& writer, const char* key, const SwitchItem& item)
     writeSwitchItem(writer, item);
     return writer.endMember();
 }
+
+void readField(const FieldSpec& field, void* record, JsonObject* section)
+{
+    if (field.type == FieldType::Custom) {
+        field.hooks->read(record, section);
+        return;
+    }
+    void* at = field.at(record);
+    switch (field.type) {
+    case FieldType::Switch:
+        readSwitchMember(section, field.key, static_cast<SwitchItem*>(at));
+        return;
+    case FieldType::Text:
+        readTextMember(section, field.key, static_cast<String*>(at));
+        return;
+    case FieldType::Chars: {
+        const String* text = jsonGetString(field.key, section);
+        if (!text || text->length() >= field.size ||
+            (field.accepts && !field.accepts(text->c_str()))) {
+            return;
+        }
+        char* chars = static_cast<char*>(at);
+        std::memcpy(chars, text->c_str(), text->length());
+        std::memset(chars + text->length(), 0, field.size - text->length());
+        return;
+    }
+    default:
+        break;
+    }
+    const int32_t* value = jsonGetInt(field.key, section);
+    if (!value) {
+        return;
+    }
+    switch (field.read) {
+    case FieldRead::Clamp:
+        setFieldValue(field, record, constrainInt(*value, field.range.low, field.range.high));
+        break;
+    case FieldRead::Flag:
+        setFieldValue(field, record, *value != 0 ? 1 : 0);
+        break;
+    case FieldRead::Wrap:
+        setFieldValue(field, record, *value);
+        break;
+    }
+}
+
+int writeField(JsonDoc& writer, const FieldSpec& field, const void* record)
+{
+    if (field.type == FieldType::Custom) {
+        return field.hooks->write(writer, record);
+    }
+    const void* at = field.at(const_cast<void*>(record));
+    switch (field.type) {
+    case FieldType::Switch:
+        return writeSwitchMember(writer, field.key, *static_cast<const SwitchItem*>(at));
+    case FieldType::Text:
+        return writeTextMember(writer, field.key, static_cast<const String*>(at)->c_str());
+    case FieldType::Chars:
+        return writeTextMember(writer, field.key, static_cast<const char*>(at));
+    default:
+        break;
+    }
+    const int32_t value = fieldValue(field, record);
+    return writeIntMember(writer, field.key, field.read == FieldRead::Flag ? value != 0 : value);
+}
