@@ -1,4 +1,6 @@
 #include "model/record/ModelFields.h"
+#include "model/record/ServoFields.h"
+#include "model/record/VoiceFields.h"
 #include "platform/FirmwareHeap.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,25 @@ TEST_F(FieldTableTest, TheDefaultsOfTheTablesAreThoseOfANewModel)
             EXPECT_TRUE(fieldAtDefault(field, model.get())) << table.name << " " << field.key;
         }
     }
+}
+
+template <typename Record, typename Table>
+void expectConstructedDefaults(const char* name, const Table& table)
+{
+    const Record record;
+    for (const FieldSpec& field : table) {
+        EXPECT_TRUE(fieldAtDefault(field, &record)) << name << " " << field.key;
+    }
+}
+
+TEST_F(FieldTableTest, TheDefaultsOfTheRecordTablesAreThoseOfTheirConstructors)
+{
+    expectConstructedDefaults<ModelServo>("Servo", ServoFields);
+    expectConstructedDefaults<VoiceSettings>("Voice", VoiceSettingsFields);
+    expectConstructedDefaults<VarioSetting>("Vario setting", VarioSettingFields);
+    expectConstructedDefaults<Vario>("Vario", VarioFields);
+    expectConstructedDefaults<AudioPlayerSettings>("Audioplay", AudioPlayerFields);
+    expectConstructedDefaults<VoiceRecSettings>("VoiceRec", VoiceRecFields);
 }
 
 TEST_F(FieldTableTest, NoTableNamesAKeyTwice)
