@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int LeverCount = 4;
-constexpr int32_t MaxLeverLength = 125;
 constexpr uint8_t DefaultLeverLength = 100;
 
 // The field table of each model type and its "Model-Type" name.
@@ -61,7 +60,8 @@ void readLeverLengths(Model& model, JsonObject* section)
         if (!length) {
             return;
         }
-        model.leverLengths[k] = static_cast<uint8_t>(constrainInt(*length, 0, MaxLeverLength));
+        model.leverLengths[k] =
+            static_cast<uint8_t>(constrainInt(*length, 0, model_fields::MaxLeverLength));
     }
 }
 

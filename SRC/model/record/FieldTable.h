@@ -73,19 +73,19 @@ struct FieldHooks
 // the word (shifted to the mask's lowest bit); a mask of 0 is the whole word.
 struct FieldSpec
 {
-    const char* key;
-    void* (*at)(void* record);
-    FieldType type;
-    FieldRead read;
-    FieldClear clear;
-    uint8_t size;     // Chars: the array's size
-    uint32_t mask;    // integers: the bits that hold the value, 0 = all
-    FieldRange range; // integers: the valid values (screens, Clamp reading)
-    int32_t value;    // integers: the default; Switch: the default flags byte
-    const char* text; // Text and Chars: the default
+    const char* key = nullptr;
+    void* (*at)(void* record) = nullptr;
+    FieldType type = FieldType::Custom;
+    FieldRead read = FieldRead::Wrap;
+    FieldClear clear = FieldClear::Always;
+    uint8_t size = 0;          // Chars: the array's size
+    uint32_t mask = 0;         // integers: the bits that hold the value, 0 = all
+    FieldRange range = {0, 0}; // integers: the valid values (screens, Clamp reading)
+    int32_t value = 0;         // integers: the default; Switch: the default flags byte
+    const char* text = "";     // Text and Chars: the default
     // Text and Chars: a text the field may take; null takes every text.
-    bool (*accepts)(const char* text);
-    const FieldHooks* hooks; // Custom
+    bool (*accepts)(const char* text) = nullptr;
+    const FieldHooks* hooks = nullptr; // Custom
 
     constexpr bool isInteger() const { return type <= FieldType::UInt32; }
 };
@@ -151,8 +151,13 @@ template <typename Record, typename T>
 constexpr Field<Record> integerField(const char* key, void* (*at)(void*), FieldRead read,
                                      FieldRange range, int32_t value, uint32_t mask = 0)
 {
-    return {{key, at, integerType<T>(), read, FieldClear::Always, 0, mask, range, value, nullptr,
-             nullptr, nullptr}};
+    return {{.key = key,
+             .at = at,
+             .type = integerType<T>(),
+             .read = read,
+             .mask = mask,
+             .range = range,
+             .value = value}};
 }
 
 template <typename F> struct HookTraits;
@@ -278,18 +283,11 @@ constexpr Field<field_detail::ClassOf<Member>> switchField(const char* key,
                                                            FieldClear clear = FieldClear::Content)
 {
     static_assert(std::is_same_v<field_detail::TypeOf<Member>, SwitchItem>);
-    return {{key,
-             field_detail::memberAt<Member>,
-             FieldType::Switch,
-             FieldRead::Wrap,
-             clear,
-             0,
-             0,
-             {0, 0},
-             flags,
-             nullptr,
-             nullptr,
-             nullptr}};
+    return {{.key = key,
+             .at = field_detail::memberAt<Member>,
+             .type = FieldType::Switch,
+             .clear = clear,
+             .value = flags}};
 }
 
 // A String (or FixedString) text, empty by default.
@@ -298,18 +296,8 @@ constexpr Field<field_detail::ClassOf<Member>> textField(const char* key,
                                                          FieldClear clear = FieldClear::Content)
 {
     static_assert(std::is_base_of_v<String, field_detail::TypeOf<Member>>);
-    return {{key,
-             field_detail::textAt<Member>,
-             FieldType::Text,
-             FieldRead::Wrap,
-             clear,
-             0,
-             0,
-             {0, 0},
-             0,
-             "",
-             nullptr,
-             nullptr}};
+    return {
+        {.key = key, .at = field_detail::textAt<Member>, .type = FieldType::Text, .clear = clear}};
 }
 
 // A zero-terminated char array, empty by default; a text from the file is
@@ -322,40 +310,25 @@ constexpr Field<field_detail::ClassOf<Member>> charsField(const char* key,
     using T = field_detail::TypeOf<Member>;
     static_assert(std::is_array_v<T> && std::is_same_v<std::remove_extent_t<T>, char>);
     static_assert(sizeof(T) <= UINT8_MAX);
-    return {{key,
-             field_detail::memberAt<Member>,
-             FieldType::Chars,
-             FieldRead::Wrap,
-             clear,
-             static_cast<uint8_t>(sizeof(T)),
-             0,
-             {0, 0},
-             0,
-             "",
-             accepts,
-             nullptr}};
+    return {{.key = key,
+             .at = field_detail::memberAt<Member>,
+             .type = FieldType::Chars,
+             .clear = clear,
+             .size = static_cast<uint8_t>(sizeof(T)),
+             .accepts = accepts}};
 }
 
 // A member of irregular layout: hand-written `read(Record&, JsonObject*)`
 // and `write(JsonDoc&, const Record&)`, and `clear(Record&, bool full)` and
 // `copy(Record& to, const Record& from)` for the fields it alone holds (or
-// nullptr).
+// nullptr). `range`: that of its values (array elements), for the screens.
 template <auto Read, auto Write, auto Clear = nullptr, auto Copy = nullptr>
 constexpr Field<typename field_detail::Hooks<Read, Write, Clear, Copy>::Record>
-customField(const char* key)
+customField(const char* key, FieldRange range = {0, 0})
 {
-    return {{key,
-             nullptr,
-             FieldType::Custom,
-             FieldRead::Wrap,
-             FieldClear::Always,
-             0,
-             0,
-             {0, 0},
-             0,
-             nullptr,
-             nullptr,
-             &field_detail::Hooks<Read, Write, Clear, Copy>::table}};
+    return {{.key = key,
+             .range = range,
+             .hooks = &field_detail::Hooks<Read, Write, Clear, Copy>::table}};
 }
 
 // --- Lookups ---
@@ -388,6 +361,12 @@ template <typename Table> constexpr const FieldSpec& findField(const Table& tabl
 template <typename Table> constexpr FieldRange fieldRange(const Table& table, const char* key)
 {
     return findField(table, key).range;
+}
+
+// The default of the integer field `key` of `table`.
+template <typename Table> constexpr int32_t fieldDefault(const Table& table, const char* key)
+{
+    return findField(table, key).value;
 }
 
 // --- Clearing and copying (FieldTable.cpp) ---

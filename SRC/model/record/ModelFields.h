@@ -88,6 +88,7 @@ constexpr int32_t MaxGearServos = 4;
 constexpr int32_t MaxAirbrakeServos = 2;
 constexpr int32_t MaxGimbalMode = 2;
 constexpr int32_t MaxControlType = 9;
+constexpr int32_t MaxLeverLength = 125;
 constexpr uint8_t DefaultMainPageOpacity = 217;
 constexpr uint8_t DefaultClockType = 2;
 
@@ -209,7 +210,8 @@ inline constexpr Field<Model> HeliFields[] = {
     optionField<Model::OptGlobalGyro3>("G-Gyro3", true),
     optionField<Model::OptGlobalThrottleLimit>("G-THRLim", true),
     customField<model_fields::readLeverLengths, model_fields::writeLeverLengths,
-                model_fields::clearLeverLengths, model_fields::copyLeverLengths>("Lever-Lengths"),
+                model_fields::clearLeverLengths, model_fields::copyLeverLengths>(
+        "Lever-Lengths", {0, model_fields::MaxLeverLength}),
     intField<&Model::servoAngle>("Servo-Angle", 30, 150, 120),
     intField<&Model::servoRotation>("Servo-Rotation", -90, 90, 0),
     elementField<&Model::swashMix, 0>("Swash-Aileron", -100, 100, 50),
