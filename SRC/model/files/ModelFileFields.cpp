@@ -99,10 +99,62 @@ int writeSwitchMember(JsonDoc& writer, const char* key, const SwitchItem& item)
     return writer.endMember();
 }
 
+namespace {
+
+// An integer from the file as the field's read kind takes it.
+int32_t converted(const FieldSpec& field, int32_t value)
+{
+    switch (field.read) {
+    case FieldRead::Clamp:
+        return constrainInt(value, field.range.low, field.range.high);
+    case FieldRead::Flag:
+        return value != 0 ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+void readArrayField(const FieldSpec& field, void* record, JsonObject* section)
+{
+    JsonArray* elements = jsonGetArray(field.key, section);
+    for (int i = 0; i < field.count; ++i) {
+        if (field.type == FieldType::Switch) {
+            if (const String* text = jsonArrayString(i, elements)) {
+                readSwitchItem(text->c_str(),
+                               *static_cast<SwitchItem*>(fieldElement(field, record, i)));
+            }
+        } else if (const int32_t* value = jsonArrayInt(i, elements)) {
+            setFieldValue(field, record, converted(field, *value), i);
+        }
+    }
+}
+
+int writeArrayField(JsonDoc& writer, const FieldSpec& field, const void* record)
+{
+    writer.writeKey(field.key);
+    writer.beginArray();
+    for (int i = 0; i < field.count; ++i) {
+        if (field.type == FieldType::Switch) {
+            writeSwitchItem(writer,
+                            *static_cast<const SwitchItem*>(fieldElement(field, record, i)));
+        } else {
+            writer.writeInt(fieldValue(field, record, i));
+        }
+    }
+    writer.endArray();
+    return writer.endMember();
+}
+
+} // namespace
+
 void readField(const FieldSpec& field, void* record, JsonObject* section)
 {
     if (field.type == FieldType::Custom) {
         field.hooks->read(record, section);
+        return;
+    }
+    if (field.count > 1) {
+        readArrayField(field, record, section);
         return;
     }
     void* at = field.at(record);
@@ -127,20 +179,8 @@ void readField(const FieldSpec& field, void* record, JsonObject* section)
     default:
         break;
     }
-    const int32_t* value = jsonGetInt(field.key, section);
-    if (!value) {
-        return;
-    }
-    switch (field.read) {
-    case FieldRead::Clamp:
-        setFieldValue(field, record, constrainInt(*value, field.range.low, field.range.high));
-        break;
-    case FieldRead::Flag:
-        setFieldValue(field, record, *value != 0 ? 1 : 0);
-        break;
-    case FieldRead::Wrap:
-        setFieldValue(field, record, *value);
-        break;
+    if (const int32_t* value = jsonGetInt(field.key, section)) {
+        setFieldValue(field, record, converted(field, *value));
     }
 }
 
@@ -148,6 +188,9 @@ int writeField(JsonDoc& writer, const FieldSpec& field, const void* record)
 {
     if (field.type == FieldType::Custom) {
         return field.hooks->write(writer, record);
+    }
+    if (field.count > 1) {
+        return writeArrayField(writer, field, record);
     }
     const void* at = field.at(const_cast<void*>(record));
     switch (field.type) {

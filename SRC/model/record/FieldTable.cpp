@@ -20,9 +20,33 @@ template <typename T> void store(void* at, int32_t value)
     std::memcpy(at, &narrowed, sizeof(T));
 }
 
+size_t elementSize(FieldType type)
+{
+    switch (type) {
+    case FieldType::Int8:
+    case FieldType::UInt8:
+        return 1;
+    case FieldType::Int16:
+    case FieldType::UInt16:
+        return 2;
+    case FieldType::Int32:
+    case FieldType::UInt32:
+        return 4;
+    case FieldType::Switch:
+        return sizeof(SwitchItem);
+    default:
+        return 0;
+    }
+}
+
 void* fieldAt(const FieldSpec& field, const void* record)
 {
     return field.at(const_cast<void*>(record));
+}
+
+SwitchItem clearedSwitchOf(const FieldSpec& field)
+{
+    return clearedSwitch(static_cast<uint8_t>(field.value));
 }
 
 // The whole word of an integer field.
@@ -92,9 +116,14 @@ void missingFieldKey(const char* key)
     std::abort();
 }
 
-int32_t fieldValue(const FieldSpec& field, const void* record)
+void* fieldElement(const FieldSpec& field, const void* record, int index)
 {
-    const int32_t word = loadWord(field, fieldAt(field, record));
+    return static_cast<char*>(fieldAt(field, record)) + elementSize(field.type) * index;
+}
+
+int32_t fieldValue(const FieldSpec& field, const void* record, int index)
+{
+    const int32_t word = loadWord(field, fieldElement(field, record, index));
     if (field.mask == 0) {
         return word;
     }
@@ -105,9 +134,9 @@ int32_t fieldValue(const FieldSpec& field, const void* record)
     return static_cast<int32_t>(bits >> std::countr_zero(field.mask));
 }
 
-void setFieldValue(const FieldSpec& field, void* record, int32_t value)
+void setFieldValue(const FieldSpec& field, void* record, int32_t value, int index)
 {
-    void* at = fieldAt(field, record);
+    void* at = fieldElement(field, record, index);
     if (field.mask == 0) {
         storeWord(field, at, value);
         return;
@@ -135,20 +164,22 @@ void clearField(const FieldSpec& field, void* record, bool full)
     }
     void* at = fieldAt(field, record);
     switch (field.type) {
-    case FieldType::Switch: {
-        const SwitchItem cleared = clearedSwitch(static_cast<uint8_t>(field.value));
-        std::memcpy(at, &cleared, sizeof cleared);
-        break;
-    }
     case FieldType::Text:
         textOf(at) = field.text;
-        break;
+        return;
     case FieldType::Chars:
         setChars(field, at, field.text);
-        break;
+        return;
     default:
-        setFieldValue(field, record, field.value);
         break;
+    }
+    for (int i = 0; i < field.count; ++i) {
+        if (field.type == FieldType::Switch) {
+            const SwitchItem cleared = clearedSwitchOf(field);
+            std::memcpy(fieldElement(field, record, i), &cleared, sizeof cleared);
+        } else {
+            setFieldValue(field, record, field.value, i);
+        }
     }
 }
 
@@ -164,7 +195,7 @@ void copyField(const FieldSpec& field, void* to, const void* from)
     const void* source = fieldAt(field, from);
     switch (field.type) {
     case FieldType::Switch:
-        std::memcpy(target, source, sizeof(SwitchItem));
+        std::memcpy(target, source, sizeof(SwitchItem) * field.count);
         break;
     case FieldType::Text:
         textOf(target) = *static_cast<const String*>(source);
@@ -173,7 +204,9 @@ void copyField(const FieldSpec& field, void* to, const void* from)
         std::memcpy(target, source, field.size);
         break;
     default:
-        setFieldValue(field, to, fieldValue(field, from));
+        for (int i = 0; i < field.count; ++i) {
+            setFieldValue(field, to, fieldValue(field, from, i), i);
+        }
         break;
     }
 }
@@ -185,15 +218,22 @@ bool fieldAtDefault(const FieldSpec& field, const void* record)
     }
     const void* at = fieldAt(field, record);
     switch (field.type) {
-    case FieldType::Switch: {
-        const SwitchItem cleared = clearedSwitch(static_cast<uint8_t>(field.value));
-        return std::memcmp(at, &cleared, sizeof cleared) == 0;
-    }
     case FieldType::Text:
         return std::strcmp(static_cast<const String*>(at)->c_str(), field.text) == 0;
     case FieldType::Chars:
         return std::strncmp(static_cast<const char*>(at), field.text, field.size) == 0;
     default:
-        return fieldValue(field, record) == field.value;
+        break;
     }
+    const SwitchItem cleared = clearedSwitchOf(field);
+    for (int i = 0; i < field.count; ++i) {
+        const bool atDefault =
+            field.type == FieldType::Switch
+                ? std::memcmp(fieldElement(field, record, i), &cleared, sizeof cleared) == 0
+                : fieldValue(field, record, i) == field.value;
+        if (!atDefault) {
+            return false;
+        }
+    }
+    return true;
 }

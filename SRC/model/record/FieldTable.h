@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 // Field tables: each saved field of a record declared once, as one line of
 // a constexpr table, with its file key, where it lives in the record, its
@@ -69,7 +70,9 @@ struct FieldHooks
     void (*copy)(void* to, const void* from);
 };
 
-// One field. Integer fields with a `mask` hold their value in those bits of
+// One field: one value, or for `count` > 1 an array member of that many
+// elements, each with the field's range and default. Integer fields with a
+// `mask` hold their value in those bits of
 // the word (shifted to the mask's lowest bit); a mask of 0 is the whole word.
 struct FieldSpec
 {
@@ -79,6 +82,7 @@ struct FieldSpec
     FieldRead read = FieldRead::Wrap;
     FieldClear clear = FieldClear::Always;
     uint8_t size = 0;          // Chars: the array's size
+    uint8_t count = 1;         // integers and Switch: elements of an array member
     uint32_t mask = 0;         // integers: the bits that hold the value, 0 = all
     FieldRange range = {0, 0}; // integers: the valid values (screens, Clamp reading)
     int32_t value = 0;         // integers: the default; Switch: the default flags byte
@@ -103,8 +107,35 @@ template <typename C, typename T> struct MemberTraits<T C::*>
     using Class = C;
     using Type = T;
 };
-template <auto Member> using ClassOf = typename MemberTraits<decltype(Member)>::Class;
-template <auto Member> using TypeOf = typename MemberTraits<decltype(Member)>::Type;
+
+// A field is reached from the record through a path of members (a member of
+// a member ...). walk() names its type; addressOf() finds it without binding
+// a reference to the field itself, which may be a member of a packed record.
+template <typename T> T& walk(T& object)
+{
+    return object;
+}
+template <auto Member, auto... Rest, typename T> auto& walk(T& object)
+{
+    return walk<Rest...>(object.*Member);
+}
+
+template <auto Member, typename T> void* addressOf(T& object)
+{
+    return &(object.*Member);
+}
+template <auto Member, auto Next, auto... Rest, typename T> void* addressOf(T& object)
+{
+    return addressOf<Next, Rest...>(object.*Member);
+}
+
+template <auto First, auto...> struct PathTraits
+{
+    using Class = typename MemberTraits<decltype(First)>::Class;
+};
+template <auto... Path> using ClassOf = typename PathTraits<Path...>::Class;
+template <auto... Path>
+using TypeOf = std::remove_reference_t<decltype(walk<Path...>(std::declval<ClassOf<Path...>&>()))>;
 
 template <typename T> constexpr FieldType integerType()
 {
@@ -129,9 +160,9 @@ template <typename T> constexpr FieldRange typeRange()
     }
 }
 
-template <auto Member> void* memberAt(void* record)
+template <auto... Path> void* memberAt(void* record)
 {
-    return &(static_cast<ClassOf<Member>*>(record)->*Member);
+    return addressOf<Path...>(*static_cast<ClassOf<Path...>*>(record));
 }
 
 // Element `Index` of an array member.
@@ -141,20 +172,22 @@ template <auto Member, int Index> void* elementAt(void* record)
 }
 
 // A String member, reached as its String base.
-template <auto Member> void* textAt(void* record)
+template <auto... Path> void* textAt(void* record)
 {
-    String& text = static_cast<ClassOf<Member>*>(record)->*Member;
-    return &text;
+    String* text = static_cast<TypeOf<Path...>*>(memberAt<Path...>(record));
+    return text;
 }
 
 template <typename Record, typename T>
 constexpr Field<Record> integerField(const char* key, void* (*at)(void*), FieldRead read,
-                                     FieldRange range, int32_t value, uint32_t mask = 0)
+                                     FieldRange range, int32_t value, uint32_t mask = 0,
+                                     uint8_t count = 1)
 {
     return {{.key = key,
              .at = at,
              .type = integerType<T>(),
              .read = read,
+             .count = count,
              .mask = mask,
              .range = range,
              .value = value}};
@@ -205,53 +238,53 @@ template <auto Read, auto Write, auto Clear, auto Copy> struct Hooks
 // --- Table lines ---
 
 // An integer limited to [low, high] when read.
-template <auto Member>
-constexpr Field<field_detail::ClassOf<Member>> intField(const char* key, int32_t low, int32_t high,
-                                                        int32_t value)
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>> intField(const char* key, int32_t low, int32_t high,
+                                                         int32_t value)
 {
-    using T = field_detail::TypeOf<Member>;
-    return field_detail::integerField<field_detail::ClassOf<Member>, T>(
-        key, field_detail::memberAt<Member>, FieldRead::Clamp, {low, high}, value);
+    using T = field_detail::TypeOf<Path...>;
+    return field_detail::integerField<field_detail::ClassOf<Path...>, T>(
+        key, field_detail::memberAt<Path...>, FieldRead::Clamp, {low, high}, value);
 }
 
 // An integer taken as it is (identifiers, bytes cut to 8 bits); `range` is
 // what the screens offer.
-template <auto Member>
-constexpr Field<field_detail::ClassOf<Member>>
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>>
 rawField(const char* key, int32_t value,
-         FieldRange range = field_detail::typeRange<field_detail::TypeOf<Member>>())
+         FieldRange range = field_detail::typeRange<field_detail::TypeOf<Path...>>())
 {
-    using T = field_detail::TypeOf<Member>;
-    return field_detail::integerField<field_detail::ClassOf<Member>, T>(
-        key, field_detail::memberAt<Member>, FieldRead::Wrap, range, value);
+    using T = field_detail::TypeOf<Path...>;
+    return field_detail::integerField<field_detail::ClassOf<Path...>, T>(
+        key, field_detail::memberAt<Path...>, FieldRead::Wrap, range, value);
 }
 
 // A 0/1 value in a field of its own.
-template <auto Member>
-constexpr Field<field_detail::ClassOf<Member>> flagField(const char* key, bool on)
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>> flagField(const char* key, bool on)
 {
-    using T = field_detail::TypeOf<Member>;
-    return field_detail::integerField<field_detail::ClassOf<Member>, T>(
-        key, field_detail::memberAt<Member>, FieldRead::Flag, {0, 1}, on ? 1 : 0);
+    using T = field_detail::TypeOf<Path...>;
+    return field_detail::integerField<field_detail::ClassOf<Path...>, T>(
+        key, field_detail::memberAt<Path...>, FieldRead::Flag, {0, 1}, on ? 1 : 0);
 }
 
 // A 0/1 value in the bits `mask` of a flags word.
-template <auto Member>
-constexpr Field<field_detail::ClassOf<Member>> bitField(const char* key, uint32_t mask, bool on)
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>> bitField(const char* key, uint32_t mask, bool on)
 {
-    using T = field_detail::TypeOf<Member>;
-    return field_detail::integerField<field_detail::ClassOf<Member>, T>(
-        key, field_detail::memberAt<Member>, FieldRead::Flag, {0, 1}, on ? 1 : 0, mask);
+    using T = field_detail::TypeOf<Path...>;
+    return field_detail::integerField<field_detail::ClassOf<Path...>, T>(
+        key, field_detail::memberAt<Path...>, FieldRead::Flag, {0, 1}, on ? 1 : 0, mask);
 }
 
 // An integer in the bits `mask` of a word, limited to [low, high] when read.
-template <auto Member>
-constexpr Field<field_detail::ClassOf<Member>> bitsField(const char* key, uint32_t mask,
-                                                         int32_t low, int32_t high, int32_t value)
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>> bitsField(const char* key, uint32_t mask,
+                                                          int32_t low, int32_t high, int32_t value)
 {
-    using T = field_detail::TypeOf<Member>;
-    return field_detail::integerField<field_detail::ClassOf<Member>, T>(
-        key, field_detail::memberAt<Member>, FieldRead::Clamp, {low, high}, value, mask);
+    using T = field_detail::TypeOf<Path...>;
+    return field_detail::integerField<field_detail::ClassOf<Path...>, T>(
+        key, field_detail::memberAt<Path...>, FieldRead::Clamp, {low, high}, value, mask);
 }
 
 // Element `Index` of an integer array member, limited to [low, high].
@@ -275,43 +308,72 @@ constexpr Field<field_detail::ClassOf<Member>> elementBitField(const char* key, 
         key, field_detail::elementAt<Member, Index>, FieldRead::Flag, {0, 1}, on ? 1 : 0, mask);
 }
 
+// An array member of integers, each limited to [low, high] and `value` by
+// default. Read: the elements from the start, a missing one (or one of
+// another JSON type) leaves its field unchanged.
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>> arrayField(const char* key, int32_t low,
+                                                           int32_t high, int32_t value)
+{
+    using A = field_detail::TypeOf<Path...>;
+    static_assert(std::is_array_v<A> && std::extent_v<A> <= UINT8_MAX);
+    return field_detail::integerField<field_detail::ClassOf<Path...>, std::remove_extent_t<A>>(
+        key, field_detail::memberAt<Path...>, FieldRead::Clamp, {low, high}, value, 0,
+        static_cast<uint8_t>(std::extent_v<A>));
+}
+
+// An array member of control sources, each the cleared item with the flags
+// byte `flags` by default.
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>>
+switchArrayField(const char* key, uint8_t flags = SwitchDefaults::Plain)
+{
+    using A = field_detail::TypeOf<Path...>;
+    static_assert(std::is_same_v<std::remove_extent_t<A>, SwitchItem>);
+    return {{.key = key,
+             .at = field_detail::memberAt<Path...>,
+             .type = FieldType::Switch,
+             .count = static_cast<uint8_t>(std::extent_v<A>),
+             .value = flags}};
+}
+
 // A control source; its default is the cleared item with the flags byte
 // `flags` (see SwitchDefaults).
-template <auto Member>
-constexpr Field<field_detail::ClassOf<Member>> switchField(const char* key,
-                                                           uint8_t flags = SwitchDefaults::Plain,
-                                                           FieldClear clear = FieldClear::Content)
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>> switchField(const char* key,
+                                                            uint8_t flags = SwitchDefaults::Plain,
+                                                            FieldClear clear = FieldClear::Content)
 {
-    static_assert(std::is_same_v<field_detail::TypeOf<Member>, SwitchItem>);
+    static_assert(std::is_same_v<field_detail::TypeOf<Path...>, SwitchItem>);
     return {{.key = key,
-             .at = field_detail::memberAt<Member>,
+             .at = field_detail::memberAt<Path...>,
              .type = FieldType::Switch,
              .clear = clear,
              .value = flags}};
 }
 
 // A String (or FixedString) text, empty by default.
-template <auto Member>
-constexpr Field<field_detail::ClassOf<Member>> textField(const char* key,
-                                                         FieldClear clear = FieldClear::Content)
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>> textField(const char* key,
+                                                          FieldClear clear = FieldClear::Content)
 {
-    static_assert(std::is_base_of_v<String, field_detail::TypeOf<Member>>);
+    static_assert(std::is_base_of_v<String, field_detail::TypeOf<Path...>>);
     return {
-        {.key = key, .at = field_detail::textAt<Member>, .type = FieldType::Text, .clear = clear}};
+        {.key = key, .at = field_detail::textAt<Path...>, .type = FieldType::Text, .clear = clear}};
 }
 
 // A zero-terminated char array, empty by default; a text from the file is
 // taken when it fits and `accepts` (if given) takes it.
-template <auto Member>
-constexpr Field<field_detail::ClassOf<Member>> charsField(const char* key,
-                                                          bool (*accepts)(const char*) = nullptr,
-                                                          FieldClear clear = FieldClear::Always)
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>> charsField(const char* key,
+                                                           bool (*accepts)(const char*) = nullptr,
+                                                           FieldClear clear = FieldClear::Always)
 {
-    using T = field_detail::TypeOf<Member>;
+    using T = field_detail::TypeOf<Path...>;
     static_assert(std::is_array_v<T> && std::is_same_v<std::remove_extent_t<T>, char>);
     static_assert(sizeof(T) <= UINT8_MAX);
     return {{.key = key,
-             .at = field_detail::memberAt<Member>,
+             .at = field_detail::memberAt<Path...>,
              .type = FieldType::Chars,
              .clear = clear,
              .size = static_cast<uint8_t>(sizeof(T)),
@@ -371,10 +433,13 @@ template <typename Table> constexpr int32_t fieldDefault(const Table& table, con
 
 // --- Clearing and copying (FieldTable.cpp) ---
 
-// The field's value as an integer (integer fields only).
-int32_t fieldValue(const FieldSpec& field, const void* record);
+// The field's value (element `index` of an array) as an integer (integer
+// fields only).
+int32_t fieldValue(const FieldSpec& field, const void* record, int index = 0);
 // Stores `value` in the field (integer fields only), cut to its width.
-void setFieldValue(const FieldSpec& field, void* record, int32_t value);
+void setFieldValue(const FieldSpec& field, void* record, int32_t value, int index = 0);
+// Where element `index` of the field lives.
+void* fieldElement(const FieldSpec& field, const void* record, int index);
 // Sets the field to its default when `full` or its clear kind is Always
 // (Never: left alone; Content: only with `full`).
 void clearField(const FieldSpec& field, void* record, bool full);

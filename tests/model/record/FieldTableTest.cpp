@@ -1,3 +1,4 @@
+#include "model/record/FlightModeFields.h"
 #include "model/record/ModelFields.h"
 #include "model/record/ServoFields.h"
 #include "model/record/VoiceFields.h"
@@ -60,6 +61,11 @@ TEST_F(FieldTableTest, TheDefaultsOfTheRecordTablesAreThoseOfTheirConstructors)
     expectConstructedDefaults<Vario>("Vario", VarioFields);
     expectConstructedDefaults<AudioPlayerSettings>("Audioplay", AudioPlayerFields);
     expectConstructedDefaults<VoiceRecSettings>("VoiceRec", VoiceRecFields);
+    expectConstructedDefaults<FlightMode>("Fl-Mode", FlightModeFields);
+    expectConstructedDefaults<FlightMode>("Fl-Mode aero", AeroFlightModeFields);
+    expectConstructedDefaults<FlightMode>("Fl-Mode heli", HeliFlightModeFields);
+    expectConstructedDefaults<FlightMode>("Fl-Mode copter", CopterFlightModeFields);
+    expectConstructedDefaults<DigitalTrim>("DigiTrim", DigitalTrimFields);
 }
 
 TEST_F(FieldTableTest, NoTableNamesAKeyTwice)
