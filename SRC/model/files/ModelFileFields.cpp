@@ -145,6 +145,19 @@ int writeArrayField(JsonDoc& writer, const FieldSpec& field, const void* record)
     return writer.endMember();
 }
 
+void readControlMember(const FieldSpec& field, SwitchItem* item, JsonObject* section)
+{
+    if (field.read != FieldRead::Strict) {
+        readSwitchMember(section, field.key, item);
+        return;
+    }
+    const String* text = jsonGetString(field.key, section);
+    SwitchItem parsed = *item;
+    if (text && readSwitchItem(text->c_str(), parsed)) {
+        *item = parsed;
+    }
+}
+
 } // namespace
 
 void readField(const FieldSpec& field, void* record, JsonObject* section)
@@ -160,7 +173,7 @@ void readField(const FieldSpec& field, void* record, JsonObject* section)
     void* at = field.at(record);
     switch (field.type) {
     case FieldType::Switch:
-        readSwitchMember(section, field.key, static_cast<SwitchItem*>(at));
+        readControlMember(field, static_cast<SwitchItem*>(at), section);
         return;
     case FieldType::Text:
         readTextMember(section, field.key, static_cast<String*>(at));
@@ -180,7 +193,11 @@ void readField(const FieldSpec& field, void* record, JsonObject* section)
         break;
     }
     if (const int32_t* value = jsonGetInt(field.key, section)) {
-        setFieldValue(field, record, converted(field, *value));
+        if (field.store) {
+            field.store(record, converted(field, *value));
+        } else {
+            setFieldValue(field, record, converted(field, *value));
+        }
     }
 }
 

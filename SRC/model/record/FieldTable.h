@@ -43,6 +43,9 @@ enum class FieldRead : uint8_t
     Clamp, // limited to [low, high]
     Wrap,  // taken as it is, cut to the field's width
     Flag,  // any non-zero value is 1
+    // Control sources: a malformed text leaves the item unchanged (else it
+    // is left cleared).
+    Strict,
 };
 
 // Which clear() resets the field.
@@ -90,6 +93,9 @@ struct FieldSpec
     // Text and Chars: a text the field may take; null takes every text.
     bool (*accepts)(const char* text) = nullptr;
     const FieldHooks* hooks = nullptr; // Custom
+    // Integers: takes a value read from the file in place of the field
+    // (a setter with its side effects); null stores it in the field.
+    void (*store)(void* record, int32_t value) = nullptr;
 
     constexpr bool isInteger() const { return type <= FieldType::UInt32; }
 };
@@ -233,6 +239,21 @@ template <auto Read, auto Write, auto Clear, auto Copy> struct Hooks
         clearHook<Record, Clear>(), copyHook<Record, Copy>()};
 };
 
+template <typename S> struct SetterTraits;
+template <typename C, typename A> struct SetterTraits<void (C::*)(A)>
+{
+    using Class = C;
+    using Arg = A;
+};
+
+// Hands a value read from the file to the record's setter.
+template <auto Setter> void callSetter(void* record, int32_t value)
+{
+    using Traits = SetterTraits<decltype(Setter)>;
+    (static_cast<typename Traits::Class*>(record)->*Setter)(
+        static_cast<typename Traits::Arg>(value));
+}
+
 } // namespace field_detail
 
 // --- Table lines ---
@@ -306,6 +327,26 @@ constexpr Field<field_detail::ClassOf<Member>> elementBitField(const char* key, 
     using T = std::remove_extent_t<field_detail::TypeOf<Member>>;
     return field_detail::integerField<field_detail::ClassOf<Member>, T>(
         key, field_detail::elementAt<Member, Index>, FieldRead::Flag, {0, 1}, on ? 1 : 0, mask);
+}
+
+// An integer limited to [low, high] when read, then handed to `Setter` (a
+// member function taking the value) instead of being stored directly.
+template <auto Member, auto Setter>
+constexpr Field<field_detail::ClassOf<Member>> setterField(const char* key, int32_t low,
+                                                           int32_t high, int32_t value)
+{
+    Field<field_detail::ClassOf<Member>> field = intField<Member>(key, low, high, value);
+    field.store = field_detail::callSetter<Setter>;
+    return field;
+}
+
+// A 0/1 value handed to `Setter` when read.
+template <auto Member, auto Setter>
+constexpr Field<field_detail::ClassOf<Member>> setterFlagField(const char* key, bool on)
+{
+    Field<field_detail::ClassOf<Member>> field = flagField<Member>(key, on);
+    field.store = field_detail::callSetter<Setter>;
+    return field;
 }
 
 // An array member of integers, each limited to [low, high] and `value` by
