@@ -1,4 +1,5 @@
 #include "model/record/FlightModeFields.h"
+#include "model/record/LogicFields.h"
 #include "model/record/ModelFields.h"
 #include "model/record/ServoFields.h"
 #include "model/record/VoiceFields.h"
@@ -66,6 +67,8 @@ TEST_F(FieldTableTest, TheDefaultsOfTheRecordTablesAreThoseOfTheirConstructors)
     expectConstructedDefaults<FlightMode>("Fl-Mode heli", HeliFlightModeFields);
     expectConstructedDefaults<FlightMode>("Fl-Mode copter", CopterFlightModeFields);
     expectConstructedDefaults<DigitalTrim>("DigiTrim", DigitalTrimFields);
+    expectConstructedDefaults<LogicSwitch>("Log-Sw", LogicSwitchFields);
+    expectConstructedDefaults<Sequencer>("Seq", SequencerFields);
 }
 
 TEST_F(FieldTableTest, NoTableNamesAKeyTwice)
