@@ -96,8 +96,6 @@ struct FieldSpec
     // Integers: takes a value read from the file in place of the field
     // (a setter with its side effects); null stores it in the field.
     void (*store)(void* record, int32_t value) = nullptr;
-
-    constexpr bool isInteger() const { return type <= FieldType::UInt32; }
 };
 
 // The fields of a record of type Record; the tables are arrays of these.

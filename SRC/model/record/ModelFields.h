@@ -157,6 +157,7 @@ inline constexpr Field<Model> CommonFields[] = {
     switchField<&Model::flightModeAnnounceSwitch>("FM-Annonc"),
     customField<model_fields::readControlK, model_fields::writeControlK,
                 model_fields::clearControlTypes, model_fields::copyControlTypes>("Control-K"),
+    // Cleared and copied with "Control-K".
     customField<model_fields::readControlL, model_fields::writeControlL>("Control-L"),
     rawField<&Model::clockSensorId>("ClockID", 0),
     rawField<&Model::clockParam>("ClockPar", 0),

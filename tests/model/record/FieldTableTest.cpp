@@ -3,10 +3,12 @@
 #include "model/record/ModelFields.h"
 #include "model/record/ServoFields.h"
 #include "model/record/VoiceFields.h"
+#include "model/system/ConfigFields.h"
 #include "platform/FirmwareHeap.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -71,15 +73,31 @@ TEST_F(FieldTableTest, TheDefaultsOfTheRecordTablesAreThoseOfTheirConstructors)
     expectConstructedDefaults<Sequencer>("Seq", SequencerFields);
 }
 
+template <typename Table> void expectUniqueKeys(const char* name, const Table& table)
+{
+    for (auto first = std::begin(table); first != std::end(table); ++first) {
+        for (auto second = first + 1; second != std::end(table); ++second) {
+            EXPECT_STRNE(first->key, second->key) << name;
+        }
+    }
+}
+
 TEST_F(FieldTableTest, NoTableNamesAKeyTwice)
 {
     for (const NamedTable& table : modelTables) {
-        for (size_t i = 0; i < table.fields.size(); ++i) {
-            for (size_t k = i + 1; k < table.fields.size(); ++k) {
-                EXPECT_STRNE(table.fields[i].key, table.fields[k].key) << table.name;
-            }
-        }
+        expectUniqueKeys(table.name, table.fields);
     }
+    expectUniqueKeys("Servo", ServoFields);
+    expectUniqueKeys("Voice", VoiceSettingsFields);
+    expectUniqueKeys("Vario setting", VarioSettingFields);
+    expectUniqueKeys("Vario", VarioFields);
+    expectUniqueKeys("Audioplay", AudioPlayerFields);
+    expectUniqueKeys("VoiceRec", VoiceRecFields);
+    expectUniqueKeys("Fl-Mode", FlightModeFields);
+    expectUniqueKeys("DigiTrim", DigitalTrimFields);
+    expectUniqueKeys("Log-Sw", LogicSwitchFields);
+    expectUniqueKeys("Seq", SequencerFields);
+    expectUniqueKeys("Config", ConfigFields);
 }
 
 // A value in some bits of a word leaves the other bits alone.
