@@ -16,6 +16,7 @@
 #include "gui/widgets/Spacer.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
+#include "model/record/ModelFields.h"
 #include "model/system/Config.h"
 #include "platform/Locale.h"
 
@@ -26,8 +27,9 @@ namespace {
 
 constexpr int HelpPage = 71;
 constexpr uint8_t LabelPadding = 10;
-constexpr int32_t MixLimit = 100;
-constexpr int32_t MixDefault = 50;
+// The swash mixes share one range and default.
+constexpr FieldRange MixRange = fieldRange(HeliFields, "Swash-Aileron");
+constexpr int32_t MixDefault = fieldDefault(HeliFields, "Swash-Aileron");
 constexpr int32_t RingMin = 50;
 constexpr int32_t RingMax = 150;
 constexpr int32_t RingDefault = 100;
@@ -91,8 +93,8 @@ void SwashMixForm::buildRows()
         const ModelFunction* function = model_->findFunction(MixRows[i].functionId);
         const char* label =
             function ? function->label.c_str() : appLocale().text(MixRows[i].text).c_str();
-        mixBoxes_[i] =
-            addValueRow(label, -MixLimit, MixLimit, MixDefault, model_->swashMix[i], nullptr);
+        mixBoxes_[i] = addValueRow(label, MixRange.low, MixRange.high, MixDefault,
+                                   model_->swashMix[i], nullptr);
     }
     addChild(new Spacer(-1, 8));
 

@@ -19,6 +19,7 @@
 #include "mainmenu/model/ServoAssignForm.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
+#include "model/record/ModelFields.h"
 #include "model/system/Config.h"
 #include "model/system/UiNotifier.h"
 #include "platform/Locale.h"
@@ -42,6 +43,14 @@ constexpr uint8_t LabelPadding = 10;
 
 // Help pages by model type 1..4.
 constexpr uint8_t HelpPages[] = {9, 10, 12, 11};
+
+// Value ranges of the model file's fields.
+constexpr FieldRange MotorRange = fieldRange(AeroFields, "Motor-Count");
+constexpr FieldRange AirbrakeRange = fieldRange(AeroFields, "Airbrake-Servos");
+constexpr FieldRange GearRange = fieldRange(AeroFields, "Gear-Servos");
+constexpr FieldRange AngleRange = fieldRange(HeliFields, "Servo-Angle");
+constexpr FieldRange RotationRange = fieldRange(HeliFields, "Servo-Rotation");
+constexpr FieldRange LeverRange = fieldRange(HeliFields, "Lever-Lengths");
 
 constexpr Model::GlobalOption GyroOptions[] = {Model::OptGyro1, Model::OptGyro2, Model::OptGyro3};
 
@@ -261,9 +270,12 @@ void BasicPropsForm::buildAero(Frame* panel)
 
     addSpacer();
     Frame* counts = addPanel();
-    motorBox = addNumberRow(counts, TextId::EngineCount, 0, 4, model_->motorCount);
-    airbrakeBox = addNumberRow(counts, TextId::AirbrakeServos, 0, 2, model_->airbrakeServoCount);
-    gearBox = addNumberRow(counts, TextId::GearServos, 0, 4, model_->gearServoCount);
+    motorBox = addNumberRow(counts, TextId::EngineCount, MotorRange.low, MotorRange.high,
+                            model_->motorCount);
+    airbrakeBox = addNumberRow(counts, TextId::AirbrakeServos, AirbrakeRange.low,
+                               AirbrakeRange.high, model_->airbrakeServoCount);
+    gearBox = addNumberRow(counts, TextId::GearServos, GearRange.low, GearRange.high,
+                           model_->gearServoCount);
     for (int g = 0; g < GyroRows; ++g) {
         gyroRow(counts, g, &gyroRows[g]);
     }
@@ -288,12 +300,14 @@ void BasicPropsForm::buildHeli()
     Row* angles = new Row();
     angleLabel = label(appLocale().text(TextId::Angle).c_str());
     angles->addChild(angleLabel, -1);
-    angleBox = new Intbox(30, 150, model_->servoAngle, 1, 4, &degrees_, fontForRole(0));
+    angleBox = new Intbox(AngleRange.low, AngleRange.high, model_->servoAngle, 1, 4, &degrees_,
+                          fontForRole(0));
     watch(angleBox);
     angles->addChild(angleBox, -1);
     angles->addChild(new Spacer(-1, -1), -1);
     angles->addChild(label(appLocale().text(TextId::Rotation).c_str()), -1);
-    rotationBox = new Intbox(-90, 90, model_->servoRotation, 1, 4, &degrees_, fontForRole(0));
+    rotationBox = new Intbox(RotationRange.low, RotationRange.high, model_->servoRotation, 1, 4,
+                             &degrees_, fontForRole(0));
     watch(rotationBox);
     angles->addChild(rotationBox, -1);
     swash->addChild(angles);
@@ -306,8 +320,8 @@ void BasicPropsForm::buildHeli()
     levers->addChild(leverLabel);
     Row* leverBoxRow = new Row();
     for (int i = 0; i < LeverCount; ++i) {
-        leverBoxes[i] =
-            new Intbox(0, 125, model_->leverLengths[i], 1, 4, &percent_, fontForRole(0));
+        leverBoxes[i] = new Intbox(LeverRange.low, LeverRange.high, model_->leverLengths[i], 1, 4,
+                                   &percent_, fontForRole(0));
         leverBoxes[i]->flags |= FlagStretch;
         watch(leverBoxes[i]);
         leverBoxRow->addChild(leverBoxes[i], -1);
@@ -338,14 +352,16 @@ void BasicPropsForm::buildCopter()
     for (int g = 0; g < GyroRows; ++g) {
         gyroRow(tuning, g, &gyroRows[g]);
     }
-    gearBox = addNumberRow(tuning, TextId::GearServos, 0, 4, model_->gearServoCount);
+    gearBox = addNumberRow(tuning, TextId::GearServos, GearRange.low, GearRange.high,
+                           model_->gearServoCount);
 }
 
 void BasicPropsForm::buildGeneral()
 {
     addSpacer();
     Frame* panel = addPanel();
-    motorBox = addNumberRow(panel, TextId::EngineCount, 0, 4, model_->motorCount);
+    motorBox = addNumberRow(panel, TextId::EngineCount, MotorRange.low, MotorRange.high,
+                            model_->motorCount);
     motorTypeBox = addChoiceRow(panel, TextId::MotorType, motorTypeItems_, 2,
                                 (model_->modelFlags & Model::FlagSingleMotorDirection) ? 0 : 1);
 }

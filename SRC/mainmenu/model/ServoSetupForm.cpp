@@ -21,6 +21,7 @@
 #include "mainmenu/model/ServoDetailForm.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
+#include "model/record/ServoFields.h"
 #include "model/system/Config.h"
 #include "platform/Locale.h"
 
@@ -33,7 +34,7 @@ constexpr uint8_t LivePadding = 10;
 constexpr int16_t LiveBoxWidth = 300;
 constexpr int32_t LiveLimit = 150;
 constexpr int BoxDigits = 4;
-constexpr int32_t DelayMax = 100;
+constexpr int32_t DelayMax = fieldRange(ServoFields, "Delay-Positive").high;
 constexpr int32_t UnitsPerPercent = 40;
 constexpr int32_t FollowThreshold = 10; // percent past the subtrim
 constexpr uint8_t ListPadding = 5;
@@ -48,10 +49,20 @@ struct ValueRowSpec
     int32_t max;
     int32_t value;
 };
+// A row with the range and default of the servo field `key`.
+constexpr ValueRowSpec fieldRow(TextId text, const char* key)
+{
+    const FieldRange range = fieldRange(ServoFields, key);
+    return {text, range.low, range.high, fieldDefault(ServoFields, key)};
+}
+// The limits offer less than the file takes (+-200).
+constexpr int32_t LimitMax = 150;
 constexpr ValueRowSpec ValueRows[ServoSetupForm::ValueBoxCount] = {
-    {TextId::Subtrim, -200, 200, 0},           {TextId::MaxPositive, 0, 150, 100},
-    {TextId::MaxNegative, -150, 0, -100},      {TextId::MaxPositiveLimit, 0, 150, 125},
-    {TextId::MaxNegativeLimit, -150, 0, -125},
+    fieldRow(TextId::Subtrim, "Middle"),
+    fieldRow(TextId::MaxPositive, "Max-Positive"),
+    fieldRow(TextId::MaxNegative, "Max-Negative"),
+    {TextId::MaxPositiveLimit, 0, LimitMax, fieldDefault(ServoFields, "Max-Positive-Limit")},
+    {TextId::MaxNegativeLimit, -LimitMax, 0, fieldDefault(ServoFields, "Max-Negative-Limit")},
 };
 
 // The servo record's field behind each value box, in ValueBox order.

@@ -1,9 +1,11 @@
 // Config.jsn: reading and writing the system settings.
 #include "model/files/ConfigFile.h"
 
+#include "model/files/ModelFileFields.h"
 #include "model/files/SoundCueFiles.h"
 #include "model/system/BluetoothServices.h"
 #include "model/system/Config.h"
+#include "model/system/ConfigFields.h"
 #include "model/system/SystemStatus.h"
 #include "platform/FileLayer.h"
 #include "platform/JsonDoc.h"
@@ -14,7 +16,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <span>
 
 namespace {
 
@@ -26,236 +27,47 @@ constexpr size_t MaxModelFileName = Config::ModelFileSize - 2;
 constexpr size_t MaxSystemSoundName = Config::FileNameSize - 1;
 constexpr int FirstPowerLedSetting = 4;
 constexpr int PowerLedSettingCount = 4;
-constexpr int32_t MaxControlType = 9;
-constexpr int32_t MaxByte = 255;
 
-// An integer key: its value clamped to low..high, or for a boolean any
-// non-zero value taken as 1, handed to store.
-struct IntegerKey
+// The text of a string member, or null.
+const char* textMember(JsonObject* members, const char* key)
 {
-    const char* key;
-    int32_t low;
-    int32_t high;
-    bool boolean;
-    void (*store)(Config& config, int32_t value);
-};
-
-constexpr IntegerKey clamped(const char* key, int32_t low, int32_t high,
-                             void (*store)(Config&, int32_t))
-{
-    return {key, low, high, false, store};
+    const String* found = jsonGetString(key, members);
+    return found ? found->c_str() : nullptr;
 }
 
-constexpr IntegerKey boolean(const char* key, void (*store)(Config&, int32_t))
+// An integer member clamped to [low, high] into *value; false when absent.
+bool clampedMember(JsonObject* members, const char* key, int32_t low, int32_t high, int32_t* value)
 {
-    return {key, 0, 1, true, store};
+    const int32_t* found = jsonGetInt(key, members);
+    if (!found) {
+        return false;
+    }
+    *value = constrainInt(*found, low, high);
+    return true;
 }
 
-uint8_t toByte(int32_t value)
+void readNames(Config& config, JsonObject* members)
 {
-    return static_cast<uint8_t>(value);
-}
-
-int16_t toShort(int32_t value)
-{
-    return static_cast<int16_t>(value);
-}
-
-// The keys from the stick mode to the control types, in reading order:
-// "sound-Enabled" comes after "sound-Volume" so that it has the last word.
-constexpr IntegerKey generalKeys[] = {
-    clamped("transmitter-Mode-No", 0, 3, [](Config& c, int32_t v) { c.setTransmitterMode(v); }),
-    clamped("distance-Feet", 0, 1, [](Config& c, int32_t v) { c.setDistanceFeet(v); }),
-    clamped("temperature-Fahrenheit", 0, 1,
-            [](Config& c, int32_t v) { c.setTemperatureFahrenheit(v); }),
-    clamped("logging-Interval-Type", 0, 3, [](Config& c, int32_t v) { c.setLoggingInterval(v); }),
-    clamped("logging-Status-Type", 0, 2, [](Config& c, int32_t v) { c.setLoggingStatus(v); }),
-    clamped("transmit-Standard-Speed", 0, 1,
-            [](Config& c, int32_t v) { c.setTransmitStandardSpeed(v); }),
-    clamped("sound-Profile", 0, 3, [](Config& c, int32_t v) { c.setSoundProfile(v); }),
-    clamped("sound-Volume", 0, 16, [](Config& c, int32_t v) { c.setVolume(v); }),
-    boolean("sound-Enabled", [](Config& c, int32_t v) { c.soundEnabled = toByte(v); }),
-    boolean("use-User-Menu", [](Config& c, int32_t v) { c.setUseUserMenu(v != 0); }),
-    boolean("rev-Navig", [](Config& c, int32_t v) { c.setReverseNavigation(v != 0); }),
-    boolean("rol-Navig", [](Config& c, int32_t v) { c.setRollNavigation(v != 0); }),
-    clamped("backlight-Intensity", 0, 1000,
-            [](Config& c, int32_t v) { c.setBacklightIntensity(toShort(v)); }),
-    clamped("backlight-Mode", 0, 3, [](Config& c, int32_t v) { c.setBacklightMode(v); }),
-    boolean("backlight-Auto",
-            [](Config& c, int32_t v) { c.setBacklightAuto(v != 0 && !c.serviceMode); }),
-    clamped("color", 0, 22, [](Config& c, int32_t v) { c.setColor(toByte(v)); }),
-    clamped("contrast-Intensity", 0, 1000, [](Config& c, int32_t v) { c.setContrast(toShort(v)); }),
-    clamped("warn-Signal", 0, 3, [](Config& c, int32_t v) { c.setWarnSignal(toShort(v)); }),
-    clamped("warn-Voltage", 325, 410, [](Config& c, int32_t v) { c.setWarnVoltage(toShort(v)); }),
-    clamped("inact", 0, INT16_MAX, [](Config& c, int32_t v) { c.setInactivityTime(toShort(v)); }),
-    clamped("vib1", 0, MaxByte, [](Config& c, int32_t v) { c.vibrationStrength1 = toByte(v); }),
-    clamped("vib2", 0, MaxByte, [](Config& c, int32_t v) { c.vibrationStrength2 = toByte(v); }),
-    // Acts on the RF option bit only; the saved flag stays as it is.
-    boolean("rf900",
-            [](Config&, int32_t v) {
-                SystemState& state = systemState();
-                state.rfOptions = static_cast<uint8_t>(v != 0 ? state.rfOptions | Rf900HighPower
-                                                              : state.rfOptions & ~Rf900HighPower);
-            }),
-    boolean("fast-Start", [](Config& c, int32_t v) { c.setFastStart(v != 0); }),
-    boolean("ChkRx", [](Config& c, int32_t v) { c.setCheckRx(v != 0); }),
-    clamped("PPM-Type", 0, 4, [](Config& c, int32_t v) { c.setPpmType(v); }),
-    clamped("PPMJ-Type", 0, 4, [](Config& c, int32_t v) { c.setPpmjType(v); }),
-    clamped("Control-K", 0, MaxControlType, [](Config& c, int32_t v) { c.setControlKL(v, false); }),
-    clamped("Control-L", 0, MaxControlType, [](Config& c, int32_t v) { c.setControlKL(v, true); }),
-};
-
-constexpr IntegerKey rfPowerKeys[] = {
-    clamped("RF-PW", 0, 3, [](Config& c, int32_t v) { c.setRfPower(v); }),
-};
-
-constexpr IntegerKey volumeKeys[] = {
-    clamped("B-Vol", 0, 100, [](Config& c, int32_t v) { c.setVolumeLevel(Config::VolumeBeep, v); }),
-    clamped("V-Vol", 0, 100,
-            [](Config& c, int32_t v) { c.setVolumeLevel(Config::VolumeVoice, v); }),
-    clamped("P-Vol", 0, 100,
-            [](Config& c, int32_t v) { c.setVolumeLevel(Config::VolumePlayback, v); }),
-};
-
-constexpr IntegerKey optionKeys[] = {
-    boolean("Joy", [](Config& c, int32_t v) { c.joystickMode = toByte(v); }),
-    clamped("Dbg", 0, MaxByte, [](Config& c, int32_t v) { c.debugOptions = toByte(v); }),
-    clamped("NoBindCheck", 0, MaxByte, [](Config& c, int32_t v) { c.noBindCheck = toByte(v); }),
-    clamped("Lim", 0, MaxByte, [](Config& c, int32_t v) { c.cpuLimit = toByte(v); }),
-    clamped("Mic", 0, MaxByte, [](Config& c, int32_t v) { c.microphone = toByte(v); }),
-    boolean("BT", [](Config&, int32_t v) { setBleSettingsFlag(v != 0); }),
-    boolean("PwrLedAuto", [](Config& c, int32_t v) { c.powerLedAuto = toByte(v); }),
-};
-
-// Lookups in the settings object. A key that is absent or of another type
-// gives nothing, so the caller's field keeps its value.
-class SettingsReader
-{
-public:
-    explicit SettingsReader(JsonObject* members) : members_(members) {}
-
-    JsonObject* members() const { return members_; }
-
-    void integers(Config& config, std::span<const IntegerKey> keys) const
-    {
-        for (const IntegerKey& key : keys) {
-            if (const int32_t* found = jsonGetInt(key.key, members_)) {
-                int32_t value = key.boolean ? (*found != 0 ? 1 : 0) : *found;
-                clampInPlace(&value, key.low, key.high);
-                key.store(config, value);
-            }
-        }
-    }
-
-    // The text of a string member, or null.
-    const char* text(const char* key) const
-    {
-        const String* found = jsonGetString(key, members_);
-        return found ? found->c_str() : nullptr;
-    }
-
-    // Each of the first `count` elements that is an integer, clamped, handed
-    // to store with its index.
-    template <class Store>
-    void integerArray(const char* key, int count, int32_t low, int32_t high, Store store) const
-    {
-        JsonArray* array = jsonGetArray(key, members_);
-        for (int i = 0; array && i < count; ++i) {
-            if (const int32_t* found = jsonArrayInt(i, array)) {
-                int32_t value = *found;
-                clampInPlace(&value, low, high);
-                store(i, value);
-            }
-        }
-    }
-
-    // A control in its text form; text that does not parse keeps the item.
-    void switchItem(const char* key, SwitchItem* item) const
-    {
-        SwitchItem parsed = *item;
-        if (readSwitchItem(text(key), parsed)) {
-            *item = parsed;
-        }
-    }
-
-private:
-    JsonObject* members_;
-};
-
-void readNames(Config& config, const SettingsReader& in)
-{
-    const char* userName = in.text("user-Name");
+    const char* userName = textMember(members, "user-Name");
     if (userName && std::strlen(userName) <= MaxUserName) {
         config.userName.assign(userName);
     }
     // A name that is no plain model file name is taken as none.
-    const char* modelFile = in.text("model-File");
+    const char* modelFile = textMember(members, "model-File");
     if (modelFile && std::strlen(modelFile) <= MaxModelFileName) {
         config.setModelFile(modelFile);
     }
-    const char* language = in.text("language");
+    const char* language = textMember(members, "language");
     String code(language ? language : "en");
     config.setLanguage(&code);
 }
 
-void readControlTypes(Config& config, const SettingsReader& in)
+void readSettings(Config& config, JsonObject* members)
 {
-    in.integerArray("Control-P", Config::ProportionalTypeCount, 0, MaxControlType,
-                    [&config](int i, int32_t v) { config.proportionalTypes[i] = v; });
-    in.integerArray("Control-T", Config::SwitchTypeCount, 0, MaxControlType,
-                    [&config](int i, int32_t v) { config.switchTypes[i] = v; });
-    in.integerArray("LastControls", Config::LastControlCount, 0, MaxControlType,
-                    [&config](int i, int32_t v) { config.lastControls[i] = v; });
-}
-
-// Names in order while the elements are strings; a name too long for its
-// slot leaves the slot alone.
-void readSystemSounds(Config& config, const SettingsReader& in)
-{
-    JsonArray* names = jsonGetArray("System-Sound", in.members());
-    for (int i = 0; i < Config::SystemSoundCount; ++i) {
-        const String* name = jsonArrayString(i, names);
-        if (!name) {
-            break;
-        }
-        if (name->length() <= MaxSystemSoundName) {
-            std::strcpy(config.systemSoundNames[i], name->c_str());
-        }
-    }
-}
-
-void readVolumeControls(Config& config, const SettingsReader& in)
-{
-    in.switchItem("M-Vol-Ctrl", &config.masterVolumeControl);
-    in.switchItem("V-Vol-Ctrl", &config.voiceVolumeControl);
-    in.switchItem("B-Vol-Ctrl", &config.beepVolumeControl);
-    in.switchItem("P-Vol-Ctrl", &config.playbackVolumeControl);
-    in.switchItem("P-Stop-Ctrl", &config.playbackStopControl);
-    config.playbackStopped =
-        config.playbackStopControl.isAssigned() && config.playbackStopControl.value() > 0 ? 1 : 0;
-}
-
-void readPowerLed(Config& config, const SettingsReader& in)
-{
-    in.integerArray("PwrLed", PowerLedSettingCount, 0, MaxByte, [&config](int i, int32_t v) {
-        config.powerLedParams.set(FirstPowerLedSetting + i, toByte(v));
-    });
-}
-
-void readSettings(Config& config, const SettingsReader& in)
-{
-    readNames(config, in);
-    in.integers(config, generalKeys);
-    readControlTypes(config, in);
-    in.integers(config, rfPowerKeys);
-    in.switchItem("Screen", &config.screenshotControl);
-    readSystemSounds(config, in);
-    readVolumeControls(config, in);
-    in.integers(config, volumeKeys);
+    readNames(config, members);
+    readFields(ConfigFields, config, members);
     config.applyVolumeControls();
-    in.integers(config, optionKeys);
-    readPowerLed(config, in);
-    config.voiceCommands.readConfig(in.members());
+    config.voiceCommands.readConfig(members);
 }
 
 // The settings' types of the controls over the table's defaults; 8 keeps a
@@ -281,54 +93,156 @@ bool isCjkCode(const char* code)
     return std::strncmp(code, "zh", 2) == 0 || std::strncmp(code, "jp", 2) == 0;
 }
 
-// --- Writing ---
-
-struct IntegerMember
+// The whole file; the writer's latched result.
+int writeSettings(JsonDoc& writer, const Config& c)
 {
-    const char* key;
-    int32_t value;
-};
-
-void writeText(JsonDoc& writer, const char* key, const char* text)
-{
-    writer.writeKey(key);
-    writer.writeString(text);
-    writer.endMember();
+    writer.beginObject();
+    writeTextMember(writer, "user-Name", c.userName.c_str());
+    writeTextMember(writer, "version", ConfigFileVersion);
+    writeTextMember(writer, "build", FileBuild);
+    writeIntMember(writer, "hw", FileHardware);
+    writeTextMember(writer, "model-File", c.modelFile);
+    writeTextMember(writer, "language", c.languageCode);
+    writeFields(writer, ConfigFields, c);
+    c.voiceCommands.writeConfig(writer);
+    writer.endObject();
+    return writer.close();
 }
 
-void writeInteger(JsonDoc& writer, const char* key, int32_t value)
+} // namespace
+
+namespace config_fields {
+
+void readNothing(Config&, JsonObject*) {}
+
+int writeNothing(JsonDoc& writer, const Config&)
 {
-    writer.writeKey(key);
-    writer.writeInt(value);
-    writer.endMember();
+    return writer.result();
 }
 
-void writeIntegers(JsonDoc& writer, std::span<const IntegerMember> members)
+int writeTimeOffset(JsonDoc& writer, const Config&)
 {
-    for (const IntegerMember& member : members) {
-        writeInteger(writer, member.key, member.value);
+    return writeIntMember(writer, "time-Offset", FileTimeOffset);
+}
+
+int writeFontInstalled(JsonDoc& writer, const Config& config)
+{
+    return writeIntMember(writer, "FontInst", config.cjkFontInstalled);
+}
+
+void readControlK(Config& config, JsonObject* members)
+{
+    int32_t type = 0;
+    if (clampedMember(members, "Control-K", 0, MaxControlType, &type)) {
+        config.setControlKL(type, false);
     }
 }
 
-void writeIntegerArray(JsonDoc& writer, const char* key, std::span<const int32_t> values)
+void readControlL(Config& config, JsonObject* members)
 {
-    writer.writeKey(key);
-    writer.beginArray();
-    for (int32_t value : values) {
-        writer.writeInt(value);
+    int32_t type = 0;
+    if (clampedMember(members, "Control-L", 0, MaxControlType, &type)) {
+        config.setControlKL(type, true);
     }
-    writer.endArray();
-    writer.endMember();
 }
 
-void writeControl(JsonDoc& writer, const char* key, const SwitchItem& item)
+void readBacklightAuto(Config& config, JsonObject* members)
 {
-    writer.writeKey(key);
-    writeSwitchItem(writer, item);
-    writer.endMember();
+    int32_t on = 0;
+    if (clampedMember(members, "backlight-Auto", INT32_MIN, INT32_MAX, &on)) {
+        config.setBacklightAuto(on != 0 && !config.serviceMode);
+    }
 }
 
-void writeSystemSounds(JsonDoc& writer, const Config& config)
+int writeBacklightAuto(JsonDoc& writer, const Config& config)
+{
+    return writeIntMember(writer, "backlight-Auto", config.backlightAutomatic);
+}
+
+void readRf900(Config&, JsonObject* members)
+{
+    int32_t on = 0;
+    if (clampedMember(members, "rf900", INT32_MIN, INT32_MAX, &on)) {
+        SystemState& state = systemState();
+        state.rfOptions = static_cast<uint8_t>(on != 0 ? state.rfOptions | Rf900HighPower
+                                                       : state.rfOptions & ~Rf900HighPower);
+    }
+}
+
+int writeRf900(JsonDoc& writer, const Config& config)
+{
+    return writeIntMember(writer, "rf900", config.rf900HighPower);
+}
+
+void readPlaybackStop(Config& config, JsonObject* members)
+{
+    SwitchItem parsed = config.playbackStopControl;
+    if (readSwitchItem(textMember(members, "P-Stop-Ctrl"), parsed)) {
+        config.playbackStopControl = parsed;
+    }
+    config.playbackStopped =
+        config.playbackStopControl.isAssigned() && config.playbackStopControl.value() > 0 ? 1 : 0;
+}
+
+int writePlaybackStop(JsonDoc& writer, const Config& config)
+{
+    return writeSwitchMember(writer, "P-Stop-Ctrl", config.playbackStopControl);
+}
+
+namespace {
+
+// The member of each volume kind.
+const char* volumeKey(int kind)
+{
+    switch (kind) {
+    case Config::VolumeBeep:
+        return "B-Vol";
+    case Config::VolumeVoice:
+        return "V-Vol";
+    default:
+        return "P-Vol";
+    }
+}
+
+} // namespace
+
+template <int Kind> void readVolume(Config& config, JsonObject* members)
+{
+    const FieldRange range = findField(ConfigFields, volumeKey(Kind)).range;
+    int32_t level = 0;
+    if (clampedMember(members, volumeKey(Kind), range.low, range.high, &level)) {
+        config.setVolumeLevel(Kind, level);
+    }
+}
+
+template <int Kind> int writeVolume(JsonDoc& writer, const Config& config)
+{
+    return writeIntMember(writer, volumeKey(Kind), config.volumeLevel(Kind));
+}
+
+template void readVolume<Config::VolumeBeep>(Config&, JsonObject*);
+template void readVolume<Config::VolumeVoice>(Config&, JsonObject*);
+template void readVolume<Config::VolumePlayback>(Config&, JsonObject*);
+template int writeVolume<Config::VolumeBeep>(JsonDoc&, const Config&);
+template int writeVolume<Config::VolumeVoice>(JsonDoc&, const Config&);
+template int writeVolume<Config::VolumePlayback>(JsonDoc&, const Config&);
+
+// A name too long for its slot leaves the slot alone.
+void readSystemSounds(Config& config, JsonObject* members)
+{
+    JsonArray* names = jsonGetArray("System-Sound", members);
+    for (int i = 0; i < Config::SystemSoundCount; ++i) {
+        const String* name = jsonArrayString(i, names);
+        if (!name) {
+            break;
+        }
+        if (name->length() <= MaxSystemSoundName) {
+            std::strcpy(config.systemSoundNames[i], name->c_str());
+        }
+    }
+}
+
+int writeSystemSounds(JsonDoc& writer, const Config& config)
 {
     writer.writeKey("System-Sound");
     writer.beginArray();
@@ -336,89 +250,45 @@ void writeSystemSounds(JsonDoc& writer, const Config& config)
         writer.writeString(name);
     }
     writer.endArray();
-    writer.endMember();
+    return writer.endMember();
 }
 
-// The whole file; the writer's latched result.
-int writeSettings(JsonDoc& writer, const Config& c)
+void readBluetooth(Config&, JsonObject* members)
 {
-    writer.beginObject();
-    writeText(writer, "user-Name", c.userName.c_str());
-    writeText(writer, "version", ConfigFileVersion);
-    writeText(writer, "build", FileBuild);
-    writeInteger(writer, "hw", FileHardware);
-    writeText(writer, "model-File", c.modelFile);
-    writeText(writer, "language", c.languageCode);
-    const IntegerMember general[] = {
-        {"transmitter-Mode-No", c.transmitterMode},
-        {"distance-Feet", c.distanceFeet},
-        {"temperature-Fahrenheit", c.temperatureFahrenheit},
-        {"time-Offset", FileTimeOffset},
-        {"logging-Interval-Type", c.loggingInterval},
-        {"logging-Status-Type", c.loggingStatus},
-        {"transmit-Standard-Speed", c.transmitStandardSpeed},
-        {"sound-Profile", c.soundProfile},
-        {"sound-Volume", c.soundVolume},
-        {"sound-Enabled", c.soundEnabled},
-        {"use-User-Menu", c.useUserMenu},
-        {"rev-Navig", c.reverseNavigation},
-        {"rol-Navig", c.rollNavigation},
-        {"ChkRx", c.checkRx},
-        {"backlight-Intensity", c.backlightIntensity},
-        {"backlight-Mode", c.backlightMode},
-        {"backlight-Auto", c.backlightAutomatic},
-        {"color", c.colorScheme},
-        {"contrast-Intensity", c.contrast},
-        {"warn-Signal", c.warningSignal},
-        {"warn-Voltage", c.warningVoltage},
-        {"inact", c.inactivityMinutes},
-        {"vib1", c.vibrationStrength1},
-        {"vib2", c.vibrationStrength2},
-        {"rf900", c.rf900HighPower},
-        {"fast-Start", c.fastStartOn},
-        {"PPM-Type", c.ppmType},
-        {"PPMJ-Type", c.ppmjType},
-    };
-    writeIntegers(writer, general);
-    writeIntegerArray(writer, "Control-P", c.proportionalTypes);
-    writeIntegerArray(writer, "Control-T", c.switchTypes);
-    writeIntegerArray(writer, "LastControls", c.lastControls);
-    writeInteger(writer, "RF-PW", c.rfPower);
-    writeControl(writer, "Screen", c.screenshotControl);
-    writeControl(writer, "M-Vol-Ctrl", c.masterVolumeControl);
-    writeControl(writer, "V-Vol-Ctrl", c.voiceVolumeControl);
-    writeControl(writer, "B-Vol-Ctrl", c.beepVolumeControl);
-    writeControl(writer, "P-Vol-Ctrl", c.playbackVolumeControl);
-    writeControl(writer, "P-Stop-Ctrl", c.playbackStopControl);
-    const IntegerMember volumes[] = {
-        {"B-Vol", c.beepVolume},
-        {"V-Vol", c.voiceVolume},
-        {"P-Vol", c.playbackVolume},
-    };
-    writeIntegers(writer, volumes);
-    writeSystemSounds(writer, c);
-    const IntegerMember options[] = {
-        {"Joy", c.joystickMode},
-        {"Mic", c.microphone},
-        {"BT", bleSettingsFlag() || bleConfigEnabled() ? 1 : 0},
-        {"Dbg", c.debugOptions},
-        {"FontInst", c.cjkFontInstalled},
-        {"NoBindCheck", c.noBindCheck},
-        {"Lim", c.cpuLimit},
-        {"PwrLedAuto", c.powerLedAuto},
-    };
-    writeIntegers(writer, options);
-    int32_t powerLed[PowerLedSettingCount];
-    for (int i = 0; i < PowerLedSettingCount; ++i) {
-        powerLed[i] = c.powerLedParams[FirstPowerLedSetting + i].value;
+    int32_t on = 0;
+    if (clampedMember(members, "BT", INT32_MIN, INT32_MAX, &on)) {
+        setBleSettingsFlag(on != 0);
     }
-    writeIntegerArray(writer, "PwrLed", powerLed);
-    c.voiceCommands.writeConfig(writer);
-    writer.endObject();
-    return writer.close();
 }
 
-} // namespace
+int writeBluetooth(JsonDoc& writer, const Config&)
+{
+    return writeIntMember(writer, "BT", bleSettingsFlag() || bleConfigEnabled() ? 1 : 0);
+}
+
+void readPowerLed(Config& config, JsonObject* members)
+{
+    JsonArray* values = jsonGetArray("PwrLed", members);
+    for (int i = 0; values && i < PowerLedSettingCount; ++i) {
+        if (const int32_t* value = jsonArrayInt(i, values)) {
+            config.powerLedParams.set(FirstPowerLedSetting + i,
+                                      static_cast<uint8_t>(constrainInt(*value, 0, MaxByte)));
+        }
+    }
+}
+
+int writePowerLed(JsonDoc& writer, const Config& config)
+{
+    writer.writeKey("PwrLed");
+    writer.beginArray();
+    for (int i = 0; i < PowerLedSettingCount; ++i) {
+        writer.writeInt(config.powerLedParams[FirstPowerLedSetting + i].value);
+    }
+    writer.endArray();
+    return writer.endMember();
+}
+
+} // namespace config_fields
 
 int Config::load()
 {
@@ -433,7 +303,7 @@ int Config::load()
     if (!members) {
         return ResultConfigOpenFailed;
     }
-    readSettings(*this, SettingsReader(members));
+    readSettings(*this, members);
     loadTimerCueLists(*this);
     applyControlTypes(*this);
     if (!cjkFontInstalled && isCjkCode(languageCode)) {

@@ -1,14 +1,15 @@
 #include "model/files/ModelFileCommon.h"
 
 #include "model/files/ModelFileFields.h"
-#include "model/record/Model.h"
+#include "model/record/ModelFields.h"
 #include "model/system/Config.h"
+#include "platform/Locale.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
-constexpr int ControlTypeMaximum = 9;
 constexpr int SkControlIndex = 18;
 constexpr int SlControlIndex = 19;
 constexpr int32_t MillisecondsPerSecond = 1000;
@@ -30,6 +31,25 @@ uint64_t millisecondsFrom(int32_t value, int32_t scale)
     return value < 0 ? 0 : static_cast<uint64_t>(value) * static_cast<uint64_t>(scale);
 }
 
+int32_t modelTimeSeconds(const Model& model)
+{
+    const uint64_t seconds = model.modelTime / MillisecondsPerSecond;
+    return seconds > INT32_MAX ? INT32_MAX : static_cast<int32_t>(seconds);
+}
+
+void readControlType(JsonObject* section, const char* key, int controlIndex, int32_t* field)
+{
+    if (!readClampedMember(section, key, 0, model_fields::MaxControlType, field)) {
+        return;
+    }
+    // An absent control keeps its type.
+    appConfig().controls.setType(controlIndex, *field);
+}
+
+} // namespace
+
+namespace model_fields {
+
 void readModelTime(Model& model, JsonObject* section)
 {
     int32_t value = 0;
@@ -40,6 +60,21 @@ void readModelTime(Model& model, JsonObject* section)
     if (readIntMember(section, "Model-Time", &value)) {
         model.modelTime = millisecondsFrom(value, 1);
     }
+}
+
+int writeModelTime(JsonDoc& writer, const Model& model)
+{
+    return writeIntMember(writer, "Model-Time2", modelTimeSeconds(model));
+}
+
+void clearModelTime(Model& model, bool)
+{
+    model.modelTime = 0;
+}
+
+void copyModelTime(Model& to, const Model& from)
+{
+    to.modelTime = from.modelTime;
 }
 
 void readGlobalTrims(Model& model, JsonObject* section)
@@ -54,21 +89,194 @@ void readGlobalTrims(Model& model, JsonObject* section)
     }
 }
 
-void readOptionFlag(Model& model, JsonObject* section, const char* key, Model::GlobalOption option)
+int writeGlobalTrims(JsonDoc& writer, const Model& model)
 {
-    bool on = false;
-    if (readFlagMember(section, key, &on)) {
-        model.setGlobalOption(option, on);
+    writer.writeKey("G-Trims");
+    writer.beginArray();
+    for (uint8_t trim : model.globalTrims) {
+        writer.writeInt(trim != 0 ? 1 : 0);
+    }
+    writer.endArray();
+    return writer.endMember();
+}
+
+void clearGlobalTrims(Model& model, bool)
+{
+    std::memset(model.globalTrims, 1, sizeof model.globalTrims);
+}
+
+void copyGlobalTrims(Model& to, const Model& from)
+{
+    std::memcpy(to.globalTrims, from.globalTrims, sizeof to.globalTrims);
+}
+
+void readMorseFiles(Model& model, JsonObject* section)
+{
+    JsonArray* files = jsonGetArray("Alrm-Morse-Files", section);
+    for (int letter = 0; letter < Model::MorseLetters; ++letter) {
+        JsonArray* entry = jsonArrayArray(letter, files);
+        if (!entry) {
+            return;
+        }
+        copyTextIfFits(model.morseFiles[letter], jsonArrayString(0, entry));
+        if (const int32_t* enabled = jsonArrayInt(1, entry)) {
+            const uint32_t bit = 1u << letter;
+            model.morseEnabled =
+                *enabled != 0 ? (model.morseEnabled | bit) : (model.morseEnabled & ~bit);
+        }
     }
 }
 
-void readControlType(JsonObject* section, const char* key, int controlIndex, int32_t* field)
+int writeMorseFiles(JsonDoc& writer, const Model& model)
 {
-    if (!readClampedMember(section, key, 0, ControlTypeMaximum, field)) {
+    writer.writeKey("Alrm-Morse-Files");
+    writer.beginArray();
+    for (int letter = 0; letter < Model::MorseLetters; ++letter) {
+        writer.beginArray();
+        writer.writeString(model.morseFiles[letter]);
+        writer.writeInt((model.morseEnabled >> letter) & 1u);
+        writer.endArray();
+    }
+    writer.endArray();
+    return writer.endMember();
+}
+
+void clearMorseFiles(Model& model, bool)
+{
+    for (int i = 0; i < Model::MorseLetters; ++i) {
+        // The default files of the letters A..Z are consecutive texts.
+        setCharField(model.morseFiles[i], Locale::builtinText(textIdAfter(TextId::AltitudeWav, i)));
+    }
+    model.morseEnabled = Model::AllMorseLetters;
+}
+
+void copyMorseFiles(Model& to, const Model& from)
+{
+    std::memcpy(to.morseFiles, from.morseFiles, sizeof to.morseFiles);
+    to.morseEnabled = from.morseEnabled;
+}
+
+void readTrainerSwitches(Model& model, JsonObject* section)
+{
+    JsonArray* entries = jsonGetArray("Tr-Switches", section);
+    const int32_t channelLimit = appConfig().channelCount;
+    for (int i = 0; i < Model::TrainerSwitches; ++i) {
+        JsonArray* entry = jsonArrayArray(i, entries);
+        if (!entry) {
+            return;
+        }
+        TrainerSwitch& trainer = model.trainerSwitches[i];
+        if (const String* source = jsonArrayString(0, entry)) {
+            readSwitchItem(source->c_str(), trainer.control);
+        }
+        if (const int32_t* enabled = jsonArrayInt(1, entry)) {
+            trainer.enabled = *enabled != 0 ? 1 : 0;
+        }
+        if (const int32_t* channel = jsonArrayInt(2, entry)) {
+            trainer.channel = static_cast<int8_t>(constrainInt(*channel, INT8_MIN, channelLimit));
+        }
+    }
+}
+
+int writeTrainerSwitches(JsonDoc& writer, const Model& model)
+{
+    writer.writeKey("Tr-Switches");
+    writer.beginArray();
+    for (const TrainerSwitch& trainer : model.trainerSwitches) {
+        writer.beginArray();
+        writeSwitchItem(writer, trainer.control);
+        writer.writeInt(trainer.enabled != 0 ? 1 : 0);
+        writer.writeInt(trainer.channel);
+        writer.endArray();
+    }
+    writer.endArray();
+    return writer.endMember();
+}
+
+void clearTrainerSwitches(Model& model, bool full)
+{
+    if (!full) {
         return;
     }
-    // An absent control keeps its type.
-    appConfig().controls.setType(controlIndex, *field);
+    for (TrainerSwitch& trainer : model.trainerSwitches) {
+        trainer = TrainerSwitch();
+    }
+}
+
+void copyTrainerSwitches(Model& to, const Model& from)
+{
+    std::memcpy(to.trainerSwitches, from.trainerSwitches, sizeof to.trainerSwitches);
+}
+
+void readSaveControls(Model& model, JsonObject* section)
+{
+    JsonArray* sources = jsonGetArray("Save-Ctrl", section);
+    for (int i = 0; i < Model::SaveControls; ++i) {
+        const String* source = jsonArrayString(i, sources);
+        if (!source) {
+            return;
+        }
+        readSwitchItem(source->c_str(), model.saveControls[i]);
+    }
+}
+
+int writeSaveControls(JsonDoc& writer, const Model& model)
+{
+    writer.writeKey("Save-Ctrl");
+    writer.beginArray();
+    for (const SwitchItem& source : model.saveControls) {
+        writeSwitchItem(writer, source);
+    }
+    writer.endArray();
+    return writer.endMember();
+}
+
+void clearSaveControls(Model& model, bool full)
+{
+    if (!full) {
+        return;
+    }
+    for (SwitchItem& control : model.saveControls) {
+        control = SwitchItem();
+    }
+}
+
+void copySaveControls(Model& to, const Model& from)
+{
+    std::memcpy(to.saveControls, from.saveControls, sizeof to.saveControls);
+}
+
+void readControlK(Model& model, JsonObject* section)
+{
+    readControlType(section, "Control-K", SkControlIndex, &model.controlKType);
+}
+
+void readControlL(Model& model, JsonObject* section)
+{
+    readControlType(section, "Control-L", SlControlIndex, &model.controlLType);
+}
+
+int writeControlK(JsonDoc& writer, const Model& model)
+{
+    return writeIntMember(writer, "Control-K", model.controlKType);
+}
+
+int writeControlL(JsonDoc& writer, const Model& model)
+{
+    return writeIntMember(writer, "Control-L", model.controlLType);
+}
+
+void clearControlTypes(Model& model, bool)
+{
+    const Config& config = appConfig();
+    model.controlKType = config.controlKL(false);
+    model.controlLType = config.controlKL(true);
+}
+
+void copyControlTypes(Model& to, const Model& from)
+{
+    to.controlKType = from.controlKType;
+    to.controlLType = from.controlLType;
 }
 
 void readRcSwitch(Model& model, JsonObject* section)
@@ -95,108 +303,6 @@ void readRcSwitch(Model& model, JsonObject* section)
     model.rcSwitchOption = option ? static_cast<uint8_t>(*option & 0xFF) : 0;
 }
 
-void readMorseFiles(Model& model, JsonObject* section)
-{
-    JsonArray* files = jsonGetArray("Alrm-Morse-Files", section);
-    for (int letter = 0; letter < Model::MorseLetters; ++letter) {
-        JsonArray* entry = jsonArrayArray(letter, files);
-        if (!entry) {
-            return;
-        }
-        copyTextIfFits(model.morseFiles[letter], jsonArrayString(0, entry));
-        if (const int32_t* enabled = jsonArrayInt(1, entry)) {
-            const uint32_t bit = 1u << letter;
-            model.morseEnabled =
-                *enabled != 0 ? (model.morseEnabled | bit) : (model.morseEnabled & ~bit);
-        }
-    }
-}
-
-void readTrainerSwitches(Model& model, JsonObject* section)
-{
-    JsonArray* entries = jsonGetArray("Tr-Switches", section);
-    const int32_t channelLimit = appConfig().channelCount;
-    for (int i = 0; i < Model::TrainerSwitches; ++i) {
-        JsonArray* entry = jsonArrayArray(i, entries);
-        if (!entry) {
-            return;
-        }
-        TrainerSwitch& trainer = model.trainerSwitches[i];
-        if (const String* source = jsonArrayString(0, entry)) {
-            readSwitchItem(source->c_str(), trainer.control);
-        }
-        if (const int32_t* enabled = jsonArrayInt(1, entry)) {
-            trainer.enabled = *enabled != 0 ? 1 : 0;
-        }
-        if (const int32_t* channel = jsonArrayInt(2, entry)) {
-            trainer.channel = static_cast<int8_t>(constrainInt(*channel, INT8_MIN, channelLimit));
-        }
-    }
-}
-
-void readSaveControls(Model& model, JsonObject* section)
-{
-    JsonArray* sources = jsonGetArray("Save-Ctrl", section);
-    for (int i = 0; i < Model::SaveControls; ++i) {
-        const String* source = jsonArrayString(i, sources);
-        if (!source) {
-            return;
-        }
-        readSwitchItem(source->c_str(), model.saveControls[i]);
-    }
-}
-
-void writeGlobalTrims(JsonDoc& writer, const Model& model)
-{
-    writer.writeKey("G-Trims");
-    writer.beginArray();
-    for (uint8_t trim : model.globalTrims) {
-        writer.writeInt(trim != 0 ? 1 : 0);
-    }
-    writer.endArray();
-    writer.endMember();
-}
-
-void writeMorseFiles(JsonDoc& writer, const Model& model)
-{
-    writer.writeKey("Alrm-Morse-Files");
-    writer.beginArray();
-    for (int letter = 0; letter < Model::MorseLetters; ++letter) {
-        writer.beginArray();
-        writer.writeString(model.morseFiles[letter]);
-        writer.writeInt((model.morseEnabled >> letter) & 1u);
-        writer.endArray();
-    }
-    writer.endArray();
-    writer.endMember();
-}
-
-void writeTrainerSwitches(JsonDoc& writer, const Model& model)
-{
-    writer.writeKey("Tr-Switches");
-    writer.beginArray();
-    for (const TrainerSwitch& trainer : model.trainerSwitches) {
-        writer.beginArray();
-        writeSwitchItem(writer, trainer.control);
-        writer.writeInt(trainer.enabled != 0 ? 1 : 0);
-        writer.writeInt(trainer.channel);
-        writer.endArray();
-    }
-    writer.endArray();
-    writer.endMember();
-}
-
-void writeSaveControls(JsonDoc& writer, const Model& model)
-{
-    writer.writeKey("Save-Ctrl");
-    writer.beginArray();
-    for (const SwitchItem& source : model.saveControls) {
-        writeSwitchItem(writer, source);
-    }
-    writer.endArray();
-    writer.endMember();
-}
-
 int writeRcSwitch(JsonDoc& writer, const Model& model)
 {
     writer.writeKey("RC-Switch");
@@ -212,100 +318,37 @@ int writeRcSwitch(JsonDoc& writer, const Model& model)
     return writer.endMember();
 }
 
-int32_t modelTimeSeconds(const Model& model)
+void clearRcSwitch(Model& model, bool full)
 {
-    const uint64_t seconds = model.modelTime / MillisecondsPerSecond;
-    return seconds > INT32_MAX ? INT32_MAX : static_cast<int32_t>(seconds);
+    if (full) {
+        model.rcSwitchControl = SwitchItem();
+    }
+    model.setGlobalOption(Model::OptRcSwitchEnabled, false);
+    model.setGlobalOption(Model::OptRcSwitchFourth, false);
+    model.rcSwitchId = 0;
+    model.rcSwitchOption = 0;
+    std::memset(model.rcSwitchTexts, 0, sizeof model.rcSwitchTexts);
 }
 
-} // namespace
+void copyRcSwitch(Model& to, const Model& from)
+{
+    to.rcSwitchControl = from.rcSwitchControl;
+    to.setGlobalOption(Model::OptRcSwitchEnabled, from.globalOption(Model::OptRcSwitchEnabled));
+    to.setGlobalOption(Model::OptRcSwitchFourth, from.globalOption(Model::OptRcSwitchFourth));
+    to.rcSwitchId = from.rcSwitchId;
+    to.rcSwitchOption = from.rcSwitchOption;
+    std::memcpy(to.rcSwitchTexts, from.rcSwitchTexts, sizeof to.rcSwitchTexts);
+}
+
+} // namespace model_fields
 
 int readCommonSection(Model& model, JsonObject* section)
 {
-    readGlobalTrims(model, section);
-    readModelTime(model, section);
-    readClampedMember(section, "Time-Reset", 0, 3, &model.timeResetMode);
-    readOptionFlag(model, section, "G-Telem", Model::OptGlobalTelemetry);
-    readBitMember(section, "HF-Double", &model.modelFlags, Model::FlagDoublePath);
-    readBitMember(section, "Log-RX", &model.modelFlags, Model::FlagLogReceiver);
-    readBitMember(section, "Log-Alms", &model.modelFlags, Model::FlagLogAlarms);
-    uint8_t doublePathMode = 0;
-    if (readClampedMember(section, "Dbl-Mode", 0, 3, &doublePathMode)) {
-        model.channelOptions = static_cast<uint8_t>(
-            (model.channelOptions & ~Model::ChannelDoublePathModeMask) | doublePathMode);
-    }
-    readBitMember(section, "24ch", &model.channelOptions, Model::Channel24);
-    readClampedMember(section, "Throtle-Cut-Value", -8000, 8000, &model.throttleCutValue);
-    readClampedMember(section, "Throtle-Idle-Value", -4000, 4000, &model.throttleIdleValue);
-    readSwitchMember(section, "Throtle-Cut-Switch", &model.throttleCutSwitch);
-    readSwitchMember(section, "Throtle-Idle-Switch", &model.throttleIdleSwitch);
-    readSwitchMember(section, "Autotrim-Switch", &model.autotrimSwitch);
-    readSwitchMember(section, "Trainer-Switch", &model.trainerSwitch);
-    readSwitchMember(section, "Logging-Switch", &model.loggingSwitch);
-    readOptionFlag(model, section, "Log-Mode", Model::OptLogMode);
-    readSwitchMember(section, "Marker-Switch", &model.markerSwitch);
-    readSwitchMember(section, "Mnu-lft", &model.menuLeftSwitch);
-    readSwitchMember(section, "Mnu-rgt", &model.menuRightSwitch);
-    readSwitchMember(section, "FM-Annonc", &model.flightModeAnnounceSwitch);
-    readSwitchMember(section, "Telemetry-Voice-Switch", &model.telemetryVoiceSwitch);
-    readRcSwitch(model, section);
-    readOptionFlag(model, section, "Alrm-Enable-Morse", Model::OptMorseAlarms);
-    readMorseFiles(model, section);
-    readTrainerSwitches(model, section);
-    readControlType(section, "Control-K", SkControlIndex, &model.controlKType);
-    readControlType(section, "Control-L", SlControlIndex, &model.controlLType);
-    readIntMember(section, "ClockID", &model.clockSensorId);
-    readByteMember(section, "ClockPar", &model.clockParam);
-    readByteMember(section, "ClockType", &model.clockType);
-    readByteMember(section, "ColorP2", &model.colorScheme);
-    bool backgroundShown = false;
-    if (readFlagMember(section, "ImgBg", &backgroundShown)) {
-        model.backgroundShown = backgroundShown ? 1 : 0;
-    }
-    readTextMember(section, "ImgBgPth", &model.backgroundImage);
-    readClampedMember(section, "ImgBgT", 0, 100, &model.backgroundTransparency);
-    readByteMember(section, "MPUiOpacity", &model.mainPageOpacity);
-    readSaveControls(model, section);
+    readFields(CommonFields, model, section);
     return 0;
 }
 
 int writeCommonSection(JsonDoc& writer, const Model& model)
 {
-    writeIntMember(writer, "Model-Time2", modelTimeSeconds(model));
-    writeIntMember(writer, "Time-Reset", model.timeResetMode);
-    writeGlobalTrims(writer, model);
-    writeFlagMember(writer, "Alrm-Enable-Morse", model.globalOption(Model::OptMorseAlarms));
-    writeMorseFiles(writer, model);
-    writeTrainerSwitches(writer, model);
-    writeSaveControls(writer, model);
-    writeFlagMember(writer, "G-Telem", model.globalOption(Model::OptGlobalTelemetry));
-    writeFlagMember(writer, "HF-Double", (model.modelFlags & Model::FlagDoublePath) != 0);
-    writeFlagMember(writer, "Log-RX", (model.modelFlags & Model::FlagLogReceiver) != 0);
-    writeFlagMember(writer, "Log-Alms", (model.modelFlags & Model::FlagLogAlarms) != 0);
-    writeIntMember(writer, "Dbl-Mode", model.channelOptions & Model::ChannelDoublePathModeMask);
-    writeFlagMember(writer, "24ch", (model.channelOptions & Model::Channel24) != 0);
-    writeIntMember(writer, "Throtle-Cut-Value", model.throttleCutValue);
-    writeIntMember(writer, "Throtle-Idle-Value", model.throttleIdleValue);
-    writeSwitchMember(writer, "Throtle-Cut-Switch", model.throttleCutSwitch);
-    writeSwitchMember(writer, "Throtle-Idle-Switch", model.throttleIdleSwitch);
-    writeSwitchMember(writer, "Autotrim-Switch", model.autotrimSwitch);
-    writeSwitchMember(writer, "Trainer-Switch", model.trainerSwitch);
-    writeSwitchMember(writer, "Logging-Switch", model.loggingSwitch);
-    writeFlagMember(writer, "Log-Mode", model.globalOption(Model::OptLogMode));
-    writeSwitchMember(writer, "Marker-Switch", model.markerSwitch);
-    writeSwitchMember(writer, "Telemetry-Voice-Switch", model.telemetryVoiceSwitch);
-    writeSwitchMember(writer, "Mnu-lft", model.menuLeftSwitch);
-    writeSwitchMember(writer, "Mnu-rgt", model.menuRightSwitch);
-    writeSwitchMember(writer, "FM-Annonc", model.flightModeAnnounceSwitch);
-    writeIntMember(writer, "Control-K", model.controlKType);
-    writeIntMember(writer, "Control-L", model.controlLType);
-    writeIntMember(writer, "ClockID", model.clockSensorId);
-    writeIntMember(writer, "ClockPar", model.clockParam);
-    writeIntMember(writer, "ClockType", model.clockType);
-    writeIntMember(writer, "ColorP2", model.colorScheme);
-    writeFlagMember(writer, "ImgBg", model.backgroundShown != 0);
-    writeTextMember(writer, "ImgBgPth", model.backgroundImage.c_str());
-    writeIntMember(writer, "ImgBgT", model.backgroundTransparency);
-    writeIntMember(writer, "MPUiOpacity", model.mainPageOpacity);
-    return writeRcSwitch(writer, model);
+    return writeFields(writer, CommonFields, model);
 }

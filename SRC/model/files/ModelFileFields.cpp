@@ -98,3 +98,128 @@ int writeSwitchMember(JsonDoc& writer, const char* key, const SwitchItem& item)
     writeSwitchItem(writer, item);
     return writer.endMember();
 }
+
+namespace {
+
+// An integer from the file as the field's read kind takes it.
+int32_t converted(const FieldSpec& field, int32_t value)
+{
+    switch (field.read) {
+    case FieldRead::Clamp:
+        return constrainInt(value, field.range.low, field.range.high);
+    case FieldRead::Flag:
+        return value != 0 ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+void readArrayField(const FieldSpec& field, void* record, JsonObject* section)
+{
+    JsonArray* elements = jsonGetArray(field.key, section);
+    for (int i = 0; i < field.count; ++i) {
+        if (field.type == FieldType::Switch) {
+            if (const String* text = jsonArrayString(i, elements)) {
+                readSwitchItem(text->c_str(),
+                               *static_cast<SwitchItem*>(fieldElement(field, record, i)));
+            }
+        } else if (const int32_t* value = jsonArrayInt(i, elements)) {
+            setFieldValue(field, record, converted(field, *value), i);
+        }
+    }
+}
+
+int writeArrayField(JsonDoc& writer, const FieldSpec& field, const void* record)
+{
+    writer.writeKey(field.key);
+    writer.beginArray();
+    for (int i = 0; i < field.count; ++i) {
+        if (field.type == FieldType::Switch) {
+            writeSwitchItem(writer,
+                            *static_cast<const SwitchItem*>(fieldElement(field, record, i)));
+        } else {
+            writer.writeInt(fieldValue(field, record, i));
+        }
+    }
+    writer.endArray();
+    return writer.endMember();
+}
+
+void readControlMember(const FieldSpec& field, SwitchItem* item, JsonObject* section)
+{
+    if (field.read != FieldRead::Strict) {
+        readSwitchMember(section, field.key, item);
+        return;
+    }
+    const String* text = jsonGetString(field.key, section);
+    SwitchItem parsed = *item;
+    if (text && readSwitchItem(text->c_str(), parsed)) {
+        *item = parsed;
+    }
+}
+
+} // namespace
+
+void readField(const FieldSpec& field, void* record, JsonObject* section)
+{
+    if (field.type == FieldType::Custom) {
+        field.hooks->read(record, section);
+        return;
+    }
+    if (field.count > 1) {
+        readArrayField(field, record, section);
+        return;
+    }
+    void* at = field.at(record);
+    switch (field.type) {
+    case FieldType::Switch:
+        readControlMember(field, static_cast<SwitchItem*>(at), section);
+        return;
+    case FieldType::Text:
+        readTextMember(section, field.key, static_cast<String*>(at));
+        return;
+    case FieldType::Chars: {
+        const String* text = jsonGetString(field.key, section);
+        if (!text || text->length() >= field.size ||
+            (field.accepts && !field.accepts(text->c_str()))) {
+            return;
+        }
+        char* chars = static_cast<char*>(at);
+        std::memcpy(chars, text->c_str(), text->length());
+        std::memset(chars + text->length(), 0, field.size - text->length());
+        return;
+    }
+    default:
+        break;
+    }
+    if (const int32_t* value = jsonGetInt(field.key, section)) {
+        if (field.store) {
+            field.store(record, converted(field, *value));
+        } else {
+            setFieldValue(field, record, converted(field, *value));
+        }
+    }
+}
+
+int writeField(JsonDoc& writer, const FieldSpec& field, const void* record)
+{
+    if (field.type == FieldType::Custom) {
+        return field.hooks->write(writer, record);
+    }
+    if (field.count > 1) {
+        return writeArrayField(writer, field, record);
+    }
+    const void* at = field.at(const_cast<void*>(record));
+    switch (field.type) {
+    case FieldType::Switch:
+        return writeSwitchMember(writer, field.key, *static_cast<const SwitchItem*>(at));
+    case FieldType::Text:
+        return writeTextMember(writer, field.key, static_cast<const String*>(at)->c_str());
+    case FieldType::Chars:
+        return writeTextMember(writer, field.key, static_cast<const char*>(at));
+    default:
+        break;
+    }
+    const int32_t value = fieldValue(field, record);
+    return writeIntMember(writer, field.key, field.read == FieldRead::Flag ? value != 0 : value);
+}

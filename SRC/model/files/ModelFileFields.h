@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/record/FieldTable.h"
 #include "model/record/SwitchItem.h"
 #include "platform/JsonDoc.h"
 #include "platform/JsonValue.h"
@@ -84,3 +85,33 @@ int writeIntMember(JsonDoc& writer, const char* key, int32_t value);
 int writeFlagMember(JsonDoc& writer, const char* key, bool on);
 int writeTextMember(JsonDoc& writer, const char* key, const char* text);
 int writeSwitchMember(JsonDoc& writer, const char* key, const SwitchItem& item);
+
+// --- Field tables (model/record/FieldTable.h) ---
+
+// The member `field.key` of `section` into the field: integers converted as
+// the field's read kind says, texts taken when they fit (and the field
+// accepts them), control sources parsed. An absent member (or one of
+// another JSON type) leaves the field unchanged.
+void readField(const FieldSpec& field, void* record, JsonObject* section);
+// "key": the field's value (flags as 0/1); the writer's latched result.
+int writeField(JsonDoc& writer, const FieldSpec& field, const void* record);
+
+// Every field of the table, in any order: a field's key is read into that
+// field alone.
+template <typename Record, typename Table>
+void readFields(const Table& table, Record& record, JsonObject* section)
+{
+    for (const Field<Record>& field : table) {
+        readField(field, &record, section);
+    }
+}
+
+// Every field of the table in table order; the writer's latched result.
+template <typename Record, typename Table>
+int writeFields(JsonDoc& writer, const Table& table, const Record& record)
+{
+    for (const Field<Record>& field : table) {
+        writeField(writer, field, &record);
+    }
+    return writer.result();
+}

@@ -3,30 +3,21 @@
 #include "model/files/ModelFileArrays.h"
 #include "model/files/ModelFileCurve.h"
 #include "model/files/ModelFileFields.h"
+#include "model/record/FlightModeFields.h"
 #include "model/record/Model.h"
 
 #include <cstdint>
+#include <cstring>
+#include <span>
 
 namespace {
 
-constexpr int32_t DelayLimit = 100;
 constexpr int32_t AudioTextLimit = 13; // bytes, terminator not counted
-constexpr int32_t PercentLimit = 100;
-constexpr int32_t TrimStepLimit = 100;
-constexpr int32_t TrimTravelLimit = 150;
-constexpr int32_t TrimModeLimit = 5;
-constexpr int32_t TrimGroupLimit = 7;
 constexpr int32_t TrimFunctionLimit = 43;
 constexpr uint8_t ThrottleTrimMode = 2;
 constexpr int8_t RotaryTrimStart = -100;
 constexpr int StickTrims = 4;
-constexpr int AileronDiffLimit = 125;
-constexpr int BrakeMixLimit = 200;
-constexpr int BrakeDelayLimit = 250;
-constexpr int ThrottleLimitRangeLimit = 150;
-constexpr int BrakeMixValues = 12;
 constexpr int FourValues = 4;
-constexpr int VTailValues = 8;
 
 // "BrakeAdjust" lists the second, third and fourth value, then the first.
 constexpr int BrakeAdjustFileOrder[FourValues] = {1, 2, 3, 0};
@@ -84,18 +75,8 @@ void readDigitalTrim(Model& model, FlightMode& mode, int index, JsonObject* elem
     } else if (index == 5) {
         readSwitchMember(element, "Control", &mode.trimControl6);
     }
-    readClampedMember(element, "Value", -PercentLimit, PercentLimit, &trim.value);
-    readClampedMember(element, "Stored", -PercentLimit, PercentLimit, &trim.stored);
-    readClampedMember(element, "Step", 1, TrimStepLimit, &trim.step);
-    readClampedMember(element, "Max-Pos", 0, TrimTravelLimit, &trim.maxPos);
-    readClampedMember(element, "Max-Neg", 0, TrimTravelLimit, &trim.maxNeg);
+    readFields(DigitalTrimFields, trim, element);
     int32_t value = 0;
-    if (readClampedMember(element, "Mode", 0, TrimModeLimit, &value)) {
-        setBits(trim.bits, DigitalTrim::ModeMask, DigitalTrim::ModeShift, value);
-    }
-    if (readClampedMember(element, "Group", 0, TrimGroupLimit, &value)) {
-        setBits(trim.bits, DigitalTrim::GroupMask, 0, value);
-    }
     if (!readClampedMember(element, "FuncID", 0, TrimFunctionLimit, &value)) {
         if (index < StickTrims) {
             assignStickFunction(model, index, trim);
@@ -120,78 +101,6 @@ void readDigitalTrims(Model& model, FlightMode& mode, JsonObject* element)
     }
 }
 
-void readGyro(FlightMode& mode, JsonObject* element)
-{
-    readSwitchArrayMember(element, "Gyro", mode.gyro, FlightMode::GyroValues);
-}
-
-void readAircraftMembers(FlightMode& mode, JsonObject* element)
-{
-    readClampedArrayMember(element, "ADiffPos", 0, AileronDiffLimit, mode.aileronDiffPos,
-                           FourValues);
-    readClampedArrayMember(element, "ADiffNeg", 0, AileronDiffLimit, mode.aileronDiffNeg,
-                           FourValues);
-    readSwitchMember(element, "ADiffSwitch", &mode.aileronDiffSwitch);
-    readClampedMember(element, "ADiffVal", -PercentLimit, PercentLimit, &mode.aileronDiffValue);
-    readClampedArrayMember(element, "VTail-Delta-Ailv", -PercentLimit, PercentLimit,
-                           mode.vTailDeltaAilevator, VTailValues);
-    readClampedArrayMember(element, "BrakeMix", -BrakeMixLimit, BrakeMixLimit,
-                           mode.typeBlock.brakeMix, BrakeMixValues);
-    readClampedMember(element, "BkDelayP", 0, BrakeDelayLimit, &mode.brakeDelayPos);
-    readClampedMember(element, "BkDelayN", 0, BrakeDelayLimit, &mode.brakeDelayNeg);
-    readSwitchMember(element, "BrakeSw", &mode.brakeSwitch);
-    readClampedMember(element, "BkOffset", 0, PercentLimit, &mode.brakeOffset);
-    bool smooth = false;
-    if (readFlagMember(element, "BkSmth", &smooth)) {
-        mode.brakeSmooth = smooth ? 1 : 0;
-    }
-    readClampedArrayMember(element, "BrakeDiff", -PercentLimit, PercentLimit, mode.brakeDiff,
-                           FourValues);
-    if (JsonObject* curve = jsonGetObject("BrakeElevCurve", element)) {
-        readCurveJson(mode.brakeElevatorCurve, curve);
-    }
-    readSwitchMember(element, "BkAdjustSwitch", &mode.brakeAdjustSwitch);
-    int8_t adjust[FourValues];
-    for (int i = 0; i < FourValues; ++i) {
-        adjust[i] = mode.brakeAdjust[BrakeAdjustFileOrder[i]];
-    }
-    readClampedArrayMember(element, "BrakeAdjust", -PercentLimit, PercentLimit, adjust, FourValues);
-    for (int i = 0; i < FourValues; ++i) {
-        mode.brakeAdjust[BrakeAdjustFileOrder[i]] = adjust[i];
-    }
-    readGyro(mode, element);
-}
-
-void readHelicopterMembers(FlightMode& mode, JsonObject* element)
-{
-    ThrottleLimitSettings& limit = mode.typeBlock.throttleLimit;
-    readSwitchMember(element, "ThrLimSw", &mode.brakeSwitch);
-    readClampedMember(element, "ThrLimDelayP", 0, BrakeDelayLimit, &limit.delayPos);
-    readClampedMember(element, "ThrLimDelayN", 0, BrakeDelayLimit, &limit.delayNeg);
-    readClampedMember(element, "ThrLimRangeP", 0, ThrottleLimitRangeLimit, &limit.rangePos);
-    readClampedMember(element, "ThrLimRangeN", 0, ThrottleLimitRangeLimit, &limit.rangeNeg);
-    readClampedMember(element, "ThrLimExpo", -PercentLimit, PercentLimit, &limit.expo);
-    readGyro(mode, element);
-    readSwitchArrayMember(element, "Governor", mode.governor, FlightMode::GovernorValues);
-}
-
-void readTypeMembers(const Model& model, FlightMode& mode, JsonObject* element)
-{
-    switch (model.modelType) {
-    case Model::TypeAircraft:
-        readAircraftMembers(mode, element);
-        break;
-    case Model::TypeHelicopter:
-        readHelicopterMembers(mode, element);
-        break;
-    case Model::TypeMulticopter:
-        readGyro(mode, element);
-        break;
-    default: // general: no type-specific settings
-        break;
-    }
-}
-
 void writeDigitalTrim(JsonDoc& writer, const FlightMode& mode, int index)
 {
     const DigitalTrim& trim = mode.digitalTrims[index];
@@ -201,64 +110,83 @@ void writeDigitalTrim(JsonDoc& writer, const FlightMode& mode, int index)
     } else if (index == 5) {
         writeSwitchMember(writer, "Control", mode.trimControl6);
     }
-    writeIntMember(writer, "Value", trim.functionId != FunctionId::None ? trim.value : 0);
-    writeIntMember(writer, "Stored", trim.stored);
-    writeIntMember(writer, "Step", trim.step);
-    writeIntMember(writer, "Max-Pos", trim.maxPos);
-    writeIntMember(writer, "Max-Neg", trim.maxNeg);
-    writeIntMember(writer, "Mode", (trim.bits & DigitalTrim::ModeMask) >> DigitalTrim::ModeShift);
-    writeIntMember(writer, "Group", trim.bits & DigitalTrim::GroupMask);
+    writeFields(writer, DigitalTrimFields, trim);
     writeIntMember(writer, "FuncID", trim.functionId);
     writer.endObject();
 }
 
-void writeGyro(JsonDoc& writer, const FlightMode& mode)
+// The members of the model's type; none for a general model.
+std::span<const Field<FlightMode>> typeFields(const Model& model)
 {
-    writeSwitchArrayMember(writer, "Gyro", mode.gyro, FlightMode::GyroValues);
+    switch (model.modelType) {
+    case Model::TypeAircraft:
+        return AeroFlightModeFields;
+    case Model::TypeHelicopter:
+        return HeliFlightModeFields;
+    case Model::TypeMulticopter:
+        return CopterFlightModeFields;
+    default:
+        return {};
+    }
 }
 
-void writeAircraftMembers(JsonDoc& writer, const FlightMode& mode)
+} // namespace
+
+namespace flight_mode_fields {
+
+void readBrakeElevatorCurve(FlightMode& mode, JsonObject* element)
 {
-    writeIntArrayMember(writer, "ADiffPos", mode.aileronDiffPos, FourValues);
-    writeIntArrayMember(writer, "ADiffNeg", mode.aileronDiffNeg, FourValues);
-    writeIntMember(writer, "ADiffVal", mode.aileronDiffValue);
-    writeSwitchMember(writer, "ADiffSwitch", mode.aileronDiffSwitch);
-    writeIntArrayMember(writer, "VTail-Delta-Ailv", mode.vTailDeltaAilevator, VTailValues);
-    writeIntArrayMember(writer, "BrakeMix", mode.typeBlock.brakeMix, BrakeMixValues);
-    writeSwitchMember(writer, "BrakeSw", mode.brakeSwitch);
-    writeIntMember(writer, "BkDelayP", mode.brakeDelayPos);
-    writeIntMember(writer, "BkDelayN", mode.brakeDelayNeg);
-    writeIntMember(writer, "BkOffset", mode.brakeOffset);
-    writeIntMember(writer, "BkSmth", mode.brakeSmooth);
-    writeIntArrayMember(writer, "BrakeDiff", mode.brakeDiff, FourValues);
+    if (JsonObject* curve = jsonGetObject("BrakeElevCurve", element)) {
+        readCurveJson(mode.brakeElevatorCurve, curve);
+    }
+}
+
+int writeBrakeElevatorCurve(JsonDoc& writer, const FlightMode& mode)
+{
     writer.writeKey("BrakeElevCurve");
     writer.beginObject();
     writeCurveJson(writer, mode.brakeElevatorCurve);
     writer.endObject();
-    writer.endMember();
-    writeSwitchMember(writer, "BkAdjustSwitch", mode.brakeAdjustSwitch);
+    return writer.endMember();
+}
+
+void readBrakeAdjust(FlightMode& mode, JsonObject* element)
+{
     int8_t adjust[FourValues];
     for (int i = 0; i < FourValues; ++i) {
         adjust[i] = mode.brakeAdjust[BrakeAdjustFileOrder[i]];
     }
-    writeIntArrayMember(writer, "BrakeAdjust", adjust, FourValues);
-    writeGyro(writer, mode);
+    readClampedArrayMember(element, "BrakeAdjust", -PercentLimit, PercentLimit, adjust, FourValues);
+    for (int i = 0; i < FourValues; ++i) {
+        mode.brakeAdjust[BrakeAdjustFileOrder[i]] = adjust[i];
+    }
 }
 
-void writeHelicopterMembers(JsonDoc& writer, const FlightMode& mode)
+int writeBrakeAdjust(JsonDoc& writer, const FlightMode& mode)
 {
-    const ThrottleLimitSettings& limit = mode.typeBlock.throttleLimit;
-    writeSwitchMember(writer, "ThrLimSw", mode.brakeSwitch);
-    writeIntMember(writer, "ThrLimDelayP", limit.delayPos);
-    writeIntMember(writer, "ThrLimDelayN", limit.delayNeg);
-    writeIntMember(writer, "ThrLimRangeP", limit.rangePos);
-    writeIntMember(writer, "ThrLimRangeN", limit.rangeNeg);
-    writeIntMember(writer, "ThrLimExpo", limit.expo);
-    writeGyro(writer, mode);
-    writeSwitchArrayMember(writer, "Governor", mode.governor, FlightMode::GovernorValues);
+    int8_t adjust[FourValues];
+    for (int i = 0; i < FourValues; ++i) {
+        adjust[i] = mode.brakeAdjust[BrakeAdjustFileOrder[i]];
+    }
+    return writeIntArrayMember(writer, "BrakeAdjust", adjust, FourValues);
 }
 
-} // namespace
+void readTrimValue(DigitalTrim& trim, JsonObject* element)
+{
+    readClampedMember(element, "Value", -PercentLimit, PercentLimit, &trim.value);
+}
+
+int writeTrimValue(JsonDoc& writer, const DigitalTrim& trim)
+{
+    return writeIntMember(writer, "Value", trim.functionId != FunctionId::None ? trim.value : 0);
+}
+
+bool acceptsAudioName(const char* name)
+{
+    return std::strlen(name) <= AudioTextLimit;
+}
+
+} // namespace flight_mode_fields
 
 int readFlightModeJson(Model& model, JsonObject* element)
 {
@@ -269,15 +197,9 @@ int readFlightModeJson(Model& model, JsonObject* element)
     FlightMode& mode = model.flightModes[model.flightModeCount];
     mode = FlightMode();
     mode.id = id;
-    readClampedMember(element, "Delay", 0, DelayLimit, &mode.delay);
-    readTextMember(element, "Label", &mode.label);
-    const String* audio = jsonGetString("Audio", element);
-    if (audio && audio->length() <= AudioTextLimit) {
-        setCharField(mode.audio, audio->c_str());
-    }
-    readSwitchMember(element, "Switch", &mode.modeSwitch);
+    readFields(FlightModeFields, mode, element);
     readDigitalTrims(model, mode, element);
-    readTypeMembers(model, mode, element);
+    readFields(typeFields(model), mode, element);
     ++model.flightModeCount;
     return 0;
 }
@@ -287,10 +209,7 @@ int writeFlightModeJson(const Model& model, JsonDoc& writer, const FlightMode& m
     writer.beginObject();
     writeTextMember(writer, "Type", "Fl-Mode");
     writeIntMember(writer, "ID", mode.id);
-    writeTextMember(writer, "Label", mode.label.c_str());
-    writeTextMember(writer, "Audio", mode.audio);
-    writeIntMember(writer, "Delay", mode.delay);
-    writeSwitchMember(writer, "Switch", mode.modeSwitch);
+    writeFields(writer, FlightModeFields, mode);
     writer.writeKey("DigiTrim");
     writer.beginArray();
     for (int i = 0; i < DigitalTrim::Count; ++i) {
@@ -298,19 +217,7 @@ int writeFlightModeJson(const Model& model, JsonDoc& writer, const FlightMode& m
     }
     writer.endArray();
     writer.endMember();
-    switch (model.modelType) {
-    case Model::TypeAircraft:
-        writeAircraftMembers(writer, mode);
-        break;
-    case Model::TypeHelicopter:
-        writeHelicopterMembers(writer, mode);
-        break;
-    case Model::TypeMulticopter:
-        writeGyro(writer, mode);
-        break;
-    default:
-        break;
-    }
+    writeFields(writer, typeFields(model), mode);
     return writer.endObject();
 }
 

@@ -1,7 +1,7 @@
 #include "model/files/ModelFileGlobal.h"
 
 #include "model/files/ModelFileFields.h"
-#include "model/record/Model.h"
+#include "model/record/ModelFields.h"
 #include "model/system/Config.h"
 
 namespace {
@@ -27,45 +27,54 @@ int16_t foreignModelMarker(JsonObject* section)
 
 } // namespace
 
-int readGlobalSection(Model& model, JsonObject* section)
+namespace model_fields {
+
+void readVersion(Model& model, JsonObject* section)
 {
     model.foreignModelMarker = foreignModelMarker(section);
-    readIntMember(section, "Receiver-ID1", &model.receiverId1);
-    readIntMember(section, "Receiver-ID2", &model.receiverId2);
-    readIntMember(section, "STxID", &model.stxId);
-    readIntMember(section, "TTxID", &model.ttxId);
-    readTextMember(section, "Name", &model.name);
-    readTextMember(section, "Desc", &model.description);
-    readTextMember(section, "Img", &model.image);
-    readBitMember(section, "Rx-900", &model.receiverFlags, Model::Receiver900Enabled);
-    readIntMember(section, "Rx-ID900", &model.receiver900Id);
-    readSwitchMember(section, "Rx-900Sw", &model.receiver900Switch);
-    readBitMember(section, "IgnPPM", &model.receiverFlags, Model::ReceiverIgnorePpm);
-    const String* fileName = jsonGetString("Filename", section);
-    if (fileName && isModelFileName(fileName->c_str())) {
-        copyTextIfFits(model.fileName, fileName);
-    }
-    readClampedMember(section, "Model-Type", Model::TypeAircraft, Model::TypeMulticopter,
-                      &model.modelType);
+}
+
+int writeVersion(JsonDoc& writer, const Model&)
+{
+    return writeIntMember(writer, "Version", ModelFileVersion);
+}
+
+void clearVersion(Model& model, bool)
+{
+    model.foreignModelMarker = 0;
+}
+
+void copyVersion(Model& to, const Model& from)
+{
+    to.foreignModelMarker = from.foreignModelMarker;
+}
+
+void readNothing(Model&, JsonObject*) {}
+
+int writeTransmitterVersion(JsonDoc& writer, const Model&)
+{
+    return writeTextMember(writer, "TxVers", TransmitterVersion);
+}
+
+int writeTransmitterId(JsonDoc& writer, const Model&)
+{
+    return writeIntMember(writer, "txID", TransmitterId);
+}
+
+bool acceptsModelFileName(const char* name)
+{
+    return isModelFileName(name);
+}
+
+} // namespace model_fields
+
+int readGlobalSection(Model& model, JsonObject* section)
+{
+    readFields(GlobalFields, model, section);
     return 0;
 }
 
 int writeGlobalSection(JsonDoc& writer, const Model& model)
 {
-    writeIntMember(writer, "Version", ModelFileVersion);
-    writeTextMember(writer, "TxVers", TransmitterVersion);
-    writeIntMember(writer, "Receiver-ID1", model.receiverId1);
-    writeIntMember(writer, "Receiver-ID2", model.receiverId2);
-    writeIntMember(writer, "STxID", model.stxId);
-    writeIntMember(writer, "TTxID", model.ttxId);
-    writeIntMember(writer, "txID", TransmitterId);
-    writeTextMember(writer, "Name", model.name.c_str());
-    writeTextMember(writer, "Desc", model.description.c_str());
-    writeTextMember(writer, "Img", model.image.c_str());
-    writeFlagMember(writer, "Rx-900", (model.receiverFlags & Model::Receiver900Enabled) != 0);
-    writeIntMember(writer, "Rx-ID900", model.receiver900Id);
-    writeSwitchMember(writer, "Rx-900Sw", model.receiver900Switch);
-    writeFlagMember(writer, "IgnPPM", (model.receiverFlags & Model::ReceiverIgnorePpm) != 0);
-    writeTextMember(writer, "Filename", model.fileName);
-    return writeIntMember(writer, "Model-Type", model.modelType);
+    return writeFields(writer, GlobalFields, model);
 }

@@ -1,7 +1,7 @@
 #include "model/files/ModelFileLogic.h"
 
 #include "model/files/ModelFileFields.h"
-#include "model/record/LogicSwitch.h"
+#include "model/record/LogicFields.h"
 #include "model/record/Model.h"
 #include "model/record/Sequencer.h"
 #include "model/system/Config.h"
@@ -14,26 +14,6 @@ namespace {
 constexpr const char* LogicSwitchType = "Log-Sw";
 constexpr const char* SequencerType = "Seq";
 constexpr int ResultMissingId = 5;
-
-// The member into a nibble of *bits (low or high), clamped to [0, high].
-void readNibbleMember(JsonObject* element, const char* key, int32_t high, bool upper, uint8_t* bits)
-{
-    const int32_t* value = jsonGetInt(key, element);
-    if (!value) {
-        return;
-    }
-    const auto nibble = static_cast<uint8_t>(constrainInt(*value, 0, high));
-    *bits = upper ? static_cast<uint8_t>((*bits & 0x0F) | (nibble << 4))
-                  : static_cast<uint8_t>((*bits & 0xF0) | nibble);
-}
-
-// The member truncated to the field's width.
-template <typename T> void readTruncatedMember(JsonObject* element, const char* key, T* field)
-{
-    if (const int32_t* value = jsonGetInt(key, element)) {
-        *field = static_cast<T>(*value);
-    }
-}
 
 using InsertPoint = void (Sequencer::*)(uint16_t time, int8_t value);
 
@@ -75,6 +55,42 @@ int writePointsMember(JsonDoc& writer, const char* key, const uint16_t* times, c
 
 } // namespace
 
+namespace logic_fields {
+
+void readOverride(Sequencer& sequencer, JsonObject* element)
+{
+    readClampedMember(element, "Override", 0, appConfig().channelCount, &sequencer.overrideChannel);
+}
+
+int writeOverride(JsonDoc& writer, const Sequencer& sequencer)
+{
+    return writeIntMember(writer, "Override", sequencer.overrideChannel);
+}
+
+void readPointsA(Sequencer& sequencer, JsonObject* element)
+{
+    readPointsMember(element, "Points", sequencer, &Sequencer::insertPoint);
+}
+
+int writePointsA(JsonDoc& writer, const Sequencer& sequencer)
+{
+    return writePointsMember(writer, "Points", sequencer.timesA, sequencer.valuesA,
+                             sequencer.countA);
+}
+
+void readPointsB(Sequencer& sequencer, JsonObject* element)
+{
+    readPointsMember(element, "PointsB", sequencer, &Sequencer::insertPointB);
+}
+
+int writePointsB(JsonDoc& writer, const Sequencer& sequencer)
+{
+    return writePointsMember(writer, "PointsB", sequencer.timesB, sequencer.valuesB,
+                             sequencer.countB);
+}
+
+} // namespace logic_fields
+
 int readLogicSwitchJson(Model& model, JsonObject* element)
 {
     const int32_t* index = jsonGetInt("Index", element);
@@ -85,21 +101,7 @@ int readLogicSwitchJson(Model& model, JsonObject* element)
     if (!item) {
         return 0;
     }
-    readBitMember<uint8_t>(element, "Enabled", &item->state, LogicSwitch::StateEnabled);
-    readTextMember(element, "Label", &item->label);
-    readSwitchMember(element, "Switch1", &item->switch1);
-    readSwitchMember(element, "Switch2", &item->switch2);
-    readNibbleMember(element, "Cond1", LogicSwitch::LastFileCondition, false, &item->conditions);
-    readNibbleMember(element, "Cond2", LogicSwitch::LastFileCondition, true, &item->conditions);
-    readTruncatedMember(element, "Value1", &item->value1);
-    readTruncatedMember(element, "Value2", &item->value2);
-    readClampedMember(element, "Log-Type", LogicSwitch::OperatorNone, LogicSwitch::LastOperator,
-                      &item->logicOperator);
-    readNibbleMember(element, "Up-Type", LogicSwitch::LastFileChangeType, false,
-                     &item->changeTypes);
-    readNibbleMember(element, "Dn-Type", LogicSwitch::LastFileChangeType, true, &item->changeTypes);
-    readTruncatedMember(element, "Up-Time", &item->upTime);
-    readTruncatedMember(element, "Dn-Time", &item->downTime);
+    readFields(LogicSwitchFields, *item, element);
     return 0;
 }
 
@@ -108,19 +110,7 @@ int writeLogicSwitchJson(JsonDoc& writer, const LogicSwitch& item, int index)
     writer.beginObject();
     writeTextMember(writer, "Type", LogicSwitchType);
     writeIntMember(writer, "Index", index);
-    writeFlagMember(writer, "Enabled", item.isEnabled());
-    writeTextMember(writer, "Label", item.label.c_str());
-    writeSwitchMember(writer, "Switch1", item.switch1);
-    writeSwitchMember(writer, "Switch2", item.switch2);
-    writeIntMember(writer, "Cond1", item.conditionA());
-    writeIntMember(writer, "Cond2", item.conditionB());
-    writeIntMember(writer, "Value1", item.value1);
-    writeIntMember(writer, "Value2", item.value2);
-    writeIntMember(writer, "Log-Type", item.logicOperator);
-    writeIntMember(writer, "Up-Type", item.upType());
-    writeIntMember(writer, "Dn-Type", item.downType());
-    writeIntMember(writer, "Up-Time", item.upTime);
-    writeIntMember(writer, "Dn-Time", item.downTime);
+    writeFields(writer, LogicSwitchFields, item);
     return writer.endObject();
 }
 
@@ -142,14 +132,7 @@ int readSequencerJson(Model& model, JsonObject* element)
         return 0;
     }
     Sequencer* item = model.sequencer(*id - 1);
-    readSwitchMember(element, "Switch", &item->switchItem);
-    readTextMember(element, "Label", &item->label);
-    readClampedMember(element, "Override", 0, appConfig().channelCount, &item->overrideChannel);
-    readBitMember<uint8_t>(element, "Asymm", &item->flags, Sequencer::FlagAsymmetric);
-    readBitMember<uint8_t>(element, "Cycle", &item->flags, Sequencer::FlagCycle);
-    readBitMember<uint8_t>(element, "Finish", &item->flags, Sequencer::FlagFinish);
-    readPointsMember(element, "Points", *item, &Sequencer::insertPoint);
-    readPointsMember(element, "PointsB", *item, &Sequencer::insertPointB);
+    readFields(SequencerFields, *item, element);
     item->setRestPosition();
     return 0;
 }
@@ -159,14 +142,7 @@ int writeSequencerJson(JsonDoc& writer, const Sequencer& item, int index)
     writer.beginObject();
     writeTextMember(writer, "Type", SequencerType);
     writeIntMember(writer, "ID", index + 1);
-    writeSwitchMember(writer, "Switch", item.switchItem);
-    writeTextMember(writer, "Label", item.label.c_str());
-    writeIntMember(writer, "Override", item.overrideChannel);
-    writeFlagMember(writer, "Asymm", item.hasFlag(Sequencer::FlagAsymmetric));
-    writeFlagMember(writer, "Cycle", item.hasFlag(Sequencer::FlagCycle));
-    writeFlagMember(writer, "Finish", item.hasFlag(Sequencer::FlagFinish));
-    writePointsMember(writer, "Points", item.timesA, item.valuesA, item.countA);
-    writePointsMember(writer, "PointsB", item.timesB, item.valuesB, item.countB);
+    writeFields(writer, SequencerFields, item);
     return writer.endObject();
 }
 

@@ -9,23 +9,13 @@ class Model;
 // model's type. Written as {"Type": "Type-Specific", "Model-Type": name,
 // ...} with the members of the writer of the model type (aeroplane "Aero",
 // helicopter "Heli", general "General", multicopter "Copter"; any other type
-// writes only "Type"). Readers take each member when present, clamp integers
-// and set flags for any non-zero value.
+// writes only "Type"). The members are the field tables AeroFields,
+// HeliFields, CopterFields and GeneralFields (model/record/ModelFields.h).
 
 // Dispatches by the string member "Model-Type" (case ignored): 1 when it is
 // absent (ends the load); an unknown name reads nothing; else the type's
 // reader. The section's type is not compared with the "Global" model type.
 int readTypeSpecificSection(Model& model, JsonObject* section);
 
-int readAeroJson(Model& model, JsonObject* section);
-int readHeliJson(Model& model, JsonObject* section);
-int readCopterJson(Model& model, JsonObject* section);
-int readGeneralJson(Model& model, JsonObject* section);
-
 // Writes the members after "Type" for the model's type.
 int writeTypeSpecificSection(JsonDoc& writer, const Model& model);
-
-int writeAeroJson(JsonDoc& writer, const Model& model);
-int writeHeliJson(JsonDoc& writer, const Model& model);
-int writeCopterJson(JsonDoc& writer, const Model& model);
-int writeGeneralJson(JsonDoc& writer, const Model& model);

@@ -2,6 +2,7 @@
 
 #include "model/files/ModelFileFields.h"
 #include "model/record/Model.h"
+#include "model/record/VoiceFields.h"
 
 #include <cstdint>
 
@@ -9,10 +10,6 @@ namespace {
 
 constexpr int ResultMissingKey = 2;
 constexpr int32_t MaxAnnouncementKind = 4;
-constexpr int32_t MaxTimeout = 250;
-constexpr int32_t MaxVarioFileMode = 2;
-constexpr int32_t MaxSettingDecimals = 5;
-constexpr int32_t MaxRecognitionMode = 2;
 constexpr uint8_t LevelMask = 0x03;
 
 // One announced receiver value of the voice settings: its two flag bits in
@@ -43,8 +40,26 @@ uint8_t withLevel(uint8_t bits, int shift, int32_t level)
     return static_cast<uint8_t>((bits & ~mask) | ((level & LevelMask) << shift));
 }
 
-void readAnnouncedValue(JsonObject* section, const AnnouncedValue& entry, VoiceSettings& settings)
+// The single-setting form of older files: the keys belong to every setting,
+// only the last one is enabled.
+void readSingleVarioSetting(JsonObject* section, Vario& vario)
 {
+    VarioSetting& last = vario.settings[Vario::Settings - 1];
+    last.enabled = 0;
+    readFields(VarioSettingFields, last, section);
+    for (int i = 0; i < Vario::Settings - 1; ++i) {
+        vario.settings[i] = last;
+    }
+    last.enabled = 1;
+}
+
+} // namespace
+
+namespace voice_fields {
+
+template <int Entry> void readAnnouncedValue(VoiceSettings& settings, JsonObject* section)
+{
+    const AnnouncedValue& entry = AnnouncedValues[Entry];
     JsonArray* fields = jsonGetArray(entry.key, section);
     uint8_t flags = settings.valueFlags;
     uint8_t levels = settings.levels;
@@ -65,9 +80,9 @@ void readAnnouncedValue(JsonObject* section, const AnnouncedValue& entry, VoiceS
     settings.levels = levels;
 }
 
-void writeAnnouncedValue(JsonDoc& writer, const AnnouncedValue& entry,
-                         const VoiceSettings& settings)
+template <int Entry> int writeAnnouncedValue(JsonDoc& writer, const VoiceSettings& settings)
 {
+    const AnnouncedValue& entry = AnnouncedValues[Entry];
     const uint8_t levelBits = entry.levelInFlags ? settings.valueFlags : settings.levels;
     writer.writeKey(entry.key);
     writer.beginArray();
@@ -75,69 +90,44 @@ void writeAnnouncedValue(JsonDoc& writer, const AnnouncedValue& entry,
     writer.writeInt((settings.valueFlags & entry.triggerBit) != 0 ? 1 : 0);
     writer.writeInt((levelBits >> entry.levelShift) & LevelMask);
     writer.endArray();
-    writer.endMember();
+    return writer.endMember();
 }
 
-// Updates a vario setting from the keys present. Packed fields are read
-// through locals.
-void readVarioSetting(JsonObject* object, VarioSetting& setting)
+template void readAnnouncedValue<0>(VoiceSettings&, JsonObject*);
+template void readAnnouncedValue<1>(VoiceSettings&, JsonObject*);
+template void readAnnouncedValue<2>(VoiceSettings&, JsonObject*);
+template int writeAnnouncedValue<0>(JsonDoc&, const VoiceSettings&);
+template int writeAnnouncedValue<1>(JsonDoc&, const VoiceSettings&);
+template int writeAnnouncedValue<2>(JsonDoc&, const VoiceSettings&);
+
+void readVarioSettings(Vario& vario, JsonObject* section)
 {
-    int32_t value = 0;
-    if (readIntMember(object, "Sensor-ID", &value)) {
-        setting.sensorId = static_cast<uint32_t>(value);
+    JsonArray* settings = jsonGetArray("Setting", section);
+    if (!settings) {
+        readSingleVarioSetting(section, vario);
+        return;
     }
-    readByteMember(object, "Sensor-Par", &setting.sensorParam);
-    if (readIntMember(object, "DeadZPos", &value)) {
-        setting.deadZonePositive = value;
-    }
-    if (readIntMember(object, "DeadZNeg", &value)) {
-        setting.deadZoneNegative = value;
-    }
-    if (readIntMember(object, "Min", &value)) {
-        setting.minimum = value;
-    }
-    if (readIntMember(object, "Center", &value)) {
-        setting.center = value;
-    }
-    if (readIntMember(object, "Max", &value)) {
-        setting.maximum = value;
-    }
-    readClampedMember(object, "Decimals", 0, MaxSettingDecimals, &setting.settingDecimals);
-    bool enabled = false;
-    if (readFlagMember(object, "En", &enabled)) {
-        setting.enabled = enabled ? 1 : 0;
+    for (int i = 0; i < Vario::Settings && i < settings->count(); ++i) {
+        if (JsonObject* object = jsonArrayObject(i, settings)) {
+            readFields(VarioSettingFields, vario.settings[i], object);
+        }
     }
 }
 
-void writeVarioSetting(JsonDoc& writer, const VarioSetting& setting)
+int writeVarioSettings(JsonDoc& writer, const Vario& vario)
 {
-    writer.beginObject();
-    writeIntMember(writer, "Sensor-ID", static_cast<int32_t>(setting.sensorId));
-    writeIntMember(writer, "Sensor-Par", setting.sensorParam);
-    writeIntMember(writer, "DeadZPos", setting.deadZonePositive);
-    writeIntMember(writer, "DeadZNeg", setting.deadZoneNegative);
-    writeIntMember(writer, "Min", setting.minimum);
-    writeIntMember(writer, "Center", setting.center);
-    writeIntMember(writer, "Max", setting.maximum);
-    writeIntMember(writer, "Decimals", setting.settingDecimals);
-    writeIntMember(writer, "En", setting.enabled);
-    writer.endObject();
-}
-
-// The single-setting form of older files: the keys belong to every setting,
-// only the last one is enabled.
-void readSingleVarioSetting(JsonObject* section, Vario& vario)
-{
-    VarioSetting& last = vario.settings[Vario::Settings - 1];
-    last.enabled = 0;
-    readVarioSetting(section, last);
-    for (int i = 0; i < Vario::Settings - 1; ++i) {
-        vario.settings[i] = last;
+    writer.writeKey("Setting");
+    writer.beginArray();
+    for (const VarioSetting& setting : vario.settings) {
+        writer.beginObject();
+        writeFields(writer, VarioSettingFields, setting);
+        writer.endObject();
     }
-    last.enabled = 1;
+    writer.endArray();
+    return writer.endMember();
 }
 
-} // namespace
+} // namespace voice_fields
 
 int readVoiceOutputsSection(Model& model, JsonObject* section)
 {
@@ -183,111 +173,44 @@ int writeVoiceOutputsData(JsonDoc& writer, const Model& model)
 
 int readVoiceSettingsSection(Model& model, JsonObject* section)
 {
-    VoiceSettings& settings = model.voiceSettings;
-    int16_t timerId = 0;
-    if (readClampedMember(section, "Timer-ID", INT16_MIN, INT16_MAX, &timerId)) {
-        settings.timerId = timerId;
-    }
-    readSwitchMember(section, "TimerSw", &settings.timerSwitch);
-    bool previous = false;
-    if (readFlagMember(section, "Timer-Prev", &previous)) {
-        settings.timerPrevious = previous ? 1 : 0;
-    }
-    readClampedMember(section, "Timeout", 0, MaxTimeout, &settings.timeout);
-    readSwitchMember(section, "RepeatSw", &settings.repeatSwitch);
-    readSwitchMember(section, "TrigSw", &settings.triggerSwitch);
-    for (const AnnouncedValue& entry : AnnouncedValues) {
-        readAnnouncedValue(section, entry, settings);
-    }
+    readFields(VoiceSettingsFields, model.voiceSettings, section);
     return 0;
 }
 
 int writeVoiceSettingsSection(JsonDoc& writer, const Model& model)
 {
-    const VoiceSettings& settings = model.voiceSettings;
-    writeIntMember(writer, "Timer-ID", settings.timerId);
-    writeSwitchMember(writer, "TimerSw", settings.timerSwitch);
-    writeIntMember(writer, "Timer-Prev", settings.timerPrevious);
-    writeIntMember(writer, "Timeout", settings.timeout);
-    writeSwitchMember(writer, "RepeatSw", settings.repeatSwitch);
-    writeSwitchMember(writer, "TrigSw", settings.triggerSwitch);
-    for (const AnnouncedValue& entry : AnnouncedValues) {
-        writeAnnouncedValue(writer, entry, settings);
-    }
-    return writer.result();
+    return writeFields(writer, VoiceSettingsFields, model.voiceSettings);
 }
 
 int readVarioSection(Model& model, JsonObject* section)
 {
-    Vario& vario = model.vario;
-    int32_t mode = 0;
-    if (readClampedMember(section, "Mode", 0, MaxVarioFileMode, &mode)) {
-        vario.varioMode = mode;
-    }
-    readSwitchMember(section, "Switch", &vario.settingSwitch);
-    JsonArray* settings = jsonGetArray("Setting", section);
-    if (!settings) {
-        readSingleVarioSetting(section, vario);
-        return 0;
-    }
-    for (int i = 0; i < Vario::Settings && i < settings->count(); ++i) {
-        if (JsonObject* object = jsonArrayObject(i, settings)) {
-            readVarioSetting(object, vario.settings[i]);
-        }
-    }
+    readFields(VarioFields, model.vario, section);
     return 0;
 }
 
 int writeVarioSection(JsonDoc& writer, const Model& model)
 {
-    const Vario& vario = model.vario;
-    writeIntMember(writer, "Mode", vario.varioMode);
-    writeSwitchMember(writer, "Switch", vario.settingSwitch);
-    writer.writeKey("Setting");
-    writer.beginArray();
-    for (const VarioSetting& setting : vario.settings) {
-        writeVarioSetting(writer, setting);
-    }
-    writer.endArray();
-    return writer.endMember();
+    return writeFields(writer, VarioFields, model.vario);
 }
 
 int readAudioPlayerSection(Model& model, JsonObject* section)
 {
-    AudioPlayerSettings& player = model.audioPlayer;
-    readTextMember(section, "Path", &player.path);
-    readSwitchMember(section, "Next", &player.nextSwitch);
-    readSwitchMember(section, "Prev", &player.previousSwitch);
-    readBitMember(section, "Cont", &player.flags,
-                  static_cast<uint8_t>(AudioPlayerSettings::FlagContinue));
+    readFields(AudioPlayerFields, model.audioPlayer, section);
     return 0;
 }
 
 int writeAudioPlayerSection(JsonDoc& writer, const Model& model)
 {
-    const AudioPlayerSettings& player = model.audioPlayer;
-    writeTextMember(writer, "Path", player.path.c_str());
-    writeSwitchMember(writer, "Next", player.nextSwitch);
-    writeSwitchMember(writer, "Prev", player.previousSwitch);
-    return writeFlagMember(writer, "Cont", (player.flags & AudioPlayerSettings::FlagContinue) != 0);
+    return writeFields(writer, AudioPlayerFields, model.audioPlayer);
 }
 
 int readVoiceRecSection(Model& model, JsonObject* section)
 {
-    VoiceRecSettings& settings = model.voiceRec;
-    readSwitchMember(section, "PTT", &settings.pushToTalk);
-    readClampedMember(section, "Mode", 0, MaxRecognitionMode, &settings.recognitionMode);
-    int32_t active = 0;
-    if (readIntMember(section, "Active", &active)) {
-        settings.active = active;
-    }
+    readFields(VoiceRecFields, model.voiceRec, section);
     return 0;
 }
 
 int writeVoiceRecSection(JsonDoc& writer, const Model& model)
 {
-    const VoiceRecSettings& settings = model.voiceRec;
-    writeSwitchMember(writer, "PTT", settings.pushToTalk);
-    writeIntMember(writer, "Mode", settings.recognitionMode);
-    return writeIntMember(writer, "Active", settings.active);
+    return writeFields(writer, VoiceRecFields, model.voiceRec);
 }

@@ -1,5 +1,6 @@
 #include "devices/registry/DeviceRegistry.h"
 #include "model/record/Model.h"
+#include "model/record/ModelFields.h"
 #include "model/system/Config.h"
 #include "model/system/LuaProps.h"
 #include "platform/Locale.h"
@@ -20,15 +21,10 @@ constexpr int32_t VTailTailType = 2;
 constexpr int8_t VTailFullMix = 100;
 constexpr int SticksWithTrims = 4; // trims 5 and 6 have no stick
 
-constexpr uint8_t DefaultGlobalOptions[4] = {0xE0, 0xFF, 0x10, 0x00};
-constexpr uint16_t DefaultModelFlags =
-    Model::FlagSingleMotorDirection | Model::FlagLogReceiver | Model::FlagLogAlarms;
-// Model-flag bits that a copy takes over from the source.
-constexpr uint16_t CopiedModelFlags = Model::FlagSingleMotorDirection | Model::FlagDoublePath |
-                                      Model::FlagLogReceiver | Model::FlagLogAlarms |
-                                      Model::FlagReadFromFile;
-// Receiver-flag bits that a copy takes over from the source.
-constexpr uint8_t CopiedReceiverFlags = Model::ReceiverIgnorePpm | Model::Receiver900Enabled;
+// Model-flag bits outside the file's fields: cleared by clear(), kept by a
+// copy except the read-from-file bit, which the copy takes over.
+constexpr uint16_t StateModelFlags = Model::FlagEngineHold | Model::FlagPreflightPending |
+                                     Model::FlagLoggingSwitchOn | Model::FlagReadFromFile;
 
 // The pairing-pending and receivers-changed bits of the global options.
 void clearPairingBits(Model& model)
@@ -48,42 +44,6 @@ AlarmSound receiverVoltageAlarm()
     alarm.threshold = LowVoltageThreshold;
     alarm.decimals = LowVoltageDecimals;
     return alarm;
-}
-
-void resetTypeSpecific(Model& model)
-{
-    model.wingType = 0;
-    model.tailType = 0;
-    model.motorCount = 1;
-    model.gearServoCount = 0;
-    model.airbrakeServoCount = 0;
-    model.swashType = 0;
-    model.rotorDirection = 0;
-    model.channelOptions = 0;
-    std::memset(model.leverLengths, 100, sizeof model.leverLengths);
-    std::memset(model.swashMix, 50, sizeof model.swashMix);
-    model.servoAngle = 120;
-    model.servoRotation = 0;
-    model.swashRingValue = 100;
-    model.gimbalMode = 0;
-}
-
-void copyTypeSpecific(Model& to, const Model& from)
-{
-    to.wingType = from.wingType;
-    to.tailType = from.tailType;
-    to.motorCount = from.motorCount;
-    to.gearServoCount = from.gearServoCount;
-    to.airbrakeServoCount = from.airbrakeServoCount;
-    to.swashType = from.swashType;
-    to.rotorDirection = from.rotorDirection;
-    to.channelOptions = from.channelOptions;
-    std::memcpy(to.leverLengths, from.leverLengths, sizeof to.leverLengths);
-    std::memcpy(to.swashMix, from.swashMix, sizeof to.swashMix);
-    to.servoAngle = from.servoAngle;
-    to.servoRotation = from.servoRotation;
-    to.swashRingValue = from.swashRingValue;
-    to.gimbalMode = from.gimbalMode;
 }
 
 // The working values of the model processing; engine hold is let go.
@@ -109,42 +69,6 @@ void copySoundAndSensorSettings(Model& to, const Model& from)
     to.accelerometer = from.accelerometer;
     to.audioPlayer = from.audioPlayer;
     to.voiceRec = from.voiceRec;
-}
-
-// Every model-wide control source, cleared with its own capability flags.
-void clearControlSources(Model& model)
-{
-    model.rcSwitchControl = SwitchItem();
-    model.autotrimSwitch = SwitchItem();
-    model.trainerSwitch = clearedSwitch(SwitchDefaults::ProportionalAllowed);
-    model.loggingSwitch = SwitchItem();
-    model.markerSwitch = SwitchItem();
-    model.telemetryVoiceSwitch = SwitchItem();
-    model.throttleCutSwitch = clearedSwitch(SwitchDefaults::ProportionalAllowed);
-    model.throttleIdleSwitch = clearedSwitch(SwitchDefaults::ProportionalAllowed);
-    model.menuLeftSwitch = SwitchItem();
-    model.menuRightSwitch = SwitchItem();
-    model.flightModeAnnounceSwitch = SwitchItem();
-    for (SwitchItem& control : model.saveControls) {
-        control = SwitchItem();
-    }
-}
-
-void copyControlSources(Model& to, const Model& from)
-{
-    to.rcSwitchControl = from.rcSwitchControl;
-    to.autotrimSwitch = from.autotrimSwitch;
-    to.trainerSwitch = from.trainerSwitch;
-    to.loggingSwitch = from.loggingSwitch;
-    to.markerSwitch = from.markerSwitch;
-    to.telemetryVoiceSwitch = from.telemetryVoiceSwitch;
-    to.throttleCutSwitch = from.throttleCutSwitch;
-    to.throttleIdleSwitch = from.throttleIdleSwitch;
-    to.menuLeftSwitch = from.menuLeftSwitch;
-    to.menuRightSwitch = from.menuRightSwitch;
-    to.flightModeAnnounceSwitch = from.flightModeAnnounceSwitch;
-    std::memcpy(to.saveControls, from.saveControls, sizeof to.saveControls);
-    std::memcpy(to.trainerSwitches, from.trainerSwitches, sizeof to.trainerSwitches);
 }
 
 // Copies the elements of a fixed list; a list too small for the source's
@@ -350,59 +274,23 @@ void Model::ensureDefaultContent()
 
 void Model::clear(bool full)
 {
-    Config& config = appConfig();
-    newModelFlags = 0;
-    foreignModelMarker = 0;
-    modified = 0;
-    receiverId1 = 0;
-    receiverId2 = 0;
-    rcSwitchId = 0;
-    rcSwitchOption = 0;
-    std::memset(rcSwitchTexts, 0, sizeof rcSwitchTexts);
-    stxId = 0;
-    ttxId = 0;
-    receiver900Id = 0;
-    receiver900Switch = clearedSwitch(SwitchDefaults::Proportional);
-    std::memset(fileName, 0, sizeof fileName);
-    receiverFlags = 0;
-    flightModeCount = 0;
-    runtime.runState = RunNone;
-
-    modelType = TypeAircraft;
-    timeResetMode = 1;
-    modelTime = 0;
-    resetTypeSpecific(*this);
-    std::memcpy(globalOptions, DefaultGlobalOptions, sizeof globalOptions);
-    modelFlags = DefaultModelFlags;
-    throttleCutValue = -4000;
-    throttleIdleValue = 0;
-    clockSensorId = 0;
-    clockParam = 0;
-    clockType = 2;
-    colorScheme = config.colorScheme;
-    backgroundShown = 0;
-    backgroundTransparency = 0;
-    mainPageOpacity = 217;
-    for (int i = 0; i < MorseLetters; ++i) {
-        // The default files of the letters A..Z are consecutive texts.
-        setCharField(morseFiles[i], Locale::builtinText(textIdAfter(TextId::AltitudeWav, i)));
+    for (std::span<const Field<Model>> table : ModelSectionTables) {
+        clearFields(table, *this, full);
     }
-    morseEnabled = AllMorseLetters;
-    controlKType = config.controlKL(false);
-    controlLType = config.controlKL(true);
-    std::memset(globalTrims, 1, sizeof globalTrims);
+    colorScheme = appConfig().colorScheme;
+    newModelFlags = 0;
+    modified = 0;
+    receiverFlags &= ~Receiver900Pending;
+    modelFlags &= ~StateModelFlags;
+    clearPairingBits(*this);
+    setGlobalOption(OptRcSwitchShutdownRequested, false);
+    flightModeCount = 0;
+    // The working values of the model processing; engine hold is let go.
     preflightMask = 0;
     resetRuntime(*this);
     resetSoundAndSensorSettings(*this);
 
     if (full) {
-        name = "";
-        image = "";
-        backgroundImage = "";
-        clearControlSources(*this);
-        for (TrainerSwitch& trainer : trainerSwitches) {
-            trainer = TrainerSwitch();
-        }
         functions.clear();
         freeMixes.clear();
         timers.clear();
@@ -451,45 +339,15 @@ Model& Model::copyFrom(const Model& source)
 {
     runtime.runState = RunNone;
 
-    name = source.name;
-    description = source.description;
-    image = source.image;
-    backgroundImage = source.backgroundImage;
-    std::memcpy(fileName, source.fileName, sizeof fileName);
-    foreignModelMarker = source.foreignModelMarker;
-    modelTime = source.modelTime;
-    timeResetMode = source.timeResetMode;
-    modelType = source.modelType;
-    receiverId1 = source.receiverId1;
-    receiverId2 = source.receiverId2;
-    rcSwitchId = source.rcSwitchId;
-    rcSwitchOption = source.rcSwitchOption;
-    std::memcpy(rcSwitchTexts, source.rcSwitchTexts, sizeof rcSwitchTexts);
-    stxId = source.stxId;
-    ttxId = source.ttxId;
-    receiverFlags = source.receiverFlags & CopiedReceiverFlags;
-    receiver900Id = source.receiver900Id;
-    receiver900Switch = source.receiver900Switch;
-    copyTypeSpecific(*this, source);
-    std::memcpy(globalOptions, source.globalOptions, sizeof globalOptions);
+    for (std::span<const Field<Model>> table : ModelSectionTables) {
+        copyFields(table, *this, source);
+    }
+    receiverFlags &= ~Receiver900Pending;
     clearPairingBits(*this);
-    modelFlags = static_cast<uint16_t>((modelFlags & ~CopiedModelFlags) |
-                                       (source.modelFlags & CopiedModelFlags));
-    std::memcpy(globalTrims, source.globalTrims, sizeof globalTrims);
-    copyControlSources(*this, source);
-    throttleCutValue = source.throttleCutValue;
-    throttleIdleValue = source.throttleIdleValue;
-    controlKType = source.controlKType;
-    controlLType = source.controlLType;
-    std::memcpy(morseFiles, source.morseFiles, sizeof morseFiles);
-    morseEnabled = source.morseEnabled;
-    clockSensorId = source.clockSensorId;
-    clockParam = source.clockParam;
-    clockType = source.clockType;
-    colorScheme = source.colorScheme;
-    backgroundShown = source.backgroundShown;
-    backgroundTransparency = source.backgroundTransparency;
-    mainPageOpacity = source.mainPageOpacity;
+    setGlobalOption(OptRcSwitchShutdownRequested,
+                    source.globalOption(OptRcSwitchShutdownRequested));
+    modelFlags = static_cast<uint16_t>((modelFlags & ~FlagReadFromFile) |
+                                       (source.modelFlags & FlagReadFromFile));
     preflightMask = source.preflightMask;
     copySoundAndSensorSettings(*this, source);
     for (int i = 0; i < Sequencer::Count; ++i) {
