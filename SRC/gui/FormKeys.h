@@ -164,6 +164,10 @@ struct RcSwitchQuestionRequest
     KEY(Orvobox, void, ":orvobox")                                                                 \
     KEY(DataAnalyzer, void, ":dataAnalyzer")                                                       \
     KEY(Games, void, ":games")                                                                     \
+    KEY(Snake, void, ":snake")                                                                     \
+    KEY(FallingBlocks, void, ":fallingBlocks")                                                     \
+    KEY(Gomoku, void, ":gomoku")                                                                   \
+    KEY(Chess, void, ":chess")                                                                     \
     /* System */                                                                                   \
     KEY(Config, void, ":config")                                                                   \
     KEY(Inputs, void, ":inputs")                                                                   \

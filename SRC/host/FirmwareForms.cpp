@@ -3,6 +3,7 @@
 #include "gui/dialogs/DialogRegistration.h"
 #include "mainmenu/MainMenuRegistration.h"
 #include "mainmenu/advprops/AdvPropsRegistration.h"
+#include "mainmenu/apps/AppsRegistration.h"
 #include "mainmenu/finetun/FineTuningRegistration.h"
 #include "mainmenu/model/ModelMenuRegistration.h"
 #include "mainmenu/system/SystemMenuRegistration.h"
@@ -15,4 +16,5 @@ void registerFirmwareForms()
     registerFineTuningForms();
     registerAdvPropsForms();
     registerSystemMenuForms();
+    registerAppsForms();
 }
