@@ -16,6 +16,8 @@ namespace {
 using P = ChessPosition;
 
 constexpr int BoardSize = 8;
+constexpr int16_t PanelWidth = 170;
+constexpr int16_t PanelHeight = 210;
 constexpr int LastIndex = BoardSize * BoardSize - 1;
 constexpr int StickRepeat = 8; // a held stick moves every 8 updates
 constexpr int CursorShownBelow = 8;
@@ -52,6 +54,7 @@ StickDirection directionOf(const StickAxes& stick)
 ChessForm::ChessForm()
 {
     setButtonBarHidden(true);
+    makeGamePanel(*this, PanelWidth, PanelHeight);
     addGameMenuRow(*this, "Undo ");
     addGameMenuRow(*this, "New as White");
     addGameMenuRow(*this, "New as Black");
@@ -369,8 +372,8 @@ void ChessForm::steerByStick()
     int row = cursorRow_;
     column += direction == StickRight ? 1 : direction == StickLeft ? -1 : 0;
     row += direction == StickUp ? 1 : direction == StickDown ? -1 : 0;
-    const bool moved = direction != NoDirection && column >= 0 && column < BoardSize &&
-                       row >= 0 && row < BoardSize;
+    const bool moved = direction != NoDirection && column >= 0 && column < BoardSize && row >= 0 &&
+                       row < BoardSize;
     if (moved) {
         setCursor(column, row);
         stickMoving_ = true;
@@ -462,8 +465,8 @@ void ChessForm::paintPieces(const Canvas& canvas)
             if (highlighted)
                 pen.monoImage(mask, x, y, size, size, highlight, Dithered);
             else
-                pen.monoImage(mask, x, y, size, size, filledSquare ? themeColor(ColourFocus) : White,
-                              0);
+                pen.monoImage(mask, x, y, size, size,
+                              filledSquare ? themeColor(ColourFocus) : White, 0);
         }
     }
 }
@@ -474,5 +477,5 @@ void ChessForm::paintForm(Canvas& canvas)
     paintPieces(canvas);
     const GamePen pen(canvas);
     pen.text(MessageX, MessageY, message_.c_str(), 0, themeColor(ColourForeground));
-    Form::paintForm(canvas);
+    paintGamePanel(*this, canvas);
 }

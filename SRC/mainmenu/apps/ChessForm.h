@@ -39,7 +39,7 @@ public:
     static constexpr int8_t NoComputer = 127;
     static constexpr int CounterPeriod = 30;
     // Search nodes per update: keeps a slice well inside the loop's 20 ms.
-    static constexpr int32_t SearchNodesPerUpdate = 96;
+    static constexpr int32_t SearchNodesPerUpdate = 4096;
 
     ChessForm();
 

@@ -75,8 +75,8 @@ constexpr PiecePictures picturesOf(Drawing& drawing)
 }
 
 // Index 0 (no piece) draws as a pawn.
-constexpr PiecePictures Pictures[7] = {picturesOf(Pawn),   picturesOf(Pawn),  picturesOf(Knight),
-                                       picturesOf(Bishop), picturesOf(Rook),  picturesOf(Queen),
+constexpr PiecePictures Pictures[7] = {picturesOf(Pawn),   picturesOf(Pawn), picturesOf(Knight),
+                                       picturesOf(Bishop), picturesOf(Rook), picturesOf(Queen),
                                        picturesOf(King)};
 
 const PiecePictures& picturesFor(int piece)

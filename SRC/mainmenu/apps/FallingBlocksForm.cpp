@@ -6,7 +6,6 @@
 #include "gui/ScreenManager.h"
 #include "mainmenu/apps/GameControls.h"
 #include "mainmenu/apps/GamePen.h"
-#include "platform/Clock.h"
 
 #include <cstdlib>
 
@@ -16,7 +15,9 @@ using Game = FallingBlocksGame;
 
 constexpr int32_t WellBottom = 186; // canvas y of pixel y 0
 constexpr int32_t LabelX = 135;
-constexpr int32_t ValueX = 185;
+// Values and the preview stand clear of the labels in the built-in fonts.
+constexpr int32_t ValueX = 210;
+constexpr int32_t PreviewShift = 30;
 constexpr int32_t LifeBarWidth = 7;
 constexpr int32_t LifeBarHeight = 15;
 constexpr int32_t LifeBarPitch = 8;
@@ -41,7 +42,7 @@ Game::Input stickInput(const StickAxes& stick, Game::Input current)
 
 } // namespace
 
-FallingBlocksForm::FallingBlocksForm() : game_(rtcReadDateTime)
+FallingBlocksForm::FallingBlocksForm(FallingBlocksGame::ClockReader clock) : game_(clock)
 {
     setButtonBarHidden(true);
 }
@@ -65,12 +66,13 @@ bool FallingBlocksForm::update(int /*elapsedMs*/)
     return true;
 }
 
-void FallingBlocksForm::paintPiece(const Canvas& canvas, const Game::Piece& piece,
+void FallingBlocksForm::paintPiece(const Canvas& canvas, const Game::Piece& piece, int32_t shift,
                                    uint32_t colour)
 {
     const GamePen pen(canvas);
     for (int i = 0; i < 4; ++i)
-        pen.fill(piece.x[i], WellBottom - piece.y[i], Game::BlockSize, Game::BlockSize, colour);
+        pen.fill(piece.x[i] + shift, WellBottom - piece.y[i], Game::BlockSize, Game::BlockSize,
+                 colour);
 }
 
 void FallingBlocksForm::paintField(const Canvas& canvas)
@@ -88,14 +90,14 @@ void FallingBlocksForm::paintField(const Canvas& canvas)
     pen.text(LabelX, 45, "Lines", 0, colour);
     pen.number(ValueX, 45, game_.lines(), 0, colour);
     pen.text(136, 8, "Next", 0, colour);
-    pen.line(136, 30, 224, 30, colour);
-    paintPiece(canvas, Game::buildPiece(game_.next().type, true), colour);
+    pen.line(136, 30, 224 + PreviewShift, 30, colour);
+    paintPiece(canvas, Game::buildPiece(game_.next().type, true), PreviewShift, colour);
     for (int column = 1; column <= Game::Columns; ++column)
         for (int row = 1; row <= Game::Rows; ++row)
             if (game_.cell(column, row))
                 pen.outline(Game::CellSize * column, WellBottom - Game::CellSize * row,
                             Game::BlockSize, Game::BlockSize, colour);
-    paintPiece(canvas, game_.current(), colour);
+    paintPiece(canvas, game_.current(), 0, colour);
 }
 
 void FallingBlocksForm::paintForm(Canvas& canvas)

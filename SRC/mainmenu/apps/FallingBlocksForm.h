@@ -2,6 +2,7 @@
 
 #include "gui/Form.h"
 #include "mainmenu/apps/games/FallingBlocksGame.h"
+#include "platform/Clock.h"
 
 #include <cstdint>
 
@@ -15,7 +16,8 @@ class FallingBlocksForm : public Form
 public:
     static constexpr int32_t UpdatePeriodMs = 20;
 
-    FallingBlocksForm();
+    // The piece generator reads the clock given (tests pass a fixed one).
+    explicit FallingBlocksForm(FallingBlocksGame::ClockReader clock = rtcReadDateTime);
 
     bool handleEvent(int event, int repeat) override;
     // Reads the stick into the game's input; always redraws.
@@ -27,8 +29,9 @@ public:
 
 private:
     void paintField(const Canvas& canvas);
+    // The piece's cells as filled blocks, moved right by `shift` pixels.
     static void paintPiece(const Canvas& canvas, const FallingBlocksGame::Piece& piece,
-                           uint32_t colour);
+                           int32_t shift, uint32_t colour);
 
     FallingBlocksGame game_;
 };

@@ -1,12 +1,15 @@
 #include "mainmenu/apps/GameControls.h"
 
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
+#include "gui/ColourScheme.h"
+#include "gui/Form.h"
 #include "gui/Frame.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
-#include "graphics/DisplayDriver.h"
 #include "mainmenu/apps/GamePen.h"
 #include "model/system/Config.h"
 #include "platform/String.h"
@@ -18,6 +21,9 @@ constexpr int16_t SpacerHeight = 30;
 constexpr int32_t MinLevel = 1;
 constexpr int32_t MaxLevel = 5;
 constexpr int32_t StartLevel = 2;
+// The panel stands right of the board, below the status line.
+constexpr int32_t PanelX = 205;
+constexpr int32_t PanelY = 40;
 
 Lbel* menuLabel(const char* text)
 {
@@ -56,6 +62,24 @@ Intbox* addGameLevelRow(Frame& panel, std::function<void(int32_t)> changed)
 void addGameMenuSpacer(Frame& panel)
 {
     panel.addChild(new Spacer(-1, SpacerHeight));
+}
+
+void makeGamePanel(Form& form, int16_t width, int16_t height)
+{
+    form.setSize(width, height, form.padding);
+    form.boxStyle = Frame::BoxRoundRect;
+    form.borderColor = themeColor(ColourForeground);
+    form.backgroundColor = 0;
+}
+
+void paintGamePanel(Form& form, Canvas& canvas)
+{
+    if (!form.isVisible())
+        return;
+    Canvas panel(&canvas);
+    panel.setRect(PanelX, PanelY, form.width, form.height);
+    Canvas content(&panel);
+    form.Form::paintForm(content);
 }
 
 void paintGameOver(const Canvas& canvas, uint32_t score)

@@ -4,6 +4,7 @@
 #include <functional>
 
 class Canvas;
+class Form;
 class Frame;
 class Intbox;
 
@@ -28,6 +29,11 @@ void addGameMenuRow(Frame& panel, const char* label);
 Intbox* addGameLevelRow(Frame& panel, std::function<void(int32_t)> changed);
 // The stretching spacer under the rows.
 void addGameMenuSpacer(Frame& panel);
+// Makes the form's own frame the menu panel of that size: a rounded outline
+// in theme colour 1 without fill.
+void makeGamePanel(Form& form, int16_t width, int16_t height);
+// Paints the panel, when shown, right of the board below the status line.
+void paintGamePanel(Form& form, Canvas& canvas);
 
 // "Game Over", "Best Score:" with the score and "ESC to exit".
 void paintGameOver(const Canvas& canvas, uint32_t score);

@@ -18,8 +18,8 @@ public:
     void disc(int32_t cx, int32_t cy, int32_t radius, uint32_t colour) const;
     // A 1-bit image (rows padded to bytes, bit 7 leftmost) with the canvas's
     // image flags.
-    void monoImage(const uint8_t* bits, int32_t x, int32_t y, int32_t w, int32_t h,
-                   uint32_t colour, uint32_t flags) const;
+    void monoImage(const uint8_t* bits, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour,
+                   uint32_t flags) const;
     // Text with its top-left corner at (x, y) in the font of the role.
     void text(int32_t x, int32_t y, const char* text, int role, uint32_t colour) const;
     void number(int32_t x, int32_t y, int32_t value, int role, uint32_t colour) const;

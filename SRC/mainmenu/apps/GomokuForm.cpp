@@ -14,8 +14,6 @@ namespace {
 
 constexpr int16_t PanelWidth = 120;
 constexpr int16_t PanelHeight = 140;
-constexpr int32_t PanelX = 200;
-constexpr int32_t PanelY = 5;
 constexpr int LevelToDepth = 3;
 constexpr int CellPitch = 13;
 constexpr int BoardOrigin = 4;
@@ -39,10 +37,7 @@ constexpr uint8_t CrossImage[28] = {
 GomokuForm::GomokuForm()
 {
     setButtonBarHidden(true);
-    setSize(PanelWidth, PanelHeight, padding);
-    boxStyle = BoxRoundRect;
-    borderColor = themeColor(ColourForeground);
-    backgroundColor = 0;
+    makeGamePanel(*this, PanelWidth, PanelHeight);
     addGameMenuRow(*this, "New Game");
     levelBox_ = addGameLevelRow(*this, [this](int32_t level) { onLevelChanged(level); });
     addGameMenuRow(*this, "Quit ");
@@ -192,8 +187,7 @@ void GomokuForm::endGame()
 {
     board_.markWinningLine();
     message_.clear();
-    message_.append(board_.winner() == GomokuBoard::User ? "You win!     "
-                                                         : "Computer wins!     ");
+    message_.append(board_.winner() == GomokuBoard::User ? "You win!     " : "Computer wins!     ");
     setToastText(message_.c_str(), ToastSeconds);
     state_ = GameOver;
 }
@@ -278,10 +272,5 @@ void GomokuForm::paintBoard(const Canvas& canvas)
 void GomokuForm::paintForm(Canvas& canvas)
 {
     paintBoard(canvas);
-    if (!isVisible())
-        return;
-    Canvas panel(&canvas);
-    panel.setRect(PanelX, PanelY, PanelWidth, PanelHeight);
-    Canvas content(&panel);
-    Form::paintForm(content);
+    paintGamePanel(*this, canvas);
 }

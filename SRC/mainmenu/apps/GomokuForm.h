@@ -35,7 +35,7 @@ public:
     static constexpr int CursorShownUntil = 5; // blink counter 0..5 shows the cursor
     static constexpr int StickRepeatAt = 4;
     // Search nodes per update: keeps a slice well inside the loop's 20 ms.
-    static constexpr int32_t SearchNodesPerUpdate = 64;
+    static constexpr int32_t SearchNodesPerUpdate = 512;
 
     GomokuForm();
 

@@ -3,8 +3,8 @@
 #include "mainmenu/apps/games/ChessTables.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 
 using namespace chess_tables;
 
@@ -249,8 +249,8 @@ bool ChessEngine::makeMove(const ChessMove& move)
 {
     ChessPosition& p = position_;
     p.historyIndex = uint8_t((p.historyIndex + 1) % P::HistorySize);
-    p.history[p.historyIndex] = {int8_t(p.enPassant), p.halfMoveClock, p.whiteRights,
-                                 p.blackRights, move};
+    p.history[p.historyIndex] = {int8_t(p.enPassant), p.halfMoveClock, p.whiteRights, p.blackRights,
+                                 move};
     const int oldEnPassant = p.enPassant;
     p.enPassant = 0;
     if (move.captured == 0)

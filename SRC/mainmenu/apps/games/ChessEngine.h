@@ -20,10 +20,7 @@ struct ChessMove
     uint8_t from = 0;
     uint8_t to = 0;
 
-    bool sameSquares(const ChessMove& other) const
-    {
-        return from == other.from && to == other.to;
-    }
+    bool sameSquares(const ChessMove& other) const { return from == other.from && to == other.to; }
 };
 
 // The position of a chess game: square index 10 x row + column, rows and

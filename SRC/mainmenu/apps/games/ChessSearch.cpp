@@ -2,9 +2,9 @@
 #include "mainmenu/apps/games/ChessTables.h"
 
 #include <algorithm>
-#include <iterator>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 
 using namespace chess_tables;
 
@@ -130,8 +130,8 @@ bool ChessEngine::enterNode(int16_t alpha, int16_t beta, int ply, int captured, 
     if (ply == 0)
         rootBest_ = -Infinity;
     orderMoves(ply);
-    frames_[frameCount_++] = {alpha, beta, 0, int16_t(count), int8_t(ply), int8_t(captured),
-                              false, false, ChessMove()};
+    frames_[frameCount_++] = {
+        alpha, beta, 0, int16_t(count), int8_t(ply), int8_t(captured), false, false, ChessMove()};
     return false;
 }
 

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int ScanLength = 4;
-constexpr int MinRoom = 4; // gap + gap' above 3
+constexpr int MinRoom = 4;                         // gap + gap' above 3
 constexpr int16_t LineScore[5] = {0, 0, 2, 5, 20}; // by run 0..4
 
 struct ScoredDirection

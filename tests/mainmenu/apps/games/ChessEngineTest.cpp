@@ -20,11 +20,13 @@ struct PerftCase
 // Published move-path counts.
 const PerftCase PerftCases[] = {
     {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", {20, 400, 8902, 197281}},
-    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+    {"kiwipete",
+     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
      {48, 2039, 97862}},
     {"rook endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", {14, 191, 2812}},
     {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -", {6, 264, 9467}},
-    {"discovered checks", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
+    {"discovered checks",
+     "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
      {44, 1486, 62379}},
 };
 
@@ -73,11 +75,11 @@ TEST(ChessRulesTest, CastlingIsRefusedOutOfThroughOrIntoAttackedSquares)
 {
     const CastlingCase cases[] = {
         {"4k3/8/8/8/8/8/8/R3K2R w KQ -", true, true},
-        {"4kr2/8/8/8/8/8/8/R3K2R w KQ -", true, false},  // f1 attacked
-        {"4k1r1/8/8/8/8/8/8/R3K2R w KQ -", true, false}, // g1 attacked
-        {"3rk3/8/8/8/8/8/8/R3K2R w KQ -", false, true},  // d1 attacked
+        {"4kr2/8/8/8/8/8/8/R3K2R w KQ -", true, false},   // f1 attacked
+        {"4k1r1/8/8/8/8/8/8/R3K2R w KQ -", true, false},  // g1 attacked
+        {"3rk3/8/8/8/8/8/8/R3K2R w KQ -", false, true},   // d1 attacked
         {"4r1k1/8/8/8/8/8/8/R3K2R w KQ -", false, false}, // in check
-        {"1r2k3/8/8/8/8/8/8/R3K2R w KQ -", true, true},  // b1 attacked does not matter
+        {"1r2k3/8/8/8/8/8/8/R3K2R w KQ -", true, true},   // b1 attacked does not matter
     };
     for (const CastlingCase& c : cases) {
         ChessEngine engine;
@@ -224,8 +226,8 @@ TEST(ChessSearchTest, FindsMatesAndScoresMateAndStalemate)
     const SearchCase cases[] = {
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", 3, "a1", "a8", 7000 - 1},
         {"1r4k1/5ppp/8/8/8/8/5PPP/6K1 b - -", 3, "b8", "b1", 7000 - 1},
-        {"R5k1/5ppp/8/8/8/8/8/6K1 b - -", 2, nullptr, nullptr, -7000},  // mated
-        {"7k/5Q2/6K1/8/8/8/8/8 b - -", 2, nullptr, nullptr, 0},          // stalemate
+        {"R5k1/5ppp/8/8/8/8/8/6K1 b - -", 2, nullptr, nullptr, -7000}, // mated
+        {"7k/5Q2/6K1/8/8/8/8/8 b - -", 2, nullptr, nullptr, 0},        // stalemate
     };
     for (const SearchCase& c : cases) {
         ChessEngine engine;

@@ -80,7 +80,8 @@ inline ChessMove findMove(ChessEngine& engine, const char* from, const char* to,
     const int count = engine.generateMoves(engine.position().sideToMove, 0);
     for (int i = 0; i < count; ++i) {
         const ChessMove& move = engine.moveAt(0, i);
-        if (move.from == squareOf(from) && move.to == squareOf(to) && (flag < 0 || move.flag == flag))
+        if (move.from == squareOf(from) && move.to == squareOf(to) &&
+            (flag < 0 || move.flag == flag))
             return move;
     }
     return ChessMove();

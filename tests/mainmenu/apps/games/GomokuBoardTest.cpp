@@ -55,8 +55,8 @@ TEST(GomokuBoardTest, CellScoresFollowTheLineRules)
 
 TEST(GomokuBoardTest, NeighbourMaskBitsAndEdges)
 {
-    const GomokuBoard board = boardWith({{6, 6}, {7, 6}, {8, 6}, {6, 7}, {8, 7}, {6, 8}, {7, 8},
-                                         {8, 8}, {1, 0}});
+    const GomokuBoard board =
+        boardWith({{6, 6}, {7, 6}, {8, 6}, {6, 7}, {8, 7}, {6, 8}, {7, 8}, {8, 8}, {1, 0}});
     EXPECT_EQ(board.neighbourMask(7, 7, GomokuBoard::User), 0xFF);
     EXPECT_EQ(board.neighbourMask(0, 0, GomokuBoard::User), 16);
     EXPECT_EQ(board.neighbourMask(7, 7, GomokuBoard::Computer), 0);
@@ -90,14 +90,22 @@ struct FiveCase
 TEST(GomokuBoardTest, FindsFiveAndMarksTheLineUpToTheEdge)
 {
     const FiveCase cases[] = {
-        {"row at the right edge", {{10, 3}, {11, 3}, {12, 3}, {13, 3}, {14, 3}, {0, 4}},
-         GomokuBoard::Horizontal, {10, 3}, 5},
-        {"six in a column", {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}},
-         GomokuBoard::Vertical, {2, 0}, 6},
-        {"down-right", {{3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}}, GomokuBoard::DownRight, {3, 4},
+        {"row at the right edge",
+         {{10, 3}, {11, 3}, {12, 3}, {13, 3}, {14, 3}, {0, 4}},
+         GomokuBoard::Horizontal,
+         {10, 3},
          5},
-        {"down-left to the bottom", {{14, 10}, {13, 11}, {12, 12}, {11, 13}, {10, 14}},
-         GomokuBoard::DownLeft, {14, 10}, 5},
+        {"six in a column",
+         {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}},
+         GomokuBoard::Vertical,
+         {2, 0},
+         6},
+        {"down-right", {{3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}}, GomokuBoard::DownRight, {3, 4}, 5},
+        {"down-left to the bottom",
+         {{14, 10}, {13, 11}, {12, 12}, {11, 13}, {10, 14}},
+         GomokuBoard::DownLeft,
+         {14, 10},
+         5},
     };
     for (const FiveCase& c : cases) {
         GomokuBoard board = boardWith(c.stones);
