@@ -76,18 +76,19 @@ void GomokuForm::togglePanel(bool shown)
 
 bool GomokuForm::handleEvent(int event, int repeat)
 {
-    if (isVisible()) {
-        if (Form::handleEvent(event, repeat))
-            return true;
-        return handlePanelKey(event);
-    }
+    const bool shown = isVisible();
+    if (shown && Form::handleEvent(event, repeat))
+        return true;
     switch (event) {
     case KEY_ESC:
     case KEY_MENU:
-        togglePanel(true);
+        togglePanel(!shown);
         return true;
     case KEY_ENTER:
-        placeUserStone();
+        if (shown)
+            handlePanelEnter();
+        else
+            placeUserStone();
         return true;
     case KEY_UP:
         moveCursorInReadingOrder(1);
@@ -100,31 +101,15 @@ bool GomokuForm::handleEvent(int event, int repeat)
     }
 }
 
-bool GomokuForm::handlePanelKey(int event)
+void GomokuForm::handlePanelEnter()
 {
-    switch (event) {
-    case KEY_ENTER:
-        if (focusIndex == RowNewGame)
-            newGame();
-        if (focusIndex == RowQuit) {
-            screenManager().closeForm();
-            return true;
-        }
-        togglePanel(false);
-        return true;
-    case KEY_ESC:
-    case KEY_MENU:
-        togglePanel(false);
-        return true;
-    case KEY_UP:
-        moveCursorInReadingOrder(1);
-        return true;
-    case KEY_DOWN:
-        moveCursorInReadingOrder(-1);
-        return true;
-    default:
-        return false;
+    if (focusIndex == RowQuit) {
+        screenManager().closeForm();
+        return;
     }
+    if (focusIndex == RowNewGame)
+        newGame();
+    togglePanel(false);
 }
 
 void GomokuForm::moveCursorInReadingOrder(int step)

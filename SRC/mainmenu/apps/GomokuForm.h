@@ -62,7 +62,8 @@ public:
     Intbox* levelBox() const { return levelBox_; }
 
 private:
-    bool handlePanelKey(int event);
+    // Enter on a panel row not taken by the row itself.
+    void handlePanelEnter();
     void togglePanel(bool shown);
     void moveCursorInReadingOrder(int step);
     void computerMove();
