@@ -53,7 +53,9 @@ TEST_F(GamesFormTest, TheGamesMenuItemOpensEachGameAndEscReturns)
         harness->at(t + 200, [&] {
             opened = harness->manager.formCount() == 2 && c.isGame(harness->manager.topForm());
         });
+        // The game first, then the menu.
         harness->closeEverythingAt(t + 600);
+        harness->closeEverythingAt(t + 700);
         harness->manager.pushForm(games->factory(), true);
         EXPECT_TRUE(opened) << c.downPresses;
     }

@@ -23,7 +23,7 @@ TEST_F(GomokuFormTest, NewGameThenTheComputerAnswersAfterOneUpdate)
     };
     int64_t t = pressKeys({KEY_ENTER}, 300); // "New Game"
     t = pressKeys({KEY_ENTER}, t);           // a cross on (7, 7)
-    harness->at(t - 100, [&] { stonesAfterMove = stones(); });
+    harness->at(t - 180, [&] { stonesAfterMove = stones(); });
     harness->at(t + 2000, [&] {
         stonesNextUpdate = stones();
         EXPECT_EQ(form->state(), GomokuForm::UserTurn);
