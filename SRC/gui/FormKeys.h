@@ -173,6 +173,10 @@ struct RcSwitchQuestionRequest
     KEY(DataAnalyzer, void, ":dataAnalyzer")                                                       \
     KEY(Games, void, ":games")                                                                     \
     KEY(LuaConsole, void, ":luaConsole")                                                           \
+    KEY(Snake, void, ":snake")                                                                     \
+    KEY(FallingBlocks, void, ":fallingBlocks")                                                     \
+    KEY(Gomoku, void, ":gomoku")                                                                   \
+    KEY(Chess, void, ":chess")                                                                     \
     /* System */                                                                                   \
     KEY(Config, void, ":config")                                                                   \
     KEY(Inputs, void, ":inputs")                                                                   \

@@ -4,6 +4,7 @@
 #include "lua/LuaRuntimeServices.h"
 #include "mainmenu/MainMenuRegistration.h"
 #include "mainmenu/advprops/AdvPropsRegistration.h"
+#include "mainmenu/apps/AppsRegistration.h"
 #include "mainmenu/finetun/FineTuningRegistration.h"
 #include "mainmenu/model/ModelMenuRegistration.h"
 #include "mainmenu/system/SystemMenuRegistration.h"
@@ -17,4 +18,5 @@ void registerFirmwareForms()
     registerAdvPropsForms();
     registerSystemMenuForms();
     registerLuaForms();
+    registerAppsForms();
 }

@@ -64,7 +64,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::AudioPlayer,
     form_key::Orvobox,
     form_key::DataAnalyzer,
-    form_key::Games,
     form_key::SysSound,
     form_key::ServoTest,
     form_key::Usb,

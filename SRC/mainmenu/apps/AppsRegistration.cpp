@@ -1,0 +1,17 @@
+#include "mainmenu/apps/AppsRegistration.h"
+
+#include "gui/FormFactory.h"
+#include "mainmenu/apps/ChessForm.h"
+#include "mainmenu/apps/FallingBlocksForm.h"
+#include "mainmenu/apps/GamesForm.h"
+#include "mainmenu/apps/GomokuForm.h"
+#include "mainmenu/apps/SnakeForm.h"
+
+void registerAppsForms()
+{
+    FormTable::add(form_key::Games, newForm<GamesForm>);
+    FormTable::add(form_key::Snake, newForm<SnakeForm>);
+    FormTable::add(form_key::FallingBlocks, newForm<FallingBlocksForm>);
+    FormTable::add(form_key::Gomoku, newForm<GomokuForm>);
+    FormTable::add(form_key::Chess, newForm<ChessForm>);
+}

@@ -1,0 +1,64 @@
+#include "mainmenu/apps/GameScreensTestSupport.h"
+
+#include "gui/widgets/Link.h"
+#include "mainmenu/MenuTables.h"
+#include "mainmenu/apps/ChessForm.h"
+#include "mainmenu/apps/FallingBlocksForm.h"
+#include "mainmenu/apps/GamesForm.h"
+#include "mainmenu/apps/GomokuForm.h"
+#include "mainmenu/apps/SnakeForm.h"
+#include "support/GoldenImage.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using GamesFormTest = GameScreenFixture;
+
+TEST_F(GamesFormTest, ListsTheFourGamesAndLooksRight)
+{
+    GamesForm form;
+    std::vector<std::string> labels;
+    for (int i = 0; i < form.childCount(); ++i)
+        labels.emplace_back(static_cast<Link*>(form.childAt(i))->label.c_str());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Snake", "Tetris", "Gomoku", "Chess"}));
+    paintScreen(form);
+    EXPECT_TRUE(matchesGoldenScreen("games_menu"));
+}
+
+TEST_F(GamesFormTest, TheGamesMenuItemOpensEachGameAndEscReturns)
+{
+    const MenuItem* games = menuItem(47);
+    ASSERT_NE(games, nullptr);
+    ASSERT_EQ(games->title, TextId::Games);
+    struct Case
+    {
+        int downPresses; // the knob from "Snake"
+        bool (*isGame)(Form*);
+    };
+    const Case cases[] = {
+        {0, [](Form* f) { return dynamic_cast<SnakeForm*>(f) != nullptr; }},
+        {1, [](Form* f) { return dynamic_cast<FallingBlocksForm*>(f) != nullptr; }},
+        {2, [](Form* f) { return dynamic_cast<GomokuForm*>(f) != nullptr; }},
+        {3, [](Form* f) { return dynamic_cast<ChessForm*>(f) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        harness = std::make_unique<LoopHarness>();
+        bool opened = false;
+        int64_t t = 300;
+        for (int i = 0; i < c.downPresses; ++i)
+            t = pressKeys({KEY_UP}, t);
+        t = pressKeys({KEY_ENTER}, t);
+        harness->at(t + 200, [&] {
+            opened = harness->manager.formCount() == 2 && c.isGame(harness->manager.topForm());
+        });
+        // The game first, then the menu.
+        harness->closeEverythingAt(t + 600);
+        harness->closeEverythingAt(t + 700);
+        harness->manager.pushForm(games->factory(), true);
+        EXPECT_TRUE(opened) << c.downPresses;
+    }
+}
+
+} // namespace
