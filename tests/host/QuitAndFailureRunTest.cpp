@@ -138,3 +138,18 @@ TEST_F(QuitAndFailureRunTest, UnreadableSettingsAreKeptAsBackup)
 }
 
 } // namespace
+
+// Ctrl+X reaches the same command from the keyboard.
+TEST_F(QuitAndFailureRunTest, ControlXEndsAtOnce)
+{
+    startToHomeScreen();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QElapsedTimer ending;
+    ending.start();
+    const int code = runEventLoopWhile(
+        [this] { QTest::keyClick(window.get(), Qt::Key_X, Qt::ControlModifier); });
+    window.reset();
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(ending.elapsed(), EndTimeoutMs);
+}
