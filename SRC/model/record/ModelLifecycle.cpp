@@ -285,7 +285,6 @@ void Model::clear(bool full)
     clearPairingBits(*this);
     setGlobalOption(OptRcSwitchShutdownRequested, false);
     flightModeCount = 0;
-    // The working values of the model processing; engine hold is let go.
     preflightMask = 0;
     resetRuntime(*this);
     resetSoundAndSensorSettings(*this);
