@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,25 @@ constexpr const char* UserMenu = form_key::UserMenu.name;
 constexpr const char* DevExplorer = form_key::DevExplorer.name;
 constexpr const char* RxOutput = form_key::RxOutput.name;
 constexpr const char* ModelLock = form_key::ModelLock.name;
+
+// A self-closing stand-in for any key, whatever its argument type.
+template <typename Argument> struct AnyKeyStandIn
+{
+    template <const auto& Key> static Form* create(Argument) { return createStandIn<Key, true>(); }
+};
+template <> struct AnyKeyStandIn<void>
+{
+    template <const auto& Key> static Form* create() { return createStandIn<Key, true>(); }
+};
+
+void registerStandInsForEveryKey()
+{
+#define RCE_ADD_STAND_IN(constant, Argument, keyName)                                              \
+    FormTable::add(form_key::constant,                                                             \
+                   &AnyKeyStandIn<Argument>::template create<form_key::constant>);
+    RCE_FORM_KEYS(RCE_ADD_STAND_IN)
+#undef RCE_ADD_STAND_IN
+}
 
 Form* createNothing()
 {
@@ -344,6 +364,43 @@ TEST_F(MainMenuTest, UserMenuEntriesOpenTheirForms)
     EXPECT_TRUE(menu.handleEvent(KEY_ENTER, 1));
     EXPECT_TRUE(menu.rebuildPending());
     EXPECT_EQ(harness->manager.formCount(), 0);
+}
+
+// Each id of the item table, between two other entries: the knob reaches it
+// and leaves it in both directions, and Enter opens its form (nothing for
+// an id without one).
+TEST_F(MainMenuTest, KnobReachesAndOpensEveryUserMenuEntry)
+{
+    constexpr uint8_t ServoSetup = 7;
+    constexpr uint8_t TelemetryControls = 56;
+    loadModel(Model::TypeAircraft);
+    appConfig().useUserMenu = 1;
+    for (int id = 0; id < MenuItemIdCount; ++id) {
+        SCOPED_TRACE(id);
+        harness = std::make_unique<LoopHarness>();
+        FormTable::clear();
+        registerStandInsForEveryKey();
+        openings.clear();
+        setUserMenu({ServoSetup, uint8_t(id), TelemetryControls});
+        auto* menu = new MainMenuForm();
+        std::vector<int> focused;
+        const auto noteFocus = [&focused, menu] { focused.push_back(menu->focusIndex); };
+        // Knob forward, Enter, forward, back, back, Esc.
+        pressKeys({KEY_UP, KEY_ENTER}, 300);
+        harness->at(450, noteFocus);
+        pressKeys({KEY_UP, KEY_DOWN, KEY_DOWN, KEY_ESC}, 900);
+        for (int64_t at : {1050, 1250, 1450})
+            harness->at(at, noteFocus);
+        harness->closeEverythingAt(3000);
+        EXPECT_EQ(harness->manager.pushForm(menu, true), 0);
+
+        EXPECT_EQ(focused, (std::vector<int>{1, 2, 1, 0}));
+        const MenuItem* item = menuItem(id);
+        std::map<std::string, int> expected;
+        if (item && item->formKey)
+            expected[item->formKey.name()] = 1;
+        EXPECT_EQ(openings, expected);
+    }
 }
 
 TEST_F(MainMenuTest, ClosedEntryFormMarksTheListForRebuilding)

@@ -1,6 +1,7 @@
 #include "mainmenu/apps/GameScreensTestSupport.h"
 
 #include "gui/widgets/Link.h"
+#include "mainmenu/MainMenuForm.h"
 #include "mainmenu/MenuTables.h"
 #include "mainmenu/apps/ChessForm.h"
 #include "mainmenu/apps/FallingBlocksForm.h"
@@ -59,6 +60,27 @@ TEST_F(GamesFormTest, TheGamesMenuItemOpensEachGameAndEscReturns)
         harness->manager.pushForm(games->factory(), true);
         EXPECT_TRUE(opened) << c.downPresses;
     }
+}
+
+// A user menu of Servo Setup, Games and Telemetry Controls: the knob steps
+// onto Games and Enter opens the games menu.
+TEST_F(GamesFormTest, TheUserMenuOpensTheGamesMenuFromTheKnob)
+{
+    Model& model = appConfig().model;
+    model.runtime.runState = Model::RunRunning;
+    appConfig().useUserMenu = 1;
+    for (uint8_t id : {7, 47, 56})
+        model.userMenu.append(id);
+    bool gamesOpened = false;
+    const int64_t t = pressKeys({KEY_UP, KEY_ENTER}, 300);
+    harness->at(t + 200, [&] {
+        gamesOpened = harness->manager.formCount() == 2 &&
+                      dynamic_cast<GamesForm*>(harness->manager.topForm()) != nullptr;
+    });
+    pressKeys({KEY_ESC, KEY_ESC}, t + 400);
+    harness->closeEverythingAt(t + 2000);
+    harness->manager.pushForm(new MainMenuForm(), true);
+    EXPECT_TRUE(gamesOpened);
 }
 
 } // namespace
