@@ -7,6 +7,7 @@
 #include "gui/FormHost.h"
 #include "gui/ScreenManager.h"
 #include "gui/widgets/Buttonbox.h"
+#include "gui/widgets/CaptionedRow.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Paintbox.h"
@@ -37,9 +38,9 @@ constexpr int16_t WingPictureHeight = 53;
 constexpr int16_t TailPictureHeight = 40;
 constexpr int16_t SwashPictureWidth = 310;
 constexpr int16_t SwashPictureHeight = 80;
-constexpr int16_t TailLabelWidth = 100;
-constexpr int16_t NumberLabelWidth = 200;
 constexpr uint8_t LabelPadding = 10;
+// Wide enough for the longest English caption, "Single servo position".
+constexpr CaptionColumn Captions = {230, LabelPadding};
 
 // Help pages by model type 1..4.
 constexpr uint8_t HelpPages[] = {9, 10, 12, 11};
@@ -176,13 +177,18 @@ void BasicPropsForm::buildNameRows()
 Textbox* BasicPropsForm::addTextRow(Frame* panel, TextId caption, const String& value, int maxChars,
                                     int role)
 {
-    Row* row = new Row();
-    row->addChild(label(appLocale().text(caption).c_str(), role), -1);
     Textbox* box = new Textbox(value, maxChars, fontForRole(role), false);
-    watch(box);
-    row->addChild(box, -1);
-    panel->addChild(row);
+    addSettingRow(panel, appLocale().text(caption).c_str(), box, role);
     return box;
+}
+
+FormComponent* BasicPropsForm::addSettingRow(Frame* panel, const char* caption,
+                                             FormComponent* widget, int role)
+{
+    watch(widget);
+    Row* row = captionedRow(caption, widget, Captions, fontForRole(role));
+    panel->addChild(row);
+    return row;
 }
 
 void BasicPropsForm::addSpacer()
@@ -201,18 +207,12 @@ void BasicPropsForm::watch(FormComponent* widget, bool heliChoice)
 }
 
 Selectbox* BasicPropsForm::addChoiceRow(Frame* panel, TextId caption, const String* const* items,
-                                        int count, int selected, int16_t labelWidth,
-                                        FormComponent** rowOut)
+                                        int count, int selected, FormComponent** rowOut)
 {
-    Row* row = new Row();
-    row->addChild(label(appLocale().text(caption).c_str()), labelWidth);
     Selectbox* box = new Selectbox(items, count, fontForRole(0), false);
     box->opensList = 1;
     box->select(selected);
-    box->flags |= FlagStretch;
-    watch(box);
-    row->addChild(box, -1);
-    panel->addChild(row);
+    FormComponent* row = addSettingRow(panel, appLocale().text(caption).c_str(), box);
     if (rowOut) {
         *rowOut = row;
     }
@@ -221,27 +221,19 @@ Selectbox* BasicPropsForm::addChoiceRow(Frame* panel, TextId caption, const Stri
 
 Intbox* BasicPropsForm::addNumberRow(Frame* panel, TextId caption, int min, int max, int value)
 {
-    Row* row = new Row();
-    row->addChild(label(appLocale().text(caption).c_str()), NumberLabelWidth);
     Intbox* box = new Intbox(min, max, value, 1, 1, nullptr, fontForRole(0));
     box->setValue(value, true);
-    watch(box);
-    row->addChild(box, -1);
-    panel->addChild(row);
+    addSettingRow(panel, appLocale().text(caption).c_str(), box);
     return box;
 }
 
 Selectbox* BasicPropsForm::addYesNoRow(Frame* panel, const String& caption, bool on,
                                        FormComponent** rowOut)
 {
-    Row* row = new Row();
-    row->addChild(label(caption.c_str()), NumberLabelWidth);
     Selectbox* box = new Selectbox(appLocale().yesNoOptions(), 2, fontForRole(0), false);
     box->opensList = 1;
     box->select(on ? 1 : 0);
-    watch(box);
-    row->addChild(box, -1);
-    panel->addChild(row);
+    FormComponent* row = addSettingRow(panel, caption.c_str(), box);
     if (rowOut) {
         *rowOut = row;
     }
@@ -262,8 +254,7 @@ void BasicPropsForm::buildAero(Frame* panel)
     Paintbox* wing = new Paintbox(-1, drawWingPicture, this);
     wing->height = WingPictureHeight;
     panel->addChild(wing);
-    tailBox =
-        addChoiceRow(panel, TextId::TailType, tailItems_, 6, model_->tailType, TailLabelWidth);
+    tailBox = addChoiceRow(panel, TextId::TailType, tailItems_, 6, model_->tailType);
     Paintbox* tail = new Paintbox(-1, drawTailPicture, this);
     tail->height = TailPictureHeight;
     panel->addChild(tail);
@@ -287,15 +278,14 @@ void BasicPropsForm::buildHeli()
     Frame* swash = addPanel();
     heliBox = addChoiceRow(swash, TextId::Heli, heliItems_, 2, model_->rotorDirection);
     watch(heliBox, true);
-    swashBox =
-        addChoiceRow(swash, TextId::SwashType, swashItems_, 3, model_->swashType, -1, &swashRow);
+    swashBox = addChoiceRow(swash, TextId::SwashType, swashItems_, 3, model_->swashType, &swashRow);
     watch(swashBox, true);
     Paintbox* picture = new Paintbox(SwashPictureWidth, drawSwashPicture, this);
     picture->height = SwashPictureHeight;
     swash->addChild(picture);
-    positionBox = addChoiceRow(swash, TextId::SingleServoPosition, positionItems_, 2,
-                               (model_->channelOptions & Model::ChannelRearSwashServo) ? 1 : 0, -1,
-                               &positionRow);
+    positionBox =
+        addChoiceRow(swash, TextId::SingleServoPosition, positionItems_, 2,
+                     (model_->channelOptions & Model::ChannelRearSwashServo) ? 1 : 0, &positionRow);
 
     Row* angles = new Row();
     angleLabel = label(appLocale().text(TextId::Angle).c_str());

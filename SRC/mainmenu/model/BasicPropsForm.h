@@ -92,8 +92,12 @@ private:
     void buildHeli();
     void buildCopter();
     void buildGeneral();
+    // Adds a setting line (caption column, widget) to the panel, watching
+    // the widget; returns the line.
+    FormComponent* addSettingRow(Frame* panel, const char* caption, FormComponent* widget,
+                                 int role = 0);
     Selectbox* addChoiceRow(Frame* panel, TextId caption, const String* const* items, int count,
-                            int selected, int16_t labelWidth = -1, FormComponent** row = nullptr);
+                            int selected, FormComponent** row = nullptr);
     Intbox* addNumberRow(Frame* panel, TextId caption, int min, int max, int value);
     Selectbox* addYesNoRow(Frame* panel, const String& label, bool on, FormComponent** row);
     void gyroRow(Frame* panel, int gyro, FormComponent** row);

@@ -11,6 +11,7 @@
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/FileSelector.h"
 #include "gui/widgets/Buttonbox.h"
+#include "gui/widgets/CaptionedRow.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Paintbox.h"
@@ -32,6 +33,7 @@ constexpr int HelpPage = 49;
 constexpr uint8_t HeadingPadding = 10;
 constexpr uint8_t ColourHeadingPadding = 2;
 constexpr uint8_t LabelPadding = 10;
+constexpr CaptionColumn Captions = {230, LabelPadding};
 constexpr int16_t GroupGap = 5;
 constexpr int16_t PictureGap = 4;
 constexpr int32_t PictureX = 15;
@@ -118,14 +120,10 @@ void ModelImageForm::addHeading(Frame* group, TextId caption, uint8_t headingPad
 
 Intbox* ModelImageForm::addTransparencyRow(Frame* group, FormComponent** rowOut)
 {
-    Row* row = new Row();
-    Lbel* label =
-        new Lbel(appLocale().text(TextId::Transparency).c_str(), 0, LabelPadding, fontForRole(0));
-    label->flags |= FlagStretch;
-    row->addChild(label, -1);
     Intbox* box = new Intbox(0, 100, 0, 1, 3, nullptr, fontForRole(0));
     box->setUnitText(appLocale().text(TextId::Percent).c_str());
-    row->addChild(box, -1);
+    Row* row =
+        captionedRow(appLocale().text(TextId::Transparency).c_str(), box, Captions, fontForRole(0));
     group->addChild(row);
     if (rowOut) {
         *rowOut = row;
@@ -176,16 +174,14 @@ void ModelImageForm::buildContent()
     Frame* colours = addGroup();
     addHeading(colours, TextId::ColorProfile, ColourHeadingPadding);
     colours->addChild(new Spacer(-1, PictureGap));
-    Row* colourRow = new Row();
-    colourRow->addChild(new Spacer(-1, -1), -1);
     const char* const* names = nullptr;
     const int count = colourSchemeNames(&names);
     colourBox = new Selectbox(names, count, fontForRole(0), false);
     colourBox->opensList = 1;
     bindColourSchemeChoice(*colourBox, *model_,
                            [this] { appConfig().setColor(colourSchemeIdAt(colourBox->selected)); });
-    colourRow->addChild(colourBox, -1);
-    colours->addChild(colourRow);
+    // The heading above names the choice: the caption column stays empty.
+    colours->addChild(captionedRow("", colourBox, Captions, fontForRole(0)));
 
     Frame* background = addGroup();
     Row* heading = new Row();

@@ -8,6 +8,7 @@
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
+#include "gui/widgets/CaptionedRow.h"
 #include "gui/widgets/Datebox.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/Lbel.h"
@@ -30,8 +31,8 @@
 namespace {
 
 constexpr uint8_t HelpPage = 16;
-constexpr int16_t LabelWidth = 268;
 constexpr uint8_t LabelPadding = 5;
+constexpr CaptionColumn Captions = {268, LabelPadding};
 constexpr uint8_t LeftTestPattern = 3;
 constexpr uint8_t RightTestPattern = 7;
 
@@ -60,11 +61,7 @@ Lbel* label(TextId caption, int role = 0)
 
 Row* captionedRow(TextId caption, FormComponent* widget)
 {
-    Row* row = new Row();
-    row->addChild(label(caption), LabelWidth);
-    widget->flags |= FormComponent::FlagStretch;
-    row->addChild(widget, -1);
-    return row;
+    return captionedRow(appLocale().text(caption).c_str(), widget, Captions, fontForRole(0));
 }
 
 } // namespace
