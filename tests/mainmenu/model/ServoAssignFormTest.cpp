@@ -3,8 +3,10 @@
 #include "gui/Keys.h"
 #include "gui/dialogs/MessageBoxForm.h"
 #include "gui/widgets/Selectbox.h"
+#include "mainmenu/model/ModelFiles.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ServoAssignForm.h"
+#include "model/support/ModelFileTestSupport.h"
 #include "model/system/SystemStatus.h"
 #include "support/GoldenImage.h"
 
@@ -151,6 +153,52 @@ TEST_F(ServoAssignFormTest, AutoAssignsAfterTheQuestion)
     run([](ServoAssignForm&) {}, 50);
     EXPECT_EQ(int(model->servos[0].servoCode), 271);
     EXPECT_EQ(int(model->servos[2].servoCode), 267);
+}
+
+// Auto on the full fixtures (more options than channels) and on new models
+// of each type (fewer): each channel shows its option's label, and channels
+// past the end of the option list show "...".
+TEST_F(ServoAssignFormTest, AutoLeavesNoChannelWithoutALabel)
+{
+    const auto expectAutoLabels = [this] {
+        harness = std::make_unique<LoopHarness>();
+        harness->holdKey(KEY_3, 200, 300);
+        harness->holdKey(KEY_5, 500, 600); // Yes
+        harness->holdKey(KEY_ESC, 1000, 1100);
+        std::vector<std::string> shown;
+        auto* form = new ServoAssignForm(model.get());
+        harness->at(900, [&shown, form] {
+            for (int i = 0; i < ServoOutputOptions::Channels; ++i)
+                shown.emplace_back(form->channelBox(i)->shownText());
+        });
+        harness->closeEverythingAt(60000);
+        harness->manager.pushForm(form, true);
+        const ServoOutputOptions options(*model);
+        ASSERT_EQ(shown.size(), size_t(ServoOutputOptions::Channels));
+        for (int i = 0; i < ServoOutputOptions::Channels; ++i) {
+            const std::string expected =
+                i + 1 < options.count() ? options.label(i + 1).c_str() : "...";
+            EXPECT_EQ(shown[i], expected) << "channel " << i + 1;
+        }
+    };
+    WorkFolder folder;
+    folder.SetUp();
+    for (const char* name : {"full-aero.jsn", "full-heli.jsn", "full-gen.jsn", "full-multi.jsn"}) {
+        SCOPED_TRACE(name);
+        folder.writeFile(std::string("Model/") + name, dataFile("model", name));
+        model = std::make_unique<Model>();
+        ASSERT_EQ(model->load(name, false), 0);
+        expectAutoLabels();
+    }
+    folder.TearDown();
+    for (int32_t type :
+         {Model::TypeAircraft, Model::TypeHelicopter, Model::TypeGeneral, Model::TypeMulticopter}) {
+        SCOPED_TRACE(type);
+        model = std::make_unique<Model>();
+        model->modelType = type;
+        ensureModelFunctions(*model);
+        expectAutoLabels();
+    }
 }
 
 } // namespace
