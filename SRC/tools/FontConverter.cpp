@@ -1,6 +1,7 @@
 #include "tools/FontConverter.h"
 
 #include "tools/FontFile.h"
+#include "tools/ToolFiles.h"
 #include "tools/Ui_FontConverter.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -18,14 +18,6 @@ namespace {
 constexpr int HeightGlyphPosition = 88;
 constexpr QFont::Weight StyleWeights[] = {QFont::Normal, QFont::DemiBold, QFont::Bold,
                                           QFont::Black};
-
-QString writeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return {};
-}
 
 } // namespace
 
@@ -141,10 +133,10 @@ QString FontConverter::save(const QString& headerPath)
     settings.offsetY = ui->offsetSpin->value();
     settings.fontDescription = ui->fontComboBox->currentFont().toString();
     settings.fontHeight = ui->fontHeightSpin->value();
-    failure = writeFile(headerPath, fontHeaderText(glyphs, size, settings));
+    failure = writeWholeFile(headerPath, fontHeaderText(glyphs, size, settings));
     if (!failure.isEmpty())
         return "Error font header: Unable to open file\n" + failure;
-    failure = writeFile(binaryPath, binary);
+    failure = writeWholeFile(binaryPath, binary);
     if (!failure.isEmpty())
         return "Error font binary: Unable to open file\n" + failure;
     return {};

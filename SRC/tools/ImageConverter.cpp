@@ -1,10 +1,10 @@
 #include "tools/ImageConverter.h"
 
+#include "tools/ToolFiles.h"
 #include "tools/Ui_ImageConverter.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 
 ImageConverter::ImageConverter(QWidget* parent) : QDialog(parent), ui(new Ui_ImageConverter)
 {
@@ -57,12 +57,8 @@ QString ImageConverter::saveHeader(const QString& path)
 {
     if (working_.isNull())
         return "No picture is loaded.";
-    QSaveFile file(path);
-    const QByteArray text = imageHeaderText(working_, format(), path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) != text.size() ||
-        !file.commit())
-        return "Error saving picture: " + file.errorString();
-    return {};
+    const QString failure = writeWholeFile(path, imageHeaderText(working_, format(), path));
+    return failure.isEmpty() ? failure : "Error saving picture: " + failure;
 }
 
 void ImageConverter::on_closeBtn_clicked()

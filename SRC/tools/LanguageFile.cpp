@@ -2,9 +2,9 @@
 
 #include "platform/JsonDoc.h"
 #include "platform/JsonStream.h"
+#include "tools/ToolFiles.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -72,8 +72,5 @@ QString writeLanguageFile(const QString& path, const QList<LanguageEntry>& entri
     QByteArray bytes;
     if (doc.writeDocument(appendToBytes, &bytes) != JsonDoc::ResultOk)
         return "The file could not be written.";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return "The file could not be written: " + file.errorString();
-    return {};
+    return writeWholeFile(path, bytes);
 }

@@ -3,12 +3,12 @@
 #include "platform/Locale.h"
 #include "tools/LanguageCsv.h"
 #include "tools/LanguageFile.h"
+#include "tools/ToolFiles.h"
 #include "tools/Ui_Localeconverter.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 
 namespace {
 
@@ -19,14 +19,6 @@ const QString CsvFilter = "CSV files (*.csv);;All files(*.*)";
 QString builtinText(int i)
 {
     return QString::fromUtf8(Locale::builtinText(static_cast<TextId>(i)));
-}
-
-QString saveBytes(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return "The file could not be written: " + file.errorString();
-    return {};
 }
 
 bool isLanguageCode(const QString& code)
@@ -108,7 +100,7 @@ QString Localeconverter::exportCsv(const QString& path)
     QStringList originals;
     for (int i = 0; i < TextCount; ++i)
         originals << builtinText(i);
-    return saveBytes(path, languageCsv(originals, translations()));
+    return writeWholeFile(path, languageCsv(originals, translations()));
 }
 
 QString Localeconverter::importCsv(const QString& path)
@@ -127,7 +119,7 @@ QString Localeconverter::importCsv(const QString& path)
 
 QString Localeconverter::saveHeader(const QString& path)
 {
-    return saveBytes(path, languageHeader(translations()));
+    return writeWholeFile(path, languageHeader(translations()));
 }
 
 void Localeconverter::chooseLanguage(const QString& code)

@@ -2,8 +2,9 @@
 
 #include "tools/ToolFonts.h"
 
+#include "tools/ToolWidgets.h"
+
 #include <QCoreApplication>
-#include <QSpacerItem>
 
 namespace {
 
@@ -16,16 +17,9 @@ constexpr int DefaultHeight = 18;
 constexpr int MaxSharpen = 400;
 constexpr int SharpenTicks = 20;
 
-template <class Widget> Widget* named(QWidget* parent, const char* name)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
 QSpinBox* spin(QWidget* parent, const char* name, int low, int high, int value)
 {
-    auto* box = named<QSpinBox>(parent, name);
+    auto* box = namedWidget<QSpinBox>(parent, name);
     box->setRange(low, high);
     box->setValue(value);
     return box;
@@ -40,7 +34,7 @@ void Ui_FontConverter::setupUi(QDialog* FontConverter)
     FontConverter->resize(DialogWidth, DialogHeight);
     verticalLayout = new QVBoxLayout(FontConverter);
     verticalLayout->setObjectName("verticalLayout");
-    frame = named<QFrame>(FontConverter, "frame");
+    frame = namedWidget<QFrame>(FontConverter, "frame");
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
     verticalLayout_3 = new QVBoxLayout(frame);
@@ -48,9 +42,9 @@ void Ui_FontConverter::setupUi(QDialog* FontConverter)
 
     horizontalLayout = new QHBoxLayout();
     horizontalLayout->setObjectName("horizontalLayout");
-    label = named<QLabel>(frame, "label");
+    label = namedWidget<QLabel>(frame, "label");
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    fontComboBox = named<QFontComboBox>(frame, "fontComboBox");
+    fontComboBox = namedWidget<QFontComboBox>(frame, "fontComboBox");
     fontComboBox->setWritingSystem(QFontDatabase::Latin);
     fontComboBox->setFontFilters(QFontComboBox::AllFonts);
     QFont initial(ToolMonospaceFamily, DefaultPointSize, QFont::Normal);
@@ -58,15 +52,15 @@ void Ui_FontConverter::setupUi(QDialog* FontConverter)
     initial.setStyleStrategy(QFont::NoAntialias);
     fontComboBox->setCurrentFont(initial);
     label->setBuddy(fontComboBox);
-    styleComboBox = named<QComboBox>(frame, "styleComboBox");
+    styleComboBox = namedWidget<QComboBox>(frame, "styleComboBox");
     styleComboBox->addItems({"", "", "", ""});
-    label_5 = named<QLabel>(frame, "label_5");
+    label_5 = namedWidget<QLabel>(frame, "label_5");
     fontHeightSpin = spin(frame, "fontHeightSpin", 1, 99, DefaultFontHeight);
     label_5->setBuddy(fontHeightSpin);
-    boxMonochrom = named<QCheckBox>(frame, "boxMonochrom");
-    box4bpp = named<QCheckBox>(frame, "box4bpp");
-    showBtn = named<QPushButton>(frame, "showBtn");
-    saveBtn = named<QPushButton>(frame, "saveBtn");
+    boxMonochrom = namedWidget<QCheckBox>(frame, "boxMonochrom");
+    box4bpp = namedWidget<QCheckBox>(frame, "box4bpp");
+    showBtn = namedWidget<QPushButton>(frame, "showBtn");
+    saveBtn = namedWidget<QPushButton>(frame, "saveBtn");
     for (QWidget* w :
          std::initializer_list<QWidget*>{label, fontComboBox, styleComboBox, label_5,
                                          fontHeightSpin, boxMonochrom, box4bpp, showBtn, saveBtn})
@@ -75,32 +69,31 @@ void Ui_FontConverter::setupUi(QDialog* FontConverter)
 
     horizontalLayout_3 = new QHBoxLayout();
     horizontalLayout_3->setObjectName("horizontalLayout_3");
-    btnAnalyze = named<QPushButton>(frame, "btnAnalyze");
-    label_6 = named<QLabel>(frame, "label_6");
-    lnLangCode = named<QLineEdit>(frame, "lnLangCode");
+    btnAnalyze = namedWidget<QPushButton>(frame, "btnAnalyze");
+    label_6 = namedWidget<QLabel>(frame, "label_6");
+    lnLangCode = namedWidget<QLineEdit>(frame, "lnLangCode");
     lnLangCode->setInputMask("<AA");
     lnLangCode->setMaxLength(2);
     lnLangCode->setText("en");
     horizontalLayout_3->addWidget(btnAnalyze);
     horizontalLayout_3->addWidget(label_6);
     horizontalLayout_3->addWidget(lnLangCode);
-    horizontalLayout_3->addItem(
-        new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    horizontalLayout_3->addItem(expandingSpacer());
     verticalLayout_3->addLayout(horizontalLayout_3);
 
-    groupAdvanced = named<QGroupBox>(frame, "groupAdvanced");
+    groupAdvanced = namedWidget<QGroupBox>(frame, "groupAdvanced");
     groupAdvanced->setCheckable(true);
     groupAdvanced->setChecked(false);
     horizontalLayout_2 = new QHBoxLayout(groupAdvanced);
     horizontalLayout_2->setObjectName("horizontalLayout_2");
-    label_2 = named<QLabel>(groupAdvanced, "label_2");
+    label_2 = namedWidget<QLabel>(groupAdvanced, "label_2");
     widthSpin = spin(groupAdvanced, "widthSpin", 5, 40, DefaultWidth);
     label_2->setBuddy(widthSpin);
-    label_3 = named<QLabel>(groupAdvanced, "label_3");
+    label_3 = namedWidget<QLabel>(groupAdvanced, "label_3");
     label_3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     heightSpin = spin(groupAdvanced, "heightSpin", 5, 50, DefaultHeight);
     label_3->setBuddy(heightSpin);
-    label_4 = named<QLabel>(groupAdvanced, "label_4");
+    label_4 = namedWidget<QLabel>(groupAdvanced, "label_4");
     offsetLeftSpin = spin(groupAdvanced, "offsetLeftSpin", -99, 99, 0);
     label_4->setBuddy(offsetLeftSpin);
     offsetSpin = spin(groupAdvanced, "offsetSpin", -99, 99, 0);
@@ -109,10 +102,10 @@ void Ui_FontConverter::setupUi(QDialog* FontConverter)
         horizontalLayout_2->addWidget(w);
     layoutSharpen = new QVBoxLayout();
     layoutSharpen->setObjectName("layoutSharpen");
-    lblSharpen = named<QLabel>(groupAdvanced, "lblSharpen");
-    lblSmoothLvl = named<QLabel>(groupAdvanced, "lblSmoothLvl");
+    lblSharpen = namedWidget<QLabel>(groupAdvanced, "lblSharpen");
+    lblSmoothLvl = namedWidget<QLabel>(groupAdvanced, "lblSmoothLvl");
     lblSmoothLvl->setAlignment(Qt::AlignCenter);
-    sldSmooth = named<QSlider>(groupAdvanced, "sldSmooth");
+    sldSmooth = namedWidget<QSlider>(groupAdvanced, "sldSmooth");
     sldSmooth->setOrientation(Qt::Horizontal);
     sldSmooth->setRange(0, MaxSharpen);
     sldSmooth->setTickPosition(QSlider::TicksAbove);
@@ -125,9 +118,9 @@ void Ui_FontConverter::setupUi(QDialog* FontConverter)
     verticalLayout_3->addWidget(groupAdvanced);
     verticalLayout->addWidget(frame);
 
-    scrollArea = named<QScrollArea>(FontConverter, "scrollArea");
+    scrollArea = namedWidget<QScrollArea>(FontConverter, "scrollArea");
     scrollArea->setWidgetResizable(false);
-    characterWidget = named<CharacterWidget>(nullptr, "characterWidget");
+    characterWidget = namedWidget<CharacterWidget>(nullptr, "characterWidget");
     scrollArea->setWidget(characterWidget);
     verticalLayout->addWidget(scrollArea);
 

@@ -1,5 +1,7 @@
 #include "tools/Ui_ImageConverter.h"
 
+#include "tools/ToolWidgets.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -8,13 +10,6 @@ constexpr int DialogWidth = 733;
 constexpr int DialogHeight = 476;
 constexpr int ContentsWidth = 711;
 constexpr int ContentsHeight = 423;
-
-template <class Widget> Widget* named(QWidget* parent, const char* name)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(name);
-    return widget;
-}
 
 } // namespace
 
@@ -27,16 +22,16 @@ void Ui_ImageConverter::setupUi(QDialog* ImageConverter)
     verticalLayout_2->setObjectName("verticalLayout_2");
     horizontalLayout = new QHBoxLayout();
     horizontalLayout->setObjectName("horizontalLayout");
-    openBtn = named<QPushButton>(ImageConverter, "openBtn");
-    smoothBox = named<QCheckBox>(ImageConverter, "smoothBox");
+    openBtn = namedWidget<QPushButton>(ImageConverter, "openBtn");
+    smoothBox = namedWidget<QCheckBox>(ImageConverter, "smoothBox");
     smoothBox->setChecked(true);
-    alphaRadio = named<QRadioButton>(ImageConverter, "alphaRadio");
+    alphaRadio = namedWidget<QRadioButton>(ImageConverter, "alphaRadio");
     alphaRadio->setChecked(true);
-    gray2Alpha = named<QRadioButton>(ImageConverter, "gray2Alpha");
-    rgbRadio = named<QRadioButton>(ImageConverter, "rgbRadio");
-    rgbaRadio = named<QRadioButton>(ImageConverter, "rgbaRadio");
-    saveBtn = named<QPushButton>(ImageConverter, "saveBtn");
-    closeBtn = named<QPushButton>(ImageConverter, "closeBtn");
+    gray2Alpha = namedWidget<QRadioButton>(ImageConverter, "gray2Alpha");
+    rgbRadio = namedWidget<QRadioButton>(ImageConverter, "rgbRadio");
+    rgbaRadio = namedWidget<QRadioButton>(ImageConverter, "rgbaRadio");
+    saveBtn = namedWidget<QPushButton>(ImageConverter, "saveBtn");
+    closeBtn = namedWidget<QPushButton>(ImageConverter, "closeBtn");
     for (QWidget* w : std::initializer_list<QWidget*>{openBtn, smoothBox, alphaRadio, gray2Alpha,
                                                       rgbRadio, rgbaRadio, saveBtn, closeBtn})
         horizontalLayout->addWidget(w);
@@ -44,13 +39,13 @@ void Ui_ImageConverter::setupUi(QDialog* ImageConverter)
 
     verticalLayout = new QVBoxLayout();
     verticalLayout->setObjectName("verticalLayout");
-    scrollArea = named<QScrollArea>(ImageConverter, "scrollArea");
+    scrollArea = namedWidget<QScrollArea>(ImageConverter, "scrollArea");
     scrollArea->setWidgetResizable(true);
-    scrollAreaWidgetContents = named<QWidget>(nullptr, "scrollAreaWidgetContents");
+    scrollAreaWidgetContents = namedWidget<QWidget>(nullptr, "scrollAreaWidgetContents");
     scrollAreaWidgetContents->setGeometry(0, 0, ContentsWidth, ContentsHeight);
     verticalLayout_3 = new QVBoxLayout(scrollAreaWidgetContents);
     verticalLayout_3->setObjectName("verticalLayout_3");
-    pictureWidget = named<QWidget>(scrollAreaWidgetContents, "pictureWidget");
+    pictureWidget = namedWidget<QWidget>(scrollAreaWidgetContents, "pictureWidget");
     verticalLayout_3->addWidget(pictureWidget);
     scrollArea->setWidget(scrollAreaWidgetContents);
     verticalLayout->addWidget(scrollArea);

@@ -1,10 +1,10 @@
 #include "tools/Ui_Localeconverter.h"
 
 #include "tools/ToolFonts.h"
+#include "tools/ToolWidgets.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QSpacerItem>
 
 namespace {
 
@@ -15,19 +15,6 @@ constexpr int DefaultSectionSize = 300;
 constexpr int LanguageEntries = 11;
 constexpr const char* LanguageCodes[] = {"",   "cz", "de", "en", "fr", "it",
                                          "es", "pt", "se", "zh", "jp"};
-
-QSpacerItem* expandingSpacer()
-{
-    return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-}
-
-QPushButton* button(QFrame* parent, QHBoxLayout* row, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    row->addWidget(b);
-    return b;
-}
 
 } // namespace
 
@@ -54,14 +41,14 @@ void Ui_Localeconverter::setupUi(QFrame* Localeconverter)
     comboBox->setMaxVisibleItems(LanguageEntries);
     horizontalLayout->addWidget(comboBox);
     horizontalLayout->addItem(expandingSpacer());
-    pushButton = button(Localeconverter, horizontalLayout, "pushButton");
-    pushButton_2 = button(Localeconverter, horizontalLayout, "pushButton_2");
+    pushButton = rowButton(Localeconverter, horizontalLayout, "pushButton");
+    pushButton_2 = rowButton(Localeconverter, horizontalLayout, "pushButton_2");
     horizontalLayout->addItem(expandingSpacer());
-    pushButton_5 = button(Localeconverter, horizontalLayout, "pushButton_5");
-    pushButton_4 = button(Localeconverter, horizontalLayout, "pushButton_4");
+    pushButton_5 = rowButton(Localeconverter, horizontalLayout, "pushButton_5");
+    pushButton_4 = rowButton(Localeconverter, horizontalLayout, "pushButton_4");
     horizontalLayout->addItem(expandingSpacer());
-    pushButton_6 = button(Localeconverter, horizontalLayout, "pushButton_6");
-    pushButton_3 = button(Localeconverter, horizontalLayout, "pushButton_3");
+    pushButton_6 = rowButton(Localeconverter, horizontalLayout, "pushButton_6");
+    pushButton_3 = rowButton(Localeconverter, horizontalLayout, "pushButton_3");
     verticalLayout->addLayout(horizontalLayout);
 
     table = new QTableWidget(Localeconverter);

@@ -1,10 +1,10 @@
 #include "tools/Ui_localeDevConverter.h"
 
 #include "tools/ToolFonts.h"
+#include "tools/ToolWidgets.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QSpacerItem>
 
 namespace {
 
@@ -15,19 +15,6 @@ constexpr int SizeButtonWidth = 25;
 constexpr int HorizontalMinimumSection = 19;
 constexpr int VerticalMinimumSection = 30;
 constexpr int DefaultSectionSize = 300;
-
-QPushButton* button(QWidget* parent, QHBoxLayout* row, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    row->addWidget(b);
-    return b;
-}
-
-QSpacerItem* expandingSpacer()
-{
-    return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-}
 
 } // namespace
 
@@ -43,18 +30,18 @@ void Ui_localeDevConverter::setupUi(QWidget* localeDevConverter)
     horizontalLayout = new QHBoxLayout();
     horizontalLayout->setObjectName("horizontalLayout");
 
-    pB_devOpen = button(localeDevConverter, horizontalLayout, "pB_devOpen");
-    pB_resizeM = button(localeDevConverter, horizontalLayout, "pB_resizeM");
+    pB_devOpen = rowButton(localeDevConverter, horizontalLayout, "pB_devOpen");
+    pB_resizeM = rowButton(localeDevConverter, horizontalLayout, "pB_resizeM");
     pB_resizeM->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     pB_resizeM->setMaximumWidth(SizeButtonWidth);
-    pB_resizeP = button(localeDevConverter, horizontalLayout, "pB_resizeP");
+    pB_resizeP = rowButton(localeDevConverter, horizontalLayout, "pB_resizeP");
     pB_resizeP->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     pB_resizeP->setFixedWidth(SizeButtonWidth);
     horizontalLayout->addItem(expandingSpacer());
-    pB_transOpen = button(localeDevConverter, horizontalLayout, "pB_transOpen");
-    pB_transSave = button(localeDevConverter, horizontalLayout, "pB_transSave");
+    pB_transOpen = rowButton(localeDevConverter, horizontalLayout, "pB_transOpen");
+    pB_transSave = rowButton(localeDevConverter, horizontalLayout, "pB_transSave");
     horizontalLayout->addItem(expandingSpacer());
-    pB_Close = button(localeDevConverter, horizontalLayout, "pB_Close");
+    pB_Close = rowButton(localeDevConverter, horizontalLayout, "pB_Close");
     verticalLayout->addLayout(horizontalLayout);
 
     dataTab = new QTableWidget(localeDevConverter);
