@@ -10,7 +10,7 @@ DEPS="$ROOT/build-deps"
 PACKAGES="cmake ninja-build g++ ccache pkg-config dpkg-dev patch clang clang-format libclang-rt-14-dev \
   qt6-base-dev qt6-serialport-dev libsdl2-dev libfreetype-dev zlib1g-dev \
   liblitehtml-dev libgumbo-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  xvfb xauth fonts-roboto-unhinted fonts-noto-core fonts-noto-cjk python3 python3-fontforge unicode-data"
+  xvfb xauth fonts-roboto-unhinted fonts-dejavu-core fonts-noto-core fonts-noto-cjk python3 python3-fontforge unicode-data"
 
 # Source packages unpacked from their pristine upstream tarballs (the
 # Debian patches are not applied). The project's own changes to a source are

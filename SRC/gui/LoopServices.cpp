@@ -93,6 +93,11 @@ bool LoopServices::takeLuaReloadRequest()
     return false;
 }
 
+bool LoopServices::takeLanguageRequest(LanguageCode&)
+{
+    return false;
+}
+
 void setLoopServices(LoopServices* services)
 {
     installedServices = services;

@@ -4,6 +4,7 @@
 
 class Form;
 class String;
+struct LanguageCode;
 
 // What the firmware loop needs of the system screens, the common dialogs and
 // the transmitter hardware. The defaults create the loop's forms from the
@@ -58,6 +59,8 @@ public:
     virtual void resetInactivityTimer();
     // True once after the desktop asked for a reload of the Lua applications.
     virtual bool takeLuaReloadRequest();
+    // True once after the desktop chose a language; stores its code.
+    virtual bool takeLanguageRequest(LanguageCode& code);
 };
 
 // Installs the services (null: the defaults). They must outlive their use.

@@ -274,6 +274,9 @@ bool ScreenManager::tick()
             reloadLuaApps(0);
         }
     }
+    LanguageCode language;
+    if (loopServices().takeLanguageRequest(language))
+        appLocale().setLanguage(language.code, false);
     bool redrawWanted = dispatchKeys(elapsed);
     redrawWanted = updatePeriodic(elapsed) || redrawWanted;
     Form* top = stack_.top();

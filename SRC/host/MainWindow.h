@@ -84,9 +84,14 @@ private slots:
     void on_actionLocalization_triggered();
     void on_actionDevice_Localization_triggered();
     void on_actionVoice_Tester_triggered();
-    // Opens an Audio Tester (its menu action is removed when the window is
-    // built).
+    // The tools below open from their slots only: their menu actions are
+    // removed when the window is built.
     void on_actionAudio_tester_triggered();
+    void on_actionBMP_converter_triggered();
+    void on_actionFont_converter_triggered();
+    void on_actionExpression_evaluator_triggered();
+    // Runs the firmware self-tests into the log, then quits at once.
+    void on_actionTests_triggered();
     void on_actionAbout_triggered();
     void on_btnReload_clicked();
     void on_pushButton_20_clicked();

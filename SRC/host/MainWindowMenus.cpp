@@ -8,6 +8,12 @@
 #include "host/UserDataFolder.h"
 #include "model/system/Config.h"
 #include "tools/AudioTester.h"
+#include "tools/ExpressionTester.h"
+#include "tools/FontConverter.h"
+#include "tools/ImageConverter.h"
+#include "tools/Localeconverter.h"
+#include "tools/SelfTest.h"
+#include "tools/localeDevConverter.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -55,18 +61,58 @@ void MainWindow::on_actionOpen_data_folder_triggered()
     QDesktopServices::openUrl(QUrl::fromLocalFile(UserDataFolder::path()));
 }
 
-// The desktop tools open their windows once they are built.
-void MainWindow::on_actionLocalization_triggered() {}
+namespace {
 
-void MainWindow::on_actionDevice_Localization_triggered() {}
+// Shows a desktop tool window; it is deleted when closed.
+void showTool(QWidget* tool)
+{
+    tool->setAttribute(Qt::WA_DeleteOnClose);
+    tool->showNormal();
+}
 
+} // namespace
+
+void MainWindow::on_actionLocalization_triggered()
+{
+    auto* converter = new Localeconverter();
+    converter->setLanguageRequest(requestLanguage);
+    showTool(converter);
+}
+
+void MainWindow::on_actionDevice_Localization_triggered()
+{
+    showTool(new localeDevConverter());
+}
+
+// The voice tester opens its window once it is built.
 void MainWindow::on_actionVoice_Tester_triggered() {}
 
 void MainWindow::on_actionAudio_tester_triggered()
 {
-    auto* tester = new AudioTester(this);
-    tester->setAttribute(Qt::WA_DeleteOnClose);
-    tester->show();
+    showTool(new AudioTester(this));
+}
+
+void MainWindow::on_actionBMP_converter_triggered()
+{
+    showTool(new ImageConverter(this));
+}
+
+void MainWindow::on_actionFont_converter_triggered()
+{
+    showTool(new FontConverter(this));
+}
+
+void MainWindow::on_actionExpression_evaluator_triggered()
+{
+    showTool(new ExpressionTester(this));
+}
+
+void MainWindow::on_actionTests_triggered()
+{
+    SelfTest::testString();
+    SelfTest::testVector();
+    SelfTest::testFormComponents();
+    on_actionClose_triggered();
 }
 
 void MainWindow::on_actionAbout_triggered()

@@ -19,8 +19,10 @@
 //                                          then every firmware record is the
 //                                          window thread's
 //
-// The Lua reload request (window -> firmware, one relaxed atomic byte) is the
-// loop services' own: requestLuaReload() in host/HostLoopServices.h. The
+// The Lua reload request (window -> firmware, one relaxed atomic byte) and the
+// language request of the Localization window (window -> firmware, a code
+// under a mutex, applied at the next tick) are the loop services' own:
+// requestLuaReload() and requestLanguage() in host/HostLoopServices.h. The
 // voice recogniser's in-speech state (window -> firmware, one relaxed atomic,
 // read by the learn screen) is the recogniser's own:
 // VoiceRecognizer::isInSpeech() in audio/VoiceRecognizer.h; the desktop audio

@@ -1,6 +1,7 @@
 #include "HostTestSupport.h"
 
 #include "gui/Keys.h"
+#include "host/HostLoopServices.h"
 #include "host/MainWindow.h"
 #include "host/SxControl.h"
 #include "host/Ui_MainWindow.h"
@@ -166,6 +167,50 @@ TEST_F(MainWindowTest, ToolsMenuKeepsTheThreeDesktopTools)
     for (QAction* action : window->widgets()->menuTools->actions())
         texts << action->text();
     EXPECT_EQ(texts, QStringList({"Localization", "Device Localization", "Voice Tester"}));
+}
+
+// The Tools menu opens the two locale converters; the tools whose actions
+// are removed open from their slots.
+TEST_F(MainWindowTest, ToolsOpenTheirWindows)
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto shownTools = [] {
+        QStringList names;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() != "MainWindow")
+                names << w->objectName();
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->isWindow() && w->isVisible() && w->parentWidget())
+                names << w->objectName();
+        names.removeAll(QString()); // popups of the tools' own widgets
+        names.removeDuplicates();
+        names.sort();
+        return names;
+    };
+    window->widgets()->actionLocalization->trigger();
+    window->widgets()->actionDevice_Localization->trigger();
+    for (const char* slot :
+         {"on_actionBMP_converter_triggered", "on_actionFont_converter_triggered",
+          "on_actionExpression_evaluator_triggered"})
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), slot)) << slot;
+    EXPECT_EQ(shownTools(), QStringList({"ExpressionTester", "FontConverter", "ImageConverter",
+                                         "Localeconverter", "localeDevConverter"}));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() != "MainWindow")
+            w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(MainWindowTest, LanguageRequestCrossesOnceWithItsCode)
+{
+    HostLoopServices services;
+    LanguageCode code{};
+    EXPECT_FALSE(services.takeLanguageRequest(code));
+    requestLanguage("de");
+    requestLanguage("fr-long");
+    ASSERT_TRUE(services.takeLanguageRequest(code));
+    EXPECT_STREQ(code.code, "fr-");
+    EXPECT_FALSE(services.takeLanguageRequest(code));
 }
 
 TEST_F(MainWindowTest, LogConsoleAppendsTextAsReceived)
