@@ -1,5 +1,6 @@
 #include "model/files/ModelFileFields.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -189,6 +190,13 @@ void readField(const FieldSpec& field, void* record, JsonObject* section)
         std::memset(chars + text->length(), 0, field.size - text->length());
         return;
     }
+    case FieldType::CutChars:
+        if (const String* text = jsonGetString(field.key, section)) {
+            char* chars = static_cast<char*>(at);
+            std::memset(chars, 0, field.size);
+            std::memcpy(chars, text->c_str(), std::min<size_t>(text->length(), field.size - 1u));
+        }
+        return;
     default:
         break;
     }
@@ -216,7 +224,12 @@ int writeField(JsonDoc& writer, const FieldSpec& field, const void* record)
     case FieldType::Text:
         return writeTextMember(writer, field.key, static_cast<const String*>(at)->c_str());
     case FieldType::Chars:
-        return writeTextMember(writer, field.key, static_cast<const char*>(at));
+    case FieldType::CutChars: {
+        // Bounded: the array may be full without a terminator.
+        char text[UINT8_MAX + 1] = {};
+        std::memcpy(text, at, field.size);
+        return writeTextMember(writer, field.key, text);
+    }
     default:
         break;
     }

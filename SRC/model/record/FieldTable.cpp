@@ -168,6 +168,7 @@ void clearField(const FieldSpec& field, void* record, bool full)
         textOf(at) = field.text;
         return;
     case FieldType::Chars:
+    case FieldType::CutChars:
         setChars(field, at, field.text);
         return;
     default:
@@ -201,6 +202,7 @@ void copyField(const FieldSpec& field, void* to, const void* from)
         textOf(target) = *static_cast<const String*>(source);
         break;
     case FieldType::Chars:
+    case FieldType::CutChars:
         std::memcpy(target, source, field.size);
         break;
     default:
@@ -221,6 +223,7 @@ bool fieldAtDefault(const FieldSpec& field, const void* record)
     case FieldType::Text:
         return std::strcmp(static_cast<const String*>(at)->c_str(), field.text) == 0;
     case FieldType::Chars:
+    case FieldType::CutChars:
         return std::strncmp(static_cast<const char*>(at), field.text, field.size) == 0;
     default:
         break;

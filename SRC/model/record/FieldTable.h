@@ -31,10 +31,11 @@ enum class FieldType : uint8_t
     UInt16,
     Int32,
     UInt32,
-    Switch, // SwitchItem, the text form in the file
-    Text,   // String (FixedString included)
-    Chars,  // a zero-terminated char array of `size` bytes
-    Custom, // a member of irregular layout, handled by its hooks
+    Switch,   // SwitchItem, the text form in the file
+    Text,     // String (FixedString included)
+    Chars,    // a zero-terminated char array of `size` bytes
+    CutChars, // Chars, a longer text from the file cut to fit
+    Custom,   // a member of irregular layout, handled by its hooks
 };
 
 // How an integer from the file becomes the field's value.
@@ -417,6 +418,20 @@ constexpr Field<field_detail::ClassOf<Path...>> charsField(const char* key,
              .clear = clear,
              .size = static_cast<uint8_t>(sizeof(T)),
              .accepts = accepts}};
+}
+
+// A zero-terminated char array, empty by default; a text from the file
+// that does not fit is cut to fit.
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>> cutCharsField(const char* key)
+{
+    using T = field_detail::TypeOf<Path...>;
+    static_assert(std::is_array_v<T> && std::is_same_v<std::remove_extent_t<T>, char>);
+    static_assert(sizeof(T) <= UINT8_MAX);
+    return {{.key = key,
+             .at = field_detail::memberAt<Path...>,
+             .type = FieldType::CutChars,
+             .size = static_cast<uint8_t>(sizeof(T))}};
 }
 
 // A member of irregular layout: hand-written `read(Record&, JsonObject*)`

@@ -1,7 +1,11 @@
 #include "model/record/FlightModeFields.h"
+#include "model/record/FunctionFields.h"
 #include "model/record/LogicFields.h"
+#include "model/record/MixFields.h"
 #include "model/record/ModelFields.h"
 #include "model/record/ServoFields.h"
+#include "model/record/TelemetryFields.h"
+#include "model/record/TimerFields.h"
 #include "model/record/VoiceFields.h"
 #include "model/system/ConfigFields.h"
 #include "platform/FirmwareHeap.h"
@@ -71,6 +75,12 @@ TEST_F(FieldTableTest, TheDefaultsOfTheRecordTablesAreThoseOfTheirConstructors)
     expectConstructedDefaults<DigitalTrim>("DigiTrim", DigitalTrimFields);
     expectConstructedDefaults<LogicSwitch>("Log-Sw", LogicSwitchFields);
     expectConstructedDefaults<Sequencer>("Seq", SequencerFields);
+    expectConstructedDefaults<ModelFunction>("Function", FunctionFields);
+    expectConstructedDefaults<FunctionSpec>("Function-Spec", FunctionSpecFields);
+    expectConstructedDefaults<FunctionMix>("Mix", MixFields);
+    expectConstructedDefaults<Timer>("Timer", TimerFields);
+    expectConstructedDefaults<Telemetry>("Telem-Dx", TelemetryFields);
+    expectConstructedDefaults<AlarmSound>("Alarm", AlarmFields);
 }
 
 template <typename Table> void expectUniqueKeys(const char* name, const Table& table)
@@ -97,6 +107,12 @@ TEST_F(FieldTableTest, NoTableNamesAKeyTwice)
     expectUniqueKeys("DigiTrim", DigitalTrimFields);
     expectUniqueKeys("Log-Sw", LogicSwitchFields);
     expectUniqueKeys("Seq", SequencerFields);
+    expectUniqueKeys("Function", FunctionFields);
+    expectUniqueKeys("Function-Spec", FunctionSpecFields);
+    expectUniqueKeys("Mix", MixFields);
+    expectUniqueKeys("Timer", TimerFields);
+    expectUniqueKeys("Telem-Dx", TelemetryFields);
+    expectUniqueKeys("Alarm", AlarmFields);
     expectUniqueKeys("Config", ConfigFields);
 }
 
