@@ -2,32 +2,17 @@
 
 #include "model/files/ModelFileFields.h"
 #include "model/record/Model.h"
+#include "model/record/SoundFields.h"
 
 #include <cstring>
 
 namespace {
-
-constexpr int32_t MaxDelay = 250;
 
 // The text of a fixed character field, terminated even when the field is full.
 template <size_t Size> void terminatedCopy(char (&out)[Size + 1], const char (&field)[Size])
 {
     std::memcpy(out, field, Size);
     out[Size] = '\0';
-}
-
-void readEventSound(JsonObject* object, EventSound& entry)
-{
-    copyTextIfFits(entry.file, jsonGetString("File", object));
-    readSwitchMember(object, "Switch", &entry.eventSwitch);
-    uint8_t delay = 0;
-    if (readClampedMember(object, "Delay", 0, MaxDelay, &delay)) {
-        entry.delay = delay;
-    }
-    bool repeat = false;
-    if (readFlagMember(object, "Repeat", &repeat)) {
-        entry.repeat = repeat ? 1 : 0;
-    }
 }
 
 } // namespace
@@ -44,7 +29,7 @@ int readEventSoundsSection(Model& model, JsonObject* section)
             continue;
         }
         EventSound entry;
-        readEventSound(object, entry);
+        readFields(EventSoundFields, entry, object);
         model.eventSounds.append(entry);
     }
     return 0;
@@ -53,13 +38,8 @@ int readEventSoundsSection(Model& model, JsonObject* section)
 int writeEventSoundsData(JsonDoc& writer, const Model& model)
 {
     for (const EventSound& entry : model.eventSounds) {
-        char file[sizeof entry.file + 1];
-        terminatedCopy(file, entry.file);
         writer.beginObject();
-        writeSwitchMember(writer, "Switch", entry.eventSwitch);
-        writeIntMember(writer, "Delay", entry.delay);
-        writeIntMember(writer, "Repeat", entry.repeat);
-        writeTextMember(writer, "File", file);
+        writeFields(writer, EventSoundFields, entry);
         writer.endObject();
     }
     return writer.result();
