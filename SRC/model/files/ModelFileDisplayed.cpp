@@ -2,6 +2,7 @@
 
 #include "model/files/ModelFileArrays.h"
 #include "model/files/ModelFileFields.h"
+#include "model/record/DisplayedFields.h"
 #include "model/record/Model.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@ constexpr const char* TelemetryControlType = "Tel-Ctrl";
 constexpr const char* DisplayedItemType = "Telemetry";
 constexpr int SettingsCount = 4;
 constexpr int ResultCannotGrow = 5;
+// The id of a displayed item whose element names none.
+constexpr int32_t NoItemId = -1;
 
 // Elements of a "UlvoData" entry array.
 enum ServoTelemetryElement
@@ -146,20 +149,7 @@ int readTelemetryControlJson(Model& model, JsonObject* element)
     if (!item) {
         return 0;
     }
-    readBitMember<uint8_t>(element, "Enabled", &item->flags, TelemetryControl::FlagEnabled);
-    readTextMember(element, "Label", &item->label);
-    int32_t sensorId = 0;
-    if (readIntMember(element, "Sensor-ID", &sensorId)) {
-        item->sensorId = static_cast<uint32_t>(sensorId);
-    }
-    readByteMember(element, "Param", &item->param);
-    readByteMember(element, "Decimals", &item->decimals);
-    uint8_t defaultValue = 0;
-    if (readByteMember(element, "Default", &defaultValue)) {
-        item->defaultValue = static_cast<int8_t>(defaultValue);
-    }
-    readSwitchMember(element, "Switch", &item->enableSwitch);
-    readBitMember<uint8_t>(element, "Prop", &item->flags, TelemetryControl::FlagProportional);
+    readFields(TelemetryControlFields, *item, element);
     if (item->flags & TelemetryControl::FlagProportional) {
         return readProportional(element, *item);
     }
@@ -174,14 +164,7 @@ int writeTelemetryControlsData(JsonDoc& writer, const Model& model)
         writer.beginObject();
         writeTextMember(writer, "Type", TelemetryControlType);
         writeIntMember(writer, "Index", i);
-        writeFlagMember(writer, "Enabled", (item.flags & TelemetryControl::FlagEnabled) != 0);
-        writeTextMember(writer, "Label", item.label.c_str());
-        writeIntMember(writer, "Sensor-ID", static_cast<int32_t>(item.sensorId));
-        writeIntMember(writer, "Param", item.param);
-        writeIntMember(writer, "Decimals", item.decimals);
-        writeIntMember(writer, "Default", item.defaultValue);
-        writeSwitchMember(writer, "Switch", item.enableSwitch);
-        writeFlagMember(writer, "Prop", proportional);
+        writeFields(writer, TelemetryControlFields, item);
         if (proportional) {
             const TelemetryProportional& settings = item.data.proportional;
             writeSettings(writer, "Prop-Data",
@@ -254,15 +237,8 @@ int readDisplayedItemJson(Model& model, JsonObject* element)
     if (items.count() >= TimerTelemList::MaxItems) {
         return 0;
     }
-    uint8_t type = TimerTelemList::TypeEmpty;
-    readClampedMember(element, "Item-Type", TimerTelemList::TypeEmpty,
-                      TimerTelemList::TypeLuaWindow, &type);
-    // The packed record's 32-bit id goes through a local.
-    int32_t id = -1;
-    readIntMember(element, "ID", &id);
-    TimerTelemList item{type, id, 0};
-    readByteMember(element, "Param", &item.itemParam);
-    readBitMember<uint8_t>(element, "DblSize", &item.kind, TimerTelemList::DoubleSize);
+    TimerTelemList item{TimerTelemList::TypeEmpty, NoItemId, 0};
+    readFields(DisplayedItemFields, item, element);
     return items.append(item) != 0 ? ResultCannotGrow : 0;
 }
 
@@ -274,10 +250,7 @@ int writeDisplayedTelemetryData(JsonDoc& writer, const Model& model)
             writer.beginObject();
             writeTextMember(writer, "Type", DisplayedItemType);
             writeIntMember(writer, "Flight-Mode", f);
-            writeIntMember(writer, "Item-Type", item.type());
-            writeIntMember(writer, "ID", item.itemId);
-            writeIntMember(writer, "Param", item.itemParam);
-            writeFlagMember(writer, "DblSize", item.isDoubleSize());
+            writeFields(writer, DisplayedItemFields, item);
             writer.endObject();
         }
     }
