@@ -1,9 +1,12 @@
+#include "model/record/CommandFields.h"
+#include "model/record/DisplayedFields.h"
 #include "model/record/FlightModeFields.h"
 #include "model/record/FunctionFields.h"
 #include "model/record/LogicFields.h"
 #include "model/record/MixFields.h"
 #include "model/record/ModelFields.h"
 #include "model/record/ServoFields.h"
+#include "model/record/SoundFields.h"
 #include "model/record/TelemetryFields.h"
 #include "model/record/TimerFields.h"
 #include "model/record/VoiceFields.h"
@@ -81,6 +84,10 @@ TEST_F(FieldTableTest, TheDefaultsOfTheRecordTablesAreThoseOfTheirConstructors)
     expectConstructedDefaults<Timer>("Timer", TimerFields);
     expectConstructedDefaults<Telemetry>("Telem-Dx", TelemetryFields);
     expectConstructedDefaults<AlarmSound>("Alarm", AlarmFields);
+    expectConstructedDefaults<EventSound>("Event-Sounds", EventSoundFields);
+    expectConstructedDefaults<TelemetryControl>("Tel-Ctrl", TelemetryControlFields);
+    expectConstructedDefaults<TimerTelemList>("Telemetry", DisplayedItemFields);
+    expectConstructedDefaults<Command>("Command", CommandFields);
 }
 
 template <typename Table> void expectUniqueKeys(const char* name, const Table& table)
@@ -113,6 +120,10 @@ TEST_F(FieldTableTest, NoTableNamesAKeyTwice)
     expectUniqueKeys("Timer", TimerFields);
     expectUniqueKeys("Telem-Dx", TelemetryFields);
     expectUniqueKeys("Alarm", AlarmFields);
+    expectUniqueKeys("Event-Sounds", EventSoundFields);
+    expectUniqueKeys("Tel-Ctrl", TelemetryControlFields);
+    expectUniqueKeys("Telemetry", DisplayedItemFields);
+    expectUniqueKeys("Command", CommandFields);
     expectUniqueKeys("Config", ConfigFields);
 }
 
