@@ -115,3 +115,34 @@ int writeFields(JsonDoc& writer, const Table& table, const Record& record)
     }
     return writer.result();
 }
+
+// --- Records held as arrays ---
+// Some sections hold each record as an array of values ([a, b, c]): field i
+// of the table is element i, its key only names it. Such tables hold no
+// Custom fields.
+
+// Element `index` of `array` into the field, as readField() takes a member.
+void readFieldElement(const FieldSpec& field, void* record, JsonArray* array, int index);
+// The field's value alone, as one array element; the writer's latched result.
+int writeFieldValue(JsonDoc& writer, const FieldSpec& field, const void* record);
+
+// Every field of the table from the element at its position.
+template <typename Record, typename Table>
+void readElementFields(const Table& table, Record& record, JsonArray* array)
+{
+    int index = 0;
+    for (const Field<Record>& field : table) {
+        readFieldElement(field, &record, array, index++);
+    }
+}
+
+// The values of every field in table order, each an array element (the
+// caller opens and closes the array); the writer's latched result.
+template <typename Record, typename Table>
+int writeElementFields(JsonDoc& writer, const Table& table, const Record& record)
+{
+    for (const Field<Record>& field : table) {
+        writeFieldValue(writer, field, &record);
+    }
+    return writer.result();
+}

@@ -34,7 +34,7 @@ enum class FieldType : uint8_t
     Switch,   // SwitchItem, the text form in the file
     Text,     // String (FixedString included)
     Chars,    // a zero-terminated char array of `size` bytes
-    CutChars, // Chars, a longer text from the file cut to fit
+    CutChars, // Chars; a longer text from the file is cut to fit
     Custom,   // a member of irregular layout, handled by its hooks
 };
 
@@ -307,6 +307,17 @@ constexpr Field<field_detail::ClassOf<Path...>> bitsField(const char* key, uint3
         key, field_detail::memberAt<Path...>, FieldRead::Clamp, {low, high}, value, mask);
 }
 
+// An integer in the bits `mask` of a word, taken as it is (cut to the bits);
+// `range` is what the screens offer.
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>> rawBitsField(const char* key, uint32_t mask,
+                                                             int32_t value, FieldRange range)
+{
+    using T = field_detail::TypeOf<Path...>;
+    return field_detail::integerField<field_detail::ClassOf<Path...>, T>(
+        key, field_detail::memberAt<Path...>, FieldRead::Wrap, range, value, mask);
+}
+
 // Element `Index` of an integer array member, limited to [low, high].
 template <auto Member, int Index>
 constexpr Field<field_detail::ClassOf<Member>> elementField(const char* key, int32_t low,
@@ -421,7 +432,7 @@ constexpr Field<field_detail::ClassOf<Path...>> charsField(const char* key,
 }
 
 // A zero-terminated char array, empty by default; a text from the file
-// that does not fit is cut to fit.
+// that does not fit is cut to fit, at the start of a character.
 template <auto... Path>
 constexpr Field<field_detail::ClassOf<Path...>> cutCharsField(const char* key)
 {
