@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
-// The field table of one "Mix" element of "Mixes-Values" (after "Type" and
+// The field tables of one "Mix" element of "Mixes-Values" (after "Type" and
 // "Flight-Mode"): the values of a free mix in one flight mode, in the order
-// the file writes them. The defaults are those of the record's constructor
-// (checked against the table by the tests).
+// the file writes them; and of one "Mixes-Main" element, the array [master,
+// slave, global, asymmetric] that defines a free mix. The defaults are those
+// of the records' constructors (checked against the tables by the tests).
 
 // --- Hand-written members (model/files/ModelFileFreeMixes.cpp) ---
 namespace mix_fields {
@@ -25,6 +26,8 @@ constexpr int32_t IntensityLimit = 100;
 constexpr int32_t DelayLimit = 100;
 constexpr int32_t SlaveOutputLimit = 125;
 constexpr int32_t LinkModeLimit = 2;
+// Master and slave ids a definition may hold.
+constexpr int32_t LastFunctionId = 43;
 constexpr FieldRange SlaveOutputRange = {0, SlaveOutputLimit};
 
 } // namespace mix_fields
@@ -50,4 +53,11 @@ inline constexpr Field<FunctionMix> MixFields[] = {
     bitField<&FunctionMix::options>("S-DR", FunctionMix::OptionSlaveRate, false),
     bitField<&FunctionMix::options>("S-Diff", FunctionMix::OptionSlaveDifferential, true),
     customField<mix_fields::readMixCurve, mix_fields::writeMixCurve>("Curve-Type"),
+};
+
+inline constexpr Field<FreeMix> FreeMixFields[] = {
+    intField<&FreeMix::masterId>("Master", 0, mix_fields::LastFunctionId, 0),
+    intField<&FreeMix::slaveId>("Slave", 0, mix_fields::LastFunctionId, 0),
+    bitField<&FreeMix::flags>("Global", FreeMix::FlagGlobal, true),
+    bitField<&FreeMix::flags>("Asymmetric", FreeMix::FlagAsymmetricThrottle, true),
 };
