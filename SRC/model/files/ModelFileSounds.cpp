@@ -4,19 +4,6 @@
 #include "model/record/Model.h"
 #include "model/record/SoundFields.h"
 
-#include <cstring>
-
-namespace {
-
-// The text of a fixed character field, terminated even when the field is full.
-template <size_t Size> void terminatedCopy(char (&out)[Size + 1], const char (&field)[Size])
-{
-    std::memcpy(out, field, Size);
-    out[Size] = '\0';
-}
-
-} // namespace
-
 int readEventSoundsSection(Model& model, JsonObject* section)
 {
     JsonArray* entries = jsonGetArray("Data", section);
@@ -53,30 +40,23 @@ int readControlSoundsSection(Model& model, JsonObject* section)
     }
     for (int i = 0; i < SoundOfControl::Count && i < entries->count(); ++i) {
         JsonArray* fields = jsonArrayArray(i, entries);
-        const String* control = jsonArrayString(0, fields);
-        const int32_t* mode = jsonArrayInt(1, fields);
-        char file[SoundOfControl::FileNameSize];
-        if (!control || !mode || !copyTextIfFits(file, jsonArrayString(2, fields))) {
+        const String* file = jsonArrayString(2, fields);
+        if (!jsonArrayString(0, fields) || !jsonArrayInt(1, fields) || !file ||
+            file->length() >= SoundOfControl::FileNameSize) {
             return 1;
         }
-        SoundOfControl& entry = model.controlSounds[i];
-        readSwitchItem(control->c_str(), entry.control);
-        entry.mode = *mode;
-        std::memcpy(entry.file, file, sizeof file);
+        readElementFields(ControlSoundFields, model.controlSounds[i], fields);
     }
     return 0;
 }
 
 int writeControlSoundsData(JsonDoc& writer, const Model& model)
 {
+    constexpr const FieldSpec& file = findField(ControlSoundFields, "File");
     for (const SoundOfControl& entry : model.controlSounds) {
-        char file[sizeof entry.file + 1];
-        terminatedCopy(file, entry.file);
         writer.beginArray();
-        writeSwitchItem(writer, entry.control);
-        writer.writeInt(entry.mode);
-        writer.writeString(file);
-        writer.writeString(file);
+        writeElementFields(writer, ControlSoundFields, entry);
+        writeFieldValue(writer, file, &entry);
         writer.endArray();
     }
     return writer.result();
