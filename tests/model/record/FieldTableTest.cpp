@@ -3,6 +3,7 @@
 #include "model/record/FlightModeFields.h"
 #include "model/record/FunctionFields.h"
 #include "model/record/LogicFields.h"
+#include "model/record/LuaControlFields.h"
 #include "model/record/MixFields.h"
 #include "model/record/ModelFields.h"
 #include "model/record/ServoFields.h"
@@ -88,6 +89,10 @@ TEST_F(FieldTableTest, TheDefaultsOfTheRecordTablesAreThoseOfTheirConstructors)
     expectConstructedDefaults<TelemetryControl>("Tel-Ctrl", TelemetryControlFields);
     expectConstructedDefaults<TimerTelemList>("Telemetry", DisplayedItemFields);
     expectConstructedDefaults<Command>("Command", CommandFields);
+    expectConstructedDefaults<FreeMix>("Mixes-Main", FreeMixFields);
+    expectConstructedDefaults<SoundOfControl>("CtrlSound", ControlSoundFields);
+    expectConstructedDefaults<ServoTelemetryItem>("UlvoData", ServoTelemetryFields);
+    expectConstructedDefaults<LuaControl>("Lua-Ctrl", LuaControlFields);
 }
 
 template <typename Table> void expectUniqueKeys(const char* name, const Table& table)
@@ -124,6 +129,10 @@ TEST_F(FieldTableTest, NoTableNamesAKeyTwice)
     expectUniqueKeys("Tel-Ctrl", TelemetryControlFields);
     expectUniqueKeys("Telemetry", DisplayedItemFields);
     expectUniqueKeys("Command", CommandFields);
+    expectUniqueKeys("Mixes-Main", FreeMixFields);
+    expectUniqueKeys("CtrlSound", ControlSoundFields);
+    expectUniqueKeys("UlvoData", ServoTelemetryFields);
+    expectUniqueKeys("Lua-Ctrl", LuaControlFields);
     expectUniqueKeys("Config", ConfigFields);
 }
 
