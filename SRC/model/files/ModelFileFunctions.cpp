@@ -76,45 +76,28 @@ int writeTrainerChannel(JsonDoc& writer, const ModelFunction& function)
     return writeIntMember(writer, "Trainer-Channel", function.trainerChannel);
 }
 
-void readExpoPositive(FunctionSpec& spec, JsonObject* element)
+template <int Column> void readPositions(FunctionSpec& spec, JsonObject* element)
 {
-    readPositionArray(element, "Expo-Pos", ExpoRange, spec.expo, FunctionSpec::Positive);
+    const PositionColumn& column = PositionColumns[Column];
+    readPositionArray(element, column.key, column.range, column.rate ? spec.rate : spec.expo,
+                      column.direction);
 }
 
-int writeExpoPositive(JsonDoc& writer, const FunctionSpec& spec)
+template <int Column> int writePositions(JsonDoc& writer, const FunctionSpec& spec)
 {
-    return writePositionArray(writer, "Expo-Pos", spec.expo, FunctionSpec::Positive);
+    const PositionColumn& column = PositionColumns[Column];
+    return writePositionArray(writer, column.key, column.rate ? spec.rate : spec.expo,
+                              column.direction);
 }
 
-void readExpoNegative(FunctionSpec& spec, JsonObject* element)
-{
-    readPositionArray(element, "Expo-Neg", ExpoRange, spec.expo, FunctionSpec::Negative);
-}
-
-int writeExpoNegative(JsonDoc& writer, const FunctionSpec& spec)
-{
-    return writePositionArray(writer, "Expo-Neg", spec.expo, FunctionSpec::Negative);
-}
-
-void readRatePositive(FunctionSpec& spec, JsonObject* element)
-{
-    readPositionArray(element, "DR-Pos", RateRange, spec.rate, FunctionSpec::Positive);
-}
-
-int writeRatePositive(JsonDoc& writer, const FunctionSpec& spec)
-{
-    return writePositionArray(writer, "DR-Pos", spec.rate, FunctionSpec::Positive);
-}
-
-void readRateNegative(FunctionSpec& spec, JsonObject* element)
-{
-    readPositionArray(element, "DR-Neg", RateRange, spec.rate, FunctionSpec::Negative);
-}
-
-int writeRateNegative(JsonDoc& writer, const FunctionSpec& spec)
-{
-    return writePositionArray(writer, "DR-Neg", spec.rate, FunctionSpec::Negative);
-}
+template void readPositions<0>(FunctionSpec&, JsonObject*);
+template void readPositions<1>(FunctionSpec&, JsonObject*);
+template void readPositions<2>(FunctionSpec&, JsonObject*);
+template void readPositions<3>(FunctionSpec&, JsonObject*);
+template int writePositions<0>(JsonDoc&, const FunctionSpec&);
+template int writePositions<1>(JsonDoc&, const FunctionSpec&);
+template int writePositions<2>(JsonDoc&, const FunctionSpec&);
+template int writePositions<3>(JsonDoc&, const FunctionSpec&);
 
 void readSpecCurve(FunctionSpec& spec, JsonObject* element)
 {

@@ -21,16 +21,11 @@ int writeTrainerMode(JsonDoc& writer, const ModelFunction& function);
 // "Trainer-Channel": a channel 0..the settings' channel count.
 void readTrainerChannel(ModelFunction& function, JsonObject* element);
 int writeTrainerChannel(JsonDoc& writer, const ModelFunction& function);
-// "Expo-Pos", "Expo-Neg", "DR-Pos", "DR-Neg": one direction of the
-// [position][direction] tables, one element per switch position.
-void readExpoPositive(FunctionSpec& spec, JsonObject* element);
-int writeExpoPositive(JsonDoc& writer, const FunctionSpec& spec);
-void readExpoNegative(FunctionSpec& spec, JsonObject* element);
-int writeExpoNegative(JsonDoc& writer, const FunctionSpec& spec);
-void readRatePositive(FunctionSpec& spec, JsonObject* element);
-int writeRatePositive(JsonDoc& writer, const FunctionSpec& spec);
-void readRateNegative(FunctionSpec& spec, JsonObject* element);
-int writeRateNegative(JsonDoc& writer, const FunctionSpec& spec);
+// "Expo-Pos", "Expo-Neg", "DR-Pos", "DR-Neg" (PositionColumns[Column]): one
+// direction of the [position][direction] tables, one element per switch
+// position.
+template <int Column> void readPositions(FunctionSpec& spec, JsonObject* element);
+template <int Column> int writePositions(JsonDoc& writer, const FunctionSpec& spec);
 // "Curve-Type", "Points-In", "Points-Out".
 void readSpecCurve(FunctionSpec& spec, JsonObject* element);
 int writeSpecCurve(JsonDoc& writer, const FunctionSpec& spec);
@@ -44,6 +39,27 @@ constexpr FieldRange RateRange = {0, RateLimit};
 // The trainer channel's range on screen; the file limits it to the
 // settings' channel count.
 constexpr FieldRange TrainerChannelRange = {0, 24};
+
+struct PositionColumn
+{
+    const char* key;
+    bool rate; // the rates, else the exponentials
+    int direction;
+    FieldRange range;
+};
+
+inline constexpr PositionColumn PositionColumns[] = {
+    {"Expo-Pos", false, FunctionSpec::Positive, ExpoRange},
+    {"Expo-Neg", false, FunctionSpec::Negative, ExpoRange},
+    {"DR-Pos", true, FunctionSpec::Positive, RateRange},
+    {"DR-Neg", true, FunctionSpec::Negative, RateRange},
+};
+
+template <int Column> constexpr Field<FunctionSpec> positionField()
+{
+    return customField<readPositions<Column>, writePositions<Column>>(
+        PositionColumns[Column].key, PositionColumns[Column].range);
+}
 
 } // namespace function_fields
 
@@ -68,14 +84,10 @@ inline constexpr Field<FunctionSpec> FunctionSpecFields[] = {
     bitField<&FunctionSpec::flags>("FM-Delay", FunctionSpec::FlagFlightModeDelay, true),
     arrayField<&FunctionSpec::phTrim>("Ph-Trim", -function_fields::TrimLimit,
                                       function_fields::TrimLimit, 0),
-    customField<function_fields::readExpoPositive, function_fields::writeExpoPositive>(
-        "Expo-Pos", function_fields::ExpoRange),
-    customField<function_fields::readExpoNegative, function_fields::writeExpoNegative>(
-        "Expo-Neg", function_fields::ExpoRange),
-    customField<function_fields::readRatePositive, function_fields::writeRatePositive>(
-        "DR-Pos", function_fields::RateRange),
-    customField<function_fields::readRateNegative, function_fields::writeRateNegative>(
-        "DR-Neg", function_fields::RateRange),
+    function_fields::positionField<0>(),
+    function_fields::positionField<1>(),
+    function_fields::positionField<2>(),
+    function_fields::positionField<3>(),
     intField<&FunctionSpec::delayPos>("Delay-Pos", 0, function_fields::DelayLimit, 0),
     intField<&FunctionSpec::delayNeg>("Delay-Neg", 0, function_fields::DelayLimit, 0),
     bitField<&FunctionSpec::flags>("Sym", FunctionSpec::FlagSymmetric, true),
