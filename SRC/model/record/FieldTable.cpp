@@ -118,7 +118,8 @@ void missingFieldKey(const char* key)
 
 void* fieldElement(const FieldSpec& field, const void* record, int index)
 {
-    return static_cast<char*>(fieldAt(field, record)) + elementSize(field.type) * index;
+    const size_t stride = field.stride != 0 ? field.stride : elementSize(field.type);
+    return static_cast<char*>(fieldAt(field, record)) + stride * static_cast<size_t>(index);
 }
 
 int32_t fieldValue(const FieldSpec& field, const void* record, int index)

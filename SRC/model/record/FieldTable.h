@@ -87,6 +87,7 @@ struct FieldSpec
     FieldClear clear = FieldClear::Always;
     uint8_t size = 0;          // Chars: the array's size
     uint8_t count = 1;         // integers and Switch: elements of an array member
+    uint8_t stride = 0;        // bytes from one element to the next; 0 = the element's size
     uint32_t mask = 0;         // integers: the bits that hold the value, 0 = all
     FieldRange range = {0, 0}; // integers: the valid values (screens, Clamp reading)
     int32_t value = 0;         // integers: the default; Switch: the default flags byte
@@ -174,6 +175,12 @@ template <auto... Path> void* memberAt(void* record)
 template <auto Member, int Index> void* elementAt(void* record)
 {
     return &(static_cast<ClassOf<Member>*>(record)->*Member)[Index];
+}
+
+// Member `Member` of element 0 of the array of records `Array`.
+template <auto Array, auto Member> void* columnAt(void* record)
+{
+    return &((static_cast<ClassOf<Array>*>(record)->*Array)[0].*Member);
 }
 
 // A String member, reached as its String base.
@@ -373,6 +380,25 @@ constexpr Field<field_detail::ClassOf<Path...>> arrayField(const char* key, int3
         static_cast<uint8_t>(std::extent_v<A>));
 }
 
+// One integer member `Member` of every record of the array member `Array`
+// (a column of a table of records), each limited to [low, high] and `value`
+// by default; read and written as an array member, like arrayField().
+template <auto Array, auto Member>
+constexpr Field<field_detail::ClassOf<Array>> columnField(const char* key, int32_t low,
+                                                          int32_t high, int32_t value)
+{
+    using A = field_detail::TypeOf<Array>;
+    using T = field_detail::TypeOf<Member>;
+    static_assert(std::is_array_v<A> && std::extent_v<A> <= UINT8_MAX);
+    static_assert(sizeof(std::remove_extent_t<A>) <= UINT8_MAX);
+    Field<field_detail::ClassOf<Array>> field =
+        field_detail::integerField<field_detail::ClassOf<Array>, T>(
+            key, field_detail::columnAt<Array, Member>, FieldRead::Clamp, {low, high}, value, 0,
+            static_cast<uint8_t>(std::extent_v<A>));
+    field.stride = static_cast<uint8_t>(sizeof(std::remove_extent_t<A>));
+    return field;
+}
+
 // An array member of control sources, each the cleared item with the flags
 // byte `flags` by default.
 template <auto... Path>
@@ -525,5 +551,17 @@ void copyFields(const Table& table, Record& to, const Record& from)
 {
     for (const Field<Record>& field : table) {
         copyField(field, &to, &from);
+    }
+}
+
+// Copies the fields that a clear which is not full keeps (clear kinds
+// Content and Never): a record rebuilt from its defaults keeps its content.
+template <typename Record, typename Table>
+void copyKeptFields(const Table& table, Record& to, const Record& from)
+{
+    for (const Field<Record>& field : table) {
+        if (field.type != FieldType::Custom && field.clear != FieldClear::Always) {
+            copyField(field, &to, &from);
+        }
     }
 }
