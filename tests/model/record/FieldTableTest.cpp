@@ -1,3 +1,4 @@
+#include "model/record/AccelFields.h"
 #include "model/record/CommandFields.h"
 #include "model/record/DisplayedFields.h"
 #include "model/record/FlightModeFields.h"
@@ -93,6 +94,8 @@ TEST_F(FieldTableTest, TheDefaultsOfTheRecordTablesAreThoseOfTheirConstructors)
     expectConstructedDefaults<SoundOfControl>("CtrlSound", ControlSoundFields);
     expectConstructedDefaults<ServoTelemetryItem>("UlvoData", ServoTelemetryFields);
     expectConstructedDefaults<LuaControl>("Lua-Ctrl", LuaControlFields);
+    expectConstructedDefaults<VoiceTelemetry>("Telem-Voice", VoiceOutputFields);
+    expectConstructedDefaults<AccelerometerSettings>("Accel", AccelFields);
 }
 
 template <typename Table> void expectUniqueKeys(const char* name, const Table& table)
@@ -133,6 +136,8 @@ TEST_F(FieldTableTest, NoTableNamesAKeyTwice)
     expectUniqueKeys("CtrlSound", ControlSoundFields);
     expectUniqueKeys("UlvoData", ServoTelemetryFields);
     expectUniqueKeys("Lua-Ctrl", LuaControlFields);
+    expectUniqueKeys("Telem-Voice", VoiceOutputFields);
+    expectUniqueKeys("Accel", AccelFields);
     expectUniqueKeys("Config", ConfigFields);
 }
 
@@ -188,6 +193,24 @@ TEST_F(FieldTableTest, AClearKeepsWhatItsKindKeeps)
     EXPECT_STREQ(model->name.c_str(), "");
     EXPECT_FALSE(model->markerSwitch.isAssigned());
     EXPECT_STREQ(model->description.c_str(), "Two metres");
+}
+
+// A full clear rebuilds a telemetry control from its defaults but keeps its
+// content: the label and the switch.
+TEST_F(FieldTableTest, AFullClearKeepsTheContentOfTelemetryControls)
+{
+    auto model = std::make_unique<Model>();
+    TelemetryControl& control = model->telemetryControls[2];
+    control.label = "Fuel";
+    control.enableSwitch.assignSource(SwitchItem::KindAlwaysOn, 0, 0);
+    control.sensorId = 77;
+    control.flags = TelemetryControl::FlagEnabled;
+    model->clear(true);
+    EXPECT_STREQ(control.label.c_str(), "Fuel");
+    EXPECT_TRUE(control.enableSwitch.isAssigned());
+    EXPECT_EQ(control.sensorId, 0u);
+    EXPECT_EQ(control.flags, 0);
+    EXPECT_STREQ(control.shortLabel, "Mx3");
 }
 
 } // namespace
