@@ -108,6 +108,12 @@ void setChars(const FieldSpec& field, void* at, const char* text)
     std::strncpy(chars, text, field.size - 1u);
 }
 
+// The default of element `index` of an integer field.
+int32_t elementDefault(const FieldSpec& field, int index)
+{
+    return field.values != nullptr ? field.values[index] : field.value;
+}
+
 } // namespace
 
 void missingFieldKey(const char* key)
@@ -180,7 +186,7 @@ void clearField(const FieldSpec& field, void* record, bool full)
             const SwitchItem cleared = clearedSwitchOf(field);
             std::memcpy(fieldElement(field, record, i), &cleared, sizeof cleared);
         } else {
-            setFieldValue(field, record, field.value, i);
+            setFieldValue(field, record, elementDefault(field, i), i);
         }
     }
 }
@@ -234,7 +240,7 @@ bool fieldAtDefault(const FieldSpec& field, const void* record)
         const bool atDefault =
             field.type == FieldType::Switch
                 ? std::memcmp(fieldElement(field, record, i), &cleared, sizeof cleared) == 0
-                : fieldValue(field, record, i) == field.value;
+                : fieldValue(field, record, i) == elementDefault(field, i);
         if (!atDefault) {
             return false;
         }

@@ -91,7 +91,9 @@ struct FieldSpec
     uint32_t mask = 0;         // integers: the bits that hold the value, 0 = all
     FieldRange range = {0, 0}; // integers: the valid values (screens, Clamp reading)
     int32_t value = 0;         // integers: the default; Switch: the default flags byte
-    const char* text = "";     // Text and Chars: the default
+    // Integer arrays: the default of each element (null: `value` for all).
+    const int32_t* values = nullptr;
+    const char* text = ""; // Text and Chars: the default
     // Text and Chars: a text the field may take; null takes every text.
     bool (*accepts)(const char* text) = nullptr;
     const FieldHooks* hooks = nullptr; // Custom
@@ -378,6 +380,18 @@ constexpr Field<field_detail::ClassOf<Path...>> arrayField(const char* key, int3
     return field_detail::integerField<field_detail::ClassOf<Path...>, std::remove_extent_t<A>>(
         key, field_detail::memberAt<Path...>, FieldRead::Clamp, {low, high}, value, 0,
         static_cast<uint8_t>(std::extent_v<A>));
+}
+
+// An array member of integers, each limited to [low, high], element i
+// `values[i]` by default.
+template <auto... Path, size_t Count>
+constexpr Field<field_detail::ClassOf<Path...>>
+arrayField(const char* key, int32_t low, int32_t high, const int32_t (&values)[Count])
+{
+    static_assert(Count == std::extent_v<field_detail::TypeOf<Path...>>);
+    Field<field_detail::ClassOf<Path...>> field = arrayField<Path...>(key, low, high, values[0]);
+    field.values = values;
+    return field;
 }
 
 // One integer member `Member` of every record of the array member `Array`

@@ -8,6 +8,7 @@
 #include "model/record/MixFields.h"
 #include "model/record/ModelFields.h"
 #include "model/record/ServoFields.h"
+#include "model/record/SnapRollFields.h"
 #include "model/record/SoundFields.h"
 #include "model/record/TelemetryFields.h"
 #include "model/record/TimerFields.h"
@@ -96,6 +97,7 @@ TEST_F(FieldTableTest, TheDefaultsOfTheRecordTablesAreThoseOfTheirConstructors)
     expectConstructedDefaults<LuaControl>("Lua-Ctrl", LuaControlFields);
     expectConstructedDefaults<VoiceTelemetry>("Telem-Voice", VoiceOutputFields);
     expectConstructedDefaults<AccelerometerSettings>("Accel", AccelFields);
+    expectConstructedDefaults<SnapRoll>("SnapRoll", SnapRollFields);
 }
 
 template <typename Table> void expectUniqueKeys(const char* name, const Table& table)
@@ -138,6 +140,7 @@ TEST_F(FieldTableTest, NoTableNamesAKeyTwice)
     expectUniqueKeys("Lua-Ctrl", LuaControlFields);
     expectUniqueKeys("Telem-Voice", VoiceOutputFields);
     expectUniqueKeys("Accel", AccelFields);
+    expectUniqueKeys("SnapRoll", SnapRollFields);
     expectUniqueKeys("Config", ConfigFields);
 }
 
@@ -211,6 +214,22 @@ TEST_F(FieldTableTest, AFullClearKeepsTheContentOfTelemetryControls)
     EXPECT_EQ(control.sensorId, 0u);
     EXPECT_EQ(control.flags, 0);
     EXPECT_STREQ(control.shortLabel, "Mx3");
+}
+
+// An array with a default per element is cleared to those defaults.
+TEST_F(FieldTableTest, AClearRestoresTheDefaultOfEachElement)
+{
+    SnapRoll snap;
+    for (int i = 0; i < SnapRoll::Directions; ++i) {
+        snap.aileron[i] = 7;
+        snap.rudder[i] = -7;
+    }
+    clearFields(SnapRollFields, snap, true);
+    const SnapRoll fresh;
+    for (int i = 0; i < SnapRoll::Directions; ++i) {
+        EXPECT_EQ(snap.aileron[i], fresh.aileron[i]) << i;
+        EXPECT_EQ(snap.rudder[i], fresh.rudder[i]) << i;
+    }
 }
 
 } // namespace
