@@ -35,26 +35,6 @@ bool readIntMember(JsonObject* section, const char* key, int32_t* field)
     return true;
 }
 
-bool readByteMember(JsonObject* section, const char* key, uint8_t* field)
-{
-    const int32_t* value = jsonGetInt(key, section);
-    if (!value) {
-        return false;
-    }
-    *field = static_cast<uint8_t>(*value & 0xFF);
-    return true;
-}
-
-bool readFlagMember(JsonObject* section, const char* key, bool* on)
-{
-    const int32_t* value = jsonGetInt(key, section);
-    if (!value) {
-        return false;
-    }
-    *on = *value != 0;
-    return true;
-}
-
 bool readSwitchMember(JsonObject* section, const char* key, SwitchItem* item)
 {
     const String* text = jsonGetString(key, section);

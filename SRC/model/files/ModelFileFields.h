@@ -39,26 +39,6 @@ bool readClampedMember(JsonObject* section, const char* key, int32_t low, int32_
 // The integer member copied as it is (identifiers, 32-bit values).
 bool readIntMember(JsonObject* section, const char* key, int32_t* field);
 
-// The low 8 bits of the integer member.
-bool readByteMember(JsonObject* section, const char* key, uint8_t* field);
-
-// A 0/1 member: *on = value != 0.
-bool readFlagMember(JsonObject* section, const char* key, bool* on);
-
-// A 0/1 member into the bits of `mask`: set for a non-zero value, else cleared.
-template <typename T> bool readBitMember(JsonObject* section, const char* key, T* bits, T mask)
-{
-    bool on = false;
-    if (!readFlagMember(section, key, &on)) {
-        return false;
-    }
-    T current;
-    std::memcpy(&current, bits, sizeof(T));
-    current = static_cast<T>(on ? (current | mask) : (current & ~mask));
-    std::memcpy(bits, &current, sizeof(T));
-    return true;
-}
-
 // The text form of a control source, parsed into *item (a malformed text
 // leaves the item cleared).
 bool readSwitchMember(JsonObject* section, const char* key, SwitchItem* item);
