@@ -17,6 +17,7 @@
 #include "mainmenu/WizardStep.h"
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
+#include "model/record/FunctionFields.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
@@ -31,6 +32,7 @@ constexpr int16_t TrimWidth = 86;
 constexpr int16_t TrimMaxWidth = 106;
 constexpr uint8_t ListPadding = 5;
 constexpr uint8_t HeaderPadding = 5;
+constexpr FieldRange TrimMaxRange = fieldRange(FunctionFields, "Trim-Max");
 
 bool isUserFunction(int16_t id)
 {
@@ -111,7 +113,7 @@ void FuncAssignForm::buildRows()
         bindRecordField(*label, *model_, function, &ModelFunction::label);
         auto* control = new Inputbox(nullptr, font);
         bindRecordField(*control, *model_, function, &ModelFunction::control);
-        auto* range = new Intbox(-100, 100, 0, 1, 4, nullptr, font);
+        auto* range = new Intbox(TrimMaxRange.low, TrimMaxRange.high, 0, 1, 4, nullptr, font);
         range->setUnit(const_cast<String*>(&appLocale().text(TextId::Percent)));
         bindRecordField(*range, *model_, function, &ModelFunction::trimMax);
         auto* trim = new Inputbox(nullptr, font);

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "model/record/SwitchItem.h"
 #include "platform/JsonDoc.h"
 #include "platform/JsonValue.h"
 #include "platform/Numeric.h"
 
 #include <cstdint>
 
-// Array members of the model file: fixed-length lists of integers or of
-// control-source texts.
+// Array members of the model file: fixed-length lists of integers.
 //
 // Readers take the elements from the start of the array into the fields;
 // an element that is missing or of another JSON type leaves its field
@@ -28,18 +26,6 @@ void readClampedArrayMember(JsonObject* section, const char* key, int32_t low, i
     }
 }
 
-// Elements 0..count-1 of the array member, each a control source text.
-inline void readSwitchArrayMember(JsonObject* section, const char* key, SwitchItem* items,
-                                  int count)
-{
-    JsonArray* texts = jsonGetArray(key, section);
-    for (int i = 0; i < count; ++i) {
-        if (const String* text = jsonArrayString(i, texts)) {
-            readSwitchItem(text->c_str(), items[i]);
-        }
-    }
-}
-
 // "key": [values[0], ..., values[count-1]]; answers the writer's result.
 template <typename T>
 int writeIntArrayMember(JsonDoc& writer, const char* key, const T* values, int count)
@@ -48,19 +34,6 @@ int writeIntArrayMember(JsonDoc& writer, const char* key, const T* values, int c
     writer.beginArray();
     for (int i = 0; i < count; ++i) {
         writer.writeInt(values[i]);
-    }
-    writer.endArray();
-    return writer.endMember();
-}
-
-// "key": [the text forms of items[0..count-1]]; answers the writer's result.
-inline int writeSwitchArrayMember(JsonDoc& writer, const char* key, const SwitchItem* items,
-                                  int count)
-{
-    writer.writeKey(key);
-    writer.beginArray();
-    for (int i = 0; i < count; ++i) {
-        writeSwitchItem(writer, items[i]);
     }
     writer.endArray();
     return writer.endMember();

@@ -1,6 +1,7 @@
 #include "model/files/ModelFileCommands.h"
 
 #include "model/files/ModelFileFields.h"
+#include "model/record/CommandFields.h"
 #include "model/record/Model.h"
 #include "platform/Numeric.h"
 
@@ -9,8 +10,6 @@ namespace {
 constexpr const char* CommandType = "Command";
 constexpr int CmdNumbers = 9;
 constexpr int CmdLabel = 9;
-constexpr int ConstantLimit = 125;
-constexpr int MaxInputType = 10;
 
 // The nine numbers of "Cmd" into the description fields; false when any is
 // missing.
@@ -41,6 +40,13 @@ bool readCmdArray(JsonArray* cmd, Command& command)
     return true;
 }
 
+// The members an element must have to be read besides "Cmd".
+bool hasRequiredMembers(JsonObject* element)
+{
+    return jsonGetInt("InputType", element) && jsonGetInt("Ch", element) &&
+           jsonGetInt("Const", element) && jsonGetString("Control", element);
+}
+
 bool isDuplicate(Model& model, const Command& command)
 {
     for (const Command& present : model.commands) {
@@ -54,28 +60,49 @@ bool isDuplicate(Model& model, const Command& command)
 
 } // namespace
 
-int readCommandJson(Model& model, JsonObject* element)
+namespace command_fields {
+
+void readChannel(Command& command, JsonObject* element)
 {
-    Command command;
-    const int32_t* inputType = jsonGetInt("InputType", element);
-    const int32_t* channel = jsonGetInt("Ch", element);
-    const int32_t* constant = jsonGetInt("Const", element);
-    const String* control = jsonGetString("Control", element);
-    if (!readCmdArray(jsonGetArray("Cmd", element), command) || !inputType || !channel ||
-        !constant || !control) {
-        return 1;
+    if (const int32_t* channel = jsonGetInt("Ch", element)) {
+        command.channel =
+            (*channel >= 0 && *channel <= Command::MaxChannel) ? static_cast<uint8_t>(*channel) : 0;
     }
-    command.inputType = static_cast<uint8_t>(constrainInt(*inputType, 0, MaxInputType));
-    // A channel beyond the servo channels reads as none.
-    command.channel =
-        (*channel >= 0 && *channel <= Command::MaxChannel) ? static_cast<uint8_t>(*channel) : 0;
-    command.constant = static_cast<int8_t>(constrainInt(*constant, -ConstantLimit, ConstantLimit));
+}
+
+int writeChannel(JsonDoc& writer, const Command& command)
+{
+    return writeIntMember(writer, "Ch", command.channel);
+}
+
+void readControl(Command& command, JsonObject* element)
+{
+    const String* control = jsonGetString("Control", element);
+    if (!control) {
+        return;
+    }
     command.control = SwitchItem(!command.isOnOff(), false);
     readSwitchItem(control->c_str(), command.control);
     if (command.isOnOff()) {
         command.control.flags &= static_cast<uint8_t>(
             ~(SwitchItem::FlagProportional | SwitchItem::FlagProportionalAllowed));
     }
+}
+
+int writeControl(JsonDoc& writer, const Command& command)
+{
+    return writeSwitchMember(writer, "Control", command.control);
+}
+
+} // namespace command_fields
+
+int readCommandJson(Model& model, JsonObject* element)
+{
+    Command command;
+    if (!readCmdArray(jsonGetArray("Cmd", element), command) || !hasRequiredMembers(element)) {
+        return 1;
+    }
+    readFields(CommandFields, command, element);
     if (model.commands.count() >= Command::MaxCommands || isDuplicate(model, command)) {
         return 0;
     }
@@ -87,10 +114,7 @@ int writeCommandsData(JsonDoc& writer, const Model& model)
     for (const Command& command : model.commands) {
         writer.beginObject();
         writeTextMember(writer, "Type", CommandType);
-        writeIntMember(writer, "InputType", command.inputType);
-        writeIntMember(writer, "Ch", command.channel);
-        writeIntMember(writer, "Const", command.constant);
-        writeSwitchMember(writer, "Control", command.control);
+        writeFields(writer, CommandFields, command);
         writer.writeKey("Cmd");
         writer.beginArray();
         writer.writeInt(static_cast<int32_t>(command.deviceId));

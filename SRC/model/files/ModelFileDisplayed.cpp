@@ -2,10 +2,10 @@
 
 #include "model/files/ModelFileArrays.h"
 #include "model/files/ModelFileFields.h"
+#include "model/record/DisplayedFields.h"
 #include "model/record/Model.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -13,21 +13,14 @@ constexpr const char* TelemetryControlType = "Tel-Ctrl";
 constexpr const char* DisplayedItemType = "Telemetry";
 constexpr int SettingsCount = 4;
 constexpr int ResultCannotGrow = 5;
+// The id of a displayed item whose element names none.
+constexpr int32_t NoItemId = -1;
 
-// Elements of a "UlvoData" entry array.
-enum ServoTelemetryElement
-{
-    ElementDevice,
-    ElementIndex,
-    ElementAnswerKey,
-    ElementExtra,
-    ElementOffset,
-    ElementWidth,
-    ElementLabel,
-    ElementUnit,
-    ElementDecimals,
-    RequiredIntegers = ElementLabel,
-};
+// Elements of a "UlvoData" entry array: integers up to the label, then the
+// label and the unit; the decimals may be missing.
+constexpr int RequiredIntegers = 6;
+constexpr int ElementLabel = 6;
+constexpr int ElementUnit = 7;
 
 // The four integers of a settings array; false when one is missing.
 bool readSettings(JsonObject* element, const char* key, int32_t (&values)[SettingsCount])
@@ -82,55 +75,20 @@ int writeSettings(JsonDoc& writer, const char* key, const int32_t (&values)[Sett
     return writeIntArrayMember(writer, key, values, SettingsCount);
 }
 
-// Copies at most Size - 1 bytes of the text, cut back to the start of a
-// UTF-8 character, and clears the rest of the field.
-template <size_t Size> void copyTextCut(char (&field)[Size], const String& text)
-{
-    size_t length = std::min<size_t>(text.length(), Size - 1);
-    while (length > 0 && length < text.length() &&
-           (static_cast<uint8_t>(text.byteAt(static_cast<int>(length))) & 0xC0) == 0x80) {
-        --length;
-    }
-    std::memset(field, 0, Size);
-    std::memcpy(field, text.c_str(), length);
-}
-
-// The text of a character field, terminated even when the field is full.
-template <size_t Size> void terminatedCopy(char (&out)[Size + 1], const char (&field)[Size])
-{
-    std::memcpy(out, field, Size);
-    out[Size] = '\0';
-}
-
 // One entry array into *entry (cleared first); false when an element of
 // 0..7 is missing or of another type.
 bool readServoTelemetryEntry(JsonArray* fields, ServoTelemetryItem* entry)
 {
-    int32_t values[RequiredIntegers];
     for (int i = 0; i < RequiredIntegers; ++i) {
-        const int32_t* value = jsonArrayInt(i, fields);
-        if (!value) {
+        if (!jsonArrayInt(i, fields)) {
             return false;
         }
-        values[i] = *value;
     }
-    const String* label = jsonArrayString(ElementLabel, fields);
-    const String* unit = jsonArrayString(ElementUnit, fields);
-    if (!label || !unit) {
+    if (!jsonArrayString(ElementLabel, fields) || !jsonArrayString(ElementUnit, fields)) {
         return false;
     }
     entry->clear();
-    entry->deviceId = static_cast<uint32_t>(values[ElementDevice]);
-    entry->index = static_cast<uint8_t>(values[ElementIndex]);
-    entry->answerKey = static_cast<uint8_t>(values[ElementAnswerKey]);
-    entry->extra = static_cast<uint8_t>(values[ElementExtra]);
-    entry->valueOffset = static_cast<uint8_t>(values[ElementOffset]);
-    entry->valueType = static_cast<uint8_t>((entry->valueType & ~ServoTelemetryItem::WidthMask) |
-                                            (values[ElementWidth] & ServoTelemetryItem::WidthMask));
-    copyTextCut(entry->label, *label);
-    copyTextCut(entry->unit, *unit);
-    const int32_t* decimals = jsonArrayInt(ElementDecimals, fields);
-    entry->decimals = decimals ? static_cast<uint8_t>(*decimals) : 0;
+    readElementFields(ServoTelemetryFields, *entry, fields);
     return true;
 }
 
@@ -146,20 +104,7 @@ int readTelemetryControlJson(Model& model, JsonObject* element)
     if (!item) {
         return 0;
     }
-    readBitMember<uint8_t>(element, "Enabled", &item->flags, TelemetryControl::FlagEnabled);
-    readTextMember(element, "Label", &item->label);
-    int32_t sensorId = 0;
-    if (readIntMember(element, "Sensor-ID", &sensorId)) {
-        item->sensorId = static_cast<uint32_t>(sensorId);
-    }
-    readByteMember(element, "Param", &item->param);
-    readByteMember(element, "Decimals", &item->decimals);
-    uint8_t defaultValue = 0;
-    if (readByteMember(element, "Default", &defaultValue)) {
-        item->defaultValue = static_cast<int8_t>(defaultValue);
-    }
-    readSwitchMember(element, "Switch", &item->enableSwitch);
-    readBitMember<uint8_t>(element, "Prop", &item->flags, TelemetryControl::FlagProportional);
+    readFields(TelemetryControlFields, *item, element);
     if (item->flags & TelemetryControl::FlagProportional) {
         return readProportional(element, *item);
     }
@@ -174,14 +119,7 @@ int writeTelemetryControlsData(JsonDoc& writer, const Model& model)
         writer.beginObject();
         writeTextMember(writer, "Type", TelemetryControlType);
         writeIntMember(writer, "Index", i);
-        writeFlagMember(writer, "Enabled", (item.flags & TelemetryControl::FlagEnabled) != 0);
-        writeTextMember(writer, "Label", item.label.c_str());
-        writeIntMember(writer, "Sensor-ID", static_cast<int32_t>(item.sensorId));
-        writeIntMember(writer, "Param", item.param);
-        writeIntMember(writer, "Decimals", item.decimals);
-        writeIntMember(writer, "Default", item.defaultValue);
-        writeSwitchMember(writer, "Switch", item.enableSwitch);
-        writeFlagMember(writer, "Prop", proportional);
+        writeFields(writer, TelemetryControlFields, item);
         if (proportional) {
             const TelemetryProportional& settings = item.data.proportional;
             writeSettings(writer, "Prop-Data",
@@ -222,20 +160,8 @@ int readServoTelemetrySection(Model& model, JsonObject* section)
 int writeServoTelemetryData(JsonDoc& writer, const Model& model)
 {
     for (const ServoTelemetryItem& entry : model.servoTelemetry) {
-        char label[sizeof entry.label + 1];
-        char unit[sizeof entry.unit + 1];
-        terminatedCopy(label, entry.label);
-        terminatedCopy(unit, entry.unit);
         writer.beginArray();
-        writer.writeInt(static_cast<int32_t>(entry.deviceId));
-        writer.writeInt(entry.index);
-        writer.writeInt(entry.answerKey);
-        writer.writeInt(entry.extra);
-        writer.writeInt(entry.valueOffset);
-        writer.writeInt(entry.width());
-        writer.writeString(label);
-        writer.writeString(unit);
-        writer.writeInt(entry.decimals);
+        writeElementFields(writer, ServoTelemetryFields, entry);
         writer.endArray();
     }
     return writer.result();
@@ -254,15 +180,8 @@ int readDisplayedItemJson(Model& model, JsonObject* element)
     if (items.count() >= TimerTelemList::MaxItems) {
         return 0;
     }
-    uint8_t type = TimerTelemList::TypeEmpty;
-    readClampedMember(element, "Item-Type", TimerTelemList::TypeEmpty,
-                      TimerTelemList::TypeLuaWindow, &type);
-    // The packed record's 32-bit id goes through a local.
-    int32_t id = -1;
-    readIntMember(element, "ID", &id);
-    TimerTelemList item{type, id, 0};
-    readByteMember(element, "Param", &item.itemParam);
-    readBitMember<uint8_t>(element, "DblSize", &item.kind, TimerTelemList::DoubleSize);
+    TimerTelemList item{TimerTelemList::TypeEmpty, NoItemId, 0};
+    readFields(DisplayedItemFields, item, element);
     return items.append(item) != 0 ? ResultCannotGrow : 0;
 }
 
@@ -274,10 +193,7 @@ int writeDisplayedTelemetryData(JsonDoc& writer, const Model& model)
             writer.beginObject();
             writeTextMember(writer, "Type", DisplayedItemType);
             writeIntMember(writer, "Flight-Mode", f);
-            writeIntMember(writer, "Item-Type", item.type());
-            writeIntMember(writer, "ID", item.itemId);
-            writeIntMember(writer, "Param", item.itemParam);
-            writeFlagMember(writer, "DblSize", item.isDoubleSize());
+            writeFields(writer, DisplayedItemFields, item);
             writer.endObject();
         }
     }

@@ -1,5 +1,6 @@
 #include "model/files/ModelFileFields.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -31,26 +32,6 @@ bool readIntMember(JsonObject* section, const char* key, int32_t* field)
         return false;
     }
     std::memcpy(field, value, sizeof(int32_t));
-    return true;
-}
-
-bool readByteMember(JsonObject* section, const char* key, uint8_t* field)
-{
-    const int32_t* value = jsonGetInt(key, section);
-    if (!value) {
-        return false;
-    }
-    *field = static_cast<uint8_t>(*value & 0xFF);
-    return true;
-}
-
-bool readFlagMember(JsonObject* section, const char* key, bool* on)
-{
-    const int32_t* value = jsonGetInt(key, section);
-    if (!value) {
-        return false;
-    }
-    *on = *value != 0;
     return true;
 }
 
@@ -129,9 +110,8 @@ void readArrayField(const FieldSpec& field, void* record, JsonObject* section)
     }
 }
 
-int writeArrayField(JsonDoc& writer, const FieldSpec& field, const void* record)
+void writeArrayValue(JsonDoc& writer, const FieldSpec& field, const void* record)
 {
-    writer.writeKey(field.key);
     writer.beginArray();
     for (int i = 0; i < field.count; ++i) {
         if (field.type == FieldType::Switch) {
@@ -142,19 +122,77 @@ int writeArrayField(JsonDoc& writer, const FieldSpec& field, const void* record)
         }
     }
     writer.endArray();
-    return writer.endMember();
 }
 
-void readControlMember(const FieldSpec& field, SwitchItem* item, JsonObject* section)
+void readControl(const FieldSpec& field, SwitchItem* item, const String* text)
 {
-    if (field.read != FieldRead::Strict) {
-        readSwitchMember(section, field.key, item);
+    if (!text) {
         return;
     }
-    const String* text = jsonGetString(field.key, section);
+    if (field.read != FieldRead::Strict) {
+        readSwitchItem(text->c_str(), *item);
+        return;
+    }
     SwitchItem parsed = *item;
-    if (text && readSwitchItem(text->c_str(), parsed)) {
+    if (readSwitchItem(text->c_str(), parsed)) {
         *item = parsed;
+    }
+}
+
+// At most size - 1 bytes of the text, cut back to the start of a UTF-8
+// character; the rest of the array cleared.
+void cutText(const FieldSpec& field, char* chars, const String& text)
+{
+    constexpr uint8_t ContinuationMask = 0xC0;
+    constexpr uint8_t ContinuationBits = 0x80;
+    size_t length = std::min<size_t>(text.length(), field.size - 1u);
+    while (length > 0 && length < text.length() &&
+           (static_cast<uint8_t>(text.byteAt(static_cast<int>(length))) & ContinuationMask) ==
+               ContinuationBits) {
+        --length;
+    }
+    std::memset(chars, 0, field.size);
+    std::memcpy(chars, text.c_str(), length);
+}
+
+// A field of one value from the file's integer or text (null: absent or of
+// another JSON type).
+void readValue(const FieldSpec& field, void* record, const int32_t* number, const String* text)
+{
+    void* at = field.at(record);
+    switch (field.type) {
+    case FieldType::Switch:
+        readControl(field, static_cast<SwitchItem*>(at), text);
+        return;
+    case FieldType::Text:
+        if (text) {
+            static_cast<String*>(at)->assign(*text);
+        }
+        return;
+    case FieldType::Chars: {
+        if (!text || text->length() >= field.size ||
+            (field.accepts && !field.accepts(text->c_str()))) {
+            return;
+        }
+        char* chars = static_cast<char*>(at);
+        std::memcpy(chars, text->c_str(), text->length());
+        std::memset(chars + text->length(), 0, field.size - text->length());
+        return;
+    }
+    case FieldType::CutChars:
+        if (text) {
+            cutText(field, static_cast<char*>(at), *text);
+        }
+        return;
+    default:
+        break;
+    }
+    if (number) {
+        if (field.store) {
+            field.store(record, converted(field, *number));
+        } else {
+            setFieldValue(field, record, converted(field, *number));
+        }
     }
 }
 
@@ -170,35 +208,42 @@ void readField(const FieldSpec& field, void* record, JsonObject* section)
         readArrayField(field, record, section);
         return;
     }
-    void* at = field.at(record);
+    readValue(field, record, jsonGetInt(field.key, section), jsonGetString(field.key, section));
+}
+
+void readFieldElement(const FieldSpec& field, void* record, JsonArray* array, int index)
+{
+    readValue(field, record, jsonArrayInt(index, array), jsonArrayString(index, array));
+}
+
+int writeFieldValue(JsonDoc& writer, const FieldSpec& field, const void* record)
+{
+    if (field.count > 1) {
+        writeArrayValue(writer, field, record);
+        return writer.result();
+    }
+    const void* at = field.at(const_cast<void*>(record));
     switch (field.type) {
     case FieldType::Switch:
-        readControlMember(field, static_cast<SwitchItem*>(at), section);
-        return;
+        writeSwitchItem(writer, *static_cast<const SwitchItem*>(at));
+        return writer.result();
     case FieldType::Text:
-        readTextMember(section, field.key, static_cast<String*>(at));
-        return;
-    case FieldType::Chars: {
-        const String* text = jsonGetString(field.key, section);
-        if (!text || text->length() >= field.size ||
-            (field.accepts && !field.accepts(text->c_str()))) {
-            return;
-        }
-        char* chars = static_cast<char*>(at);
-        std::memcpy(chars, text->c_str(), text->length());
-        std::memset(chars + text->length(), 0, field.size - text->length());
-        return;
+        writer.writeString(static_cast<const String*>(at)->c_str());
+        return writer.result();
+    case FieldType::Chars:
+    case FieldType::CutChars: {
+        // Bounded: the array may be full without a terminator.
+        char text[UINT8_MAX + 1] = {};
+        std::memcpy(text, at, field.size);
+        writer.writeString(text);
+        return writer.result();
     }
     default:
         break;
     }
-    if (const int32_t* value = jsonGetInt(field.key, section)) {
-        if (field.store) {
-            field.store(record, converted(field, *value));
-        } else {
-            setFieldValue(field, record, converted(field, *value));
-        }
-    }
+    const int32_t value = fieldValue(field, record);
+    writer.writeInt(field.read == FieldRead::Flag ? value != 0 : value);
+    return writer.result();
 }
 
 int writeField(JsonDoc& writer, const FieldSpec& field, const void* record)
@@ -206,20 +251,7 @@ int writeField(JsonDoc& writer, const FieldSpec& field, const void* record)
     if (field.type == FieldType::Custom) {
         return field.hooks->write(writer, record);
     }
-    if (field.count > 1) {
-        return writeArrayField(writer, field, record);
-    }
-    const void* at = field.at(const_cast<void*>(record));
-    switch (field.type) {
-    case FieldType::Switch:
-        return writeSwitchMember(writer, field.key, *static_cast<const SwitchItem*>(at));
-    case FieldType::Text:
-        return writeTextMember(writer, field.key, static_cast<const String*>(at)->c_str());
-    case FieldType::Chars:
-        return writeTextMember(writer, field.key, static_cast<const char*>(at));
-    default:
-        break;
-    }
-    const int32_t value = fieldValue(field, record);
-    return writeIntMember(writer, field.key, field.read == FieldRead::Flag ? value != 0 : value);
+    writer.writeKey(field.key);
+    writeFieldValue(writer, field, record);
+    return writer.endMember();
 }

@@ -39,26 +39,6 @@ bool readClampedMember(JsonObject* section, const char* key, int32_t low, int32_
 // The integer member copied as it is (identifiers, 32-bit values).
 bool readIntMember(JsonObject* section, const char* key, int32_t* field);
 
-// The low 8 bits of the integer member.
-bool readByteMember(JsonObject* section, const char* key, uint8_t* field);
-
-// A 0/1 member: *on = value != 0.
-bool readFlagMember(JsonObject* section, const char* key, bool* on);
-
-// A 0/1 member into the bits of `mask`: set for a non-zero value, else cleared.
-template <typename T> bool readBitMember(JsonObject* section, const char* key, T* bits, T mask)
-{
-    bool on = false;
-    if (!readFlagMember(section, key, &on)) {
-        return false;
-    }
-    T current;
-    std::memcpy(&current, bits, sizeof(T));
-    current = static_cast<T>(on ? (current | mask) : (current & ~mask));
-    std::memcpy(bits, &current, sizeof(T));
-    return true;
-}
-
 // The text form of a control source, parsed into *item (a malformed text
 // leaves the item cleared).
 bool readSwitchMember(JsonObject* section, const char* key, SwitchItem* item);
@@ -112,6 +92,37 @@ int writeFields(JsonDoc& writer, const Table& table, const Record& record)
 {
     for (const Field<Record>& field : table) {
         writeField(writer, field, &record);
+    }
+    return writer.result();
+}
+
+// --- Records held as arrays ---
+// Some sections hold each record as an array of values ([a, b, c]): field i
+// of the table is element i, its key only names it. Such tables hold no
+// Custom fields.
+
+// Element `index` of `array` into the field, as readField() takes a member.
+void readFieldElement(const FieldSpec& field, void* record, JsonArray* array, int index);
+// The field's value alone, as one array element; the writer's latched result.
+int writeFieldValue(JsonDoc& writer, const FieldSpec& field, const void* record);
+
+// Every field of the table from the element at its position.
+template <typename Record, typename Table>
+void readElementFields(const Table& table, Record& record, JsonArray* array)
+{
+    int index = 0;
+    for (const Field<Record>& field : table) {
+        readFieldElement(field, &record, array, index++);
+    }
+}
+
+// The values of every field in table order, each an array element (the
+// caller opens and closes the array); the writer's latched result.
+template <typename Record, typename Table>
+int writeElementFields(JsonDoc& writer, const Table& table, const Record& record)
+{
+    for (const Field<Record>& field : table) {
+        writeFieldValue(writer, field, &record);
     }
     return writer.result();
 }

@@ -3,53 +3,26 @@
 #include "model/files/ModelFileArrays.h"
 #include "model/files/ModelFileCurve.h"
 #include "model/files/ModelFileFields.h"
+#include "model/record/FunctionFields.h"
 #include "model/record/Model.h"
 #include "model/system/Config.h"
 #include "platform/ResultCode.h"
 
 namespace {
 
-constexpr int32_t PercentLimit = 100;
-constexpr int32_t TrimLimit = 125;
-constexpr int32_t RateLimit = 125;
-constexpr int32_t DelayLimit = 250;
-constexpr int PhaseTrims = 4;
-
 // "Trainer-Enabled": 0 off, 1 mix, 2 replace.
 constexpr int32_t TrainerReplace = 2;
 
-int trainerMode(uint8_t flags)
-{
-    if ((flags & ModelFunction::FlagTrainer) == 0) {
-        return 0;
-    }
-    return (flags & ModelFunction::FlagTrainerReplace) != 0 ? TrainerReplace : 1;
-}
-
-void readTrainerMode(JsonObject* element, uint8_t* flags)
-{
-    const int32_t* mode = jsonGetInt("Trainer-Enabled", element);
-    if (!mode) {
-        return;
-    }
-    if (*mode != 0) {
-        *flags |= ModelFunction::FlagTrainer;
-    }
-    if (*mode == TrainerReplace) {
-        *flags |= ModelFunction::FlagTrainerReplace;
-    }
-}
-
 // Elements 0..2 of the array member into one direction of a
 // [position][direction] table.
-void readPositionArray(JsonObject* element, const char* key, int32_t low, int32_t high,
+void readPositionArray(JsonObject* element, const char* key, FieldRange range,
                        int8_t (&table)[FunctionSpec::Positions][2], int direction)
 {
     int8_t values[FunctionSpec::Positions];
     for (int p = 0; p < FunctionSpec::Positions; ++p) {
         values[p] = table[p][direction];
     }
-    readClampedArrayMember(element, key, low, high, values, FunctionSpec::Positions);
+    readClampedArrayMember(element, key, range.low, range.high, values, FunctionSpec::Positions);
     for (int p = 0; p < FunctionSpec::Positions; ++p) {
         table[p][direction] = values[p];
     }
@@ -67,6 +40,77 @@ int writePositionArray(JsonDoc& writer, const char* key,
 
 } // namespace
 
+namespace function_fields {
+
+void readTrainerMode(ModelFunction& function, JsonObject* element)
+{
+    const int32_t* mode = jsonGetInt("Trainer-Enabled", element);
+    if (!mode) {
+        return;
+    }
+    if (*mode != 0) {
+        function.flags |= ModelFunction::FlagTrainer;
+    }
+    if (*mode == TrainerReplace) {
+        function.flags |= ModelFunction::FlagTrainerReplace;
+    }
+}
+
+int writeTrainerMode(JsonDoc& writer, const ModelFunction& function)
+{
+    int mode = 0;
+    if ((function.flags & ModelFunction::FlagTrainer) != 0) {
+        mode = (function.flags & ModelFunction::FlagTrainerReplace) != 0 ? TrainerReplace : 1;
+    }
+    return writeIntMember(writer, "Trainer-Enabled", mode);
+}
+
+void readTrainerChannel(ModelFunction& function, JsonObject* element)
+{
+    readClampedMember(element, "Trainer-Channel", 0, appConfig().channelCount,
+                      &function.trainerChannel);
+}
+
+int writeTrainerChannel(JsonDoc& writer, const ModelFunction& function)
+{
+    return writeIntMember(writer, "Trainer-Channel", function.trainerChannel);
+}
+
+template <int Column> void readPositions(FunctionSpec& spec, JsonObject* element)
+{
+    const PositionColumn& column = PositionColumns[Column];
+    readPositionArray(element, column.key, column.range, column.rate ? spec.rate : spec.expo,
+                      column.direction);
+}
+
+template <int Column> int writePositions(JsonDoc& writer, const FunctionSpec& spec)
+{
+    const PositionColumn& column = PositionColumns[Column];
+    return writePositionArray(writer, column.key, column.rate ? spec.rate : spec.expo,
+                              column.direction);
+}
+
+template void readPositions<0>(FunctionSpec&, JsonObject*);
+template void readPositions<1>(FunctionSpec&, JsonObject*);
+template void readPositions<2>(FunctionSpec&, JsonObject*);
+template void readPositions<3>(FunctionSpec&, JsonObject*);
+template int writePositions<0>(JsonDoc&, const FunctionSpec&);
+template int writePositions<1>(JsonDoc&, const FunctionSpec&);
+template int writePositions<2>(JsonDoc&, const FunctionSpec&);
+template int writePositions<3>(JsonDoc&, const FunctionSpec&);
+
+void readSpecCurve(FunctionSpec& spec, JsonObject* element)
+{
+    readCurveJson(spec.curve, element);
+}
+
+int writeSpecCurve(JsonDoc& writer, const FunctionSpec& spec)
+{
+    return writeCurveJson(writer, spec.curve);
+}
+
+} // namespace function_fields
+
 int readFunctionJson(Model& model, JsonObject* element)
 {
     const int32_t* id = jsonGetInt("ID", element);
@@ -74,18 +118,7 @@ int readFunctionJson(Model& model, JsonObject* element)
         return 1;
     }
     ModelFunction function(static_cast<int16_t>(*id));
-    readTextMember(element, "Label", &function.label);
-    readSwitchMember(element, "Control", &function.control);
-    readSwitchMember(element, "Trim-Control", &function.trimControl);
-    readClampedMember(element, "Trim-Max", -PercentLimit, PercentLimit, &function.trimMax);
-    readTrainerMode(element, &function.flags);
-    readClampedMember(element, "Trainer-Value", -PercentLimit, PercentLimit,
-                      &function.trainerValue);
-    readClampedMember(element, "Trainer-Channel", 0, appConfig().channelCount,
-                      &function.trainerChannel);
-    readBitMember(element, "G-Trim", &function.flags, uint8_t{ModelFunction::FlagGlobalTrim});
-    readBitMember(element, "G-Curve", &function.flags, uint8_t{ModelFunction::FlagGlobalCurve});
-    readBitMember(element, "G-DR", &function.flags, uint8_t{ModelFunction::FlagGlobalRate});
+    readFields(FunctionFields, function, element);
     if (model.functions.count() >= ModelFunction::MaxFunctions) {
         return ResultOk;
     }
@@ -98,16 +131,7 @@ int writeFunctionJson(JsonDoc& writer, const ModelFunction& function)
     writer.beginObject();
     writeTextMember(writer, "Type", "Function");
     writeIntMember(writer, "ID", function.id);
-    writeTextMember(writer, "Label", function.label.c_str());
-    writeSwitchMember(writer, "Control", function.control);
-    writeSwitchMember(writer, "Trim-Control", function.trimControl);
-    writeIntMember(writer, "Trim-Max", function.trimMax);
-    writeIntMember(writer, "Trainer-Enabled", trainerMode(function.flags));
-    writeIntMember(writer, "Trainer-Value", function.trainerValue);
-    writeIntMember(writer, "Trainer-Channel", function.trainerChannel);
-    writeFlagMember(writer, "G-Trim", (function.flags & ModelFunction::FlagGlobalTrim) != 0);
-    writeFlagMember(writer, "G-Curve", (function.flags & ModelFunction::FlagGlobalCurve) != 0);
-    writeFlagMember(writer, "G-DR", (function.flags & ModelFunction::FlagGlobalRate) != 0);
+    writeFields(writer, FunctionFields, function);
     return writer.endObject();
 }
 
@@ -137,21 +161,7 @@ int readFunctionSpecJson(Model& model, JsonObject* element)
         return 1;
     }
     FunctionSpec spec(static_cast<int16_t>(*id));
-    readBitMember(element, "FM-Delay", &spec.flags, uint8_t{FunctionSpec::FlagFlightModeDelay});
-    readBitMember(element, "Sym", &spec.flags, uint8_t{FunctionSpec::FlagSymmetric});
-    readBitMember(element, "SmthDR", &spec.flags, uint8_t{FunctionSpec::FlagSmoothRate});
-    readBitMember(element, "SmthCrv", &spec.flags, uint8_t{FunctionSpec::FlagSmoothCurve});
-    readClampedArrayMember(element, "Ph-Trim", -TrimLimit, TrimLimit, spec.phTrim, PhaseTrims);
-    readPositionArray(element, "Expo-Pos", -PercentLimit, PercentLimit, spec.expo,
-                      FunctionSpec::Positive);
-    readPositionArray(element, "Expo-Neg", -PercentLimit, PercentLimit, spec.expo,
-                      FunctionSpec::Negative);
-    readPositionArray(element, "DR-Pos", 0, RateLimit, spec.rate, FunctionSpec::Positive);
-    readPositionArray(element, "DR-Neg", 0, RateLimit, spec.rate, FunctionSpec::Negative);
-    readClampedMember(element, "Delay-Pos", 0, DelayLimit, &spec.delayPos);
-    readClampedMember(element, "Delay-Neg", 0, DelayLimit, &spec.delayNeg);
-    readSwitchMember(element, "DR-Switch", &spec.drSwitch);
-    readCurveJson(spec.curve, element);
+    readFields(FunctionSpecFields, spec, element);
     if (specs.count() >= FunctionSpec::MaxSpecs) {
         return ResultOk;
     }
@@ -164,19 +174,7 @@ int writeFunctionSpecJson(JsonDoc& writer, const FunctionSpec& spec, int flightM
     writeTextMember(writer, "Type", "Function-Spec");
     writeIntMember(writer, "Flight-Mode", flightModeIndex);
     writeIntMember(writer, "Function-Id", spec.functionId);
-    writeFlagMember(writer, "FM-Delay", (spec.flags & FunctionSpec::FlagFlightModeDelay) != 0);
-    writeIntArrayMember(writer, "Ph-Trim", spec.phTrim, PhaseTrims);
-    writePositionArray(writer, "Expo-Pos", spec.expo, FunctionSpec::Positive);
-    writePositionArray(writer, "Expo-Neg", spec.expo, FunctionSpec::Negative);
-    writePositionArray(writer, "DR-Pos", spec.rate, FunctionSpec::Positive);
-    writePositionArray(writer, "DR-Neg", spec.rate, FunctionSpec::Negative);
-    writeIntMember(writer, "Delay-Pos", spec.delayPos);
-    writeIntMember(writer, "Delay-Neg", spec.delayNeg);
-    writeFlagMember(writer, "Sym", (spec.flags & FunctionSpec::FlagSymmetric) != 0);
-    writeFlagMember(writer, "SmthDR", (spec.flags & FunctionSpec::FlagSmoothRate) != 0);
-    writeFlagMember(writer, "SmthCrv", (spec.flags & FunctionSpec::FlagSmoothCurve) != 0);
-    writeSwitchMember(writer, "DR-Switch", spec.drSwitch);
-    writeCurveJson(writer, spec.curve);
+    writeFields(writer, FunctionSpecFields, spec);
     return writer.endObject();
 }
 

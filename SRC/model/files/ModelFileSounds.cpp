@@ -2,35 +2,7 @@
 
 #include "model/files/ModelFileFields.h"
 #include "model/record/Model.h"
-
-#include <cstring>
-
-namespace {
-
-constexpr int32_t MaxDelay = 250;
-
-// The text of a fixed character field, terminated even when the field is full.
-template <size_t Size> void terminatedCopy(char (&out)[Size + 1], const char (&field)[Size])
-{
-    std::memcpy(out, field, Size);
-    out[Size] = '\0';
-}
-
-void readEventSound(JsonObject* object, EventSound& entry)
-{
-    copyTextIfFits(entry.file, jsonGetString("File", object));
-    readSwitchMember(object, "Switch", &entry.eventSwitch);
-    uint8_t delay = 0;
-    if (readClampedMember(object, "Delay", 0, MaxDelay, &delay)) {
-        entry.delay = delay;
-    }
-    bool repeat = false;
-    if (readFlagMember(object, "Repeat", &repeat)) {
-        entry.repeat = repeat ? 1 : 0;
-    }
-}
-
-} // namespace
+#include "model/record/SoundFields.h"
 
 int readEventSoundsSection(Model& model, JsonObject* section)
 {
@@ -44,7 +16,7 @@ int readEventSoundsSection(Model& model, JsonObject* section)
             continue;
         }
         EventSound entry;
-        readEventSound(object, entry);
+        readFields(EventSoundFields, entry, object);
         model.eventSounds.append(entry);
     }
     return 0;
@@ -53,13 +25,8 @@ int readEventSoundsSection(Model& model, JsonObject* section)
 int writeEventSoundsData(JsonDoc& writer, const Model& model)
 {
     for (const EventSound& entry : model.eventSounds) {
-        char file[sizeof entry.file + 1];
-        terminatedCopy(file, entry.file);
         writer.beginObject();
-        writeSwitchMember(writer, "Switch", entry.eventSwitch);
-        writeIntMember(writer, "Delay", entry.delay);
-        writeIntMember(writer, "Repeat", entry.repeat);
-        writeTextMember(writer, "File", file);
+        writeFields(writer, EventSoundFields, entry);
         writer.endObject();
     }
     return writer.result();
@@ -73,30 +40,23 @@ int readControlSoundsSection(Model& model, JsonObject* section)
     }
     for (int i = 0; i < SoundOfControl::Count && i < entries->count(); ++i) {
         JsonArray* fields = jsonArrayArray(i, entries);
-        const String* control = jsonArrayString(0, fields);
-        const int32_t* mode = jsonArrayInt(1, fields);
-        char file[SoundOfControl::FileNameSize];
-        if (!control || !mode || !copyTextIfFits(file, jsonArrayString(2, fields))) {
+        const String* file = jsonArrayString(2, fields);
+        if (!jsonArrayString(0, fields) || !jsonArrayInt(1, fields) || !file ||
+            file->length() >= SoundOfControl::FileNameSize) {
             return 1;
         }
-        SoundOfControl& entry = model.controlSounds[i];
-        readSwitchItem(control->c_str(), entry.control);
-        entry.mode = *mode;
-        std::memcpy(entry.file, file, sizeof file);
+        readElementFields(ControlSoundFields, model.controlSounds[i], fields);
     }
     return 0;
 }
 
 int writeControlSoundsData(JsonDoc& writer, const Model& model)
 {
+    constexpr const FieldSpec& file = findField(ControlSoundFields, "File");
     for (const SoundOfControl& entry : model.controlSounds) {
-        char file[sizeof entry.file + 1];
-        terminatedCopy(file, entry.file);
         writer.beginArray();
-        writeSwitchItem(writer, entry.control);
-        writer.writeInt(entry.mode);
-        writer.writeString(file);
-        writer.writeString(file);
+        writeElementFields(writer, ControlSoundFields, entry);
+        writeFieldValue(writer, file, &entry);
         writer.endArray();
     }
     return writer.result();

@@ -2,6 +2,7 @@
 
 #include "model/files/ModelFileFields.h"
 #include "model/record/Model.h"
+#include "model/record/TimerFields.h"
 
 namespace {
 
@@ -56,33 +57,12 @@ void readStoredTime(JsonObject* element, Timer& timer)
 
 int readTimerJson(Model& model, JsonObject* element)
 {
-    Timer timer;
-    readClampedMember(element, "ID", INT16_MIN, INT16_MAX, &timer.id);
     if (!hasRequiredMembers(element)) {
         return 0;
     }
-    FixedString<46> label;
-    int32_t initTime = 0;
-    int32_t destTime = 0;
-    uint8_t timerType = 0;
-    uint8_t reportType = 0;
-    uint8_t resetType = 0;
-    uint8_t vibration = 0;
-    uint8_t binding = 0;
-    SwitchItem startSwitch = timer.startSwitch;
-    SwitchItem resetSwitch = timer.resetSwitch;
-    readTextMember(element, "Label", &label);
-    readIntMember(element, "Init-Time", &initTime);
-    readIntMember(element, "Dest-Time", &destTime);
-    readClampedMember(element, "Tim-Type", 0, Timer::TypeLaps, &timerType);
-    readClampedMember(element, "Report-Type", 0, 4, &reportType);
-    readClampedMember(element, "Reset-Type", 0, Timer::ResetLong, &resetType);
-    readClampedMember(element, "Vib", 0, Timer::VibrationOnly, &vibration);
-    readByteMember(element, "All-Modes", &binding);
-    readSwitchMember(element, "Switch", &startSwitch);
-    readSwitchMember(element, "Sw-Rst", &resetSwitch);
-    timer.set(label, initTime, destTime, timerType, reportType, startSwitch, resetType, vibration,
-              static_cast<int8_t>(binding), resetSwitch);
+    Timer timer;
+    readFields(TimerFields, timer, element);
+    timer.restart();
     if (keepsStoredTime(model, timer)) {
         readStoredTime(element, timer);
     }
@@ -96,17 +76,7 @@ int writeTimerJson(JsonDoc& writer, const Timer& timer)
 {
     writer.beginObject();
     writeTextMember(writer, "Type", TimerType);
-    writeTextMember(writer, "Label", timer.label.c_str());
-    writeIntMember(writer, "ID", timer.id);
-    writeIntMember(writer, "Init-Time", timer.initTime);
-    writeIntMember(writer, "Dest-Time", timer.destTime);
-    writeIntMember(writer, "Tim-Type", timer.timerType());
-    writeIntMember(writer, "Report-Type", timer.reportType());
-    writeIntMember(writer, "Vib", timer.vibrationMode());
-    writeSwitchMember(writer, "Switch", timer.startSwitch);
-    writeSwitchMember(writer, "Sw-Rst", timer.resetSwitch);
-    writeIntMember(writer, "Reset-Type", timer.resetType());
-    writeIntMember(writer, "All-Modes", timer.binding);
+    writeFields(writer, TimerFields, timer);
     writeIntMember(writer, "Time", timer.currentTime);
     writeIntMember(writer, "Round-Len", timer.lapCount);
     writer.writeKey("Round-Val");

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int ResultMissingKey = 2;
-constexpr int32_t MaxAnnouncementKind = 4;
 constexpr uint8_t LevelMask = 0x03;
 
 // One announced receiver value of the voice settings: its two flag bits in
@@ -148,11 +147,7 @@ int readVoiceOutputsSection(Model& model, JsonObject* section)
         VoiceTelemetry output;
         output.sensorId = static_cast<uint32_t>(*sensorId);
         output.param = static_cast<uint8_t>(*param & 0xFF);
-        uint8_t kind = 0;
-        readClampedMember(object, "T", 0, MaxAnnouncementKind, &kind);
-        output.kind =
-            static_cast<uint8_t>(VoiceTelemetry::KindAlways | (kind << VoiceTelemetry::KindShift));
-        readSwitchMember(object, "Sw", &output.triggerSwitch);
+        readFields(VoiceOutputFields, output, object);
         model.voiceOutputs.append(output);
     }
     return 0;
@@ -164,8 +159,7 @@ int writeVoiceOutputsData(JsonDoc& writer, const Model& model)
         writer.beginObject();
         writeIntMember(writer, "ID", static_cast<int32_t>(output.sensorId));
         writeIntMember(writer, "Param", output.param);
-        writeIntMember(writer, "T", output.announcementKind());
-        writeSwitchMember(writer, "Sw", output.triggerSwitch);
+        writeFields(writer, VoiceOutputFields, output);
         writer.endObject();
     }
     return writer.result();

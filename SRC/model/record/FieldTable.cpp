@@ -108,6 +108,12 @@ void setChars(const FieldSpec& field, void* at, const char* text)
     std::strncpy(chars, text, field.size - 1u);
 }
 
+// The default of element `index` of an integer field.
+int32_t elementDefault(const FieldSpec& field, int index)
+{
+    return field.values != nullptr ? field.values[index] : field.value;
+}
+
 } // namespace
 
 void missingFieldKey(const char* key)
@@ -118,7 +124,8 @@ void missingFieldKey(const char* key)
 
 void* fieldElement(const FieldSpec& field, const void* record, int index)
 {
-    return static_cast<char*>(fieldAt(field, record)) + elementSize(field.type) * index;
+    const size_t stride = field.stride != 0 ? field.stride : elementSize(field.type);
+    return static_cast<char*>(fieldAt(field, record)) + stride * static_cast<size_t>(index);
 }
 
 int32_t fieldValue(const FieldSpec& field, const void* record, int index)
@@ -168,6 +175,7 @@ void clearField(const FieldSpec& field, void* record, bool full)
         textOf(at) = field.text;
         return;
     case FieldType::Chars:
+    case FieldType::CutChars:
         setChars(field, at, field.text);
         return;
     default:
@@ -178,7 +186,7 @@ void clearField(const FieldSpec& field, void* record, bool full)
             const SwitchItem cleared = clearedSwitchOf(field);
             std::memcpy(fieldElement(field, record, i), &cleared, sizeof cleared);
         } else {
-            setFieldValue(field, record, field.value, i);
+            setFieldValue(field, record, elementDefault(field, i), i);
         }
     }
 }
@@ -201,6 +209,7 @@ void copyField(const FieldSpec& field, void* to, const void* from)
         textOf(target) = *static_cast<const String*>(source);
         break;
     case FieldType::Chars:
+    case FieldType::CutChars:
         std::memcpy(target, source, field.size);
         break;
     default:
@@ -221,6 +230,7 @@ bool fieldAtDefault(const FieldSpec& field, const void* record)
     case FieldType::Text:
         return std::strcmp(static_cast<const String*>(at)->c_str(), field.text) == 0;
     case FieldType::Chars:
+    case FieldType::CutChars:
         return std::strncmp(static_cast<const char*>(at), field.text, field.size) == 0;
     default:
         break;
@@ -230,7 +240,7 @@ bool fieldAtDefault(const FieldSpec& field, const void* record)
         const bool atDefault =
             field.type == FieldType::Switch
                 ? std::memcmp(fieldElement(field, record, i), &cleared, sizeof cleared) == 0
-                : fieldValue(field, record, i) == field.value;
+                : fieldValue(field, record, i) == elementDefault(field, i);
         if (!atDefault) {
             return false;
         }

@@ -31,10 +31,11 @@ enum class FieldType : uint8_t
     UInt16,
     Int32,
     UInt32,
-    Switch, // SwitchItem, the text form in the file
-    Text,   // String (FixedString included)
-    Chars,  // a zero-terminated char array of `size` bytes
-    Custom, // a member of irregular layout, handled by its hooks
+    Switch,   // SwitchItem, the text form in the file
+    Text,     // String (FixedString included)
+    Chars,    // a zero-terminated char array of `size` bytes
+    CutChars, // Chars; a longer text from the file is cut to fit
+    Custom,   // a member of irregular layout, handled by its hooks
 };
 
 // How an integer from the file becomes the field's value.
@@ -86,10 +87,13 @@ struct FieldSpec
     FieldClear clear = FieldClear::Always;
     uint8_t size = 0;          // Chars: the array's size
     uint8_t count = 1;         // integers and Switch: elements of an array member
+    uint8_t stride = 0;        // bytes from one element to the next; 0 = the element's size
     uint32_t mask = 0;         // integers: the bits that hold the value, 0 = all
     FieldRange range = {0, 0}; // integers: the valid values (screens, Clamp reading)
     int32_t value = 0;         // integers: the default; Switch: the default flags byte
-    const char* text = "";     // Text and Chars: the default
+    // Integer arrays: the default of each element (null: `value` for all).
+    const int32_t* values = nullptr;
+    const char* text = ""; // Text and Chars: the default
     // Text and Chars: a text the field may take; null takes every text.
     bool (*accepts)(const char* text) = nullptr;
     const FieldHooks* hooks = nullptr; // Custom
@@ -173,6 +177,12 @@ template <auto... Path> void* memberAt(void* record)
 template <auto Member, int Index> void* elementAt(void* record)
 {
     return &(static_cast<ClassOf<Member>*>(record)->*Member)[Index];
+}
+
+// Member `Member` of element 0 of the array of records `Array`.
+template <auto Array, auto Member> void* columnAt(void* record)
+{
+    return &((static_cast<ClassOf<Array>*>(record)->*Array)[0].*Member);
 }
 
 // A String member, reached as its String base.
@@ -306,6 +316,17 @@ constexpr Field<field_detail::ClassOf<Path...>> bitsField(const char* key, uint3
         key, field_detail::memberAt<Path...>, FieldRead::Clamp, {low, high}, value, mask);
 }
 
+// An integer in the bits `mask` of a word, taken as it is (cut to the bits);
+// `range` is what the screens offer.
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>> rawBitsField(const char* key, uint32_t mask,
+                                                             int32_t value, FieldRange range)
+{
+    using T = field_detail::TypeOf<Path...>;
+    return field_detail::integerField<field_detail::ClassOf<Path...>, T>(
+        key, field_detail::memberAt<Path...>, FieldRead::Wrap, range, value, mask);
+}
+
 // Element `Index` of an integer array member, limited to [low, high].
 template <auto Member, int Index>
 constexpr Field<field_detail::ClassOf<Member>> elementField(const char* key, int32_t low,
@@ -359,6 +380,37 @@ constexpr Field<field_detail::ClassOf<Path...>> arrayField(const char* key, int3
     return field_detail::integerField<field_detail::ClassOf<Path...>, std::remove_extent_t<A>>(
         key, field_detail::memberAt<Path...>, FieldRead::Clamp, {low, high}, value, 0,
         static_cast<uint8_t>(std::extent_v<A>));
+}
+
+// An array member of integers, each limited to [low, high], element i
+// `values[i]` by default.
+template <auto... Path, size_t Count>
+constexpr Field<field_detail::ClassOf<Path...>>
+arrayField(const char* key, int32_t low, int32_t high, const int32_t (&values)[Count])
+{
+    static_assert(Count == std::extent_v<field_detail::TypeOf<Path...>>);
+    Field<field_detail::ClassOf<Path...>> field = arrayField<Path...>(key, low, high, values[0]);
+    field.values = values;
+    return field;
+}
+
+// One integer member `Member` of every record of the array member `Array`
+// (a column of a table of records), each limited to [low, high] and `value`
+// by default; read and written as an array member, like arrayField().
+template <auto Array, auto Member>
+constexpr Field<field_detail::ClassOf<Array>> columnField(const char* key, int32_t low,
+                                                          int32_t high, int32_t value)
+{
+    using A = field_detail::TypeOf<Array>;
+    using T = field_detail::TypeOf<Member>;
+    static_assert(std::is_array_v<A> && std::extent_v<A> <= UINT8_MAX);
+    static_assert(sizeof(std::remove_extent_t<A>) <= UINT8_MAX);
+    Field<field_detail::ClassOf<Array>> field =
+        field_detail::integerField<field_detail::ClassOf<Array>, T>(
+            key, field_detail::columnAt<Array, Member>, FieldRead::Clamp, {low, high}, value, 0,
+            static_cast<uint8_t>(std::extent_v<A>));
+    field.stride = static_cast<uint8_t>(sizeof(std::remove_extent_t<A>));
+    return field;
 }
 
 // An array member of control sources, each the cleared item with the flags
@@ -417,6 +469,20 @@ constexpr Field<field_detail::ClassOf<Path...>> charsField(const char* key,
              .clear = clear,
              .size = static_cast<uint8_t>(sizeof(T)),
              .accepts = accepts}};
+}
+
+// A zero-terminated char array, empty by default; a text from the file
+// that does not fit is cut to fit, at the start of a character.
+template <auto... Path>
+constexpr Field<field_detail::ClassOf<Path...>> cutCharsField(const char* key)
+{
+    using T = field_detail::TypeOf<Path...>;
+    static_assert(std::is_array_v<T> && std::is_same_v<std::remove_extent_t<T>, char>);
+    static_assert(sizeof(T) <= UINT8_MAX);
+    return {{.key = key,
+             .at = field_detail::memberAt<Path...>,
+             .type = FieldType::CutChars,
+             .size = static_cast<uint8_t>(sizeof(T))}};
 }
 
 // A member of irregular layout: hand-written `read(Record&, JsonObject*)`
@@ -499,5 +565,17 @@ void copyFields(const Table& table, Record& to, const Record& from)
 {
     for (const Field<Record>& field : table) {
         copyField(field, &to, &from);
+    }
+}
+
+// Copies the fields that a clear which is not full keeps (clear kinds
+// Content and Never): a record rebuilt from its defaults keeps its content.
+template <typename Record, typename Table>
+void copyKeptFields(const Table& table, Record& to, const Record& from)
+{
+    for (const Field<Record>& field : table) {
+        if (field.type != FieldType::Custom && field.clear != FieldClear::Always) {
+            copyField(field, &to, &from);
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "devices/registry/DeviceRegistry.h"
+#include "model/record/DisplayedFields.h"
 #include "model/record/Model.h"
 #include "model/record/ModelFields.h"
 #include "model/system/Config.h"
@@ -314,8 +315,7 @@ void Model::clear(bool full)
             TelemetryControl cleared(i);
             std::memcpy(cleared.shortLabel, telemetryControls[i].shortLabel,
                         sizeof cleared.shortLabel);
-            cleared.label = telemetryControls[i].label;
-            cleared.enableSwitch = telemetryControls[i].enableSwitch;
+            copyKeptFields(TelemetryControlFields, cleared, telemetryControls[i]);
             telemetryControls[i] = cleared;
         }
         for (Sequencer& sequencer : sequencers) {

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // The field tables of the "Voice", "Vario", "Audioplay" and "VoiceRec"
-// sections and of one vario setting, each in the order the file writes its
-// members. The records' defaults are those of their constructors (checked
+// sections, of one vario setting and of one "Telem-Voice" element (after
+// "ID" and "Param", which name the sensor), each in the order the file
+// writes its members. The records' defaults are those of their constructors (checked
 // against the tables by the tests); clear and copy are the records' own.
 
 // --- Hand-written members (model/files/ModelFileVoice.cpp) ---
@@ -26,6 +27,7 @@ constexpr int32_t MaxTimeout = 250;
 constexpr int32_t MaxVarioFileMode = 2;
 constexpr int32_t MaxSettingDecimals = 5;
 constexpr int32_t MaxRecognitionMode = 2;
+constexpr int32_t MaxAnnouncementKind = 4;
 constexpr uint8_t DefaultTimeout = 30;
 constexpr int32_t DefaultVarioMinimum = -10;
 constexpr int32_t DefaultVarioMaximum = 10;
@@ -74,4 +76,10 @@ inline constexpr Field<VoiceRecSettings> VoiceRecFields[] = {
     switchField<&VoiceRecSettings::pushToTalk>("PTT"),
     intField<&VoiceRecSettings::recognitionMode>("Mode", 0, voice_fields::MaxRecognitionMode, 0),
     rawField<&VoiceRecSettings::active>("Active", 0),
+};
+
+inline constexpr Field<VoiceTelemetry> VoiceOutputFields[] = {
+    bitsField<&VoiceTelemetry::kind>("T", VoiceTelemetry::KindMask, 0,
+                                     voice_fields::MaxAnnouncementKind, 0),
+    switchField<&VoiceTelemetry::triggerSwitch>("Sw"),
 };

@@ -1,31 +1,23 @@
 #include "model/system/LuaControls.h"
 
+#include "model/files/ModelFileFields.h"
 #include "model/record/LuaControl.h"
+#include "model/record/LuaControlFields.h"
 #include "model/record/Model.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-constexpr int ShortLabelChars = sizeof(LuaControl::shortLabel) - 1;
 
 // Claim of one control from [owner, index, label, short label]; false when
 // the element lacks a part.
 bool readClaim(JsonArray* element, LuaControl& control)
 {
-    const int32_t* owner = jsonArrayInt(0, element);
-    const int32_t* index = jsonArrayInt(1, element);
-    const String* label = jsonArrayString(2, element);
-    const String* shortLabel = jsonArrayString(3, element);
-    if (!owner || !index || !label || !shortLabel) {
+    if (!jsonArrayInt(0, element) || !jsonArrayInt(1, element) || !jsonArrayString(2, element) ||
+        !jsonArrayString(3, element)) {
         return false;
     }
-    control.ownerAppId = *owner;
-    control.index = static_cast<uint8_t>(*index);
-    control.label = *label;
-    std::memset(control.shortLabel, 0, sizeof control.shortLabel);
-    std::strncpy(control.shortLabel, shortLabel->c_str(), ShortLabelChars);
+    readElementFields(LuaControlFields, control, element);
     control.value = 0.0f;
     control.smoothing = 0;
     control.flags = static_cast<uint8_t>(control.flags & ~LuaControl::FlagRegistered);
@@ -85,13 +77,8 @@ int readLuaControlsSection(Model& model, JsonObject* section)
 int writeLuaControlsData(JsonDoc& writer, const Model& model)
 {
     for (const LuaControl& control : model.luaControls) {
-        char shortLabel[sizeof control.shortLabel] = {};
-        std::memcpy(shortLabel, control.shortLabel, ShortLabelChars);
         writer.beginArray();
-        writer.writeInt(control.ownerAppId);
-        writer.writeInt(control.index);
-        writer.writeString(control.label.c_str());
-        writer.writeString(shortLabel);
+        writeElementFields(writer, LuaControlFields, control);
         writer.endArray();
     }
     return writer.result();

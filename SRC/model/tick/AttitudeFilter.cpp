@@ -1,6 +1,7 @@
 #include "model/tick/AttitudeFilter.h"
 
-#include "model/files/ModelFileArrays.h"
+#include "model/files/ModelFileFields.h"
+#include "model/record/AccelFields.h"
 #include "model/record/Model.h"
 #include "model/system/PhysicalControls.h"
 
@@ -147,54 +148,13 @@ void AttitudeFilter::addGravity(float out[3], const float in[3]) const
     out[2] = in[2] + GravityUnits * (q0 * q0 - q1 * q1 - q2 * q2 + q3 * q3);
 }
 
-namespace {
-
-// The axis settings as the four file arrays (the records are packed).
-struct AccelColumns
-{
-    uint8_t filter[AxisCount];
-    uint16_t rate[AxisCount];
-    uint8_t deadZone[AxisCount];
-    int8_t neutralZone[AxisCount];
-
-    explicit AccelColumns(const AccelAxisSettings* axes)
-    {
-        for (int i = 0; i < AxisCount; ++i) {
-            filter[i] = axes[i].filter;
-            rate[i] = axes[i].rate;
-            deadZone[i] = axes[i].deadZone;
-            neutralZone[i] = axes[i].neutralZone;
-        }
-    }
-    void store(AccelAxisSettings* axes) const
-    {
-        for (int i = 0; i < AxisCount; ++i) {
-            axes[i].filter = filter[i];
-            axes[i].rate = rate[i];
-            axes[i].deadZone = deadZone[i];
-            axes[i].neutralZone = neutralZone[i];
-        }
-    }
-};
-
-} // namespace
-
 int readAccelSection(Model& model, JsonObject* section)
 {
-    AccelColumns columns(model.accelerometer.axes);
-    readClampedArrayMember(section, "Filter", 0, 10, columns.filter, AxisCount);
-    readClampedArrayMember(section, "Rate", 0, 400, columns.rate, AxisCount);
-    readClampedArrayMember(section, "DeadZ", 0, 100, columns.deadZone, AxisCount);
-    readClampedArrayMember(section, "NeutrZ", -90, 90, columns.neutralZone, AxisCount);
-    columns.store(model.accelerometer.axes);
+    readFields(AccelFields, model.accelerometer, section);
     return 0;
 }
 
 int writeAccelSection(JsonDoc& writer, const Model& model)
 {
-    const AccelColumns columns(model.accelerometer.axes);
-    writeIntArrayMember(writer, "Filter", columns.filter, AxisCount);
-    writeIntArrayMember(writer, "Rate", columns.rate, AxisCount);
-    writeIntArrayMember(writer, "DeadZ", columns.deadZone, AxisCount);
-    return writeIntArrayMember(writer, "NeutrZ", columns.neutralZone, AxisCount);
+    return writeFields(writer, AccelFields, model.accelerometer);
 }

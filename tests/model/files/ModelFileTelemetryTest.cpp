@@ -100,4 +100,17 @@ TEST(ModelFileTelemetryTest, ListHoldsAtMost80Items)
     EXPECT_FALSE(model.telemetryItems.isSorted());
 }
 
+// A long label is cut at the start of a character, never inside one.
+TEST(ModelFileTelemetryTest, LongLabelIsCutAtACharacterBoundary)
+{
+    Model model;
+    // 43 bytes, then a two-byte character across the 44-byte limit.
+    const std::string label = std::string(43, 'L') + "\xC3\x84" + "tail";
+    ASSERT_EQ(readText(model, item(R"({"Type": "Telem-Dx", "ID": 500, "Param": 1, "Label": ")" +
+                                   label + R"("})")),
+              0);
+    ASSERT_EQ(model.telemetryItems.count(), 1);
+    EXPECT_EQ(std::string(model.telemetryItems[0].label), std::string(43, 'L'));
+}
+
 } // namespace

@@ -1,7 +1,17 @@
+#include "model/record/AccelFields.h"
+#include "model/record/CommandFields.h"
+#include "model/record/DisplayedFields.h"
 #include "model/record/FlightModeFields.h"
+#include "model/record/FunctionFields.h"
 #include "model/record/LogicFields.h"
+#include "model/record/LuaControlFields.h"
+#include "model/record/MixFields.h"
 #include "model/record/ModelFields.h"
 #include "model/record/ServoFields.h"
+#include "model/record/SnapRollFields.h"
+#include "model/record/SoundFields.h"
+#include "model/record/TelemetryFields.h"
+#include "model/record/TimerFields.h"
 #include "model/record/VoiceFields.h"
 #include "model/system/ConfigFields.h"
 #include "platform/FirmwareHeap.h"
@@ -71,6 +81,23 @@ TEST_F(FieldTableTest, TheDefaultsOfTheRecordTablesAreThoseOfTheirConstructors)
     expectConstructedDefaults<DigitalTrim>("DigiTrim", DigitalTrimFields);
     expectConstructedDefaults<LogicSwitch>("Log-Sw", LogicSwitchFields);
     expectConstructedDefaults<Sequencer>("Seq", SequencerFields);
+    expectConstructedDefaults<ModelFunction>("Function", FunctionFields);
+    expectConstructedDefaults<FunctionSpec>("Function-Spec", FunctionSpecFields);
+    expectConstructedDefaults<FunctionMix>("Mix", MixFields);
+    expectConstructedDefaults<Timer>("Timer", TimerFields);
+    expectConstructedDefaults<Telemetry>("Telem-Dx", TelemetryFields);
+    expectConstructedDefaults<AlarmSound>("Alarm", AlarmFields);
+    expectConstructedDefaults<EventSound>("Event-Sounds", EventSoundFields);
+    expectConstructedDefaults<TelemetryControl>("Tel-Ctrl", TelemetryControlFields);
+    expectConstructedDefaults<TimerTelemList>("Telemetry", DisplayedItemFields);
+    expectConstructedDefaults<Command>("Command", CommandFields);
+    expectConstructedDefaults<FreeMix>("Mixes-Main", FreeMixFields);
+    expectConstructedDefaults<SoundOfControl>("CtrlSound", ControlSoundFields);
+    expectConstructedDefaults<ServoTelemetryItem>("UlvoData", ServoTelemetryFields);
+    expectConstructedDefaults<LuaControl>("Lua-Ctrl", LuaControlFields);
+    expectConstructedDefaults<VoiceTelemetry>("Telem-Voice", VoiceOutputFields);
+    expectConstructedDefaults<AccelerometerSettings>("Accel", AccelFields);
+    expectConstructedDefaults<SnapRoll>("SnapRoll", SnapRollFields);
 }
 
 template <typename Table> void expectUniqueKeys(const char* name, const Table& table)
@@ -97,6 +124,23 @@ TEST_F(FieldTableTest, NoTableNamesAKeyTwice)
     expectUniqueKeys("DigiTrim", DigitalTrimFields);
     expectUniqueKeys("Log-Sw", LogicSwitchFields);
     expectUniqueKeys("Seq", SequencerFields);
+    expectUniqueKeys("Function", FunctionFields);
+    expectUniqueKeys("Function-Spec", FunctionSpecFields);
+    expectUniqueKeys("Mix", MixFields);
+    expectUniqueKeys("Timer", TimerFields);
+    expectUniqueKeys("Telem-Dx", TelemetryFields);
+    expectUniqueKeys("Alarm", AlarmFields);
+    expectUniqueKeys("Event-Sounds", EventSoundFields);
+    expectUniqueKeys("Tel-Ctrl", TelemetryControlFields);
+    expectUniqueKeys("Telemetry", DisplayedItemFields);
+    expectUniqueKeys("Command", CommandFields);
+    expectUniqueKeys("Mixes-Main", FreeMixFields);
+    expectUniqueKeys("CtrlSound", ControlSoundFields);
+    expectUniqueKeys("UlvoData", ServoTelemetryFields);
+    expectUniqueKeys("Lua-Ctrl", LuaControlFields);
+    expectUniqueKeys("Telem-Voice", VoiceOutputFields);
+    expectUniqueKeys("Accel", AccelFields);
+    expectUniqueKeys("SnapRoll", SnapRollFields);
     expectUniqueKeys("Config", ConfigFields);
 }
 
@@ -152,6 +196,40 @@ TEST_F(FieldTableTest, AClearKeepsWhatItsKindKeeps)
     EXPECT_STREQ(model->name.c_str(), "");
     EXPECT_FALSE(model->markerSwitch.isAssigned());
     EXPECT_STREQ(model->description.c_str(), "Two metres");
+}
+
+// A full clear rebuilds a telemetry control from its defaults but keeps its
+// content: the label and the switch.
+TEST_F(FieldTableTest, AFullClearKeepsTheContentOfTelemetryControls)
+{
+    auto model = std::make_unique<Model>();
+    TelemetryControl& control = model->telemetryControls[2];
+    control.label = "Fuel";
+    control.enableSwitch.assignSource(SwitchItem::KindAlwaysOn, 0, 0);
+    control.sensorId = 77;
+    control.flags = TelemetryControl::FlagEnabled;
+    model->clear(true);
+    EXPECT_STREQ(control.label.c_str(), "Fuel");
+    EXPECT_TRUE(control.enableSwitch.isAssigned());
+    EXPECT_EQ(control.sensorId, 0u);
+    EXPECT_EQ(control.flags, 0);
+    EXPECT_STREQ(control.shortLabel, "Mx3");
+}
+
+// An array with a default per element is cleared to those defaults.
+TEST_F(FieldTableTest, AClearRestoresTheDefaultOfEachElement)
+{
+    SnapRoll snap;
+    for (int i = 0; i < SnapRoll::Directions; ++i) {
+        snap.aileron[i] = 7;
+        snap.rudder[i] = -7;
+    }
+    clearFields(SnapRollFields, snap, true);
+    const SnapRoll fresh;
+    for (int i = 0; i < SnapRoll::Directions; ++i) {
+        EXPECT_EQ(snap.aileron[i], fresh.aileron[i]) << i;
+        EXPECT_EQ(snap.rudder[i], fresh.rudder[i]) << i;
+    }
 }
 
 } // namespace
