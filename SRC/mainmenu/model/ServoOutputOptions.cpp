@@ -35,12 +35,13 @@ String withSuffix(TextId name, const char* suffix)
     return label;
 }
 
-// The label of the model's function `id`, else text `fallback` followed by
-// `suffix`.
+// The label of the model's function `id` unless it is empty, else text
+// `fallback` followed by `suffix`.
 String functionLabel(Model& model, int16_t id, TextId fallback, const char* suffix = "")
 {
     const ModelFunction* function = model.findFunction(id);
-    return function ? String(function->label) : withSuffix(fallback, suffix);
+    return function && !function->label.isEmpty() ? String(function->label)
+                                                  : withSuffix(fallback, suffix);
 }
 
 } // namespace
@@ -252,7 +253,10 @@ void ServoOutputOptions::addUserFunctions(Model& model)
 {
     for (const ModelFunction& function : model.functions) {
         if (function.id >= FunctionId::FirstUser && function.id <= FunctionId::LastUser) {
-            add(function.label, static_cast<int16_t>(function.id + OutputCode::UserOffset));
+            // A user function left unnamed is offered under its short name.
+            add(function.label.isEmpty() ? String(functionShortName(function.id))
+                                         : String(function.label),
+                static_cast<int16_t>(function.id + OutputCode::UserOffset));
         }
     }
 }

@@ -76,13 +76,14 @@ void Model::outputFunctionLabel(int32_t code, int channelIndex, String& out)
     const bool copter = modelType == TypeMulticopter;
     auto functionName = [this](int16_t id, const String& fallback) {
         const ModelFunction* function = findFunction(id);
-        return function ? String(function->label) : String(fallback);
+        return function && !function->label.isEmpty() ? String(function->label) : String(fallback);
     };
 
     if (code <= OutputCode::LastNone) {
         out.append(appLocale().text(TextId::Ellipsis));
     } else if (code >= OutputCode::FirstUser && code <= OutputCode::LastUser) {
-        out.append(functionName(int16_t(code - OutputCode::UserOffset), String()));
+        const int16_t id = int16_t(code - OutputCode::UserOffset);
+        out.append(functionName(id, String(functionShortName(id))));
     } else if (code >= OutputCode::Motor1 && code <= OutputCode::Motor1 + 3) {
         if (copter || modelType == TypeHelicopter)
             out.append(

@@ -191,6 +191,21 @@ TEST_F(ServoAssignFormTest, AutoLeavesNoChannelWithoutALabel)
         expectAutoLabels();
     }
     folder.TearDown();
+    // A user function added without a name, and a fixed function whose name
+    // was erased: neither is offered under an empty label.
+    model = std::make_unique<Model>();
+    model->modelType = Model::TypeAircraft;
+    ensureModelFunctions(*model);
+    ASSERT_EQ(model->addFunction(ModelFunction(FunctionId::FirstUser)), 0);
+    model->findFunction(FunctionId::Elevator)->label = "";
+    {
+        const ServoOutputOptions options(*model);
+        EXPECT_GE(options.indexOf(OutputCode::FirstUser), 0);
+        EXPECT_STREQ(options.label(options.indexOf(OutputCode::FirstUser)).c_str(), "U1");
+        for (int i = 0; i < options.count(); ++i)
+            EXPECT_FALSE(options.label(i).isEmpty()) << "option " << i;
+    }
+    expectAutoLabels();
     for (int32_t type :
          {Model::TypeAircraft, Model::TypeHelicopter, Model::TypeGeneral, Model::TypeMulticopter}) {
         SCOPED_TRACE(type);
