@@ -82,8 +82,11 @@ void Model::outputFunctionLabel(int32_t code, int channelIndex, String& out)
     if (code <= OutputCode::LastNone) {
         out.append(appLocale().text(TextId::Ellipsis));
     } else if (code >= OutputCode::FirstUser && code <= OutputCode::LastUser) {
+        // No name when the model has no such function; its short name when
+        // the function was left unnamed.
         const int16_t id = int16_t(code - OutputCode::UserOffset);
-        out.append(functionName(id, String(functionShortName(id))));
+        if (findFunction(id))
+            out.append(functionName(id, String(functionShortName(id))));
     } else if (code >= OutputCode::Motor1 && code <= OutputCode::Motor1 + 3) {
         if (copter || modelType == TypeHelicopter)
             out.append(
