@@ -80,6 +80,14 @@ TEST_F(OutputFunctionLabelTest, FunctionLabelsReplaceTheBuiltInNames)
     EXPECT_EQ(label(309, 0), "Pan (1)");
 }
 
+TEST_F(OutputFunctionLabelTest, AnEmptyFunctionLabelKeepsTheBuiltInOrShortName)
+{
+    addFunction(FunctionId::Elevator, "");
+    addFunction(FunctionId::FirstUser + 2, "");
+    EXPECT_EQ(label(268, 1), "Elevator 2 (2)");
+    EXPECT_EQ(label(OutputCode::FirstUser + 2, 0), "U3 (1)");
+}
+
 TEST_F(OutputFunctionLabelTest, UnmixedOrExternalHeliSwashUsesTheCyclicNames)
 {
     model->modelType = Model::TypeHelicopter;
