@@ -1,5 +1,6 @@
 #include "graphics/DisplayDriver.h"
 
+#include <algorithm>
 #include <cstring>
 
 uint32_t drawColor = 0;
@@ -7,35 +8,146 @@ DisplayDriver* displayDriver = nullptr;
 
 namespace {
 
-// The colour word of source pixel j for the depths that have one; false for a
-// depth that draws nothing.
-bool sourceColour(const uint8_t* pixels, uint32_t j, uint8_t bitsPerPixel, uint32_t rgb,
-                  uint32_t maskAlpha, uint32_t alpha, uint32_t* colour)
+// Screen positions are taken in 16 bits, so they wrap at this value.
+constexpr int PositionWrap = 65536;
+constexpr uint32_t Opaque = 255;
+constexpr int NibbleValues = 16;
+constexpr uint32_t NibbleStep = 16;
+
+// Source indices [begin, end) of one run.
+struct Span
 {
-    switch (bitsPerPixel) {
-    case 4: {
-        const uint8_t byte = pixels[j / 2];
-        const uint32_t nibble = (j & 1) ? byte >> 4 : byte & 0x0F;
-        const uint32_t m = nibble == 15 ? 255 : nibble * 16;
-        *colour = rgb | ((m * maskAlpha / 255) << 24);
-        return true;
+    int begin;
+    int end;
+};
+
+// The parts of the source indices [begin, end) whose screen position
+// uint16(origin + i) lies below `limit`, in ascending order: at most two, one
+// on each side of the wrap.
+int visibleSpans(int origin, int begin, int end, int limit, Span spans[2])
+{
+    int count = 0;
+    for (const int wrap : {0, PositionWrap}) {
+        const int first = std::max(begin, wrap - origin);
+        const int last = std::min(end, wrap + limit - origin);
+        if (first < last)
+            spans[count++] = {first, last};
     }
-    case 8:
-        *colour = rgb | ((pixels[j] * maskAlpha / 255) << 24);
-        return true;
-    case 24: {
-        const uint8_t* p = pixels + 3 * j;
-        *colour = p[2] | (p[1] << 8) | (p[0] << 16) | (alpha << 24);
-        return true;
+    return count;
+}
+
+// The source rectangle of one blit and where it lands on the back buffer.
+struct BlitArea
+{
+    uint8_t* screen;
+    int x;
+    int y;
+    int columnBegin;
+    int columnEnd;
+    int rowBegin;
+    int rowEnd;
+
+    // Calls paint(row, firstColumn, endColumn, firstPixel) for every run of
+    // a source row that lands on the screen, in the order of the source
+    // pixels; firstPixel is the back-buffer pixel of firstColumn.
+    template <class PaintRun> void forEachRun(PaintRun&& paint) const
+    {
+        Span rows[2];
+        Span columns[2];
+        const int rowSpans = visibleSpans(y, rowBegin, rowEnd, DisplayDriver::Height, rows);
+        const int columnSpans =
+            visibleSpans(x, columnBegin, columnEnd, DisplayDriver::Width, columns);
+        for (int rs = 0; rs < rowSpans; ++rs) {
+            for (int r = rows[rs].begin; r < rows[rs].end; ++r) {
+                uint8_t* line = screen + uint16_t(y + r) * DisplayDriver::Stride;
+                for (int cs = 0; cs < columnSpans; ++cs) {
+                    const Span& run = columns[cs];
+                    paint(r, run.begin, run.end,
+                          line + uint16_t(x + run.begin) * DisplayDriver::BytesPerPixel);
+                }
+            }
+        }
     }
-    case 32: {
-        const uint8_t* p = pixels + 4 * j;
-        *colour = p[2] | (p[1] << 8) | (p[0] << 16) | ((p[3] * alpha / 255) << 24);
-        return true;
+};
+
+// One pixel in red, green and blue with alpha a: stored when opaque, skipped
+// when transparent, blended otherwise.
+inline void putPixel(uint8_t* p, uint32_t red, uint32_t green, uint32_t blue, uint32_t a)
+{
+    if (a == Opaque) {
+        p[0] = uint8_t(red);
+        p[1] = uint8_t(green);
+        p[2] = uint8_t(blue);
+    } else if (a != 0) {
+        DisplayDriver::blendPixel(p, red, green, blue, a);
     }
-    default:
-        return false;
+}
+
+// The rectangle in one colour with alpha a.
+void fillArea(const BlitArea& area, uint32_t rgb, uint32_t a)
+{
+    const uint8_t red = rgb & 0xFF;
+    const uint8_t green = (rgb >> 8) & 0xFF;
+    const uint8_t blue = (rgb >> 16) & 0xFF;
+    area.forEachRun([&](int, int first, int end, uint8_t* p) {
+        for (int c = first; c < end; ++c, p += DisplayDriver::BytesPerPixel)
+            putPixel(p, red, green, blue, a);
+    });
+}
+
+// 4-bit alpha masks, two pixels a byte, low nibble first, rows unpadded.
+void blitMask4(const BlitArea& area, const uint8_t* source, uint32_t stride, uint32_t rgb,
+               uint32_t maskAlpha)
+{
+    uint32_t alphaOf[NibbleValues];
+    for (uint32_t n = 0; n < NibbleValues; ++n) {
+        const uint32_t m = n == NibbleValues - 1 ? Opaque : n * NibbleStep;
+        alphaOf[n] = DisplayDriver::divideBy255(m * maskAlpha);
     }
+    const uint32_t red = rgb & 0xFF;
+    const uint32_t green = (rgb >> 8) & 0xFF;
+    const uint32_t blue = (rgb >> 16) & 0xFF;
+    area.forEachRun([&](int r, int first, int end, uint8_t* p) {
+        uint32_t j = stride * uint32_t(r) + uint32_t(first);
+        for (int c = first; c < end; ++c, ++j, p += DisplayDriver::BytesPerPixel) {
+            const uint8_t byte = source[j / 2];
+            putPixel(p, red, green, blue, alphaOf[(j & 1) ? byte >> 4 : byte & 0x0F]);
+        }
+    });
+}
+
+// 8-bit alpha masks.
+void blitMask8(const BlitArea& area, const uint8_t* source, uint32_t stride, uint32_t rgb,
+               uint32_t maskAlpha)
+{
+    const uint32_t red = rgb & 0xFF;
+    const uint32_t green = (rgb >> 8) & 0xFF;
+    const uint32_t blue = (rgb >> 16) & 0xFF;
+    area.forEachRun([&](int r, int first, int end, uint8_t* p) {
+        const uint8_t* m = source + stride * uint32_t(r) + uint32_t(first);
+        for (int c = first; c < end; ++c, ++m, p += DisplayDriver::BytesPerPixel)
+            putPixel(p, red, green, blue, DisplayDriver::divideBy255(*m * maskAlpha));
+    });
+}
+
+// 24-bit blue, green, red with one alpha for all pixels.
+void blitColour24(const BlitArea& area, const uint8_t* source, uint32_t stride, uint32_t alpha)
+{
+    area.forEachRun([&](int r, int first, int end, uint8_t* p) {
+        const uint8_t* s = source + 3 * (stride * uint32_t(r) + uint32_t(first));
+        for (int c = first; c < end; ++c, s += 3, p += DisplayDriver::BytesPerPixel)
+            putPixel(p, s[2], s[1], s[0], alpha);
+    });
+}
+
+// 32-bit blue, green, red, alpha; the pixel's alpha scaled by `alpha`.
+void blitColour32(const BlitArea& area, const uint8_t* source, uint32_t stride, uint32_t alpha)
+{
+    area.forEachRun([&](int r, int first, int end, uint8_t* p) {
+        const uint8_t* s = source + 4 * (stride * uint32_t(r) + uint32_t(first));
+        for (int c = first; c < end; ++c, s += 4, p += DisplayDriver::BytesPerPixel)
+            putPixel(p, s[2], s[1], s[0], DisplayDriver::divideBy255(s[3] * alpha));
+    });
 }
 
 } // namespace
@@ -57,29 +169,30 @@ void DisplayDriver::blit(const void* pixels, int16_t x, int16_t y, uint16_t stri
                          uint16_t height, uint8_t alpha, uint8_t bitsPerPixel)
 {
     const uint32_t rgb = drawColor & 0x00FFFFFF;
-    const uint32_t maskAlpha = (drawColor >> 24) * alpha / 255;
-    int columnEnd = sourceX + width;
-    int rowEnd = sourceY + height;
+    const uint32_t maskAlpha = divideBy255((drawColor >> 24) * alpha);
+    BlitArea area{back_, x, y, sourceX, sourceX + width, sourceY, sourceY + height};
     if (pixels == nullptr) {
-        const uint32_t fill = rgb | (maskAlpha << 24);
-        for (int r = sourceY; r < rowEnd; ++r)
-            for (int c = sourceX; c < columnEnd; ++c)
-                setPixel(uint16_t(x + c), uint16_t(y + r), fill);
+        fillArea(area, rgb, maskAlpha);
         return;
     }
-    if (columnEnd > stride)
-        columnEnd = stride;
-    if (rowEnd > sourceHeight)
-        rowEnd = sourceHeight;
-    const auto* bytes = static_cast<const uint8_t*>(pixels);
-    for (int r = sourceY; r < rowEnd; ++r) {
-        for (int c = sourceX; c < columnEnd; ++c) {
-            uint32_t colour;
-            if (!sourceColour(bytes, uint32_t(stride) * r + c, bitsPerPixel, rgb, maskAlpha, alpha,
-                              &colour))
-                return;
-            setPixel(uint16_t(x + c), uint16_t(y + r), colour);
-        }
+    area.columnEnd = std::min<int>(area.columnEnd, stride);
+    area.rowEnd = std::min<int>(area.rowEnd, sourceHeight);
+    const auto* source = static_cast<const uint8_t*>(pixels);
+    switch (bitsPerPixel) {
+    case 4:
+        blitMask4(area, source, stride, rgb, maskAlpha);
+        break;
+    case 8:
+        blitMask8(area, source, stride, rgb, maskAlpha);
+        break;
+    case 24:
+        blitColour24(area, source, stride, alpha);
+        break;
+    case 32:
+        blitColour32(area, source, stride, alpha);
+        break;
+    default:
+        break;
     }
 }
 

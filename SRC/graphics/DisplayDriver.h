@@ -14,8 +14,8 @@ extern uint32_t drawColor;
 
 // The emulated 480 x 480 display: a back buffer the firmware thread draws into
 // and a front buffer the desktop thread shows (the bridge's PresentedFrame,
-// which says how it crosses). Both hold RGB888 pixels, rows of 1440 bytes, top
-// row first.
+// which says how it crosses). The back buffer holds RGB888 pixels, rows of
+// 1440 bytes, top row first; the front buffer 0xFFRRGGBB words, rows of 480.
 //
 // This class owns no widget; the host window paints the front buffer.
 class DisplayDriver
@@ -23,9 +23,11 @@ class DisplayDriver
 public:
     static constexpr int Width = PresentedFrame::Width;
     static constexpr int Height = PresentedFrame::Height;
-    static constexpr int BytesPerPixel = PresentedFrame::BytesPerPixel;
-    static constexpr int Stride = PresentedFrame::Stride;
-    static constexpr int BufferSize = PresentedFrame::BufferSize;
+    static constexpr int BytesPerPixel = 3;
+    static constexpr int Stride = PresentedFrame::SourceStride;
+    static constexpr int BufferSize = Stride * Height;
+    // Bytes per row of the front buffer.
+    static constexpr int FrontStride = PresentedFrame::Stride;
 
     // Makes this object the one `displayDriver`. Both buffers start black.
     DisplayDriver();
@@ -50,10 +52,19 @@ public:
             p[2] = (colour >> 16) & 0xFF;
             return;
         }
+        blendPixel(p, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, a);
+    }
+
+    // n / 255, truncated, for n up to 255 * 255, by multiply and shift.
+    static constexpr uint32_t divideBy255(uint32_t n) { return (n + 1 + (n >> 8)) >> 8; }
+
+    // Blends red, green and blue with alpha 0..254 into the pixel at p.
+    static void blendPixel(uint8_t* p, uint32_t red, uint32_t green, uint32_t blue, uint32_t a)
+    {
         const uint32_t inverse = 255 - a;
-        p[0] = ((colour & 0xFF) * a + p[0] * inverse) / 255;
-        p[1] = (((colour >> 8) & 0xFF) * a + p[1] * inverse) / 255;
-        p[2] = (((colour >> 16) & 0xFF) * a + p[2] * inverse) / 255;
+        p[0] = uint8_t(divideBy255(red * a + p[0] * inverse));
+        p[1] = uint8_t(divideBy255(green * a + p[1] * inverse));
+        p[2] = uint8_t(divideBy255(blue * a + p[2] * inverse));
     }
 
     // Draws the source rectangle (sourceX, sourceY, width, height) of an image
@@ -70,18 +81,30 @@ public:
     // Paints the whole back buffer in the colour, always opaquely.
     void clear(uint32_t colour);
 
-    // Copies the back buffer into the front buffer; a frame that differs
-    // from the front buffer counts one more in frameSerial().
+    // Converts the back buffer into the front buffer; a frame that differs
+    // from the front buffer counts one more in frameSerial() and calls the
+    // frame receiver's `refresh` slot (queued).
     void present() { front_.present(back_); }
 
     // Counts the frames that changed the front buffer; any thread. The host
     // window repaints only when it moved.
     uint32_t frameSerial() const { return front_.serial(); }
 
+    // Desktop thread: the object told about each changed frame; null for none.
+    void setFrameReceiver(QObject* receiver) { front_.setReceiver(receiver); }
+
     uint8_t* backBuffer() { return back_; }
     const uint8_t* backBuffer() const { return back_; }
 
-    // Calls reader(const uint8_t* frontBuffer) while holding the lock, so the
+    // The front-buffer word of pixel (x, y) as a colour word without alpha
+    // (0xBBGGRR).
+    static uint32_t frontColour(const uint32_t* front, int x, int y)
+    {
+        const uint32_t word = front[y * Width + x];
+        return (word & 0xFF) << 16 | (word & 0xFF00) | ((word >> 16) & 0xFF);
+    }
+
+    // Calls reader(const uint32_t* frontBuffer) while holding the lock, so the
     // reader never sees a half-copied frame. For the host window's paint.
     template <class Reader> void withFrontBuffer(Reader&& reader) const
     {

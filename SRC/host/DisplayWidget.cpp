@@ -2,25 +2,31 @@
 
 #include "graphics/DisplayDriver.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 
-#include <cstring>
+namespace {
 
-DisplayWidget::DisplayWidget(const DisplayDriver& display, QWidget* parent)
-    : QWidget(parent), display_(display),
-      frame_(DisplayDriver::Width, DisplayDriver::Height, QImage::Format_RGB888)
+// The front buffer wrapped without a copy; valid while its lock is held.
+QImage wrapFront(const uint32_t* front)
+{
+    return QImage(reinterpret_cast<const uchar*>(front), DisplayDriver::Width,
+                  DisplayDriver::Height, DisplayDriver::FrontStride, QImage::Format_RGB32);
+}
+
+} // namespace
+
+DisplayWidget::DisplayWidget(DisplayDriver& display, QWidget* parent)
+    : QWidget(parent), display_(display)
 {
     setFixedSize(DisplayDriver::Width, DisplayDriver::Height);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    display_.setFrameReceiver(this);
 }
 
-void DisplayWidget::copyFront(QImage* image) const
+DisplayWidget::~DisplayWidget()
 {
-    display_.withFrontBuffer([image](const uint8_t* front) {
-        for (int y = 0; y < DisplayDriver::Height; ++y)
-            std::memcpy(image->scanLine(y), front + y * DisplayDriver::Stride,
-                        DisplayDriver::Stride);
-    });
+    display_.setFrameReceiver(nullptr);
 }
 
 void DisplayWidget::refresh()
@@ -31,15 +37,23 @@ void DisplayWidget::refresh()
 
 QImage DisplayWidget::frontImage() const
 {
-    QImage image(DisplayDriver::Width, DisplayDriver::Height, QImage::Format_RGB888);
-    copyFront(&image);
+    QImage image;
+    display_.withFrontBuffer([&image](const uint32_t* front) { image = wrapFront(front).copy(); });
     return image;
 }
 
 void DisplayWidget::paintEvent(QPaintEvent*)
 {
     paintedSerial_ = display_.frameSerial();
-    copyFront(&frame_);
     QPainter painter(this);
-    painter.drawImage(0, 0, frame_);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QSizeF shown = QSizeF(DisplayDriver::Width, DisplayDriver::Height) / ratio;
+    const QPointF origin((width() - shown.width()) / 2, (height() - shown.height()) / 2);
+    if (shown.width() < width())
+        painter.fillRect(rect(), palette().base());
+    display_.withFrontBuffer([&](const uint32_t* front) {
+        QImage image = wrapFront(front);
+        image.setDevicePixelRatio(ratio);
+        painter.drawImage(origin, image);
+    });
 }

@@ -6,29 +6,31 @@
 class DisplayDriver;
 
 // The emulated 480 x 480 display on the desktop: paints the display's front
-// buffer, which the firmware fills after each finished frame. Fixed size.
+// buffer in place, one emulated pixel per physical pixel at any device pixel
+// ratio (centred when that makes it smaller than the widget). The display
+// calls refresh() after each changed frame; nothing is repainted while the
+// frames stay the same. Fixed size.
 class DisplayWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    DisplayWidget(const DisplayDriver& display, QWidget* parent = nullptr);
+    // Becomes the display's frame receiver until it goes.
+    DisplayWidget(DisplayDriver& display, QWidget* parent = nullptr);
+    ~DisplayWidget() override;
 
+    // The front buffer as an RGB32 image (a copy taken under its lock).
+    QImage frontImage() const;
+
+public slots:
     // Schedules a repaint when the firmware finished a new frame since the
     // last paint.
     void refresh();
-
-    // The front buffer as an RGB888 image (a copy taken under its lock).
-    QImage frontImage() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Copies the front buffer into a 480 x 480 RGB888 image under its lock.
-    void copyFront(QImage* image) const;
-
-    const DisplayDriver& display_;
-    QImage frame_;
+    DisplayDriver& display_;
     uint32_t paintedSerial_ = 0;
 };

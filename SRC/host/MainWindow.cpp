@@ -19,8 +19,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -80,31 +78,26 @@ MainWindow::~MainWindow()
     setHostInputs(nullptr);
     setLogReceiver(nullptr);
     delete firmwareThread;
-    displayWidget->deleteLater();
+    // The widget stops being the display's frame receiver as it goes.
+    delete displayWidget;
+    displayWidget = nullptr;
     delete ui;
     ui = nullptr;
     delete display;
 }
 
+// The display widget paints one emulated pixel per physical pixel at the
+// ratio of the screen it is on, so a move to another screen repaints it.
 void MainWindow::createDisplay()
 {
-    scene = new QGraphicsScene(this);
     auto* filter = new ScreenChangeFilter(this);
     display = new DisplayDriver();
-    displayWidget = new DisplayWidget(*display);
-    ui->graphicsView->setScene(scene);
-    ui->graphicsView->installEventFilter(filter);
-    ui->graphicsView->setFixedSize(displayWidget->size());
-    displayItem = scene->addWidget(displayWidget);
-    scaleDisplay();
-    connect(filter, &ScreenChangeFilter::screenChanged, this, &MainWindow::scaleDisplay);
-}
-
-// One emulated pixel per physical pixel at any device pixel ratio.
-void MainWindow::scaleDisplay()
-{
-    displayItem->setScale(1.0 / devicePixelRatioF());
-    scene->setSceneRect(displayItem->sceneBoundingRect());
+    displayWidget = new DisplayWidget(*display, ui->viewFrame);
+    displayWidget->setObjectName("displayWidget");
+    displayWidget->installEventFilter(filter);
+    ui->verticalLayout_4->addWidget(displayWidget);
+    connect(filter, &ScreenChangeFilter::screenChanged, displayWidget,
+            QOverload<>::of(&QWidget::update));
 }
 
 void MainWindow::createSwitches()
@@ -134,7 +127,6 @@ void MainWindow::tickEvent()
     }
     for (int i = 0; i < SwitchCount; ++i)
         switches[i]->setMode(firmwareView().switchType(i));
-    displayWidget->refresh();
     if (keyReleaseTimer.isValid() && keyReleaseTimer.elapsed() > KeyReleaseAfterMs) {
         keyReleaseTimer.invalidate();
         buttonMask.store(0);

@@ -12,8 +12,6 @@
 class DisplayDriver;
 class DisplayWidget;
 class FirmwareThread;
-class QGraphicsProxyWidget;
-class QGraphicsScene;
 class QTimer;
 class SxControl;
 class Ui_MainWindow;
@@ -66,7 +64,8 @@ public:
 
 public slots:
     // One 20 ms tick: starts the firmware once, follows the switch types,
-    // refreshes the display, releases forgotten keys, serves file requests.
+    // releases forgotten keys, serves file requests. The display refreshes
+    // itself when the firmware presents a changed frame.
     void tickEvent();
     // Appends log text from the firmware thread (queued, see sendLogText) to
     // the console.
@@ -106,7 +105,6 @@ private slots:
 
 private:
     void createDisplay();
-    void scaleDisplay();
     void createSwitches();
     void connectKeyButtons();
     void publishSliders();
@@ -120,8 +118,6 @@ private:
     QElapsedTimer keyReleaseTimer;
     DisplayDriver* display = nullptr;
     DisplayWidget* displayWidget = nullptr;
-    QGraphicsScene* scene = nullptr;
-    QGraphicsProxyWidget* displayItem = nullptr;
     FirmwareThread* firmwareThread = nullptr;
     QList<SxControl*> switches;
     bool firmwareStartPending = true;

@@ -13,7 +13,7 @@ SerialMonitor::SerialMonitor(QWidget* parent)
 {
     combo_->setFocusPolicy(Qt::NoFocus);
     label_->setFixedWidth(qMax(openPicture_.width(), closedPicture_.width()));
-    showPicture(false);
+    label_->setPixmap(closedPicture_);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(combo_);
@@ -25,9 +25,11 @@ SerialMonitor::SerialMonitor(QWidget* parent)
 void SerialMonitor::refresh()
 {
     const SerialLink::Status status = SerialLink::status();
+    if (status.portOpen != showsOpen_)
+        showPicture(status.portOpen);
     if (!status.portOpen) {
-        combo_->setCurrentIndex(0);
-        showPicture(false);
+        if (combo_->currentIndex() != 0)
+            combo_->setCurrentIndex(0);
         return;
     }
     const QString portName = QString::fromStdString(status.portName);
@@ -39,7 +41,6 @@ void SerialMonitor::refresh()
             combo_->fillPortsInfo();
         }
     }
-    showPicture(true);
 }
 
 void SerialMonitor::showPicture(bool open)

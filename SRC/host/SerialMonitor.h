@@ -8,7 +8,8 @@ class QLabel;
 class SerialComboBox;
 
 // The status bar's view of the device bus: the port choice and a picture
-// of the port's state, refreshed every 100 ms from what the bus publishes.
+// of the port's state, checked every 100 ms against what the bus publishes;
+// the widgets are touched only when that changed.
 class SerialMonitor : public QWidget
 {
     Q_OBJECT

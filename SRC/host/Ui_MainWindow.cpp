@@ -235,12 +235,6 @@ void Ui_MainWindow::setupUi(QMainWindow* MainWindow)
     verticalLayout_4->setObjectName("verticalLayout_4");
     verticalLayout_4->setSpacing(0);
     verticalLayout_4->setContentsMargins(0, 0, 0, 0);
-    graphicsView = new QGraphicsView(viewFrame);
-    graphicsView->setObjectName("graphicsView");
-    graphicsView->setFocusPolicy(Qt::NoFocus);
-    graphicsView->setFrameShape(QFrame::NoFrame);
-    graphicsView->setInteractive(false);
-    verticalLayout_4->addWidget(graphicsView);
     verticalLayout->addWidget(viewFrame);
     horizontalLayout_2 = new QHBoxLayout();
     horizontalLayout_2->setObjectName("horizontalLayout_2");

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QFrame>
-#include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,7 +69,6 @@ public:
     QVBoxLayout* verticalLayout;
     QFrame* viewFrame;
     QVBoxLayout* verticalLayout_4;
-    QGraphicsView* graphicsView;
     QHBoxLayout* horizontalLayout_2;
     QPushButton* pushButton;
     QPushButton* pushButton_2;

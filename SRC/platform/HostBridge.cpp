@@ -4,7 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <iterator>
 
 std::atomic<uint8_t> fileDialogRequested{0};
 QString fileDialogResult;
@@ -90,18 +93,62 @@ void replaceStatusWordBits(uint16_t mask, uint16_t value)
 
 // --- Display frame ------------------------------------------------------------------
 
+namespace {
+
+constexpr uint32_t OpaqueWord = 0xFF000000u;
+constexpr int SourceBytesPerPixel = 3;
+static_assert(std::endian::native == std::endian::little, "convertRow loads little-endian words");
+
+// One row of RGB888 bytes as 0xFFRRGGBB words. Each pixel is loaded as a
+// little-endian word r | g << 8 | b << 16 (plus the next pixel's red, shifted
+// out), which a byte swap of (word << 8) turns into r << 16 | g << 8 | b. The
+// last pixel is assembled byte by byte so that no byte past the row is read.
+void convertRow(const uint8_t* rgb, uint32_t* words)
+{
+    constexpr int Last = PresentedFrame::Width - 1;
+    for (int x = 0; x < Last; ++x, rgb += SourceBytesPerPixel) {
+        uint32_t word;
+        std::memcpy(&word, rgb, sizeof word);
+        words[x] = OpaqueWord | __builtin_bswap32(word << 8);
+    }
+    words[Last] = OpaqueWord | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+}
+
+} // namespace
+
 PresentedFrame::PresentedFrame()
 {
-    std::memset(pixels_, 0, sizeof pixels_);
+    std::fill(std::begin(pixels_), std::end(pixels_), OpaqueWord);
+    std::memset(last_, 0, sizeof last_);
 }
 
 void PresentedFrame::present(const uint8_t* frame)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (std::memcmp(pixels_, frame, sizeof pixels_) == 0)
+    // Rows are compared with the frame presented last (the firmware's own
+    // copy, so an unchanged frame takes no lock); only the rows that differ
+    // are converted, all under one hold of the lock.
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    for (int y = 0; y < Height; ++y) {
+        const uint8_t* row = frame + y * SourceStride;
+        uint8_t* last = last_ + y * SourceStride;
+        if (std::memcmp(row, last, SourceStride) == 0)
+            continue;
+        if (!lock.owns_lock())
+            lock.lock();
+        std::memcpy(last, row, SourceStride);
+        convertRow(row, pixels_ + y * Width);
+    }
+    if (!lock.owns_lock())
         return;
-    std::memcpy(pixels_, frame, sizeof pixels_);
     serial_.fetch_add(1, std::memory_order_release);
+    if (receiver_ != nullptr)
+        QMetaObject::invokeMethod(receiver_, "refresh", Qt::QueuedConnection);
+}
+
+void PresentedFrame::setReceiver(QObject* receiver)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    receiver_ = receiver;
 }
 
 // --- Serial port --------------------------------------------------------------------

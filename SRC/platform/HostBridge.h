@@ -10,7 +10,8 @@
 //   control positions window -> firmware   one relaxed atomic per widget
 //   firmware view     firmware -> window   relaxed atomics, published per tick
 //   status word       both                 atomic read-modify-write
-//   display frame     firmware -> window   mutex-guarded copy + frame counter
+//   display frame     firmware -> window   mutex-guarded frame + frame counter
+//                                          + queued call per changed frame
 //   file request      both                 atomic flag (release/acquire) + path
 //   serial port       both                 one mutex around the driver's settings
 //   log text          firmware -> window   queued calls of the window's slot
@@ -129,41 +130,54 @@ void toggleStatusWordBits(uint16_t bits);
 void replaceStatusWordBits(uint16_t mask, uint16_t value);
 
 // --- Display frame: firmware -> window ---------------------------------------------
-// The last finished frame of the emulated 480 x 480 display (RGB888, rows of
-// 1440 bytes, top row first). The firmware copies each finished frame in and
-// the window copies it out, both under the frame's mutex, so neither sees half
-// a frame. A frame that changed the pixels moves the frame counter (release);
-// the window repaints when the counter (acquire) moved since its last paint.
+// The last finished frame of the emulated 480 x 480 display as 32-bit words
+// 0xFFRRGGBB (the layout of QImage::Format_RGB32), rows of 1920 bytes, top row
+// first. The firmware converts the rows of each finished RGB888 frame that
+// changed and the window paints the words in place, both under the frame's
+// mutex, so neither sees half a frame. A frame that changed the pixels moves the frame counter
+// (release) and, under the same mutex, queues a call of the receiver's `refresh` slot; the window
+// repaints when the counter (acquire) moved since its last paint.
 class PresentedFrame
 {
 public:
     static constexpr int Width = 480;
     static constexpr int Height = 480;
-    static constexpr int BytesPerPixel = 3;
-    static constexpr int Stride = Width * BytesPerPixel;
-    static constexpr int BufferSize = Stride * Height;
+    static constexpr int PixelCount = Width * Height;
+    // Bytes per row of the frame handed in (RGB888).
+    static constexpr int SourceStride = Width * 3;
+    // Bytes per row of the presented words.
+    static constexpr int Stride = Width * int(sizeof(uint32_t));
 
     // Black.
     PresentedFrame();
     PresentedFrame(const PresentedFrame&) = delete;
     PresentedFrame& operator=(const PresentedFrame&) = delete;
 
-    // Firmware thread: copies a finished frame of BufferSize bytes in; one
-    // more in serial() when it differs from the frame before.
+    // Firmware thread: takes a finished RGB888 frame of Height rows of
+    // SourceStride bytes; one more in serial() and a queued refresh of the
+    // receiver when it differs from the frame before.
     void present(const uint8_t* frame);
 
     // Any thread: frames that changed the pixels so far.
     uint32_t serial() const { return serial_.load(std::memory_order_acquire); }
 
-    // Calls reader(const uint8_t* pixels) while holding the mutex.
+    // Window thread: the object whose `refresh` slot is called (queued) after
+    // each changed frame; null for none. Once this returns, no call for an
+    // earlier receiver is queued any more.
+    void setReceiver(QObject* receiver);
+
+    // Calls reader(const uint32_t* pixels) while holding the mutex.
     template <class Reader> void read(Reader&& reader) const
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        reader(static_cast<const uint8_t*>(pixels_));
+        reader(static_cast<const uint32_t*>(pixels_));
     }
 
 private:
-    uint8_t pixels_[BufferSize];
+    uint32_t pixels_[PixelCount];
+    // The frame presented last as it came in; firmware thread only.
+    uint8_t last_[SourceStride * Height];
+    QObject* receiver_ = nullptr;
     mutable std::mutex mutex_;
     std::atomic<uint32_t> serial_{0};
 };

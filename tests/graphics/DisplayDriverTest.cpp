@@ -144,9 +144,13 @@ TEST_F(DisplayDriverTest, PresentCopiesTheFrameForTheReader)
     EXPECT_EQ(pixel(479, 479), 0x123456u);
     lcdSetPixel(3, 4, 0xFF0000FF);
     lcdFlush();
-    display->withFrontBuffer([&](const uint8_t* front) {
-        EXPECT_EQ(std::memcmp(front, display->backBuffer(), DisplayDriver::BufferSize), 0);
-        EXPECT_EQ(front[4 * DisplayDriver::Stride + 3 * 3], 0xFF);
+    display->withFrontBuffer([&](const uint32_t* front) {
+        for (int y = 0; y < DisplayDriver::Height; ++y)
+            for (int x = 0; x < DisplayDriver::Width; ++x)
+                ASSERT_EQ(DisplayDriver::frontColour(front, x, y), pixel(x, y)) << x << "," << y;
+        // 0xFFRRGGBB: the layout Qt paints as is.
+        EXPECT_EQ(front[4 * DisplayDriver::Width + 3], 0xFFFF0000u);
+        EXPECT_EQ(front[0], 0xFF563412u);
     });
     EXPECT_EQ(lcdFrameBuffer(), display->backBuffer());
 }
@@ -175,5 +179,5 @@ TEST_F(DisplayDriverTest, OnlyAChangedFrameCountsAsNew)
     display->present();
     EXPECT_EQ(display->frameSerial(), first + 1);
     display->withFrontBuffer(
-        [](const uint8_t* front) { EXPECT_EQ(front[10 * DisplayDriver::Stride + 30], 0xFF); });
+        [](const uint32_t* front) { EXPECT_EQ(DisplayDriver::frontColour(front, 10, 10), 0xFFu); });
 }

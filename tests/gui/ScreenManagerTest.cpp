@@ -261,10 +261,8 @@ TEST_F(ScreenManagerTest, RedrawClearsInThemeColourZeroAndFlushes)
     manager().pushForm(new ScriptedForm(log), false);
     const uint32_t background = themeColor(ColourBackground) & 0xFFFFFF;
     uint32_t front = 0;
-    display->withFrontBuffer([&](const uint8_t* pixels) {
-        const uint8_t* p = pixels + 470 * DisplayDriver::Stride + 470 * 3;
-        front = p[0] | (p[1] << 8) | (p[2] << 16);
-    });
+    display->withFrontBuffer(
+        [&](const uint32_t* pixels) { front = DisplayDriver::frontColour(pixels, 470, 470); });
     EXPECT_EQ(front, background);
 }
 

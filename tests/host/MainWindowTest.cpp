@@ -1,6 +1,7 @@
 #include "HostTestSupport.h"
 
 #include "gui/Keys.h"
+#include "host/DisplayWidget.h"
 #include "host/HostLoopServices.h"
 #include "host/MainWindow.h"
 #include "host/SxControl.h"
@@ -255,7 +256,7 @@ TEST_F(MainWindowTest, DraggingAStickKeepsTheWindowStill)
     if (!shots.isEmpty())
         window->grab().save(shots + "/window_stick_centred.png");
     const QSize size = window->size();
-    QWidget* display = window->widgets()->graphicsView;
+    QWidget* display = window->displayView();
     const QPoint displayAt = display->mapTo(window.get(), QPoint(0, 0));
     Ui_MainWindow* ui = window->widgets();
     for (QSlider* stick : {ui->chan1Slider, ui->chan2Slider, ui->chan3Slider, ui->chan4Slider}) {

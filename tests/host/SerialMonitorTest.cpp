@@ -86,6 +86,47 @@ TEST_F(SerialMonitorTest, MonitorFollowsTheDriversEnd)
     EXPECT_EQ(monitor.comboBox()->count(), 1);
 }
 
+// Counts the paint events and layout requests of the widgets it watches.
+class RepaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::LayoutRequest)
+            ++events;
+        return QObject::eventFilter(watched, event);
+    }
+    int events = 0;
+};
+
+// The monitor checks the bus every 100 ms; while nothing changed it leaves
+// its widgets alone, open or closed.
+TEST_F(SerialMonitorTest, UnchangedStateRepaintsNothing)
+{
+    startLink();
+    SerialMonitor monitor;
+    monitor.show();
+    for (const bool open : {true, false}) {
+        if (!open) {
+            link->settings()->setPortName(QString());
+            link->tick(20);
+        }
+        monitor.refresh();
+        ASSERT_EQ(monitor.showsOpenPort(), open);
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        RepaintCounter counter;
+        for (QObject* watched : monitor.findChildren<QWidget*>())
+            watched->installEventFilter(&counter);
+        monitor.installEventFilter(&counter);
+        for (int i = 0; i < 5; ++i) {
+            monitor.refresh();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(counter.events, 0) << (open ? "open" : "closed");
+    }
+}
+
 TEST_F(SerialMonitorTest, LooksLikeAStatusBarEntry)
 {
     startLink();

@@ -40,12 +40,10 @@ protected:
     int countFront(uint32_t colour, int x, int y, int w, int h)
     {
         int n = 0;
-        display->withFrontBuffer([&](const uint8_t* front) {
+        display->withFrontBuffer([&](const uint32_t* front) {
             for (int row = y; row < y + h; ++row)
-                for (int column = x; column < x + w; ++column) {
-                    const uint8_t* p = front + (row * DisplayDriver::Width + column) * 3;
-                    n += uint32_t(p[0] | p[1] << 8 | p[2] << 16) == colour;
-                }
+                for (int column = x; column < x + w; ++column)
+                    n += DisplayDriver::frontColour(front, column, row) == colour;
         });
         return n;
     }

@@ -69,10 +69,13 @@ protected:
     std::vector<uint8_t> frontRegion(int x, int y, int w, int h) const
     {
         std::vector<uint8_t> bytes;
-        display->withFrontBuffer([&](const uint8_t* front) {
+        display->withFrontBuffer([&](const uint32_t* front) {
             for (int row = y; row < y + h; ++row) {
-                const uint8_t* p = front + row * DisplayDriver::Stride + x * 3;
-                bytes.insert(bytes.end(), p, p + w * 3);
+                for (int column = x; column < x + w; ++column) {
+                    const uint32_t colour = DisplayDriver::frontColour(front, column, row);
+                    bytes.insert(bytes.end(),
+                                 {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16)});
+                }
             }
         });
         return bytes;
@@ -83,12 +86,10 @@ protected:
     int countColour(uint32_t colour, int x, int y, int w, int h) const
     {
         int n = 0;
-        display->withFrontBuffer([&](const uint8_t* front) {
+        display->withFrontBuffer([&](const uint32_t* front) {
             for (int row = y; row < y + h; ++row) {
-                for (int column = x; column < x + w; ++column) {
-                    const uint8_t* p = front + row * DisplayDriver::Stride + column * 3;
-                    n += uint32_t(p[0] | p[1] << 8 | p[2] << 16) == (colour & 0xFFFFFF);
-                }
+                for (int column = x; column < x + w; ++column)
+                    n += DisplayDriver::frontColour(front, column, row) == (colour & 0xFFFFFF);
             }
         });
         return n;

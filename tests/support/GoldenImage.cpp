@@ -53,10 +53,16 @@ std::string goldenPath(const std::string& name, const char* suffix)
     if (displayDriver == nullptr)
         return ::testing::AssertionFailure() << "no display";
     std::vector<uint8_t> region(size_t(width) * height * 3);
-    displayDriver->withFrontBuffer([&](const uint8_t* front) {
-        for (int row = 0; row < height; ++row)
-            std::copy_n(front + (size_t(y + row) * DisplayDriver::Width + x) * 3, size_t(width) * 3,
-                        region.data() + size_t(row) * width * 3);
+    displayDriver->withFrontBuffer([&](const uint32_t* front) {
+        uint8_t* out = region.data();
+        for (int row = 0; row < height; ++row) {
+            for (int column = 0; column < width; ++column, out += 3) {
+                const uint32_t colour = DisplayDriver::frontColour(front, x + column, y + row);
+                out[0] = colour & 0xFF;
+                out[1] = (colour >> 8) & 0xFF;
+                out[2] = (colour >> 16) & 0xFF;
+            }
+        }
     });
     return matchesGoldenImage(name, region.data(), width, height);
 }

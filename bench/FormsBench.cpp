@@ -1,0 +1,93 @@
+// The firmware's redraw of real screens, as the screen manager does it every
+// 40 ms: clear, header bar, form, and the flush of a frame that changed.
+#include "BenchLimits.h"
+
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
+#include "graphics/LcdBridge.h"
+#include "gui/ColourScheme.h"
+#include "gui/ScreenManager.h"
+#include "mainmenu/HeaderBarForm.h"
+#include "mainmenu/HomeScreenForm.h"
+#include "mainmenu/MainMenuForm.h"
+#include "model/record/Model.h"
+#include "model/system/Config.h"
+#include "platform/FirmwareHeap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// The display, fonts, colours and a running model with default content.
+class Firmware
+{
+public:
+    Firmware()
+    {
+        initFirmwareHeap();
+        Font warmUp(FONT_NORMAL);
+        display = std::make_unique<DisplayDriver>();
+        Model& model = appConfig().model;
+        model.clear(true);
+        model.ensureDefaultContent();
+        model.runtime.runState = Model::RunRunning;
+        applyColourScheme(appConfig().colorScheme);
+        manager = std::make_unique<ScreenManager>();
+    }
+
+    // One redraw of the header bar and the form; the last pixel changes
+    // before the flush, so every frame is a new one.
+    void redraw(Form& form)
+    {
+        lcdClear(themeColor(ColourBackground));
+        Canvas root;
+        drawColor = themeColor(ColourForeground);
+        root.setRect(0, 0, header.formWidth, header.contentHeight);
+        {
+            Canvas bar(&root);
+            header.paintForm(bar);
+        }
+        root.setRect(0, header.contentHeight, DisplayDriver::Width,
+                     DisplayDriver::Height - header.contentHeight);
+        {
+            Canvas screen(&root);
+            form.paintScreen(screen);
+        }
+        display->setPixel(DisplayDriver::Width - 1, DisplayDriver::Height - 1,
+                          0xFF000000u | ++frame_);
+        lcdFlush();
+    }
+
+    std::unique_ptr<DisplayDriver> display;
+    std::unique_ptr<ScreenManager> manager;
+    HeaderBarForm header;
+
+private:
+    uint32_t frame_ = 0;
+};
+
+template <class FormType> void redrawBenchmark(benchmark::State& state)
+{
+    Firmware firmware;
+    FormType form;
+    firmware.redraw(form);
+    bench::timeAgainst(
+        state, "frame_copy", bench::frameCopySeconds(), [] {}, [&] { firmware.redraw(form); });
+}
+
+void BM_RedrawHomeScreen(benchmark::State& state)
+{
+    redrawBenchmark<HomeScreenForm>(state);
+}
+BENCHMARK(BM_RedrawHomeScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_RedrawMainMenu(benchmark::State& state)
+{
+    redrawBenchmark<MainMenuForm>(state);
+}
+BENCHMARK(BM_RedrawMainMenu)->Unit(benchmark::kMicrosecond);
+
+} // namespace
