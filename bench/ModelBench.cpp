@@ -1,16 +1,22 @@
+#include "BenchLimits.h"
+
 #include "model/record/Model.h"
 #include "model/record/SwitchItem.h"
 #include "model/system/Config.h"
+#include "model/tick/ModelTick.h"
 #include "model/tick/OutputProcessing.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr int InputCount = 26;
 constexpr int16_t FirstUserCode = 288;
+constexpr int TickMs = 20;
+constexpr int FullShare = 100;
 
 // Sticks and levers at fixed positions.
 class BenchSources : public SwitchSources
@@ -22,14 +28,22 @@ public:
     }
 };
 
-// A model at the capacities: 24 functions (ids 1..24), 30 free mixes, 10
-// flight modes and 24 servos, each servo on a function output.
-void buildFullModel(Model& model)
+// `share` percent of `capacity`, at least one.
+int partOf(int capacity, int share)
+{
+    return std::max(1, capacity * share / FullShare);
+}
+
+// A model filled to `share` percent of the capacities: of 24 functions (ids
+// from 1), 30 free mixes, 10 flight modes and 24 servos, each servo on a
+// function output.
+void buildModel(Model& model, int share)
 {
     model.modelType = Model::TypeAircraft;
     model.wingType = 6;
     model.motorCount = 2;
-    for (int16_t id = 1; id <= ModelFunction::MaxFunctions; ++id) {
+    const int functions = partOf(ModelFunction::MaxFunctions, share);
+    for (int16_t id = 1; id <= functions; ++id) {
         ModelFunction record(id);
         const uint8_t slot = static_cast<uint8_t>(id % InputCount);
         record.control.assignProportional(slot, static_cast<int16_t>(slot + 1));
@@ -39,21 +53,25 @@ void buildFullModel(Model& model)
     values.intensity = 50;
     values.delayPos = 5;
     values.switchDelayPos = 5;
-    for (int i = 0; i < FreeMix::MaxMixes; ++i) {
-        const int16_t master = static_cast<int16_t>(1 + i % 24);
-        const int16_t slave = static_cast<int16_t>(1 + (i * 7 + 3) % 24);
+    for (int i = 0; i < partOf(FreeMix::MaxMixes, share); ++i) {
+        const int16_t master = static_cast<int16_t>(1 + i % functions);
+        const int16_t slave = static_cast<int16_t>(1 + (i * 7 + 3) % functions);
         model.addMix(master, slave, false, values);
     }
-    while (model.flightModeCount < FlightMode::MaxModes) {
+    while (model.flightModeCount < partOf(FlightMode::MaxModes, share)) {
         FlightMode mode;
         mode.delay = 10;
-        model.addFlightMode(mode);
+        if (model.addFlightMode(mode) != 0)
+            break;
     }
     const int16_t codes[] = {257, 258, 259, 260, 261, 262, 263, 264, 265, 267, 271, 272};
+    const int servos = partOf(ModelServo::MaxServos, share);
     int channel = 0;
-    for (int16_t code : codes)
-        model.servo(channel++)->servoCode = code;
-    for (int16_t code = FirstUserCode; channel < ModelServo::MaxServos; ++code)
+    for (int16_t code : codes) {
+        if (channel < servos)
+            model.servo(channel++)->servoCode = code;
+    }
+    for (int16_t code = FirstUserCode; channel < servos; ++code)
         model.servo(channel++)->servoCode = code;
     model.runtime.runState = Model::RunRunning;
 }
@@ -63,7 +81,7 @@ void BM_OutputStepFullModel(benchmark::State& state)
     BenchSources sources;
     setSwitchSources(&sources);
     auto model = std::make_unique<Model>();
-    buildFullModel(*model);
+    buildModel(*model, FullShare);
     OutputFrame frame;
     model->processOutputs(frame, 20);
     for (auto _ : state) {
@@ -73,5 +91,26 @@ void BM_OutputStepFullModel(benchmark::State& state)
     setSwitchSources(nullptr);
 }
 BENCHMARK(BM_OutputStepFullModel);
+
+// The whole model processing of one 20 ms tick on the running model, filled
+// to 25, 50 and 100 % of the capacities, against a pass of an empty 50 Hz
+// loop and the copy of one display frame.
+void BM_ModelTick(benchmark::State& state)
+{
+    BenchSources sources;
+    setSwitchSources(&sources);
+    Model& model = appConfig().model;
+    model.clear(true);
+    model.ensureDefaultContent(); // a cleared model has no flight mode to add to
+    buildModel(model, int(state.range(0)));
+    runModelProcessing(TickMs);
+    const double total = bench::timeAgainst(
+        state, "empty_tick", bench::emptyTickCpuSeconds(), [] {},
+        [] { runModelProcessing(TickMs); });
+    bench::reportAgainst(state, "frame_copy", bench::frameCopySeconds(), total);
+    model.clear(true);
+    setSwitchSources(nullptr);
+}
+BENCHMARK(BM_ModelTick)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
