@@ -83,15 +83,47 @@ inline void putPixel(uint8_t* p, uint32_t red, uint32_t green, uint32_t blue, ui
     }
 }
 
+// The blend of one colour at a fixed alpha over every value of each channel
+// of the screen: a blended fill of a large area looks its pixels up here.
+struct FillBlend
+{
+    uint8_t channel[DisplayDriver::BytesPerPixel][256];
+
+    FillBlend(const uint32_t colour[DisplayDriver::BytesPerPixel], uint32_t a)
+    {
+        for (int k = 0; k < DisplayDriver::BytesPerPixel; ++k) {
+            for (uint32_t d = 0; d < 256; ++d)
+                channel[k][d] =
+                    uint8_t(DisplayDriver::divideBy255(colour[k] * a + d * (Opaque - a)));
+        }
+    }
+};
+
+// Blended fills of at least this many pixels use a FillBlend table.
+constexpr int FillBlendMinPixels = 1024;
+
 // The rectangle in one colour with alpha a.
 void fillArea(const BlitArea& area, uint32_t rgb, uint32_t a)
 {
     const uint8_t red = rgb & 0xFF;
     const uint8_t green = (rgb >> 8) & 0xFF;
     const uint8_t blue = (rgb >> 16) & 0xFF;
-    area.forEachRun([&](int, int first, int end, uint8_t* p) {
-        for (int c = first; c < end; ++c, p += DisplayDriver::BytesPerPixel)
-            putPixel(p, red, green, blue, a);
+    const int pixels = (area.columnEnd - area.columnBegin) * (area.rowEnd - area.rowBegin);
+    if (a == 0 || a == Opaque || pixels < FillBlendMinPixels) {
+        area.forEachRun([&](int, int first, int end, uint8_t* p) {
+            for (int c = first; c < end; ++c, p += DisplayDriver::BytesPerPixel)
+                putPixel(p, red, green, blue, a);
+        });
+        return;
+    }
+    const uint32_t colour[DisplayDriver::BytesPerPixel] = {red, green, blue};
+    const FillBlend blend(colour, a);
+    area.forEachRun([&blend](int, int first, int end, uint8_t* p) {
+        for (int c = first; c < end; ++c, p += DisplayDriver::BytesPerPixel) {
+            p[0] = blend.channel[0][p[0]];
+            p[1] = blend.channel[1][p[1]];
+            p[2] = blend.channel[2][p[2]];
+        }
     });
 }
 
