@@ -513,7 +513,7 @@ void InputSelectDialog::refreshLiveValues()
         for (uint16_t n = 0; n < rowIds.count(); ++n) {
             const int16_t id = rowIds[n];
             const ModelFunction* function = model->findFunction(id);
-            int32_t v = function ? function->output : 0;
+            int32_t v = function ? model->functionRuntime(*function).output : 0;
             if (id == SwitchItem::BrakeFunctionId)
                 v = model->runtime.brakeValue;
             setLiveValue(row++, roundedPercent(v));
@@ -524,7 +524,7 @@ void InputSelectDialog::refreshLiveValues()
         const ModelEdit read(*model);
         for (; row < childCount(); ++row) {
             const ModelServo* servo = model->servo(row - 1);
-            setLiveValue(row, roundedPercent(servo ? servo->outputValue() : 0));
+            setLiveValue(row, roundedPercent(servo ? model->runtime.servo(*servo).output : 0));
         }
         break;
     }

@@ -368,10 +368,14 @@ public:
     // Removes every function and spec with that id, without the id check.
     void removeFunction(int16_t id);
     // Empties the functions and every flight mode's specs and resets the
-    // servo records.
+    // servo records and the servos' and functions' runtime.
     void clearFunctions();
-    // Sorts every flight mode's specs, the functions and the commands.
+    // Sorts every flight mode's specs, the functions and the commands (their
+    // runtime entries move along).
     void sortLists();
+    // The runtime entry of a function of this model's list.
+    FunctionRuntime& functionRuntime(const ModelFunction& function);
+    const FunctionRuntime& functionRuntime(const ModelFunction& function) const;
     void setTrainerSwitch(const SwitchItem& item);
 
     // --- Flight modes (ModelFlightModes.cpp) ---

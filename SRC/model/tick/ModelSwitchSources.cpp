@@ -141,11 +141,12 @@ int32_t ModelSwitchSources::brakeValue()
 
 bool ModelSwitchSources::functionOutput(int16_t functionId, int32_t* value)
 {
-    const ModelFunction* function = runningModel().findFunction(functionId);
+    Model& model = runningModel();
+    const ModelFunction* function = model.findFunction(functionId);
     if (!function) {
         return false;
     }
-    *value = function->output;
+    *value = model.functionRuntime(*function).output;
     return true;
 }
 
@@ -154,11 +155,12 @@ bool ModelSwitchSources::channelOutput(int channel, int32_t* value)
     if (channel < 0 || channel >= ChannelCount) {
         return false;
     }
-    const ModelServo* servo = runningModel().servo(channel);
+    Model& model = runningModel();
+    const ModelServo* servo = model.servo(channel);
     if (!servo) {
         return false;
     }
-    *value = servo->outputValue();
+    *value = model.runtime.servo(*servo).output;
     return true;
 }
 

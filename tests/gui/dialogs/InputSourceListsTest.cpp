@@ -157,7 +157,7 @@ TEST_F(InputSourceListsTest, ChannelListHonoursThe24ChannelOption)
 {
     ASSERT_EQ(model().servos.count(), 24);
     model().servos[1].servoCode = 258;
-    model().servos[1].output = 1000;
+    model().runtime.servos[1].output = 1000;
     Dialog dialog(nullptr);
     openCategory(dialog, 9);
     EXPECT_EQ(dialog.childCount(), 1 + 16);

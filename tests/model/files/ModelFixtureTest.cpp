@@ -125,6 +125,52 @@ TEST_P(ModelFixtureTest, AClearedModelWritesTheDefaultFile)
     EXPECT_EQ(firstDifference(writeText(*model), writeText(*fresh)), "");
 }
 
+// One runtime value of an item, set away from its default.
+struct RuntimeCase
+{
+    const char* name;
+    void (*set)(ModelRuntime&);
+    int32_t (*get)(const ModelRuntime&);
+};
+
+constexpr int32_t SetValue = 1234;
+
+const RuntimeCase runtimeCases[] = {
+    {"logic switch", [](ModelRuntime& r) { r.logicSwitches[3].output = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.logicSwitches[3].output; }},
+    {"servo", [](ModelRuntime& r) { r.servos[2].preCurveOutput = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.servos[2].preCurveOutput; }},
+    {"servo test", [](ModelRuntime& r) { r.servos[1].startTest(SetValue); },
+     [](const ModelRuntime& r) -> int32_t { return r.servos[1].testCycle; }},
+    {"function", [](ModelRuntime& r) { r.functions[1].linkedOutput = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.functions[1].linkedOutput; }},
+    {"free mix", [](ModelRuntime& r) { r.freeMixes[0].switchFade = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.freeMixes[0].switchFade; }},
+};
+
+TEST_P(ModelFixtureTest, ItemRuntimeIsNeverWrittenAndResetByCopyLoadAndClear)
+{
+    const auto source = loadFixture();
+    const std::string written = writeText(*source);
+    const ModelRuntime defaults;
+    for (const RuntimeCase& c : runtimeCases) {
+        SCOPED_TRACE(c.name);
+        auto model = loadFixture();
+        c.set(model->runtime);
+        ASSERT_NE(c.get(model->runtime), c.get(defaults));
+        EXPECT_EQ(firstDifference(writeText(*model), written), "");
+
+        model->copyFrom(*source);
+        EXPECT_EQ(c.get(model->runtime), c.get(defaults)) << "copy";
+        c.set(model->runtime);
+        EXPECT_EQ(model->load(GetParam(), false), 0);
+        EXPECT_EQ(c.get(model->runtime), c.get(defaults)) << "load";
+        c.set(model->runtime);
+        model->clear(false);
+        EXPECT_EQ(c.get(model->runtime), c.get(defaults)) << "clear";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ModelTypes, ModelFixtureTest,
                          ::testing::Values("full-aero.jsn", "full-heli.jsn", "full-gen.jsn",
                                            "full-multi.jsn"));
