@@ -479,7 +479,7 @@ void InputSelectDialog::refreshLiveValues()
             setLiveValue(row++, imuControlValue(model->accelerometer.mix, n, raw) / PercentScale);
         break;
     case Sequencers:
-        for (const Sequencer& sequencer : model->sequencers)
+        for (const SequencerRuntime& sequencer : model->runtime.sequencers)
             setLiveValue(row++, sequencer.output / PercentScale);
         break;
     case PpmInputs:

@@ -292,6 +292,9 @@ public:
     Sequencer* sequencer(int index);
     // The per-tick step of the 10 sequencers, after the logical switches.
     void updateSequencers(int32_t elapsedMs);
+    // Puts every sequencer's runtime at its rest position (after a load or
+    // a copy).
+    void restSequencers();
 
     // --- Displayed items, servo telemetry and telemetry controls
     // (DisplayedTelemetry.cpp, ServoTelemetry.cpp, TelemetryControl.cpp) ---

@@ -360,6 +360,7 @@ Model& Model::copyFrom(const Model& source)
     newModelFlags = (source.newModelFlags & NewModelWizard) != 0 ? NewModelRunning : 0;
     helicopterSystem = source.helicopterSystem;
     resetRuntime(*this);
+    restSequencers();
     for (LuaControl& control : luaControls) {
         control = LuaControl();
     }

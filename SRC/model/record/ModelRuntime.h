@@ -4,6 +4,7 @@
 #include "model/record/LogicSwitch.h"
 #include "model/record/ModelFunction.h"
 #include "model/record/ModelServo.h"
+#include "model/record/Sequencer.h"
 
 #include <cstdint>
 
@@ -74,4 +75,5 @@ struct ModelRuntime
     ServoRuntime servos[ModelServo::MaxServos];
     FunctionRuntime functions[ModelFunction::MaxFunctions];
     FreeMixRuntime freeMixes[FreeMix::MaxMixes];
+    SequencerRuntime sequencers[Sequencer::Count];
 };

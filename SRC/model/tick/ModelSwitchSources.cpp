@@ -176,7 +176,7 @@ bool ModelSwitchSources::sequencerOutput(int index, int32_t* value)
     if (index < 0 || index >= Sequencer::Count) {
         return false;
     }
-    *value = runningModel().sequencers[index].output;
+    *value = runningModel().runtime.sequencers[index].output;
     return true;
 }
 

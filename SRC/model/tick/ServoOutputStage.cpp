@@ -116,9 +116,9 @@ int32_t servoTravel(const ModelServo& servo, const ServoRuntime& live, int32_t v
 
 void Model::sequencerOverride(int channel, int32_t* value) const
 {
-    for (const Sequencer& sequencer : sequencers) {
-        if (sequencer.overrideChannel == channel + 1) {
-            *value = sequencer.output;
+    for (int i = 0; i < Sequencer::Count; ++i) {
+        if (sequencers[i].overrideChannel == channel + 1) {
+            *value = runtime.sequencers[i].output;
             return;
         }
     }

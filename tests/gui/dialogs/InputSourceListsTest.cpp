@@ -233,7 +233,7 @@ TEST_F(InputSourceListsTest, LiveValuesScaleAndShowTheirBoxes)
 {
     model().runtime.logicSwitches[0].output = 4000;
     model().logicSwitches[0].state |= LogicSwitch::StateEnabled;
-    model().sequencers[2].output = -1999;
+    model().runtime.sequencers[2].output = -1999;
     model().telemetryControls[0].outputValue = 2000;
     model().telemetryControls[0].flags = TelemetryControl::FlagEnabled;
     Dialog dialog(nullptr);

@@ -146,6 +146,10 @@ const RuntimeCase runtimeCases[] = {
      [](const ModelRuntime& r) -> int32_t { return r.functions[1].linkedOutput; }},
     {"free mix", [](ModelRuntime& r) { r.freeMixes[0].switchFade = SetValue; },
      [](const ModelRuntime& r) -> int32_t { return r.freeMixes[0].switchFade; }},
+    {"sequencer", [](ModelRuntime& r) { r.sequencers[4].output = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.sequencers[4].output; }},
+    {"sequencer state", [](ModelRuntime& r) { r.sequencers[0].state = SequencerRuntime::Armed; },
+     [](const ModelRuntime& r) -> int32_t { return r.sequencers[0].state; }},
 };
 
 TEST_P(ModelFixtureTest, ItemRuntimeIsNeverWrittenAndResetByCopyLoadAndClear)
@@ -169,6 +173,25 @@ TEST_P(ModelFixtureTest, ItemRuntimeIsNeverWrittenAndResetByCopyLoadAndClear)
         model->clear(false);
         EXPECT_EQ(c.get(model->runtime), c.get(defaults)) << "clear";
     }
+}
+
+// Load and copy put an asymmetric sequencer with a list B at the end of B.
+TEST_P(ModelFixtureTest, SequencersRestAfterLoadAndCopy)
+{
+    const auto source = loadFixture();
+    auto copy = std::make_unique<Model>();
+    copy->copyFrom(*source);
+    int resting = 0;
+    for (int i = 0; i < Sequencer::Count; ++i) {
+        SCOPED_TRACE(i);
+        const Sequencer& s = source->sequencers[i];
+        const bool atEndOfB = s.hasFlag(Sequencer::FlagAsymmetric) && s.countB > 0;
+        const int32_t rest = atEndOfB ? s.endB() : 0;
+        resting += atEndOfB ? 1 : 0;
+        EXPECT_EQ(source->runtime.sequencers[i].elapsed, rest) << "load";
+        EXPECT_EQ(copy->runtime.sequencers[i].elapsed, rest) << "copy";
+    }
+    EXPECT_GT(resting, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelTypes, ModelFixtureTest,

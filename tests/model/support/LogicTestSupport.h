@@ -38,11 +38,11 @@ public:
     }
     bool sequencerOutput(int index, int32_t* value) override
     {
-        const Sequencer* item = model_.sequencer(index);
-        if (item) {
-            *value = item->output;
+        if (!model_.sequencer(index)) {
+            return false;
         }
-        return item != nullptr;
+        *value = model_.runtime.sequencers[index].output;
+        return true;
     }
 
     int32_t physical[SwitchItem::LastInputSlot + 1] = {};

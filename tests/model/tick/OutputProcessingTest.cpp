@@ -419,7 +419,7 @@ TEST(ModelSwitchSourcesTest, ReadsTheRunningModel)
     installModelSwitchSources();
     Model& running = appConfig().model;
     running.runtime.servos[23].output = 1234;
-    running.sequencers[9].output = -500;
+    running.runtime.sequencers[9].output = -500;
     SwitchSources& sources = switchSources();
     int32_t value = 0;
     EXPECT_TRUE(sources.channelOutput(23, &value));
@@ -434,7 +434,7 @@ TEST(ModelSwitchSourcesTest, ReadsTheRunningModel)
     EXPECT_TRUE(sources.trainerLinkActive());
     setTrainerLinkActive(false);
     running.runtime.servos[23].output = 0;
-    running.sequencers[9].output = 0;
+    running.runtime.sequencers[9].output = 0;
     setSwitchSources(nullptr);
 }
 

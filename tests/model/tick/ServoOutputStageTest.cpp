@@ -135,9 +135,8 @@ TEST_F(ServoOutputStageTest, SpeedLimitsRiseOnly)
 
 TEST_F(ServoOutputStageTest, SequencerOverridesItsChannelBeforeSettings)
 {
-    Sequencer& sequencer = model.sequencers[4];
-    sequencer.overrideChannel = 3;
-    sequencer.output = 5000;
+    model.sequencers[4].overrideChannel = 3;
+    model.runtime.sequencers[4].output = 5000;
     ModelServo& third = *model.servo(2);
     third.flags |= ModelServo::FlagReversed;
     EXPECT_EQ(run(1000, 20, 2), -5000);
