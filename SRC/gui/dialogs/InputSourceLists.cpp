@@ -491,9 +491,9 @@ void InputSelectDialog::refreshLiveValues()
             setLiveValue(row++, model->trimValue(n));
         break;
     case TelemetryControls:
-        for (const TelemetryControl& control : model->telemetryControls)
-            setLiveValue(row++, Model::valueToPercent(control.outputValue),
-                         (control.flags & TelemetryControl::FlagEnabled) != 0);
+        for (uint16_t i = 0; i < model->telemetryControls.count(); ++i)
+            setLiveValue(row++, Model::valueToPercent(model->runtime.telemetryControls[i].output),
+                         (model->telemetryControls[i].flags & TelemetryControl::FlagEnabled) != 0);
         break;
     case VoiceCommands: {
         const int32_t recognised = appConfig().voiceCommands.recognisedCommand;

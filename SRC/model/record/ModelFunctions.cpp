@@ -209,7 +209,7 @@ void Model::sortLists()
         mode.functionSpecs.sort();
     }
     sortWithRuntime(functions, runtime.functions);
-    commands.sort();
+    sortWithRuntime(commands, runtime.commands);
 }
 
 FunctionRuntime& Model::functionRuntime(const ModelFunction& function)

@@ -5,6 +5,8 @@
 #include "model/record/ModelFunction.h"
 #include "model/record/ModelServo.h"
 #include "model/record/Sequencer.h"
+#include "model/record/TelCommand.h"
+#include "model/record/TelemetryControl.h"
 
 #include <cstdint>
 
@@ -76,4 +78,6 @@ struct ModelRuntime
     FunctionRuntime functions[ModelFunction::MaxFunctions];
     FreeMixRuntime freeMixes[FreeMix::MaxMixes];
     SequencerRuntime sequencers[Sequencer::Count];
+    CommandRuntime commands[Command::MaxCommands];
+    TelemetryControlRuntime telemetryControls[TelemetryControl::Count];
 };

@@ -111,11 +111,11 @@ int32_t ModelSwitchSources::lastVoiceCommand()
 
 bool ModelSwitchSources::telemetryControlValue(int index, int32_t* value)
 {
-    auto& list = runningModel().telemetryControls;
-    if (!inList(list, index)) {
+    const Model& model = runningModel();
+    if (!inList(model.telemetryControls, index)) {
         return false;
     }
-    *value = list[static_cast<uint16_t>(index)].outputValue;
+    *value = model.runtime.telemetryControls[index].output;
     return true;
 }
 

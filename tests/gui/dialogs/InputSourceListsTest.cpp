@@ -234,7 +234,7 @@ TEST_F(InputSourceListsTest, LiveValuesScaleAndShowTheirBoxes)
     model().runtime.logicSwitches[0].output = 4000;
     model().logicSwitches[0].state |= LogicSwitch::StateEnabled;
     model().runtime.sequencers[2].output = -1999;
-    model().telemetryControls[0].outputValue = 2000;
+    model().runtime.telemetryControls[0].output = 2000;
     model().telemetryControls[0].flags = TelemetryControl::FlagEnabled;
     Dialog dialog(nullptr);
     struct Case

@@ -148,6 +148,13 @@ const RuntimeCase runtimeCases[] = {
      [](const ModelRuntime& r) -> int32_t { return r.freeMixes[0].switchFade; }},
     {"sequencer", [](ModelRuntime& r) { r.sequencers[4].output = SetValue; },
      [](const ModelRuntime& r) -> int32_t { return r.sequencers[4].output; }},
+    {"command", [](ModelRuntime& r) { r.commands[0].currentValue = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.commands[0].currentValue; }},
+    {"telemetry control", [](ModelRuntime& r) { r.telemetryControls[2].output = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.telemetryControls[2].output; }},
+    {"telemetry control delay",
+     [](ModelRuntime& r) { r.telemetryControls[2].delayTimer = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.telemetryControls[2].delayTimer; }},
     {"sequencer state", [](ModelRuntime& r) { r.sequencers[0].state = SequencerRuntime::Armed; },
      [](const ModelRuntime& r) -> int32_t { return r.sequencers[0].state; }},
 };

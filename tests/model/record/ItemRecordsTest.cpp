@@ -119,7 +119,7 @@ TEST(ItemRecords, ConstructorsGiveTheDefaults)
         {"timer state", timer.state, 0x20},
         {"timer lap count", timer.lapCount, -1},
         {"timer label capacity", timer.label.capacity(), 46},
-        {"command switch latch", command.switchLatch, 1},
+        {"command switch latch", CommandRuntime().switchLatch, 1},
         {"command label capacity", command.label.capacity(), 40},
         {"servo code", servo.servoCode, -1},
         {"servo max negative", servo.maxNegative, -100},

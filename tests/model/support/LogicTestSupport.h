@@ -33,7 +33,7 @@ public:
         if (index < 0 || index >= model_.telemetryControls.count()) {
             return false;
         }
-        *value = model_.telemetryControls[static_cast<uint16_t>(index)].outputValue;
+        *value = model_.runtime.telemetryControls[index].output;
         return true;
     }
     bool sequencerOutput(int index, int32_t* value) override
