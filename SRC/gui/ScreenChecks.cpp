@@ -207,10 +207,9 @@ void ScreenManager::promptPendingCommand()
     {
         const ModelEdit read(model);
         const Command* pending = nullptr;
-        for (const Command& command : model.commands) {
-            if (command.confirmRequest) {
-                pending = &command;
-                break;
+        for (uint16_t i = 0; i < model.commands.count() && !pending; ++i) {
+            if (model.runtime.commands[i].confirmRequest) {
+                pending = &model.commands[i];
             }
         }
         if (!pending) {
@@ -229,11 +228,12 @@ void ScreenManager::promptPendingCommand()
     {
         // The answer is run-time state, not a setting: the file stays as it is.
         const ModelEdit edit(model);
-        for (Command& command : model.commands) {
-            if (command.deviceId == deviceId && command.confirmRequest) {
-                command.confirmRequest = 0;
-                command.armed = apply;
-                command.pending = apply;
+        for (uint16_t i = 0; i < model.commands.count(); ++i) {
+            CommandRuntime& live = model.runtime.commands[i];
+            if (model.commands[i].deviceId == deviceId && live.confirmRequest) {
+                live.confirmRequest = 0;
+                live.armed = apply;
+                live.pending = apply;
                 break;
             }
         }

@@ -107,18 +107,20 @@ protected:
         config().screenshotControl.assign(0, SwitchItem::KindAlwaysOn, !on, false, true, false, 0,
                                           true);
     }
-    // An on/off command whose switch was just turned on and that asks for
-    // a confirmation.
-    static Command confirmingCommand(uint32_t deviceId)
+    // Adds an on/off command whose switch was just turned on and that asks
+    // for a confirmation.
+    static void addConfirmingCommand(uint32_t deviceId)
     {
+        Model& model = appConfig().model;
         Command command;
         command.deviceId = deviceId;
         command.label.assign("Gain");
         command.options = Command::OptionSwitchable | Command::OptionConfirm;
         command.control.assign(0, SwitchItem::KindAlwaysOn, false, false, true, false, 0, true);
-        command.switchLatch = 1;
-        command.confirmRequest = 1;
-        return command;
+        ASSERT_EQ(model.commands.append(command), 0);
+        CommandRuntime& live = model.runtime.commands[model.commands.count() - 1];
+        live.switchLatch = 1;
+        live.confirmRequest = 1;
     }
     bool fileExists(const std::string& name) const
     {
@@ -233,7 +235,7 @@ TEST_F(ScreenChecksTest, PendingCommandAsksOnceAndAppliesTheAnswer)
 {
     constexpr uint32_t DeviceId = 0x2A000001;
     deviceRegistry().addDevice(DeviceId, 0, 0, 0, 0, 0, 0, "Gyro");
-    ASSERT_EQ(appConfig().model.commands.append(confirmingCommand(DeviceId)), 0);
+    addConfirmingCommand(DeviceId);
 
     manager().tick();
     ASSERT_EQ(services.messageTitles.size(), 1u);
@@ -242,7 +244,7 @@ TEST_F(ScreenChecksTest, PendingCommandAsksOnceAndAppliesTheAnswer)
     EXPECT_EQ(services.messageExtras[0], "Gyro");
     EXPECT_EQ(services.messageTimeouts[0], 5000);
     EXPECT_TRUE(services.messageYesNo[0]);
-    const Command& asked = appConfig().model.commands[0];
+    const CommandRuntime& asked = appConfig().model.runtime.commands[0];
     EXPECT_EQ(asked.confirmRequest, 0);
     EXPECT_EQ(asked.armed, 1);
     EXPECT_EQ(asked.pending, 1);
@@ -254,13 +256,13 @@ TEST_F(ScreenChecksTest, PendingCommandAsksOnceAndAppliesTheAnswer)
 
 TEST_F(ScreenChecksTest, PendingCommandRefusedStaysUnsent)
 {
-    ASSERT_EQ(appConfig().model.commands.append(confirmingCommand(0)), 0);
+    addConfirmingCommand(0);
     services.answer = 0;
     manager().tick();
     ASSERT_EQ(services.messageExtras.size(), 1u);
     EXPECT_EQ(services.messageExtras[0], "") << "unknown device: no name";
-    EXPECT_EQ(appConfig().model.commands[0].armed, 0);
-    EXPECT_EQ(appConfig().model.commands[0].pending, 0);
+    EXPECT_EQ(appConfig().model.runtime.commands[0].armed, 0);
+    EXPECT_EQ(appConfig().model.runtime.commands[0].pending, 0);
 }
 
 TEST_F(ScreenChecksTest, WeakAntennaShowsOneNoticeNamingTheReceiver)

@@ -40,7 +40,7 @@ float functionOutput(Model& model, XSimSource source)
     if (!function && source.fallback != 0) {
         function = model.findFunction(source.fallback);
     }
-    return function ? function->output * OutputScale : 0.0f;
+    return function ? model.functionRuntime(*function).output * OutputScale : 0.0f;
 }
 
 void parsePollData(const uint8_t* data, uint8_t length)

@@ -479,7 +479,7 @@ void InputSelectDialog::refreshLiveValues()
             setLiveValue(row++, imuControlValue(model->accelerometer.mix, n, raw) / PercentScale);
         break;
     case Sequencers:
-        for (const Sequencer& sequencer : model->sequencers)
+        for (const SequencerRuntime& sequencer : model->runtime.sequencers)
             setLiveValue(row++, sequencer.output / PercentScale);
         break;
     case PpmInputs:
@@ -491,9 +491,9 @@ void InputSelectDialog::refreshLiveValues()
             setLiveValue(row++, model->trimValue(n));
         break;
     case TelemetryControls:
-        for (const TelemetryControl& control : model->telemetryControls)
-            setLiveValue(row++, Model::valueToPercent(control.outputValue),
-                         (control.flags & TelemetryControl::FlagEnabled) != 0);
+        for (uint16_t i = 0; i < model->telemetryControls.count(); ++i)
+            setLiveValue(row++, Model::valueToPercent(model->runtime.telemetryControls[i].output),
+                         (model->telemetryControls[i].flags & TelemetryControl::FlagEnabled) != 0);
         break;
     case VoiceCommands: {
         const int32_t recognised = appConfig().voiceCommands.recognisedCommand;
@@ -513,7 +513,7 @@ void InputSelectDialog::refreshLiveValues()
         for (uint16_t n = 0; n < rowIds.count(); ++n) {
             const int16_t id = rowIds[n];
             const ModelFunction* function = model->findFunction(id);
-            int32_t v = function ? function->output : 0;
+            int32_t v = function ? model->functionRuntime(*function).output : 0;
             if (id == SwitchItem::BrakeFunctionId)
                 v = model->runtime.brakeValue;
             setLiveValue(row++, roundedPercent(v));
@@ -524,7 +524,7 @@ void InputSelectDialog::refreshLiveValues()
         const ModelEdit read(*model);
         for (; row < childCount(); ++row) {
             const ModelServo* servo = model->servo(row - 1);
-            setLiveValue(row, roundedPercent(servo ? servo->outputValue() : 0));
+            setLiveValue(row, roundedPercent(servo ? model->runtime.servo(*servo).output : 0));
         }
         break;
     }

@@ -201,8 +201,8 @@ void SwashMixForm::paintPicture(const Canvas& canvas)
         const ModelEdit read(*model_);
         const ModelFunction* roll = model_->findFunction(RollFunction);
         const ModelFunction* elevator = model_->findFunction(ElevatorFunction);
-        rollOutput = roll ? roll->output : 0;
-        elevatorOutput = elevator ? elevator->output : 0;
+        rollOutput = roll ? model_->functionRuntime(*roll).output : 0;
+        elevatorOutput = elevator ? model_->functionRuntime(*elevator).output : 0;
         both = roll && elevator;
     }
 

@@ -391,8 +391,9 @@ bool ServoSetupForm::update(int)
     {
         const ModelEdit read(*model_);
         if (const ModelServo* servo = listRecord(model_->servos, index_)) {
-            output = servo->outputValue();
-            input = servo->preCurveValue();
+            const ServoRuntime& live = model_->runtime.servo(*servo);
+            output = live.output;
+            input = live.preCurveOutput;
         }
     }
 

@@ -210,7 +210,7 @@ void ChannelMonitorForm::refresh()
     } else {
         for (int i = 0; i < boxes_.count(); ++i) {
             const ModelServo* servo = model.servo(i);
-            const int32_t v = servo ? servo->outputValue() : 0;
+            const int32_t v = servo ? model.runtime.servo(*servo).output : 0;
             const int32_t shown = mode_ == ModePulseWidth ? outputPulse(v) : outputPercent(v);
             boxes_[static_cast<uint16_t>(i)]->setValue(shown, true);
         }

@@ -133,7 +133,6 @@ int readSequencerJson(Model& model, JsonObject* element)
     }
     Sequencer* item = model.sequencer(*id - 1);
     readFields(SequencerFields, *item, element);
-    item->setRestPosition();
     return 0;
 }
 

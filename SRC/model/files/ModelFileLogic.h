@@ -29,7 +29,6 @@ int writeLogicSwitchesData(JsonDoc& writer, const Model& model);
 // override channel is clamped to the system's channel count; each complete
 // [time, value] pair of "Points" ("PointsB") is inserted into list A (B)
 // with its value clamped to -125..125, pairs the list refuses are dropped.
-// Then the sequencer is put at its rest position.
 int readSequencerJson(Model& model, JsonObject* element);
 
 int writeSequencerJson(JsonDoc& writer, const Sequencer& item, int index);

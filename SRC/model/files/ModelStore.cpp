@@ -241,6 +241,7 @@ int Model::load(const char* text, bool isPath, ModelLoadFailure* failure)
     ensureDefaultContent();
     sortLists();
     telemetryItems.sort();
+    restSequencers();
     if (result != 0) {
         if (failure) {
             *failure = {result, line};

@@ -1,6 +1,7 @@
 #include "model/record/Commands.h"
 
 #include "model/record/Model.h"
+#include "model/record/RuntimeArrays.h"
 #include "model/telemetry/TelCommandRuntime.h"
 
 #include <cstdio>
@@ -166,7 +167,7 @@ int Model::addCommand(const Command& description, int* index)
     if (commands.count() >= Command::MaxCommands || commands.append(added) != 0) {
         return 1;
     }
-    commands.sort();
+    sortWithRuntime(commands, runtime.commands);
     *index = commands.find(added);
     return 0;
 }
@@ -177,6 +178,7 @@ int Model::removeCommand(int index)
         return 4;
     }
     commands.removeAt(static_cast<uint16_t>(index));
+    removeRuntimeEntry(runtime.commands, static_cast<size_t>(index));
     if (runtime.commandState >= commands.count()) {
         runtime.commandState = 0;
     }
@@ -200,11 +202,12 @@ void Model::runCommands(CommandWriter* writer)
     for (int step = 1; step <= count; ++step) {
         const int i = (cursor + step) % count;
         Command& command = commands[static_cast<uint16_t>(i)];
-        telCommandUpdate(command);
-        if (!command.pending) {
+        CommandRuntime& live = runtime.commands[i];
+        telCommandUpdate(command, live);
+        if (!live.pending) {
             continue;
         }
-        const int32_t x = telCommandPercent(command, command.size);
+        const int32_t x = telCommandPercent(command, live, command.size);
         if (chunk.extends(command)) {
             chunk.appendToLastBlock(command, x);
         } else {
@@ -220,7 +223,7 @@ void Model::runCommands(CommandWriter* writer)
         if (command.isOnOff()) {
             chunk.noteOnOff();
         }
-        command.pending = 0;
+        live.pending = 0;
         lastTaken = i;
     }
     if (!chunk.isEmpty() && chunk.write(writer, false)) {

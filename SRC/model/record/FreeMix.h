@@ -6,6 +6,17 @@
 
 class Model;
 
+// The working values of one free mix, kept by the free-mix evaluation
+// (ModelRuntime::freeMixes, parallel to the free-mix list).
+struct FreeMixRuntime
+{
+    int16_t switchFade = 0;
+    int16_t slewedMaster = 0;
+    int16_t slewedMirroredMaster = 0;
+    int16_t mixResult = 0;
+    int16_t mirroredMixResult = 0;
+};
+
 // One free mix of the model: the master function mixed into the slave. Its
 // values per flight mode are FunctionMix records.
 #pragma pack(push, 1)
@@ -22,15 +33,9 @@ struct FreeMix
     int16_t masterId = 0;
     int16_t slaveId = 0;
     uint8_t flags = FlagGlobal | FlagAsymmetricThrottle;
-    // Runtime values of the free-mix evaluation.
-    int16_t switchFade = 0;
-    int16_t slewedMaster = 0;
-    int16_t slewedMirroredMaster = 0;
-    int16_t mixResult = 0;
-    int16_t mirroredMixResult = 0;
 };
 #pragma pack(pop)
-static_assert(sizeof(FreeMix) == 15);
+static_assert(sizeof(FreeMix) == 5);
 
 // The values of one free mix in one flight mode.
 #pragma pack(push, 1)
@@ -50,11 +55,12 @@ struct FunctionMix
     // slews the switch and the master, shapes the master by the curve (and
     // the slave's dual rate with S-DR), scales it by intensity and switch,
     // adds it to the slave's linked values (S-Link) and keeps the results in
-    // `mix`. Nothing happens when the slave function does not exist.
-    void evaluate(int32_t dt, FreeMix& mix, Model& model);
-    // The contribution of `mix` to output position k (0..3) of a slave with
-    // `count` outputs, first side or mirrored side.
-    int32_t outputShare(const FreeMix& mix, int k, int count, bool first) const;
+    // `live`, the mix's runtime. Nothing happens when the slave function does
+    // not exist.
+    void evaluate(int32_t dt, const FreeMix& mix, FreeMixRuntime& live, Model& model);
+    // The contribution of a mix with the results `live` to output position
+    // k (0..3) of a slave with `count` outputs, first side or mirrored side.
+    int32_t outputShare(const FreeMixRuntime& live, int k, int count, bool first) const;
 
     int8_t intensity = 0;
     uint8_t delayPos = 0;

@@ -292,6 +292,9 @@ public:
     Sequencer* sequencer(int index);
     // The per-tick step of the 10 sequencers, after the logical switches.
     void updateSequencers(int32_t elapsedMs);
+    // Puts every sequencer's runtime at its rest position (after a load or
+    // a copy).
+    void restSequencers();
 
     // --- Displayed items, servo telemetry and telemetry controls
     // (DisplayedTelemetry.cpp, ServoTelemetry.cpp, TelemetryControl.cpp) ---
@@ -368,10 +371,14 @@ public:
     // Removes every function and spec with that id, without the id check.
     void removeFunction(int16_t id);
     // Empties the functions and every flight mode's specs and resets the
-    // servo records.
+    // servo records and the servos' and functions' runtime.
     void clearFunctions();
-    // Sorts every flight mode's specs, the functions and the commands.
+    // Sorts every flight mode's specs, the functions and the commands (their
+    // runtime entries move along).
     void sortLists();
+    // The runtime entry of a function of this model's list.
+    FunctionRuntime& functionRuntime(const ModelFunction& function);
+    const FunctionRuntime& functionRuntime(const ModelFunction& function) const;
     void setTrainerSwitch(const SwitchItem& item);
 
     // --- Flight modes (ModelFlightModes.cpp) ---
@@ -413,8 +420,8 @@ public:
     // SwashMixer.cpp). Each output routine takes the function F at list
     // index `index`, the servo assigned to one of F's outputs, the active
     // flight mode, the elapsed ms, the flight-mode delay and the
-    // flight-mode-change flag; it sets the servo's offset sum, trim sum and
-    // trim mode and answers ModelServo::computeOutput's result ---
+    // flight-mode-change flag; it sets the offset sum, trim sum and trim mode
+    // of the servo's runtime and answers ModelServo::computeOutput's result ---
     // Outputs of function `id` for the model's type, wing and tail.
     int outputCount(int16_t id) const;
     // The same, 0 for ids outside 1..42.
@@ -505,7 +512,8 @@ public:
     // --- Function value stage (FunctionValueStage.cpp) ---
     // The function's output for input `input` this tick; `index` is its
     // list position, also that of its FunctionSpec in the active flight
-    // mode. Keeps the slews, mirrored value, link history and autotrim.
+    // mode. Keeps the slews, mirrored value and link history in the
+    // function's runtime entry, and runs the autotrim.
     int16_t functionValue(ModelFunction& function, int index, int32_t input, int32_t dt);
     // slewToward() while the active flight mode is the previous one; the
     // target itself in a flight-mode change tick.
@@ -519,7 +527,7 @@ public:
     // Function values, model-type specials, free mixes and servo outputs of
     // one tick of `dt` ms; two passes in the tick of a flight-mode change.
     // `out` is scratch: afterwards one value per servo (in student mode the
-    // student channels). Results stay in the functions and servos.
+    // student channels). Results stay in the functions' and servos' runtime.
     void processOutputs(OutputFrame& out, int32_t dt);
     // The servo loop: every servo through the output routine of its
     // function; appends one output per servo to `out`.

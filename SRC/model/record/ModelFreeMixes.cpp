@@ -1,4 +1,5 @@
 #include "model/record/Model.h"
+#include "model/record/RuntimeArrays.h"
 
 #include <algorithm>
 
@@ -19,7 +20,9 @@ void takeBackNewestMix(Model& model, int modesDone)
         MixValueList& values = model.flightModes[f].mixValues;
         values.removeAt(static_cast<uint16_t>(values.count() - 1));
     }
-    model.freeMixes.removeAt(static_cast<uint16_t>(model.freeMixes.count() - 1));
+    const uint16_t newest = static_cast<uint16_t>(model.freeMixes.count() - 1);
+    model.freeMixes.removeAt(newest);
+    removeRuntimeEntry(model.runtime.freeMixes, newest);
 }
 
 // Gives the just appended definition its values in every flight mode in use:
@@ -81,6 +84,8 @@ int Model::duplicateMix(int index)
         return 1;
     }
     const uint16_t position = static_cast<uint16_t>(index);
+    // The copy goes on from where the original is.
+    runtime.freeMixes[freeMixes.count() - 1] = runtime.freeMixes[position];
     return appendValuesToFlightModes(
         *this, [position](const MixValueList& list) { return list[position]; });
 }
@@ -91,7 +96,9 @@ void Model::deleteMix(int index)
         return;
     }
     const uint16_t position = static_cast<uint16_t>(index);
-    freeMixes.removeAt(position);
+    if (freeMixes.removeAt(position) == 0) {
+        removeRuntimeEntry(runtime.freeMixes, position);
+    }
     for (FlightMode& mode : flightModes) {
         mode.mixValues.removeAt(position);
     }

@@ -62,6 +62,21 @@ constexpr uint16_t functionSortKey(int16_t id)
         id >= FunctionId::FirstUser && id <= FunctionId::LastUser ? id + userKeyOffset : id);
 }
 
+// The working values of one function, kept by the function value stage
+// (ModelRuntime::functions, parallel to the function list).
+struct FunctionRuntime
+{
+    int16_t percentOutput = 0;
+    int16_t slewedInput = 0;
+    int16_t slewedMirroredInput = 0;
+    int16_t output = 0;
+    int16_t mirroredOutput = 0;
+    int32_t linkedOutput = 0;
+    int32_t linkedMirroredOutput = 0;
+    int32_t previousLinkedOutput = 0;
+    int32_t previousLinkedMirroredOutput = 0;
+};
+
 // One function of the model: its control, trim control and range, trainer
 // settings and label; the rates and curves live per flight mode. Holds a
 // String, so it keeps natural alignment.
@@ -99,16 +114,6 @@ public:
     // "Mix"), 0 (2), share only (3, "Replace"); the share is
     // trainerValue * channelValue / 100, modes 1 and 3 limited to +-4000.
     int32_t trainerInput(int32_t channelValue);
-    // Runtime values of the function value stage.
-    int16_t percentOutput = 0;
-    int16_t slewedInput = 0;
-    int16_t slewedMirroredInput = 0;
-    int16_t output = 0;
-    int16_t mirroredOutput = 0;
-    int32_t linkedOutput = 0;
-    int32_t linkedMirroredOutput = 0;
-    int32_t previousLinkedOutput = 0;
-    int32_t previousLinkedMirroredOutput = 0;
 };
 
 // Function lists are ordered by functionSortKey(); find() takes a sort key.

@@ -1,5 +1,9 @@
 #include "model/record/Model.h"
+#include "model/record/RuntimeArrays.h"
 #include "model/system/Config.h"
+
+#include <cassert>
+#include <cstddef>
 
 namespace {
 
@@ -181,6 +185,7 @@ void Model::removeFunction(int16_t id)
     for (uint16_t i = functions.count(); i-- > 0;) {
         if (functions[i].id == id) {
             functions.removeAt(i);
+            removeRuntimeEntry(runtime.functions, i);
         }
     }
 }
@@ -191,9 +196,11 @@ void Model::clearFunctions()
         mode.functionSpecs.clear();
     }
     functions.clear();
+    resetRuntimeEntries(runtime.functions);
     for (ModelServo& servo : servos) {
         servo.reset();
     }
+    resetRuntimeEntries(runtime.servos);
 }
 
 void Model::sortLists()
@@ -201,8 +208,22 @@ void Model::sortLists()
     for (FlightMode& mode : flightModes) {
         mode.functionSpecs.sort();
     }
-    functions.sort();
-    commands.sort();
+    sortWithRuntime(functions, runtime.functions);
+    sortWithRuntime(commands, runtime.commands);
+}
+
+FunctionRuntime& Model::functionRuntime(const ModelFunction& function)
+{
+    const ptrdiff_t index = &function - functions.begin();
+    assert(index >= 0 && index < functions.count());
+    return runtime.functions[index];
+}
+
+const FunctionRuntime& Model::functionRuntime(const ModelFunction& function) const
+{
+    const ptrdiff_t index = &function - functions.begin();
+    assert(index >= 0 && index < functions.count());
+    return runtime.functions[index];
 }
 
 void Model::setTrainerSwitch(const SwitchItem& item)

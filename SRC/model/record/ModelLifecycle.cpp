@@ -151,16 +151,6 @@ void copyLuaProps(Model& to, const Model& from)
     }
 }
 
-void resetCommandRuntime(Command& command)
-{
-    command.currentValue = 0;
-    command.intervalCounter = 0;
-    command.confirmRequest = 0;
-    command.armed = 0;
-    command.pending = 0;
-    command.switchLatch = 1;
-}
-
 // A model made by the new-model wizard gets fresh switch thresholds, the
 // system's control types for Sk and Sl, the radio modes of its channel
 // options and trims that follow the sticks.
@@ -360,6 +350,7 @@ Model& Model::copyFrom(const Model& source)
     newModelFlags = (source.newModelFlags & NewModelWizard) != 0 ? NewModelRunning : 0;
     helicopterSystem = source.helicopterSystem;
     resetRuntime(*this);
+    restSequencers();
     for (LuaControl& control : luaControls) {
         control = LuaControl();
     }
@@ -376,9 +367,6 @@ Model& Model::copyFrom(const Model& source)
     copyList(timers, source.timers);
     copyList(alarms, source.alarms);
     copyList(commands, source.commands);
-    for (Command& command : commands) {
-        resetCommandRuntime(command);
-    }
     flightModeCount = source.flightModeCount;
     for (int i = 0; i < flightModeCount && i < FlightMode::MaxModes; ++i) {
         flightModes[i] = source.flightModes[i];

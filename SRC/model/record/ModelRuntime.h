@@ -1,6 +1,12 @@
 #pragma once
 
+#include "model/record/FreeMix.h"
 #include "model/record/LogicSwitch.h"
+#include "model/record/ModelFunction.h"
+#include "model/record/ModelServo.h"
+#include "model/record/Sequencer.h"
+#include "model/record/TelCommand.h"
+#include "model/record/TelemetryControl.h"
 
 #include <cstdint>
 
@@ -64,5 +70,14 @@ struct ModelRuntime
     uint8_t terminalAlarmAge = 0;
 
     // --- Per item, parallel to the record's lists ---
+    ServoRuntime& servo(const ModelServo& record) { return servos[record.channel]; }
+    const ServoRuntime& servo(const ModelServo& record) const { return servos[record.channel]; }
+
     LogicSwitchRuntime logicSwitches[LogicSwitch::Count];
+    ServoRuntime servos[ModelServo::MaxServos];
+    FunctionRuntime functions[ModelFunction::MaxFunctions];
+    FreeMixRuntime freeMixes[FreeMix::MaxMixes];
+    SequencerRuntime sequencers[Sequencer::Count];
+    CommandRuntime commands[Command::MaxCommands];
+    TelemetryControlRuntime telemetryControls[TelemetryControl::Count];
 };

@@ -44,18 +44,18 @@ void ModelServo::reset()
     channel = position;
 }
 
-void ModelServo::startTest(int16_t cycle)
+void ServoRuntime::startTest(int16_t cycle)
 {
     testCycle = cycle;
     testPosition = 0;
-    flags |= FlagTestUpwards | FlagTestRunning;
+    testFlags |= TestUpwards | TestRunning;
 }
 
-void ModelServo::stopTest()
+void ServoRuntime::stopTest()
 {
     testCycle = 0;
     testPosition = 0;
-    flags = static_cast<uint8_t>((flags & ~FlagTestRunning) | FlagTestUpwards);
+    testFlags = TestUpwards;
 }
 
 int16_t sourceFunctionId(int32_t code)

@@ -135,12 +135,12 @@ int32_t Sequencer::endB() const
     return endOf({countB, timesB, valuesB});
 }
 
-int16_t Sequencer::outputValue() const
+int16_t Sequencer::outputValue(const SequencerRuntime& live) const
 {
-    if (hasFlag(FlagAsymmetric) && !hasFlag(FlagForward)) {
-        return interpolate({countB, timesB, valuesB}, elapsed);
+    if (hasFlag(FlagAsymmetric) && !live.has(SequencerRuntime::Forward)) {
+        return interpolate({countB, timesB, valuesB}, live.elapsed);
     }
-    return interpolate({countA, timesA, valuesA}, elapsed);
+    return interpolate({countA, timesA, valuesA}, live.elapsed);
 }
 
 int Sequencer::nearestPointIndex(int32_t time) const
@@ -158,10 +158,10 @@ void Sequencer::setFlag(uint8_t flag, bool on)
     flags = static_cast<uint8_t>(on ? (flags | flag) : (flags & ~flag));
 }
 
-void Sequencer::setRestPosition()
+void Sequencer::setRestPosition(SequencerRuntime& live) const
 {
     if (hasFlag(FlagAsymmetric) && countB > 0) {
-        elapsed = endB();
-        setFlag(FlagForward | FlagMoving, false);
+        live.elapsed = endB();
+        live.set(SequencerRuntime::Forward | SequencerRuntime::Moving, false);
     }
 }

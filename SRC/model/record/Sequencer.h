@@ -5,6 +5,28 @@
 
 #include <cstdint>
 
+// The working values of one sequencer, kept by the run step
+// (ModelRuntime::sequencers, parallel to Model::sequencers).
+struct SequencerRuntime
+{
+    enum State : uint8_t
+    {
+        Forward = 0x01, // list A is playing, else the return
+        Moving = 0x02,  // a run is in progress
+        Armed = 0x04,   // the switch came on (or a cycle turned) while at rest
+    };
+
+    bool has(uint8_t bit) const { return (state & bit) != 0; }
+    void set(uint8_t bit, bool on)
+    {
+        state = static_cast<uint8_t>(on ? (state | bit) : (state & ~bit));
+    }
+
+    uint8_t state = 0;
+    int32_t elapsed = 0; // ms
+    int16_t output = 0;  // control units
+};
+
 // One sequencer: plays a timed list of (time, value) points while its switch
 // is on and plays it back (or a second list) when the switch goes off. Holds
 // a String, so it keeps natural alignment.
@@ -23,9 +45,6 @@ public:
         FlagAsymmetric = 0x01,
         FlagCycle = 0x02,
         FlagFinish = 0x04,
-        FlagForward = 0x08, // runtime
-        FlagMoving = 0x10,  // runtime
-        FlagArmed = 0x40,   // runtime
     };
 
     // Inserts a point into list A (B) keeping the times increasing; ignored
@@ -36,10 +55,10 @@ public:
     void removePoint(int index);
     void removePointB(int index);
 
-    // The output at `elapsed` on the active list (B while an asymmetric
+    // The output at `live.elapsed` on the active list (B while an asymmetric
     // sequencer returns, else A), interpolated between the implicit point
     // (0 ms, 0 %) and the list's points: control units, up to +-5000.
-    int16_t outputValue() const;
+    int16_t outputValue(const SequencerRuntime& live) const;
 
     // Index of the point of list A (B) whose time (tenths of a second) is
     // nearest to `time`, the first of equal distances; -1 for an empty list.
@@ -47,13 +66,14 @@ public:
     int nearestPointIndexSecond(int32_t time) const;
 
     // One tick with `elapsedMs` since the last: follows the switch through
-    // the forward run and the return (see the flags), updates elapsed and
-    // output. An unassigned switch holds the sequencer at 0.
-    void run(int32_t elapsedMs);
+    // the forward run and the return (see SequencerRuntime::State), updates
+    // the elapsed time and output of `live`. An unassigned switch holds the
+    // sequencer at 0.
+    void run(int32_t elapsedMs, SequencerRuntime& live);
 
-    // After loading: an asymmetric sequencer with points in list B rests at
-    // the end of list B, so that its first output is B's last value.
-    void setRestPosition();
+    // After a load or a copy: an asymmetric sequencer with points in list B
+    // rests at the end of list B, so that its first output is B's last value.
+    void setRestPosition(SequencerRuntime& live) const;
 
     bool hasFlag(uint8_t flag) const { return (flags & flag) != 0; }
     void setFlag(uint8_t flag, bool on);
@@ -71,17 +91,4 @@ public:
     uint8_t countB = 0;
     uint16_t timesB[MaxPoints] = {};
     int8_t valuesB[MaxPoints] = {};
-    int32_t elapsed = 0; // runtime, ms
-    int16_t output = 0;  // runtime
-
-private:
-    void runListA(int32_t elapsedMs, bool on, bool cycling);
-    void runListABackward(int32_t elapsedMs, bool on, bool cycling);
-    void runListB(int32_t elapsedMs, bool on, bool cycling);
-    void stop();
-    void turn(bool cycling);
-    void rearm(bool cycling);
-    // Moves elapsed toward `end` and updates the output; true when the end
-    // was reached this tick (the movement then stops).
-    bool advanceToward(int32_t end, int32_t elapsedMs);
 };

@@ -6,6 +6,18 @@
 
 #include <cstdint>
 
+// The working values of one command, kept by the command runtime
+// (ModelRuntime::commands, parallel to Model::commands).
+struct CommandRuntime
+{
+    int16_t currentValue = 0;
+    uint8_t intervalCounter = 0;
+    uint8_t confirmRequest = 0;
+    uint8_t armed = 0;
+    uint8_t pending = 0;
+    uint8_t switchLatch = 1;
+};
+
 // One telemetry command: sends a value to a parameter of a device on the
 // bus. Holds a String, so it keeps natural alignment.
 class Command
@@ -37,14 +49,8 @@ public:
     FixedString<40> label;
     uint8_t inputType = InputControl;
     SwitchItem control{false, false};
-    int8_t constant = 0;         // percent
-    uint8_t channel = 0;         // 1-based, 0 = none
-    int16_t currentValue = 0;    // runtime
-    uint8_t intervalCounter = 0; // runtime
-    uint8_t confirmRequest = 0;  // runtime
-    uint8_t armed = 0;           // runtime
-    uint8_t pending = 0;         // runtime
-    uint8_t switchLatch = 1;     // runtime
+    int8_t constant = 0; // percent
+    uint8_t channel = 0; // 1-based, 0 = none
 
     static constexpr int MaxChannel = 24;
 

@@ -31,12 +31,19 @@ struct TelemetryTwoState
     static constexpr int32_t MaxCompareMode = 2;
 
     uint8_t delay;       // tenths of a second, 0..250
-    int16_t delayTimer;  // ms
     int32_t compareMode; // 0..2
     int32_t threshold;
     int32_t hysteresis;
 };
 #pragma pack(pop)
+
+// The working values of one telemetry control, kept by its tick
+// (ModelRuntime::telemetryControls, parallel to Model::telemetryControls).
+struct TelemetryControlRuntime
+{
+    int16_t output = 0;     // -4000..4000
+    int16_t delayTimer = 0; // ms the two-state output has been on
+};
 
 // One of the 16 telemetry controls: turns a sensor value into a control
 // value. Holds a String, so it keeps natural alignment.
@@ -62,7 +69,6 @@ public:
     FixedString<31> label;
     SwitchItem enableSwitch{false, false};
     int8_t defaultValue = 0; // percent
-    int16_t outputValue = 0;
     uint8_t flags = 0;
     // The larger member first, so that {} clears every byte.
     union {

@@ -11,54 +11,54 @@ bool isProportional(const Command& command)
 }
 
 // Advances the interval counter; true on an interval tick.
-bool intervalTick(Command& command)
+bool intervalTick(const Command& command, CommandRuntime& live)
 {
     if (command.interval == 0) {
-        command.intervalCounter = 0;
+        live.intervalCounter = 0;
         return false;
     }
-    if (command.intervalCounter + 1 >= command.interval) {
-        command.intervalCounter = 0;
+    if (live.intervalCounter + 1 >= command.interval) {
+        live.intervalCounter = 0;
         return true;
     }
-    ++command.intervalCounter;
+    ++live.intervalCounter;
     return false;
 }
 
-void fire(Command& command, bool onInterval)
+void fire(const Command& command, CommandRuntime& live, bool onInterval)
 {
-    command.currentValue = static_cast<int16_t>(command.value);
+    live.currentValue = static_cast<int16_t>(command.value);
     if (onInterval)
-        command.pending = 1;
+        live.pending = 1;
     if (command.interval == 0) {
-        command.armed = 0;
-        command.pending = 1;
+        live.armed = 0;
+        live.pending = 1;
     }
 }
 
-void updateSwitchCommand(Command& command, bool onInterval)
+void updateSwitchCommand(Command& command, CommandRuntime& live, bool onInterval)
 {
     const int16_t v = command.control.value();
     if (v <= 0) {
-        command.switchLatch = 0;
-        if (command.armed) {
-            fire(command, onInterval);
-            command.armed = 0;
+        live.switchLatch = 0;
+        if (live.armed) {
+            fire(command, live, onInterval);
+            live.armed = 0;
         }
         return;
     }
-    if (!command.switchLatch) {
-        command.switchLatch = 1;
+    if (!live.switchLatch) {
+        live.switchLatch = 1;
         if (command.options & Command::OptionConfirm) {
-            command.confirmRequest = 1;
+            live.confirmRequest = 1;
         } else {
-            command.armed = 1;
-            command.pending = 1;
+            live.armed = 1;
+            live.pending = 1;
         }
         return;
     }
-    if (command.armed)
-        fire(command, onInterval);
+    if (live.armed)
+        fire(command, live, onInterval);
 }
 
 int16_t servoOutput(uint8_t channel)
@@ -71,45 +71,45 @@ int16_t servoOutput(uint8_t channel)
 
 } // namespace
 
-void telCommandUpdate(Command& command)
+void telCommandUpdate(Command& command, CommandRuntime& live)
 {
     if (!(command.options & Command::OptionSwitchable) ||
         (command.inputType != Command::InputControl && !isProportional(command))) {
-        command.currentValue = 0;
-        command.confirmRequest = 0;
+        live.currentValue = 0;
+        live.confirmRequest = 0;
         return;
     }
-    const bool onInterval = intervalTick(command);
+    const bool onInterval = intervalTick(command, live);
     switch (command.inputType) {
     case Command::InputConstant:
-        command.confirmRequest = 0;
-        command.currentValue = static_cast<int16_t>(command.constant * UnitsPerPercent);
+        live.confirmRequest = 0;
+        live.currentValue = static_cast<int16_t>(command.constant * UnitsPerPercent);
         break;
     case Command::InputChannel:
-        command.confirmRequest = 0;
-        command.currentValue = servoOutput(command.channel);
+        live.confirmRequest = 0;
+        live.currentValue = servoOutput(command.channel);
         break;
     case Command::InputControl:
         if (!isProportional(command)) {
-            updateSwitchCommand(command, onInterval);
+            updateSwitchCommand(command, live, onInterval);
             return;
         }
-        command.currentValue = command.control.value();
+        live.currentValue = command.control.value();
         break;
     default:
-        command.confirmRequest = 0;
-        command.currentValue = 0;
+        live.confirmRequest = 0;
+        live.currentValue = 0;
         return;
     }
     if (onInterval)
-        command.pending = 1;
+        live.pending = 1;
 }
 
-int32_t telCommandPercent(const Command& command, int size)
+int32_t telCommandPercent(const Command& command, const CommandRuntime& live, int size)
 {
     if (size > 1 || (command.inputType == Command::InputControl && !isProportional(command)))
-        return command.currentValue;
-    const int32_t percent = command.currentValue / UnitsPerPercent;
+        return live.currentValue;
+    const int32_t percent = live.currentValue / UnitsPerPercent;
     if (percent > PercentLimit)
         return PercentLimit;
     if (percent < -PercentLimit)
@@ -117,9 +117,9 @@ int32_t telCommandPercent(const Command& command, int size)
     return percent;
 }
 
-int16_t telCommandValue(Command& command)
+int16_t telCommandValue(Command& command, const CommandRuntime& live)
 {
     if (command.inputType != Command::InputControl)
-        return command.currentValue;
+        return live.currentValue;
     return command.control.value();
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Runtime of the telemetry commands: the per-tick state machine whose
-// `pending` flag tells the command sender to send `currentValue`.
+// `pending` flag (CommandRuntime) tells the command sender to send
+// `currentValue`.
 // A channel input reads the servo output through switchSources().
 
 // One tick: input types 0 (control), 1 (servo channel), 2 (constant); any
@@ -13,14 +14,15 @@
 // constant inputs of an on/off command, give 0 and drop a confirmation
 // request. With an interval n > 0 every n-th tick is an interval tick.
 // An on/off command arms on the control's rising edge (or asks for
-// confirmation) and sends `value` while armed.
-void telCommandUpdate(Command& command);
+// confirmation) and sends `value` while armed. Reads the command, writes
+// `live`.
+void telCommandUpdate(Command& command, CommandRuntime& live);
 
 // The number to send in a field of `size` bytes: `currentValue` for sizes
 // above 1 and for on/off commands on a control, else percent (value / 40)
 // limited to -125..125.
-int32_t telCommandPercent(const Command& command, int size);
+int32_t telCommandPercent(const Command& command, const CommandRuntime& live, int size);
 
 // The value shown for the command: the control's live value for input type 0,
 // else `currentValue`.
-int16_t telCommandValue(Command& command);
+int16_t telCommandValue(Command& command, const CommandRuntime& live);

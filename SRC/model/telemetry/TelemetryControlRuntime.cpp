@@ -72,8 +72,8 @@ int16_t toControlValue(float v)
     return std::isnan(v) ? 0 : static_cast<int16_t>(v);
 }
 
-void updateProportional(TelemetryControl& item, const SensorReading& reading, bool active,
-                        float scale)
+void updateProportional(const TelemetryControl& item, TelemetryControlRuntime& live,
+                        const SensorReading& reading, bool active, float scale)
 {
     const TelemetryProportional& p = item.data.proportional;
     float target = static_cast<float>(item.defaultValue * UnitsPerPercent);
@@ -89,9 +89,9 @@ void updateProportional(TelemetryControl& item, const SensorReading& reading, bo
     }
     const int smoothing = p.smoothing > MaxSmoothing ? MaxSmoothing : p.smoothing;
     const float k = 2.0f * smoothing / 21.0f;
-    item.outputValue = toControlValue((1.0f - k) * target + k * item.outputValue);
-    if (!active && std::fabs(item.outputValue - target) < 3.0f)
-        item.outputValue = toControlValue(target);
+    live.output = toControlValue((1.0f - k) * target + k * live.output);
+    if (!active && std::fabs(live.output - target) < 3.0f)
+        live.output = toControlValue(target);
 }
 
 // 1 on, 0 off, -1 unchanged.
@@ -109,37 +109,37 @@ int switchCondition(const TelemetryTwoState& s, float d, float scale)
     }
 }
 
-void updateTwoState(TelemetryControl& item, const SensorReading& reading, float scale,
-                    int32_t elapsedMs)
+void updateTwoState(const TelemetryControl& item, TelemetryControlRuntime& live,
+                    const SensorReading& reading, float scale, int32_t elapsedMs)
 {
-    TelemetryTwoState& s = item.data.twoState;
+    const TelemetryTwoState& s = item.data.twoState;
     if (!reading.valid) {
-        item.outputValue = static_cast<int16_t>(item.defaultValue * UnitsPerPercent);
-        s.delayTimer = 0;
+        live.output = static_cast<int16_t>(item.defaultValue * UnitsPerPercent);
+        live.delayTimer = 0;
         return;
     }
     const int condition = switchCondition(s, reading.value, scale);
-    if (condition == 1 && item.outputValue != 4000) {
-        item.outputValue = 4000;
-        s.delayTimer = 0;
+    if (condition == 1 && live.output != 4000) {
+        live.output = 4000;
+        live.delayTimer = 0;
         return;
     }
     const int32_t limit = s.delay * MsPerDelayUnit;
-    if (s.delayTimer < limit) {
-        const int32_t grown = s.delayTimer + (elapsedMs > 0 ? elapsedMs : 0);
-        s.delayTimer = static_cast<int16_t>(grown > INT16_MAX ? INT16_MAX : grown);
+    if (live.delayTimer < limit) {
+        const int32_t grown = live.delayTimer + (elapsedMs > 0 ? elapsedMs : 0);
+        live.delayTimer = static_cast<int16_t>(grown > INT16_MAX ? INT16_MAX : grown);
     }
-    if (condition == 0 && s.delayTimer >= limit)
-        item.outputValue = -4000;
+    if (condition == 0 && live.delayTimer >= limit)
+        live.output = -4000;
 }
 
 } // namespace
 
-void telemetryControlValue(TelemetryControl& item, TelemetryControlInputs& inputs,
-                           int32_t elapsedMs)
+void telemetryControlValue(TelemetryControl& item, TelemetryControlRuntime& live,
+                           TelemetryControlInputs& inputs, int32_t elapsedMs)
 {
     if (!(item.flags & TelemetryControl::FlagEnabled)) {
-        item.outputValue = 0;
+        live.output = 0;
         return;
     }
     const bool active = !item.enableSwitch.isAssigned() || item.enableSwitch.value() > 0;
@@ -148,7 +148,7 @@ void telemetryControlValue(TelemetryControl& item, TelemetryControlInputs& input
     for (int i = 0; i < item.decimals; ++i)
         scale *= 10.0f;
     if (item.flags & TelemetryControl::FlagProportional)
-        updateProportional(item, reading, active, scale);
+        updateProportional(item, live, reading, active, scale);
     else
-        updateTwoState(item, reading, scale, elapsedMs);
+        updateTwoState(item, live, reading, scale, elapsedMs);
 }

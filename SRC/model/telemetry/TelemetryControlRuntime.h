@@ -34,10 +34,10 @@ enum ReceiverParam : uint8_t
     ReceiverParamQuality = 12,
 };
 
-// One tick of one telemetry control: sets `outputValue` (-4000..4000) from
+// One tick of one telemetry control: sets `live.output` (-4000..4000) from
 // its sensor, proportionally (with smoothing) or as a two-state switch (with
 // hysteresis and a minimum on-time of `delay` tenths of a second). An item
 // whose enable switch is off, or whose sensor has no value, moves to its
 // default; a disabled item gives 0.
-void telemetryControlValue(TelemetryControl& item, TelemetryControlInputs& inputs,
-                           int32_t elapsedMs);
+void telemetryControlValue(TelemetryControl& item, TelemetryControlRuntime& live,
+                           TelemetryControlInputs& inputs, int32_t elapsedMs);

@@ -43,9 +43,10 @@ MasterPair masterValues(const FunctionMix& values, const FreeMix& mix, Model& mo
     }
     const MixLink link = masterLink(values);
     const int64_t sign = link == MixLinkSubtract ? -1 : 1;
-    pair.first = sign * (link == MixLinkNone ? master->output : master->previousLinkedOutput);
-    pair.mirrored = sign * (link == MixLinkNone ? master->mirroredOutput
-                                                : master->previousLinkedMirroredOutput);
+    const FunctionRuntime& masterLive = model.functionRuntime(*master);
+    pair.first = sign * (link == MixLinkNone ? masterLive.output : masterLive.previousLinkedOutput);
+    pair.mirrored = sign * (link == MixLinkNone ? masterLive.mirroredOutput
+                                                : masterLive.previousLinkedMirroredOutput);
 
     const bool withTrim = hasOption(values, FunctionMix::OptionMasterTrim);
     const int64_t trimControl = withTrim ? master->trimControlValue() : 0;
@@ -90,7 +91,7 @@ MixLink slaveLink(const FunctionMix& values)
     return static_cast<MixLink>((values.options & FunctionMix::OptionSlaveLinkMask) >> 3);
 }
 
-void FunctionMix::evaluate(int32_t dt, FreeMix& mix, Model& model)
+void FunctionMix::evaluate(int32_t dt, const FreeMix& mix, FreeMixRuntime& live, Model& model)
 {
     ModelFunction* master = model.findFunction(mix.masterId);
     const int slaveIndex = model.functionIndex(mix.slaveId);
@@ -106,19 +107,19 @@ void FunctionMix::evaluate(int32_t dt, FreeMix& mix, Model& model)
             switchValue = std::max<int32_t>(0, switchValue);
         }
     }
-    mix.switchFade = saturate16(
-        model.slewValue(switchValue, mix.switchFade, switchDelayPos, switchDelayNeg, dt));
+    live.switchFade = saturate16(
+        model.slewValue(switchValue, live.switchFade, switchDelayPos, switchDelayNeg, dt));
 
     const MasterPair pair = masterValues(*this, mix, model, master);
-    mix.slewedMaster = saturate16(
-        model.slewValue(saturate16(pair.first), mix.slewedMaster, delayPos, delayNeg, dt));
-    mix.slewedMirroredMaster = saturate16(model.slewValue(
-        saturate16(pair.mirrored), mix.slewedMirroredMaster, delayPos, delayNeg, dt));
+    live.slewedMaster = saturate16(
+        model.slewValue(saturate16(pair.first), live.slewedMaster, delayPos, delayNeg, dt));
+    live.slewedMirroredMaster = saturate16(model.slewValue(
+        saturate16(pair.mirrored), live.slewedMirroredMaster, delayPos, delayNeg, dt));
 
     const bool smooth = smoothCurve != 0;
-    float ca = curveEval(float(mix.slewedMaster) / FullScale, curvePointsIn, curveType,
+    float ca = curveEval(float(live.slewedMaster) / FullScale, curvePointsIn, curveType,
                          curvePointsOut, nullptr, false, smooth);
-    float cb = curveEval(float(mix.slewedMirroredMaster) / FullScale, curvePointsIn, curveType,
+    float cb = curveEval(float(live.slewedMirroredMaster) / FullScale, curvePointsIn, curveType,
                          curvePointsOut, nullptr, false, smooth);
 
     if (hasOption(*this, OptionSlaveRate)) {
@@ -132,32 +133,33 @@ void FunctionMix::evaluate(int32_t dt, FreeMix& mix, Model& model)
         }
     }
 
-    const float gain = static_cast<float>((int32_t(intensity) * mix.switchFade) / 100);
+    const float gain = static_cast<float>((int32_t(intensity) * live.switchFade) / 100);
     const int32_t a = static_cast<int32_t>(ca * gain);
     const int32_t b = static_cast<int32_t>(cb * gain);
 
+    FunctionRuntime& slaveLive = model.functionRuntime(*slave);
     switch (slaveLink(*this)) {
     case MixLinkAdd:
-        slave->linkedOutput += a;
-        slave->linkedMirroredOutput += b;
+        slaveLive.linkedOutput += a;
+        slaveLive.linkedMirroredOutput += b;
         break;
     case MixLinkSubtract:
-        slave->linkedOutput -= a;
-        slave->linkedMirroredOutput -= b;
+        slaveLive.linkedOutput -= a;
+        slaveLive.linkedMirroredOutput -= b;
         break;
     default:
         break;
     }
-    mix.mixResult = saturate16(a);
-    mix.mirroredMixResult = saturate16(b);
+    live.mixResult = saturate16(a);
+    live.mirroredMixResult = saturate16(b);
 }
 
-int32_t FunctionMix::outputShare(const FreeMix& mix, int k, int count, bool first) const
+int32_t FunctionMix::outputShare(const FreeMixRuntime& live, int k, int count, bool first) const
 {
     if (k < 0 || k > MaxOutputPosition) {
         return 0;
     }
-    const int32_t e = first ? mix.mixResult : mix.mirroredMixResult;
+    const int32_t e = first ? live.mixResult : live.mirroredMixResult;
     if (count < 2) {
         return e;
     }
@@ -175,7 +177,7 @@ int16_t Model::freeMixSum(const ModelFunction& function, FlightMode& mode, int k
             continue;
         }
         const FunctionMix& values = mode.mixValues[j];
-        int32_t v = values.outputShare(mix, k, count, first);
+        int32_t v = values.outputShare(runtime.freeMixes[j], k, count, first);
         if (function.id == FunctionId::Ailerons &&
             hasOption(values, FunctionMix::OptionSlaveDifferential)) {
             v = first ? aileronDifferential(*this, mode, v, k, 0)

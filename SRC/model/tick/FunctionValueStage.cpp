@@ -172,27 +172,28 @@ int16_t FunctionSpec::process(const Model& model, int32_t input, int32_t dt, boo
 
 int16_t Model::functionValue(ModelFunction& function, int index, int32_t input, int32_t dt)
 {
+    FunctionRuntime& live = functionRuntime(function);
     switch (runtime.runState) {
     case RunNone:
-        function.slewedInput = 0;
-        function.slewedMirroredInput = 0;
-        function.output = 0;
-        function.mirroredOutput = 0;
+        live.slewedInput = 0;
+        live.slewedMirroredInput = 0;
+        live.output = 0;
+        live.mirroredOutput = 0;
         return 0;
     case RunLoaded:
         // The slews start at the control, so nothing fades in at start-up.
-        function.slewedInput = static_cast<int16_t>(input);
-        function.slewedMirroredInput =
+        live.slewedInput = static_cast<int16_t>(input);
+        live.slewedMirroredInput =
             static_cast<int16_t>(hasMirroredInput(function.id) ? -input : input);
-        function.output = 0;
-        function.mirroredOutput = 0;
+        live.output = 0;
+        live.mirroredOutput = 0;
         break;
     case RunRunning:
         if (runtime.throttleIdleHold > 0 && function.id == FunctionId::Throttle) {
             input = holdThrottleAtIdle(*this, input);
         }
         if (runtime.heldFunctionId == function.id) {
-            input = function.slewedInput; // held by the servo setup screen
+            input = live.slewedInput; // held by the servo setup screen
         }
         break;
     default:
@@ -201,7 +202,7 @@ int16_t Model::functionValue(ModelFunction& function, int index, int32_t input, 
 
     FlightMode* mode = activeFlightModeRecord(false);
     if (mode == nullptr || index < 0 || index >= mode->functionSpecs.count()) {
-        return function.output;
+        return live.output;
     }
     FunctionSpec& settings = mode->functionSpecs[static_cast<uint16_t>(index)];
     const bool symmetric =
@@ -217,31 +218,31 @@ int16_t Model::functionValue(ModelFunction& function, int index, int32_t input, 
             offsets[k] = static_cast<float>(range * v) / AdjusterDivisor;
         }
     }
-    settings.process(*this, input, dt, symmetric, &function.output, &function.slewedInput,
-                     &function.percentOutput, adjusters != nullptr ? offsets : nullptr, signClamp);
+    settings.process(*this, input, dt, symmetric, &live.output, &live.slewedInput,
+                     &live.percentOutput, adjusters != nullptr ? offsets : nullptr, signClamp);
 
     if (modelType == TypeHelicopter && function.id == FunctionId::Throttle) {
-        int32_t limited = function.output;
+        int32_t limited = live.output;
         applyThrottleLimit(*mode, &limited);
-        function.output = static_cast<int16_t>(limited);
+        live.output = static_cast<int16_t>(limited);
     }
 
     if (!hasMirroredInput(function.id)) {
-        function.mirroredOutput = function.output;
+        live.mirroredOutput = live.output;
     } else if ((settings.flags & FunctionSpec::FlagSymmetric) != 0) {
-        settings.process(*this, -input, dt, symmetric, &function.mirroredOutput,
-                         &function.slewedMirroredInput, nullptr, nullptr, false);
+        settings.process(*this, -input, dt, symmetric, &live.mirroredOutput,
+                         &live.slewedMirroredInput, nullptr, nullptr, false);
     } else {
-        function.mirroredOutput = static_cast<int16_t>(-function.output);
+        live.mirroredOutput = static_cast<int16_t>(-live.output);
     }
 
-    function.previousLinkedOutput = function.linkedOutput;
-    function.previousLinkedMirroredOutput = function.linkedMirroredOutput;
-    function.linkedOutput = function.output;
-    function.linkedMirroredOutput = function.mirroredOutput;
+    live.previousLinkedOutput = live.linkedOutput;
+    live.previousLinkedMirroredOutput = live.linkedMirroredOutput;
+    live.linkedOutput = live.output;
+    live.linkedMirroredOutput = live.mirroredOutput;
 
     if (runtime.runState == RunRunning) {
         runAutotrim(*this, *mode, function, input, dt);
     }
-    return function.output;
+    return live.output;
 }

@@ -189,7 +189,8 @@ int Model::updateLogicSwitches(int32_t elapsedMs, TelemetryControlInputs& teleme
         return 0;
     }
     for (uint16_t i = 0; i < telemetryControls.count(); ++i) {
-        telemetryControlValue(telemetryControls[i], telemetryInputs, elapsedMs);
+        telemetryControlValue(telemetryControls[i], runtime.telemetryControls[i], telemetryInputs,
+                              elapsedMs);
     }
     for (uint16_t i = 0; i < logicSwitches.count(); ++i) {
         LogicSwitchRuntime& live = runtime.logicSwitches[i];

@@ -111,11 +111,11 @@ int32_t ModelSwitchSources::lastVoiceCommand()
 
 bool ModelSwitchSources::telemetryControlValue(int index, int32_t* value)
 {
-    auto& list = runningModel().telemetryControls;
-    if (!inList(list, index)) {
+    const Model& model = runningModel();
+    if (!inList(model.telemetryControls, index)) {
         return false;
     }
-    *value = list[static_cast<uint16_t>(index)].outputValue;
+    *value = model.runtime.telemetryControls[index].output;
     return true;
 }
 
@@ -141,11 +141,12 @@ int32_t ModelSwitchSources::brakeValue()
 
 bool ModelSwitchSources::functionOutput(int16_t functionId, int32_t* value)
 {
-    const ModelFunction* function = runningModel().findFunction(functionId);
+    Model& model = runningModel();
+    const ModelFunction* function = model.findFunction(functionId);
     if (!function) {
         return false;
     }
-    *value = function->output;
+    *value = model.functionRuntime(*function).output;
     return true;
 }
 
@@ -154,11 +155,12 @@ bool ModelSwitchSources::channelOutput(int channel, int32_t* value)
     if (channel < 0 || channel >= ChannelCount) {
         return false;
     }
-    const ModelServo* servo = runningModel().servo(channel);
+    Model& model = runningModel();
+    const ModelServo* servo = model.servo(channel);
     if (!servo) {
         return false;
     }
-    *value = servo->outputValue();
+    *value = model.runtime.servo(*servo).output;
     return true;
 }
 
@@ -174,7 +176,7 @@ bool ModelSwitchSources::sequencerOutput(int index, int32_t* value)
     if (index < 0 || index >= Sequencer::Count) {
         return false;
     }
-    *value = runningModel().sequencers[index].output;
+    *value = runningModel().runtime.sequencers[index].output;
     return true;
 }
 

@@ -203,6 +203,13 @@ public:
     {
         return model_.functionTrim(function, reversed, trimMode);
     }
+    // F's output this tick, first side or mirrored side.
+    int32_t output(bool first) const { return outputOf(function_, first); }
+    int32_t outputOf(const ModelFunction& function, bool first) const
+    {
+        const FunctionRuntime& live = model_.functionRuntime(function);
+        return first ? live.output : live.mirroredOutput;
+    }
     int32_t mix(int k, bool first) const { return mixOf(function_, k, first); }
     int32_t mixOf(const ModelFunction& function, int k, bool first) const
     {
@@ -239,10 +246,11 @@ struct ServoResult
 int16_t finishServo(Model& model, ModelServo& servo, int16_t functionId, const ServoResult& result,
                     int32_t dt, int32_t delay, bool changed)
 {
-    servo.offsetSum = toShort(result.offset);
-    servo.trimSum = toShort(result.trim);
-    servo.trimMode = result.trimMode;
-    return servo.computeOutput(model, functionId, result.value, dt, delay, changed);
+    ServoRuntime& live = model.runtime.servo(servo);
+    live.offsetSum = toShort(result.offset);
+    live.trimSum = toShort(result.trim);
+    live.trimMode = result.trimMode;
+    return servo.computeOutput(live, model, functionId, result.value, dt, delay, changed);
 }
 
 } // namespace
@@ -257,13 +265,13 @@ int16_t Model::singleOutput(ModelFunction& function, ModelServo& servo, FlightMo
                         (id >= FunctionId::Mode && id <= FunctionId::GimbalYaw) ||
                         (id >= FunctionId::FirstUser && id <= FunctionId::LastUser);
     if (!single) {
-        return servo.computeOutput(*this, id, 0, dt, delay, changed);
+        return servo.computeOutput(runtime.servo(servo), *this, id, 0, dt, delay, changed);
     }
     const OutputTerms terms(*this, function, mode, index);
     ServoResult result;
     result.offset = terms.offset(0);
     result.trim = terms.trim(false, &result.trimMode);
-    result.value = terms.mix(0, true) + function.output;
+    result.value = terms.mix(0, true) + terms.output(true);
     return finishServo(*this, servo, id, result, dt, delay, changed);
 }
 
@@ -273,9 +281,10 @@ int16_t Model::gearOutput(ModelFunction& function, ModelServo& servo, FlightMode
     const OutputTerms terms(*this, function, mode, index);
     const int k = outputPosition(servo.servoCode);
     // The trim sum stays 0 and the trim mode as it was.
-    servo.offsetSum = toShort(terms.offset(k));
-    return servo.computeOutput(*this, function.id, terms.mix(k, true) + function.output, dt, delay,
-                               changed);
+    ServoRuntime& live = runtime.servo(servo);
+    live.offsetSum = toShort(terms.offset(k));
+    return servo.computeOutput(live, *this, function.id, terms.mix(k, true) + terms.output(true),
+                               dt, delay, changed);
 }
 
 int16_t Model::airbrakeOutput(ModelFunction& function, ModelServo& servo, FlightMode& mode,
@@ -286,11 +295,11 @@ int16_t Model::airbrakeOutput(ModelFunction& function, ModelServo& servo, Flight
     if (outputPosition(servo.servoCode) == 0) {
         result.offset = terms.offset(0);
         result.trim = terms.trim(false, &result.trimMode);
-        result.value = terms.mix(0, true) + function.output;
+        result.value = terms.mix(0, true) + terms.output(true);
     } else {
         result.offset = -terms.offset(1);
         result.trim = -terms.trim(false, &result.trimMode);
-        result.value = -function.mirroredOutput - terms.mix(1, false);
+        result.value = -terms.output(false) - terms.mix(1, false);
     }
     return finishServo(*this, servo, function.id, result, dt, delay, changed);
 }
@@ -304,12 +313,11 @@ int16_t Model::flapOutput(ModelFunction& function, ModelServo& servo, FlightMode
     if (isFirstSide(k, outputCount(FunctionId::Flaps))) {
         result.offset = terms.offset(k);
         result.trim = terms.trim(false, &result.trimMode);
-        result.value = terms.mix(k, true) + terms.butterfly(FlapSlots + k) + function.output;
+        result.value = terms.mix(k, true) + terms.butterfly(FlapSlots + k) + terms.output(true);
     } else {
         result.offset = -terms.offset(k);
         result.trim = -terms.trim(false, &result.trimMode);
-        result.value =
-            -function.mirroredOutput - terms.mix(k, false) - terms.butterfly(FlapSlots + k);
+        result.value = -terms.output(false) - terms.mix(k, false) - terms.butterfly(FlapSlots + k);
     }
     return finishServo(*this, servo, function.id, result, dt, delay, changed);
 }
@@ -323,11 +331,11 @@ int16_t Model::rudderOutput(ModelFunction& function, ModelServo& servo, FlightMo
     if (outputPosition(servo.servoCode) == 0) {
         result.offset = terms.offset(0);
         result.trim = terms.trim(false, &result.trimMode);
-        result.value = terms.mix(0, true) + function.output + snap;
+        result.value = terms.mix(0, true) + terms.output(true) + snap;
     } else {
         result.offset = -terms.offset(1);
         result.trim = -terms.trim(true, &result.trimMode);
-        result.value = snap - terms.mix(1, false) - function.mirroredOutput;
+        result.value = snap - terms.mix(1, false) - terms.output(false);
     }
     return finishServo(*this, servo, function.id, result, dt, delay, changed);
 }
@@ -336,7 +344,7 @@ int16_t Model::throttleOutput(ModelFunction& function, ModelServo& servo, Flight
                               int index, int32_t dt, int32_t delay, bool changed)
 {
     if (modelFlags & FlagEngineHold) {
-        return servo.outputValue();
+        return runtime.servo(servo).output;
     }
     const OutputTerms terms(*this, function, mode, index);
     const int k = outputPosition(servo.servoCode);
@@ -345,7 +353,7 @@ int16_t Model::throttleOutput(ModelFunction& function, ModelServo& servo, Flight
     const bool first = k < (outputCount(FunctionId::Throttle) + 1) / 2;
     ServoResult result;
     result.offset = terms.offset(k);
-    result.value = terms.mix(k, first) + (first ? function.output : function.mirroredOutput);
+    result.value = terms.mix(k, first) + terms.output(first);
     result.trimMode = ThrottleLowTrimMode;
     const bool oneWayMotor = modelType != TypeGeneral || (modelFlags & FlagSingleMotorDirection);
     if (!oneWayMotor) {
@@ -386,9 +394,10 @@ int16_t Model::aileronOutput(ModelFunction& function, ModelServo& servo, FlightM
         const int32_t e = mode.vTailDeltaAilevator[k];
         int elevatorIndex = -1;
         if (ModelFunction* elevator = functionById(*this, FunctionId::Elevator, &elevatorIndex)) {
-            elevatorValue = (elevator->output + terms.mixOf(*elevator, k, firstSide) +
-                             terms.butterfly(ElevatorSlots + k)) *
-                            e;
+            elevatorValue =
+                (terms.outputOf(*elevator, true) + terms.mixOf(*elevator, k, firstSide) +
+                 terms.butterfly(ElevatorSlots + k)) *
+                e;
             elevatorOffset = terms.offsetOf(*elevator, elevatorIndex, k) * e;
             elevatorTrim = e * terms.trimOf(*elevator, false, nullptr);
         }
@@ -402,17 +411,16 @@ int16_t Model::aileronOutput(ModelFunction& function, ModelServo& servo, FlightM
         result.trim = (a * terms.trim(false, &result.trimMode) + elevatorTrim) / 100;
         int32_t w = terms.mix(k, true);
         if (outputs > 1) {
-            w += terms.differential(function.output + snap, k, 0) + terms.butterfly(k);
+            w += terms.differential(terms.output(true) + snap, k, 0) + terms.butterfly(k);
         } else {
-            w += function.output + snap;
+            w += terms.output(true) + snap;
         }
         result.value = (a * w + elevatorValue) / 100;
     } else {
         result.offset = -offset;
         result.trim = (a * terms.trim(true, &result.trimMode) + elevatorTrim) / -100;
         const int32_t w = terms.mix(k, false);
-        const int32_t g =
-            terms.differential(snap - function.mirroredOutput, k, 1) - terms.butterfly(k);
+        const int32_t g = terms.differential(snap - terms.output(false), k, 1) - terms.butterfly(k);
         result.value = ((g - w) * a - elevatorValue) / 100;
     }
     return finishServo(*this, servo, function.id, result, dt, delay, changed);
@@ -425,9 +433,8 @@ int16_t Model::elevatorOutput(ModelFunction& function, ModelServo& servo, Flight
     const int k = outputPosition(servo.servoCode);
     const bool first = k == 0;
     const int32_t sign = first ? 1 : -1;
-    const int32_t own = (first ? function.output : function.mirroredOutput) +
-                        terms.snap(mode.snapRoll.elevator) + terms.butterfly(ElevatorSlots + k) +
-                        terms.mix(k, first);
+    const int32_t own = terms.output(first) + terms.snap(mode.snapRoll.elevator) +
+                        terms.butterfly(ElevatorSlots + k) + terms.mix(k, first);
 
     // V-tail mixes in the rudder, ailevator the ailerons.
     int16_t mixedId = FunctionId::None;
@@ -451,8 +458,7 @@ int16_t Model::elevatorOutput(ModelFunction& function, ModelServo& servo, Flight
         return finishServo(*this, servo, function.id, result, dt, delay, changed);
     }
     const int32_t e = mode.vTailDeltaAilevator[k];
-    const int32_t mixedValue =
-        m * (terms.mixOf(*mixed, k, first) + (first ? mixed->output : mixed->mirroredOutput));
+    const int32_t mixedValue = m * (terms.mixOf(*mixed, k, first) + terms.outputOf(*mixed, first));
     const int32_t mixedTrim = m * terms.trimOf(*mixed, !first, nullptr);
     const int32_t mixedOffset = m * terms.offsetOf(*mixed, mixedIndex, k);
     result.offset = sign * (mixedOffset + e * terms.offset(k)) / 100;

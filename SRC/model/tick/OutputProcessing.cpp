@@ -142,9 +142,9 @@ void Model::processOutputs(OutputFrame& out, int32_t dt)
 
     for (int pass = 0; pass < passes; ++pass) {
         out.clear();
-        for (ModelServo& servo : servos) {
-            servo.offsetSum = 0;
-            servo.trimSum = 0;
+        for (ServoRuntime& live : runtime.servos) {
+            live.offsetSum = 0;
+            live.trimSum = 0;
         }
 
         if (student) {
@@ -200,7 +200,7 @@ void Model::processOutputs(OutputFrame& out, int32_t dt)
 
         const uint16_t mixes = std::min(freeMixes.count(), mode->mixValues.count());
         for (uint16_t i = 0; i < mixes; ++i) {
-            mode->mixValues[i].evaluate(dt, freeMixes[i], *this);
+            mode->mixValues[i].evaluate(dt, freeMixes[i], runtime.freeMixes[i], *this);
         }
         computeServoOutputs(out, *mode, changed, dt);
     }
@@ -212,14 +212,14 @@ void Model::computeServoOutputs(OutputFrame& out, FlightMode& mode, bool changed
     const bool engineHold = (modelFlags & FlagEngineHold) != 0;
     for (ModelServo& servo : servos) {
         if (engineHold && isEngineCode(servo.servoCode)) {
-            out.append(servo.outputValue());
+            out.append(runtime.servo(servo).output);
             continue;
         }
         const int16_t id = sourceFunctionId(servo.servoCode);
         int index = -1;
         ModelFunction* function = findFunction(id, &index);
         if (!function) {
-            out.append(servo.computeOutput(*this, id, 0, dt, 0, false));
+            out.append(servo.computeOutput(runtime.servo(servo), *this, id, 0, dt, 0, false));
             continue;
         }
         const bool withDelay = index < mode.functionSpecs.count() &&
@@ -227,8 +227,9 @@ void Model::computeServoOutputs(OutputFrame& out, FlightMode& mode, bool changed
                                 FunctionSpec::FlagFlightModeDelay) != 0;
         const int32_t delay = withDelay ? mode.delay : 0;
         const OutputRoutine routine = outputRoutine(id);
-        out.append(routine ? (this->*routine)(*function, servo, mode, index, dt, delay, changed)
-                           : servo.computeOutput(*this, id, 0, dt, delay, changed));
+        out.append(
+            routine ? (this->*routine)(*function, servo, mode, index, dt, delay, changed)
+                    : servo.computeOutput(runtime.servo(servo), *this, id, 0, dt, delay, changed));
     }
 }
 

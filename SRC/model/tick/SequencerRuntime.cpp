@@ -3,116 +3,143 @@
 
 #include <cstdint>
 
-// The run step. Flags: forward = list A is playing (else the return), moving
-// = a run is in progress, armed = the switch came on (or a cycle turned)
-// while no run was in progress; `cycling` = cycle and armed with the switch
-// on, which decides the next direction of a cycling sequencer.
+// The run step. Runtime state (SequencerRuntime): forward = list A is
+// playing (else the return), moving = a run is in progress, armed = the
+// switch came on (or a cycle turned) while no run was in progress;
+// `cycling` = cycle and armed with the switch on, which decides the next
+// direction of a cycling sequencer.
 
-bool Sequencer::advanceToward(int32_t end, int32_t elapsedMs)
+namespace {
+
+// One tick of one sequencer: reads the record, writes its runtime.
+class SequencerRun
 {
-    if (static_cast<int64_t>(elapsed) + elapsedMs <= end) {
-        elapsed += elapsedMs;
-        output = outputValue();
+public:
+    SequencerRun(Sequencer& seq, SequencerRuntime& live) : seq_(seq), live_(live) {}
+
+    void run(int32_t elapsedMs);
+
+private:
+    void runListA(int32_t elapsedMs, bool on, bool cycling);
+    void runListABackward(int32_t elapsedMs, bool on, bool cycling);
+    void runListB(int32_t elapsedMs, bool on, bool cycling);
+    void stop();
+    void turn(bool cycling);
+    void rearm(bool cycling);
+    // Moves elapsed toward `end` and updates the output; true when the end
+    // was reached this tick (the movement then stops).
+    bool advanceToward(int32_t end, int32_t elapsedMs);
+
+    Sequencer& seq_; // not const: reading its switch is not
+    SequencerRuntime& live_;
+};
+
+bool SequencerRun::advanceToward(int32_t end, int32_t elapsedMs)
+{
+    if (static_cast<int64_t>(live_.elapsed) + elapsedMs <= end) {
+        live_.elapsed += elapsedMs;
+        live_.output = seq_.outputValue(live_);
         return false;
     }
-    elapsed = end;
-    output = outputValue();
-    setFlag(FlagMoving, false);
+    live_.elapsed = end;
+    live_.output = seq_.outputValue(live_);
+    live_.set(SequencerRuntime::Moving, false);
     return true;
 }
 
-void Sequencer::run(int32_t elapsedMs)
+void SequencerRun::run(int32_t elapsedMs)
 {
-    if (!switchItem.isAssigned()) {
-        elapsed = 0;
-        output = 0;
+    if (!seq_.switchItem.isAssigned()) {
+        live_.elapsed = 0;
+        live_.output = 0;
         return;
     }
-    const bool on = switchItem.value() > 0;
+    const bool on = seq_.switchItem.value() > 0;
     bool cycling = false;
     if (on) {
-        if (!hasFlag(FlagMoving)) {
-            setFlag(FlagArmed, true);
+        if (!live_.has(SequencerRuntime::Moving)) {
+            live_.set(SequencerRuntime::Armed, true);
         }
-        cycling = hasFlag(FlagCycle) && hasFlag(FlagArmed);
+        cycling = seq_.hasFlag(Sequencer::FlagCycle) && live_.has(SequencerRuntime::Armed);
     } else {
-        setFlag(FlagArmed, false);
+        live_.set(SequencerRuntime::Armed, false);
     }
-    if (hasFlag(FlagForward) != on) {
-        setFlag(FlagMoving, true);
+    if (live_.has(SequencerRuntime::Forward) != on) {
+        live_.set(SequencerRuntime::Moving, true);
     }
-    if (!hasFlag(FlagFinish)) {
-        const bool wantForward = hasFlag(FlagCycle) ? cycling : on;
-        if (hasFlag(FlagForward) != wantForward && hasFlag(FlagAsymmetric)) {
-            elapsed = 0;
+    if (!seq_.hasFlag(Sequencer::FlagFinish)) {
+        const bool wantForward = seq_.hasFlag(Sequencer::FlagCycle) ? cycling : on;
+        if (live_.has(SequencerRuntime::Forward) != wantForward &&
+            seq_.hasFlag(Sequencer::FlagAsymmetric)) {
+            live_.elapsed = 0;
         }
-        setFlag(FlagForward, wantForward);
+        live_.set(SequencerRuntime::Forward, wantForward);
     }
-    if (hasFlag(FlagForward)) {
+    if (live_.has(SequencerRuntime::Forward)) {
         runListA(elapsedMs, on, cycling);
-    } else if (!hasFlag(FlagAsymmetric)) {
+    } else if (!seq_.hasFlag(Sequencer::FlagAsymmetric)) {
         runListABackward(elapsedMs, on, cycling);
     } else {
         runListB(elapsedMs, on, cycling);
     }
 }
 
-void Sequencer::runListA(int32_t elapsedMs, bool on, bool cycling)
+void SequencerRun::runListA(int32_t elapsedMs, bool on, bool cycling)
 {
-    const bool cycle = hasFlag(FlagCycle);
-    if (countA == 0) {
+    const bool cycle = seq_.hasFlag(Sequencer::FlagCycle);
+    if (seq_.countA == 0) {
         // An empty list A leads straight to list B of an asymmetric
         // sequencer: cycling with the switch on, or not cycling with it off.
-        if (!hasFlag(FlagAsymmetric) || countB == 0 || cycle != on) {
+        if (!seq_.hasFlag(Sequencer::FlagAsymmetric) || seq_.countB == 0 || cycle != on) {
             stop();
             return;
         }
-        elapsed = 0;
-        setFlag(FlagForward, false);
-        setFlag(FlagMoving, true);
+        live_.elapsed = 0;
+        live_.set(SequencerRuntime::Forward, false);
+        live_.set(SequencerRuntime::Moving, true);
         if (on) {
-            setFlag(FlagArmed, false);
+            live_.set(SequencerRuntime::Armed, false);
         }
         return;
     }
-    if (!advanceToward(endA(), elapsedMs)) {
+    if (!advanceToward(seq_.endA(), elapsedMs)) {
         return;
     }
-    if (!hasFlag(FlagFinish) || on) {
-        if (cycle && (on || hasFlag(FlagFinish))) {
+    if (!seq_.hasFlag(Sequencer::FlagFinish) || on) {
+        if (cycle && (on || seq_.hasFlag(Sequencer::FlagFinish))) {
             turn(cycling);
         }
         return;
     }
     // Finished with the switch off: the return starts.
-    setFlag(FlagForward, false);
-    setFlag(FlagMoving, true);
-    if (hasFlag(FlagAsymmetric)) {
-        elapsed = 0;
+    live_.set(SequencerRuntime::Forward, false);
+    live_.set(SequencerRuntime::Moving, true);
+    if (seq_.hasFlag(Sequencer::FlagAsymmetric)) {
+        live_.elapsed = 0;
     }
 }
 
-void Sequencer::runListABackward(int32_t elapsedMs, bool on, bool cycling)
+void SequencerRun::runListABackward(int32_t elapsedMs, bool on, bool cycling)
 {
-    if (countA == 0) {
+    if (seq_.countA == 0) {
         stop();
         return;
     }
-    if (static_cast<int64_t>(elapsed) - elapsedMs > 0) {
-        elapsed -= elapsedMs;
-        output = outputValue();
+    if (static_cast<int64_t>(live_.elapsed) - elapsedMs > 0) {
+        live_.elapsed -= elapsedMs;
+        live_.output = seq_.outputValue(live_);
         return;
     }
-    elapsed = 0;
-    output = outputValue();
-    setFlag(FlagMoving, false);
-    const bool cycle = hasFlag(FlagCycle);
-    if (hasFlag(FlagFinish)) {
+    live_.elapsed = 0;
+    live_.output = seq_.outputValue(live_);
+    live_.set(SequencerRuntime::Moving, false);
+    const bool cycle = seq_.hasFlag(Sequencer::FlagCycle);
+    if (seq_.hasFlag(Sequencer::FlagFinish)) {
         if (!on) {
             return;
         }
-        setFlag(FlagForward, true);
-        setFlag(FlagMoving, true);
+        live_.set(SequencerRuntime::Forward, true);
+        live_.set(SequencerRuntime::Moving, true);
         if (cycle) {
             rearm(cycling);
         }
@@ -121,29 +148,29 @@ void Sequencer::runListABackward(int32_t elapsedMs, bool on, bool cycling)
     }
 }
 
-void Sequencer::runListB(int32_t elapsedMs, bool on, bool cycling)
+void SequencerRun::runListB(int32_t elapsedMs, bool on, bool cycling)
 {
-    const bool cycle = hasFlag(FlagCycle);
-    if (countB == 0) {
-        if (!on || countA == 0) {
+    const bool cycle = seq_.hasFlag(Sequencer::FlagCycle);
+    if (seq_.countB == 0) {
+        if (!on || seq_.countA == 0) {
             stop();
             return;
         }
-        setFlag(FlagForward, true);
-        setFlag(FlagMoving, true);
+        live_.set(SequencerRuntime::Forward, true);
+        live_.set(SequencerRuntime::Moving, true);
         if (cycle) {
-            setFlag(FlagArmed, true);
+            live_.set(SequencerRuntime::Armed, true);
         }
-        elapsed = 0;
+        live_.elapsed = 0;
         return;
     }
-    if (!advanceToward(endB(), elapsedMs)) {
+    if (!advanceToward(seq_.endB(), elapsedMs)) {
         return;
     }
     if (!on) {
         return;
     }
-    if (!hasFlag(FlagFinish)) {
+    if (!seq_.hasFlag(Sequencer::FlagFinish)) {
         if (!cycle) {
             return;
         }
@@ -151,44 +178,51 @@ void Sequencer::runListB(int32_t elapsedMs, bool on, bool cycling)
             rearm(cycling);
             return;
         }
-        setFlag(FlagForward, false);
-        setFlag(FlagMoving | FlagArmed, true);
+        live_.set(SequencerRuntime::Forward, false);
+        live_.set(SequencerRuntime::Moving | SequencerRuntime::Armed, true);
         return;
     }
-    setFlag(FlagForward, true);
-    setFlag(FlagMoving, true);
+    live_.set(SequencerRuntime::Forward, true);
+    live_.set(SequencerRuntime::Moving, true);
     if (!cycle) {
-        elapsed = 0;
+        live_.elapsed = 0;
     } else if (!cycling) {
-        setFlag(FlagForward, false);
-        setFlag(FlagArmed, true);
+        live_.set(SequencerRuntime::Forward, false);
+        live_.set(SequencerRuntime::Armed, true);
     } else {
-        setFlag(FlagArmed, true);
-        elapsed = 0;
+        live_.set(SequencerRuntime::Armed, true);
+        live_.elapsed = 0;
     }
 }
 
-void Sequencer::stop()
+void SequencerRun::stop()
 {
-    setFlag(FlagMoving, false);
-    elapsed = 0;
-    output = 0;
+    live_.set(SequencerRuntime::Moving, false);
+    live_.elapsed = 0;
+    live_.output = 0;
 }
 
-void Sequencer::turn(bool cycling)
+void SequencerRun::turn(bool cycling)
 {
-    setFlag(FlagForward, cycling);
-    if (!cycling && hasFlag(FlagAsymmetric)) {
-        elapsed = 0;
+    live_.set(SequencerRuntime::Forward, cycling);
+    if (!cycling && seq_.hasFlag(Sequencer::FlagAsymmetric)) {
+        live_.elapsed = 0;
     }
-    setFlag(FlagArmed, false);
-    setFlag(FlagMoving, true);
+    live_.set(SequencerRuntime::Armed, false);
+    live_.set(SequencerRuntime::Moving, true);
 }
 
-void Sequencer::rearm(bool cycling)
+void SequencerRun::rearm(bool cycling)
 {
-    setFlag(FlagForward, cycling);
-    setFlag(FlagMoving | FlagArmed, true);
+    live_.set(SequencerRuntime::Forward, cycling);
+    live_.set(SequencerRuntime::Moving | SequencerRuntime::Armed, true);
+}
+
+} // namespace
+
+void Sequencer::run(int32_t elapsedMs, SequencerRuntime& live)
+{
+    SequencerRun(*this, live).run(elapsedMs);
 }
 
 Sequencer* Model::sequencer(int index)
@@ -198,7 +232,14 @@ Sequencer* Model::sequencer(int index)
 
 void Model::updateSequencers(int32_t elapsedMs)
 {
-    for (Sequencer& item : sequencers) {
-        item.run(elapsedMs);
+    for (int i = 0; i < Sequencer::Count; ++i) {
+        sequencers[i].run(elapsedMs, runtime.sequencers[i]);
+    }
+}
+
+void Model::restSequencers()
+{
+    for (int i = 0; i < Sequencer::Count; ++i) {
+        sequencers[i].setRestPosition(runtime.sequencers[i]);
     }
 }

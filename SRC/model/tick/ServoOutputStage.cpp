@@ -79,7 +79,7 @@ int64_t throttleLowHalfReversed(const Travel& tr, int64_t v, int64_t t, int64_t 
 
 } // namespace
 
-int32_t servoTravel(const ModelServo& servo, int32_t value)
+int32_t servoTravel(const ModelServo& servo, const ServoRuntime& live, int32_t value)
 {
     const Travel tr{int64_t(servo.maxPositive) * PercentScale,
                     int64_t(servo.maxNegative) * PercentScale, servo.maxPositive,
@@ -87,10 +87,10 @@ int32_t servoTravel(const ModelServo& servo, int32_t value)
     const bool reversed = (servo.flags & ModelServo::FlagReversed) != 0;
     const int64_t sign = reversed ? -1 : 1;
     const int64_t v = sign * value;
-    const int64_t t = sign * servo.trimSum;
-    const int64_t o = sign * servo.offsetSum;
+    const int64_t t = sign * live.trimSum;
+    const int64_t o = sign * live.offsetSum;
     int64_t result;
-    switch (servo.trimMode) {
+    switch (live.trimMode) {
     case TrimModeCentered:
         result = centered(tr, v, t, o);
         break;
@@ -104,7 +104,7 @@ int32_t servoTravel(const ModelServo& servo, int32_t value)
         result = reversed ? throttleLow(tr, v, t, o) : throttleHigh(tr, v, t, o);
         break;
     case TrimModeThrottleLowHalf:
-        result = reversed ? throttleLowHalfReversed(tr, value, servo.trimSum, servo.offsetSum)
+        result = reversed ? throttleLowHalfReversed(tr, value, live.trimSum, live.offsetSum)
                           : throttleLowHalf(tr, v, t, o);
         break;
     default:
@@ -116,70 +116,70 @@ int32_t servoTravel(const ModelServo& servo, int32_t value)
 
 void Model::sequencerOverride(int channel, int32_t* value) const
 {
-    for (const Sequencer& sequencer : sequencers) {
-        if (sequencer.overrideChannel == channel + 1) {
-            *value = sequencer.output;
+    for (int i = 0; i < Sequencer::Count; ++i) {
+        if (sequencers[i].overrideChannel == channel + 1) {
+            *value = runtime.sequencers[i].output;
             return;
         }
     }
 }
 
-int16_t ModelServo::computeOutput(Model& model, int16_t functionId, int32_t value, int32_t dt,
-                                  int32_t delay, bool restartFade)
+int16_t ModelServo::computeOutput(ServoRuntime& live, const Model& model, int16_t functionId,
+                                  int32_t value, int32_t dt, int32_t delay, bool restartFade) const
 {
     int32_t v = value;
     model.sequencerOverride(channel, &v);
 
-    const bool testRunning = (flags & FlagTestRunning) != 0;
-    if (testRunning && testCycle > 0) {
-        const int32_t step = travelStep(dt, testCycle);
+    const bool testRunning = live.testRunning();
+    if (testRunning && live.testCycle > 0) {
+        const int32_t step = travelStep(dt, live.testCycle);
         int32_t p;
-        if (flags & FlagTestUpwards) {
-            p = testPosition + step;
+        if (live.testFlags & ServoRuntime::TestUpwards) {
+            p = live.testPosition + step;
             if (p > HalfTravel) {
                 p = HalfTravel;
-                flags = static_cast<uint8_t>(flags & ~FlagTestUpwards);
+                live.testFlags = static_cast<uint8_t>(live.testFlags & ~ServoRuntime::TestUpwards);
             }
         } else {
-            p = testPosition - step;
+            p = live.testPosition - step;
             if (p < -HalfTravel) {
                 p = -HalfTravel;
-                flags = static_cast<uint8_t>(flags | FlagTestUpwards);
+                live.testFlags = static_cast<uint8_t>(live.testFlags | ServoRuntime::TestUpwards);
             }
         }
-        testPosition = static_cast<int16_t>(p);
+        live.testPosition = static_cast<int16_t>(p);
         v = p;
     }
 
-    int64_t result = int64_t(servoTravel(*this, v)) + int64_t(middle) * MiddleScale;
+    int64_t result = int64_t(servoTravel(*this, live, v)) + int64_t(middle) * MiddleScale;
 
     if (!testRunning) {
-        // Flight-mode fade: testPosition holds the remaining difference.
+        // Flight-mode fade: live.testPosition holds the remaining difference.
         if (delay > 0) {
             if (restartFade) {
-                const int16_t r = static_cast<int16_t>(result - preCurveOutput);
-                testPosition = r;
-                transitionStep = saturate16(std::max<int64_t>(
+                const int16_t r = static_cast<int16_t>(result - live.preCurveOutput);
+                live.testPosition = r;
+                live.transitionStep = saturate16(std::max<int64_t>(
                     1, int64_t(std::abs(int32_t(r))) * dt / (int64_t(delay) * TenthsToMs)));
             }
-            int64_t r = testPosition;
+            int64_t r = live.testPosition;
             if (r != 0) {
-                const int64_t step = transitionStep;
+                const int64_t step = live.transitionStep;
                 int64_t m = step;
                 if (model.functionOutputCount(functionId) < 2) {
-                    m = result - r - preCurveOutput;
+                    m = result - r - live.preCurveOutput;
                 }
                 if (r < 0) {
                     r = std::min<int64_t>(0, r + std::max(m, step));
                 } else {
                     r = std::max<int64_t>(0, r + std::min(m, -step));
                 }
-                testPosition = static_cast<int16_t>(r);
+                live.testPosition = static_cast<int16_t>(r);
                 result -= r;
             }
         }
         // Servo speed.
-        const int64_t p = preCurveOutput;
+        const int64_t p = live.preCurveOutput;
         if (result > p && delayPositive > 0) {
             result = std::min(result, p + travelStep(dt, delayPositive));
         } else if (result < p && delayNegative > 0) {
@@ -187,10 +187,10 @@ int16_t ModelServo::computeOutput(Model& model, int16_t functionId, int32_t valu
         }
     }
 
-    preCurveOutput = saturate16(result);
-    int32_t y = curveValue(curve, preCurveOutput);
+    live.preCurveOutput = saturate16(result);
+    int32_t y = curveValue(curve, live.preCurveOutput);
     y = std::min<int32_t>(y, int32_t(maxPositiveLimit) * PercentScale);
     y = std::max<int32_t>(y, int32_t(maxNegativeLimit) * PercentScale);
-    output = saturate16(y);
-    return output;
+    live.output = saturate16(y);
+    return live.output;
 }

@@ -8,7 +8,7 @@
 // (ModelServo::computeOutput, ServoOutputStage.cpp). Values are on the
 // control scale (4000 = 100 %); servo outputs reach at most +-8000.
 
-// How a digital trim acts on a servo's travel (ModelServo::trimMode).
+// How a digital trim acts on a servo's travel (ServoRuntime::trimMode).
 enum ServoTrimMode : int32_t
 {
     TrimModeCentered = 0,        // "Centered": moves the centre, end points stay
@@ -18,8 +18,8 @@ enum ServoTrimMode : int32_t
     TrimModeThrottleHigh = 4,    // "Thro-High": moves the high end only
 };
 
-// Travel and trim of value `v` by the servo's trimMode, trimSum, offsetSum,
-// travel percentages and reverse flag (before the middle is added). An
-// unknown trim mode passes v (negated when reversed) without travel, trim or
-// offset.
-int32_t servoTravel(const ModelServo& servo, int32_t v);
+// Travel and trim of value `v` by the runtime's trimMode, trimSum and
+// offsetSum and the servo's travel percentages and reverse flag (before the
+// middle is added). An unknown trim mode passes v (negated when reversed)
+// without travel, trim or offset.
+int32_t servoTravel(const ModelServo& servo, const ServoRuntime& live, int32_t v);

@@ -52,7 +52,7 @@ struct SwashInput
     // The output plus the free mixes into it.
     int32_t value(Model& model, FlightMode& mode) const
     {
-        return function->output + model.freeMixSum(*function, mode, 0, true);
+        return model.functionRuntime(*function).output + model.freeMixSum(*function, mode, 0, true);
     }
 };
 
@@ -111,11 +111,12 @@ int16_t Model::swashOutput(ModelFunction& function, ModelServo& servo, FlightMod
     int32_t trimMode = 0;
     if (mechanical) {
         const int32_t share = swashMix[MixCollective];
-        value = freeMixSum(function, mode, 0, true) + function.output * share / 100;
+        value =
+            freeMixSum(function, mode, 0, true) + functionRuntime(function).output * share / 100;
         offset = share * collective.fixedOffset(mode) / 100;
         trim = functionTrim(function, false, &trimMode) * share / 100;
     } else if (k == CollectiveOutput) {
-        value = function.output + freeMixSum(function, mode, 0, true);
+        value = functionRuntime(function).output + freeMixSum(function, mode, 0, true);
         offset = collective.fixedOffset(mode);
         trim = functionTrim(function, false, &trimMode);
     }
@@ -157,8 +158,9 @@ int16_t Model::swashOutput(ModelFunction& function, ModelServo& servo, FlightMod
         }
     }
 
-    servo.offsetSum = toShort(offset);
-    servo.trimSum = toShort(trim);
-    servo.trimMode = trimMode;
-    return servo.computeOutput(*this, FunctionId::Collective, value, dt, delay, changed);
+    ServoRuntime& live = runtime.servo(servo);
+    live.offsetSum = toShort(offset);
+    live.trimSum = toShort(trim);
+    live.trimMode = trimMode;
+    return servo.computeOutput(live, *this, FunctionId::Collective, value, dt, delay, changed);
 }

@@ -145,9 +145,9 @@ TEST_F(DeviceSimulateTest, XPlaneGetsTheModelsFunctionOutputs)
     ASSERT_EQ(model.addFunction(ModelFunction(8)), 0); // aileron 2: stands in for 1
     ASSERT_EQ(model.addFunction(ModelFunction(2)), 0);
     ASSERT_EQ(model.addFunction(ModelFunction(4)), 0);
-    model.findFunction(8)->output = 2000;
-    model.findFunction(2)->output = -1000;
-    model.findFunction(4)->output = -4000;
+    model.functionRuntime(*model.findFunction(8)).output = 2000;
+    model.functionRuntime(*model.findFunction(2)).output = -1000;
+    model.functionRuntime(*model.findFunction(4)).output = -4000;
 
     start();
     for (int i = 0; i < 3; ++i) {

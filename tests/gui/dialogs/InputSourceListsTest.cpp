@@ -157,7 +157,7 @@ TEST_F(InputSourceListsTest, ChannelListHonoursThe24ChannelOption)
 {
     ASSERT_EQ(model().servos.count(), 24);
     model().servos[1].servoCode = 258;
-    model().servos[1].output = 1000;
+    model().runtime.servos[1].output = 1000;
     Dialog dialog(nullptr);
     openCategory(dialog, 9);
     EXPECT_EQ(dialog.childCount(), 1 + 16);
@@ -233,8 +233,8 @@ TEST_F(InputSourceListsTest, LiveValuesScaleAndShowTheirBoxes)
 {
     model().runtime.logicSwitches[0].output = 4000;
     model().logicSwitches[0].state |= LogicSwitch::StateEnabled;
-    model().sequencers[2].output = -1999;
-    model().telemetryControls[0].outputValue = 2000;
+    model().runtime.sequencers[2].output = -1999;
+    model().runtime.telemetryControls[0].output = 2000;
     model().telemetryControls[0].flags = TelemetryControl::FlagEnabled;
     Dialog dialog(nullptr);
     struct Case

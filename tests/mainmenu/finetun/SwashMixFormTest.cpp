@@ -30,8 +30,8 @@ protected:
     }
     void setOutputs(int16_t roll, int16_t elevator)
     {
-        model->findFunction(8)->output = roll;
-        model->findFunction(9)->output = elevator;
+        model->functionRuntime(*model->findFunction(8)).output = roll;
+        model->functionRuntime(*model->findFunction(9)).output = elevator;
     }
     // Pushes the screen, runs `script` inside the loop, answers the result.
     int64_t run(std::function<void(SwashMixForm&)> script = nullptr, int64_t at = 100)

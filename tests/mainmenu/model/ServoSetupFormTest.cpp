@@ -128,7 +128,7 @@ TEST_F(ServoSetupFormTest, LiveValueRounding)
         int32_t live;
     } cases[] = {{70, 2}, {50, 1}, {-50, -1}, {61, 2}, {-61, -1}, {4000, 100}, {-6000, -150}};
     for (const auto& c : cases) {
-        servo(0).output = c.output;
+        model->runtime.servos[0].output = c.output;
         EXPECT_TRUE(form.update(100));
         EXPECT_EQ(form.liveBox()->value, c.live) << c.output;
     }
@@ -154,13 +154,13 @@ TEST_F(ServoSetupFormTest, EditingFollowsTheStickToTheOtherSide)
         {ServoSetupForm::RowMiddle, 0, 4000, -1},         // only travel and limits follow
     };
     for (const auto& c : cases) {
-        servo(0).output = c.before;
+        model->runtime.servos[0].output = c.before;
         form.update(100);
         editRow(form, c.editedRow);
         Intbox* edited = static_cast<Intbox*>(form.focusedLeaf());
         ASSERT_TRUE(edited->isEditing()) << c.editedRow;
         form.handleEvent(KEY_UP, 1);
-        servo(0).output = c.after;
+        model->runtime.servos[0].output = c.after;
         form.update(100);
         FormComponent* focused = form.focusedLeaf();
         if (c.targetBox < 0) {
@@ -277,8 +277,8 @@ TEST_F(ServoSetupFormTest, Pictures)
     servo(0).servoCode = 258;
     const int8_t points[13] = {-20, -10, 0, 10, 20, 30, 40, 30, 20, 0, -30, -60, -90};
     std::copy(std::begin(points), std::end(points), servo(0).curve);
-    servo(0).output = 1480;
-    servo(0).preCurveOutput = 1500;
+    model->runtime.servos[0].output = 1480;
+    model->runtime.servos[0].preCurveOutput = 1500;
     auto top = [this] { return static_cast<ServoSetupForm*>(harness->manager.topForm()); };
     harness->at(100, [this, top] {
         top()->update(100);

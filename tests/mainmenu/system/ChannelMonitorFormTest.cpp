@@ -41,12 +41,15 @@ protected:
         config.wirelessMode = 0;
         config.model.channelOptions &= static_cast<uint8_t>(~Model::Channel24);
         config.model.clearFunctions();
-        for (ModelServo& servo : config.model.servos)
+        for (ServoRuntime& servo : config.model.runtime.servos)
             servo.output = 0;
         systemState().trainer = TrainerInput();
     }
     static Model& model() { return appConfig().model; }
-    static void setOutput(int channel, int16_t value) { model().servos[channel].output = value; }
+    static void setOutput(int channel, int16_t value)
+    {
+        model().runtime.servos[channel].output = value;
+    }
     // The shown values of the first `n` channels.
     static std::vector<int32_t> shown(const ChannelMonitorForm& form, int n)
     {

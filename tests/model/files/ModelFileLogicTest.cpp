@@ -222,19 +222,21 @@ TEST(ModelFileLogic, SequencerValuesAreClampedAndBadPointsDropped)
     EXPECT_EQ(model.sequencers[1].overrideChannel, 0);
 }
 
-TEST(ModelFileLogic, AsymmetricSequencerWithListBLoadsAtTheEndOfB)
+TEST(ModelFileLogic, AsymmetricSequencerWithListBRestsAtTheEndOfB)
 {
     Model model;
     ASSERT_EQ(readText(model, sequenceFile(R"("ID":3,"Asymm":1,"Points":[[10,100]],)"
                                            R"("PointsB":[[5,20],[15,-40]])")),
               0);
-    const Sequencer& s = model.sequencers[2];
-    EXPECT_EQ(s.elapsed, 1500);
-    EXPECT_EQ(s.flags, Sequencer::FlagAsymmetric);
-    EXPECT_EQ(s.outputValue(), -1600);
-
     ASSERT_EQ(readText(model, sequenceFile(R"("ID":4,"Asymm":1,"Points":[[10,100]])")), 0);
-    EXPECT_EQ(model.sequencers[3].elapsed, 0);
+    EXPECT_EQ(model.runtime.sequencers[2].elapsed, 0) << "the reader leaves the runtime alone";
+    model.restSequencers();
+    const Sequencer& s = model.sequencers[2];
+    const SequencerRuntime& live = model.runtime.sequencers[2];
+    EXPECT_EQ(live.elapsed, 1500);
+    EXPECT_EQ(s.flags, Sequencer::FlagAsymmetric);
+    EXPECT_EQ(s.outputValue(live), -1600);
+    EXPECT_EQ(model.runtime.sequencers[3].elapsed, 0);
 }
 
 } // namespace

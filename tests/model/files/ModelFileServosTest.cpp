@@ -203,13 +203,14 @@ TEST_F(ServoListFile, MissingMembersLeaveTheRecordAsItIs)
 TEST_F(ServoListFile, ReverseFlagIsSetAndClearedWithoutTouchingTheTestState)
 {
     ModelServo& servo = *model->servo(1);
-    servo.startTest(20);
+    ServoRuntime& live = model->runtime.servos[1];
+    live.startTest(20);
     ASSERT_EQ(readText(*model, servoFile(R"("Index":1,"Servo-Reverse":7)")), 0);
-    EXPECT_EQ(servo.flags,
-              ModelServo::FlagReversed | ModelServo::FlagTestUpwards | ModelServo::FlagTestRunning);
+    EXPECT_EQ(servo.flags, ModelServo::FlagReversed);
     ASSERT_EQ(readText(*model, servoFile(R"("Index":1,"Servo-Reverse":0)")), 0);
-    EXPECT_EQ(servo.flags, ModelServo::FlagTestUpwards | ModelServo::FlagTestRunning);
-    EXPECT_EQ(int{servo.testCycle}, 20);
+    EXPECT_EQ(servo.flags, 0);
+    EXPECT_TRUE(live.testRunning());
+    EXPECT_EQ(int{live.testCycle}, 20);
 }
 
 TEST_F(ServoListFile, CurveTakesAtMostThirteenClampedPoints)

@@ -271,7 +271,7 @@ TEST(MixesMainSection, ElementsGiveDefinitionsWithClampedIdsAndFlagDefaults)
         const int16_t master = mix.masterId;
         const int16_t slave = mix.slaveId;
         const uint8_t flags = mix.flags;
-        const int16_t result = mix.mixResult;
+        const int16_t result = model->runtime.freeMixes[i].mixResult;
         EXPECT_EQ(master, expected[i].master) << i;
         EXPECT_EQ(slave, expected[i].slave) << i;
         EXPECT_EQ(flags, expected[i].flags) << i;

@@ -125,6 +125,82 @@ TEST_P(ModelFixtureTest, AClearedModelWritesTheDefaultFile)
     EXPECT_EQ(firstDifference(writeText(*model), writeText(*fresh)), "");
 }
 
+// One runtime value of an item, set away from its default.
+struct RuntimeCase
+{
+    const char* name;
+    void (*set)(ModelRuntime&);
+    int32_t (*get)(const ModelRuntime&);
+};
+
+constexpr int32_t SetValue = 1234;
+
+const RuntimeCase runtimeCases[] = {
+    {"logic switch", [](ModelRuntime& r) { r.logicSwitches[3].output = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.logicSwitches[3].output; }},
+    {"servo", [](ModelRuntime& r) { r.servos[2].preCurveOutput = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.servos[2].preCurveOutput; }},
+    {"servo test", [](ModelRuntime& r) { r.servos[1].startTest(SetValue); },
+     [](const ModelRuntime& r) -> int32_t { return r.servos[1].testCycle; }},
+    {"function", [](ModelRuntime& r) { r.functions[1].linkedOutput = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.functions[1].linkedOutput; }},
+    {"free mix", [](ModelRuntime& r) { r.freeMixes[0].switchFade = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.freeMixes[0].switchFade; }},
+    {"sequencer", [](ModelRuntime& r) { r.sequencers[4].output = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.sequencers[4].output; }},
+    {"command", [](ModelRuntime& r) { r.commands[0].currentValue = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.commands[0].currentValue; }},
+    {"telemetry control", [](ModelRuntime& r) { r.telemetryControls[2].output = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.telemetryControls[2].output; }},
+    {"telemetry control delay",
+     [](ModelRuntime& r) { r.telemetryControls[2].delayTimer = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.telemetryControls[2].delayTimer; }},
+    {"sequencer state", [](ModelRuntime& r) { r.sequencers[0].state = SequencerRuntime::Armed; },
+     [](const ModelRuntime& r) -> int32_t { return r.sequencers[0].state; }},
+};
+
+TEST_P(ModelFixtureTest, ItemRuntimeIsNeverWrittenAndResetByCopyLoadAndClear)
+{
+    const auto source = loadFixture();
+    const std::string written = writeText(*source);
+    const ModelRuntime defaults;
+    for (const RuntimeCase& c : runtimeCases) {
+        SCOPED_TRACE(c.name);
+        auto model = loadFixture();
+        c.set(model->runtime);
+        ASSERT_NE(c.get(model->runtime), c.get(defaults));
+        EXPECT_EQ(firstDifference(writeText(*model), written), "");
+
+        model->copyFrom(*source);
+        EXPECT_EQ(c.get(model->runtime), c.get(defaults)) << "copy";
+        c.set(model->runtime);
+        EXPECT_EQ(model->load(GetParam(), false), 0);
+        EXPECT_EQ(c.get(model->runtime), c.get(defaults)) << "load";
+        c.set(model->runtime);
+        model->clear(false);
+        EXPECT_EQ(c.get(model->runtime), c.get(defaults)) << "clear";
+    }
+}
+
+// Load and copy put an asymmetric sequencer with a list B at the end of B.
+TEST_P(ModelFixtureTest, SequencersRestAfterLoadAndCopy)
+{
+    const auto source = loadFixture();
+    auto copy = std::make_unique<Model>();
+    copy->copyFrom(*source);
+    int resting = 0;
+    for (int i = 0; i < Sequencer::Count; ++i) {
+        SCOPED_TRACE(i);
+        const Sequencer& s = source->sequencers[i];
+        const bool atEndOfB = s.hasFlag(Sequencer::FlagAsymmetric) && s.countB > 0;
+        const int32_t rest = atEndOfB ? s.endB() : 0;
+        resting += atEndOfB ? 1 : 0;
+        EXPECT_EQ(source->runtime.sequencers[i].elapsed, rest) << "load";
+        EXPECT_EQ(copy->runtime.sequencers[i].elapsed, rest) << "copy";
+    }
+    EXPECT_GT(resting, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(ModelTypes, ModelFixtureTest,
                          ::testing::Values("full-aero.jsn", "full-heli.jsn", "full-gen.jsn",
                                            "full-multi.jsn"));

@@ -134,7 +134,7 @@ TEST_F(CommandsTest, FullQueueSendsNothingAndDropsThePendingFlags)
     writer.refuseAfter = 0;
     model.runCommands(&writer);
     EXPECT_TRUE(writer.writes.empty());
-    const uint8_t pending = model.commands[1].pending; // taken into the lost chunk
+    const uint8_t pending = model.runtime.commands[1].pending; // taken into the lost chunk
     EXPECT_EQ(pending, 0);
 }
 
@@ -145,9 +145,9 @@ TEST_F(CommandsTest, OnOffCommandIsConfirmedWithFifteenAttempts)
     onOff.interval = 0;
     onOff.inputType = Command::InputControl;
     onOff.control.assignSource(SwitchItem::KindAlwaysOn, 0, 0);
-    onOff.switchLatch = 0;
     onOff.value = 0x1234;
     add(onOff);
+    model.runtime.commands[0].switchLatch = 0;
     model.runCommands(&writer);
     ASSERT_EQ(writer.writes.size(), 1u);
     EXPECT_TRUE(writer.writes[0].confirmed);
@@ -250,7 +250,7 @@ TEST(CommandModelFile, RoundTripAndLimits)
     EXPECT_EQ(read.channel, 4);
     EXPECT_EQ(read.constant, 50);
     EXPECT_STREQ(read.label.c_str(), "Gain");
-    EXPECT_EQ(read.switchLatch, 1);
+    EXPECT_EQ(loaded.runtime.commands[0].switchLatch, 1);
 
     const std::string text = R"({"Commands": {"Type": "Commands", "Data": [
         {"Type": "Command", "InputType": 11, "Ch": 99, "Const": 200, "Control": "",

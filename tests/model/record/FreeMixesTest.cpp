@@ -63,8 +63,8 @@ TEST_F(FreeMixes, AddStoresTheDefinitionAndValuesInEveryFlightMode)
     ASSERT_NE(mix, nullptr);
     EXPECT_EQ(int{mix->masterId}, 3);
     EXPECT_EQ(int{mix->slaveId}, 6);
-    EXPECT_EQ(int{mix->switchFade}, 0);
-    EXPECT_EQ(int{mix->mixResult}, 0);
+    EXPECT_EQ(int{model->runtime.freeMixes[0].switchFade}, 0);
+    EXPECT_EQ(int{model->runtime.freeMixes[0].mixResult}, 0);
     for (int f = 0; f < 3; ++f) {
         ASSERT_EQ(model->flightModes[f].mixValues.count(), 1);
         EXPECT_TRUE(sameValues(model->flightModes[f].mixValues[0], values));
@@ -131,7 +131,7 @@ TEST_F(FreeMixes, DuplicateAppendsCopiesOfTheMixAndOfEachFlightModesValues)
     useFlightModes(3);
     addMixes(3);
     model->freeMix(2)->flags = Global;
-    model->freeMix(2)->mixResult = 321;
+    model->runtime.freeMixes[2].mixResult = 321;
 
     ASSERT_EQ(model->duplicateMix(2), 0);
 
@@ -140,7 +140,7 @@ TEST_F(FreeMixes, DuplicateAppendsCopiesOfTheMixAndOfEachFlightModesValues)
     EXPECT_EQ(int{copy->masterId}, 3);
     EXPECT_EQ(int{copy->slaveId}, 2);
     EXPECT_EQ(copy->flags, Global);
-    EXPECT_EQ(int{copy->mixResult}, 321);
+    EXPECT_EQ(int{model->runtime.freeMixes[3].mixResult}, 321); // goes on from the original
     for (int f = 0; f < 3; ++f) {
         const auto& values = model->flightModes[f].mixValues;
         ASSERT_EQ(values.count(), 4);
@@ -181,12 +181,18 @@ TEST_F(FreeMixes, DeleteMovesTheLaterMixesAndValuesUp)
 {
     useFlightModes(2);
     addMixes(3);
+    for (int i = 0; i < 3; ++i)
+        model->runtime.freeMixes[i].mixResult = static_cast<int16_t>(100 * (i + 1));
 
     model->deleteMix(0);
 
     ASSERT_EQ(model->freeMixes.count(), 2);
     EXPECT_EQ(int{model->freeMix(0)->masterId}, 2);
     EXPECT_EQ(int{model->freeMix(1)->masterId}, 3);
+    // The runtime entries move up with their mixes; the freed one is reset.
+    EXPECT_EQ(int{model->runtime.freeMixes[0].mixResult}, 200);
+    EXPECT_EQ(int{model->runtime.freeMixes[1].mixResult}, 300);
+    EXPECT_EQ(int{model->runtime.freeMixes[2].mixResult}, 0);
     for (int f = 0; f < 2; ++f) {
         ASSERT_EQ(model->flightModes[f].mixValues.count(), 2);
         EXPECT_EQ(model->flightModes[f].mixValues[0].intensity, 3 + f);

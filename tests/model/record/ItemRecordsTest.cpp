@@ -18,10 +18,10 @@ struct SizeCase
 TEST(ItemRecords, PackedRecordsKeepTheirSizes)
 {
     const SizeCase cases[] = {
-        {"ModelServo", sizeof(ModelServo), 53},
+        {"ModelServo", sizeof(ModelServo), 35},
         {"Curve", sizeof(Curve), 22},
         {"FunctionSpec", sizeof(FunctionSpec), 50},
-        {"FreeMix", sizeof(FreeMix), 15},
+        {"FreeMix", sizeof(FreeMix), 5},
         {"FunctionMix", sizeof(FunctionMix), 44},
         {"SnapRoll", sizeof(SnapRoll), 56},
         {"DigitalTrim", sizeof(DigitalTrim), 8},
@@ -119,12 +119,12 @@ TEST(ItemRecords, ConstructorsGiveTheDefaults)
         {"timer state", timer.state, 0x20},
         {"timer lap count", timer.lapCount, -1},
         {"timer label capacity", timer.label.capacity(), 46},
-        {"command switch latch", command.switchLatch, 1},
+        {"command switch latch", CommandRuntime().switchLatch, 1},
         {"command label capacity", command.label.capacity(), 40},
         {"servo code", servo.servoCode, -1},
         {"servo max negative", servo.maxNegative, -100},
         {"servo positive limit", servo.maxPositiveLimit, 125},
-        {"servo flags", servo.flags, 0x01},
+        {"servo flags", servo.flags, 0x00},
         {"throttle spec flags", throttle.flags, 0x02},
         {"aileron spec flags", ailerons.flags, 0x03},
         {"spec rate 2 negative", ailerons.rate[2][1], 100},

@@ -364,13 +364,12 @@ TEST_F(LogicSwitchTest, TelemetryControlsAreEvaluatedFirst)
 {
     // A disabled telemetry control with a stale value drops to 0 in the
     // step, before the switch reading it is evaluated.
-    TelemetryControl& control = model.telemetryControls[0];
-    control.flags = 0;
-    control.outputValue = 3000;
+    model.telemetryControls[0].flags = 0;
+    model.runtime.telemetryControls[0].output = 3000;
     item().state = LogicSwitch::StateEnabled;
     item().switch1.assignSource(SwitchItem::KindTelemetryControlFirst, 1000, 0);
     EXPECT_EQ(outputAfter(20), Off);
-    const int16_t value = control.outputValue;
+    const int16_t value = model.runtime.telemetryControls[0].output;
     EXPECT_EQ(value, 0);
 }
 

@@ -67,6 +67,38 @@ TEST_F(ModelFunctionsTest, ListsFollowTheSortKeyInEveryFlightMode)
     EXPECT_TRUE(specIds(2).empty()); // not in use
 }
 
+TEST_F(ModelFunctionsTest, RuntimeEntriesFollowTheirFunctions)
+{
+    model->flightModeCount = 2;
+    add({1, 4, 15});
+    // Each function's output tells its id.
+    for (const ModelFunction& function : model->functions)
+        model->functionRuntime(function).output = function.id;
+    const auto outputsMatchIds = [this] {
+        for (const ModelFunction& function : model->functions) {
+            const int16_t id = function.id;
+            const int16_t output = model->functionRuntime(function).output;
+            if (output != id && output != 0)
+                return false;
+        }
+        return true;
+    };
+
+    add({30, 2}); // sorted in before 15 and 4
+    EXPECT_EQ(functionIds(), (std::vector<int>{1, 2, 4, 30, 15}));
+    EXPECT_TRUE(outputsMatchIds());
+    EXPECT_EQ(model->functionRuntime(*model->findFunction(2)).output, 0); // new: defaults
+    EXPECT_EQ(model->functionRuntime(*model->findFunction(15)).output, 15);
+
+    model->deleteFunction(4);
+    EXPECT_EQ(functionIds(), (std::vector<int>{1, 2, 30, 15}));
+    EXPECT_TRUE(outputsMatchIds());
+    EXPECT_EQ(model->runtime.functions[4].output, 0); // the freed entry
+
+    model->clearFunctions();
+    EXPECT_EQ(model->runtime.functions[0].output, 0);
+}
+
 TEST_F(ModelFunctionsTest, FreeUserFunctionId)
 {
     EXPECT_EQ(model->freeUserFunctionId(), 14);

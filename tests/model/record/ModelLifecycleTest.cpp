@@ -175,7 +175,7 @@ TEST_F(ModelLifecycleTest, CopyTakesTheSettingsAndResetsTheRuntime)
     source.functions.append(ModelFunction(FunctionId::Ailerons));
     source.flightModes[0].functionSpecs.append(FunctionSpec(FunctionId::Ailerons));
     source.commands.append(Command());
-    source.commands[0].pending = 1;
+    source.runtime.commands[0].pending = 1;
     source.runtime.runState = Model::RunLoaded;
 
     Model destination;
@@ -199,7 +199,7 @@ TEST_F(ModelLifecycleTest, CopyTakesTheSettingsAndResetsTheRuntime)
     ASSERT_EQ(destination.functions.count(), 1);
     EXPECT_EQ(destination.flightModes[0].functionSpecs.count(), 1);
     ASSERT_EQ(destination.commands.count(), 1);
-    EXPECT_EQ(+destination.commands[0].pending, 0);
+    EXPECT_EQ(+destination.runtime.commands[0].pending, 0);
     EXPECT_EQ(destination.runtime.brakeValue, 0);
     EXPECT_EQ(destination.runtime.activeFlightMode, 0);
     EXPECT_EQ(destination.runtime.previousFlightMode, -1);

@@ -112,8 +112,9 @@ TEST(SequencerOutput, InterpolatesBetweenThePoints)
         for (const auto& [time, value] : c.points) {
             s.insertPoint(time, value);
         }
-        s.elapsed = c.elapsed;
-        EXPECT_EQ(s.outputValue(), c.expected);
+        SequencerRuntime live;
+        live.elapsed = c.elapsed;
+        EXPECT_EQ(s.outputValue(live), c.expected);
     }
 }
 
@@ -122,13 +123,15 @@ TEST(SequencerOutput, AsymmetricReturnReadsListB)
     Sequencer s;
     s.insertPoint(10, 100);
     s.insertPointB(10, -50);
-    s.elapsed = 1000;
-    s.flags = Sequencer::FlagAsymmetric | Sequencer::FlagForward;
-    EXPECT_EQ(s.outputValue(), 4000);
+    SequencerRuntime live;
+    live.elapsed = 1000;
+    live.state = SequencerRuntime::Forward;
     s.flags = Sequencer::FlagAsymmetric;
-    EXPECT_EQ(s.outputValue(), -2000);
+    EXPECT_EQ(s.outputValue(live), 4000);
+    live.state = 0;
+    EXPECT_EQ(s.outputValue(live), -2000);
     s.flags = 0;
-    EXPECT_EQ(s.outputValue(), 4000);
+    EXPECT_EQ(s.outputValue(live), 4000);
 }
 
 class SequencerRunTest : public LogicModelTest
@@ -141,6 +144,7 @@ protected:
     }
 
     Sequencer& seq() { return model.sequencers[0]; }
+    const SequencerRuntime& live() const { return model.runtime.sequencers[0]; }
 
     // The outputs of `ticks` ticks of 20 ms with the switch as given.
     std::vector<int> run(bool on, int ticks)
@@ -149,7 +153,7 @@ protected:
         std::vector<int> outputs;
         for (int i = 0; i < ticks; ++i) {
             model.updateSequencers(Tick);
-            outputs.push_back(seq().output);
+            outputs.push_back(live().output);
         }
         return outputs;
     }
@@ -175,7 +179,7 @@ TEST_F(SequencerRunTest, SymmetricRunsForwardWhileOnAndBackWhenOff)
 {
     EXPECT_EQ(run(true, 50), ramp(0, 80, 50));
     EXPECT_EQ(run(true, 3), (std::vector<int>{4000, 4000, 4000}));
-    EXPECT_FALSE(seq().hasFlag(Sequencer::FlagMoving));
+    EXPECT_FALSE(live().has(SequencerRuntime::Moving));
     EXPECT_EQ(run(false, 50), ramp(4000, -80, 50));
     EXPECT_EQ(run(false, 2), (std::vector<int>{0, 0}));
 }
@@ -183,7 +187,7 @@ TEST_F(SequencerRunTest, SymmetricRunsForwardWhileOnAndBackWhenOff)
 TEST_F(SequencerRunTest, SwitchOffMidwayReturnsFromWhereItIs)
 {
     run(true, 25);
-    EXPECT_EQ(seq().output, 2000);
+    EXPECT_EQ(live().output, 2000);
     EXPECT_EQ(run(false, 3), (std::vector<int>{1920, 1840, 1760}));
     EXPECT_EQ(run(true, 2), (std::vector<int>{1840, 1920}));
 }
@@ -193,9 +197,9 @@ TEST_F(SequencerRunTest, AsymmetricReturnPlaysListBFromItsStart)
     seq().flags = Sequencer::FlagAsymmetric;
     seq().insertPointB(5, 0);
     run(true, 60);
-    EXPECT_EQ(seq().output, 4000);
+    EXPECT_EQ(live().output, 4000);
     EXPECT_EQ(run(false, 2), (std::vector<int>{0, 0}));
-    EXPECT_EQ(seq().elapsed, 2 * Tick);
+    EXPECT_EQ(live().elapsed, 2 * Tick);
 }
 
 TEST_F(SequencerRunTest, AsymmetricSwitchOffMidwayStartsListB)
@@ -212,7 +216,7 @@ TEST_F(SequencerRunTest, FinishCompletesTheStartedRun)
     seq().flags = Sequencer::FlagFinish;
     EXPECT_EQ(run(true, 1), (std::vector<int>{0})); // the first tick sets the direction
     run(true, 25);
-    EXPECT_EQ(seq().output, 2000);
+    EXPECT_EQ(live().output, 2000);
     EXPECT_EQ(run(false, 25), ramp(2000, 80, 25));
     const std::vector<int> back = run(false, 60);
     EXPECT_EQ(back[0], 4000);
@@ -224,9 +228,9 @@ TEST_F(SequencerRunTest, FinishCompletesTheReturnBeforeRunningForwardAgain)
 {
     seq().flags = Sequencer::FlagFinish;
     run(true, 51);
-    EXPECT_EQ(seq().output, 4000);
+    EXPECT_EQ(live().output, 4000);
     run(false, 26);
-    EXPECT_EQ(seq().output, 2000);
+    EXPECT_EQ(live().output, 2000);
     const std::vector<int> outputs = run(true, 40);
     EXPECT_EQ(outputs[0], 1920); // the return goes on
     EXPECT_EQ(outputs[24], 0);
@@ -272,14 +276,14 @@ TEST_F(SequencerRunTest, UnassignedSwitchHoldsZero)
     run(true, 10);
     seq().switchItem.clear();
     EXPECT_EQ(run(true, 5), (std::vector<int>(5, 0)));
-    EXPECT_EQ(seq().elapsed, 0);
+    EXPECT_EQ(live().elapsed, 0);
 }
 
 TEST_F(SequencerRunTest, EmptyListStops)
 {
     seq().removePoint(0);
     EXPECT_EQ(run(true, 3), (std::vector<int>(3, 0)));
-    EXPECT_FALSE(seq().hasFlag(Sequencer::FlagMoving));
+    EXPECT_FALSE(live().has(SequencerRuntime::Moving));
     EXPECT_EQ(run(false, 3), (std::vector<int>(3, 0)));
 }
 
@@ -306,19 +310,21 @@ TEST_F(SequencerRunTest, VeryLongTickEndsTheRun)
 {
     setSwitch(0, true);
     model.updateSequencers(INT32_MAX);
-    EXPECT_EQ(seq().output, 4000);
-    EXPECT_EQ(seq().elapsed, 1000);
+    EXPECT_EQ(live().output, 4000);
+    EXPECT_EQ(live().elapsed, 1000);
     setSwitch(0, false);
     model.updateSequencers(INT32_MAX);
-    EXPECT_EQ(seq().output, 0);
+    EXPECT_EQ(live().output, 0);
 }
 
 TEST_F(SequencerRunTest, RestPositionIsTheEndOfListB)
 {
-    seq().flags = Sequencer::FlagAsymmetric | Sequencer::FlagForward | Sequencer::FlagMoving;
+    seq().flags = Sequencer::FlagAsymmetric;
     seq().insertPointB(20, -30);
-    seq().setRestPosition();
-    EXPECT_EQ(seq().elapsed, 2000);
+    model.runtime.sequencers[0].state = SequencerRuntime::Forward | SequencerRuntime::Moving;
+    model.restSequencers();
+    EXPECT_EQ(live().elapsed, 2000);
+    EXPECT_EQ(live().state, 0);
     EXPECT_EQ(seq().flags, Sequencer::FlagAsymmetric);
     EXPECT_EQ(run(false, 1), (std::vector<int>{-1200}));
 }

@@ -47,11 +47,7 @@ TEST(ServoRecord, ResetRestoresEveryDefaultButTheChannel)
     servo.delayNegative = 30;
     servo.curve[12] = 99;
     servo.offset = 1200;
-    servo.flags = ModelServo::FlagReversed | ModelServo::FlagTestRunning;
-    servo.testCycle = 20;
-    servo.testPosition = 300;
-    servo.output = 4000;
-    servo.trimMode = 3;
+    servo.flags = ModelServo::FlagReversed;
 
     servo.reset();
 
@@ -60,36 +56,37 @@ TEST(ServoRecord, ResetRestoresEveryDefaultButTheChannel)
     EXPECT_EQ(std::memcmp(&servo, &expected, sizeof(ModelServo)), 0);
     EXPECT_EQ(int{servo.servoCode}, ModelServo::Unassigned);
     EXPECT_EQ(int{servo.maxPositiveLimit}, 125);
-    EXPECT_EQ(servo.flags, ModelServo::FlagTestUpwards);
+    EXPECT_EQ(servo.flags, 0);
 }
 
-TEST(ServoRecord, TestStartsAndStopsCentred)
+TEST(ServoRuntime, TestStartsAndStopsCentred)
 {
-    ModelServo servo;
-    servo.flags = ModelServo::FlagReversed;
-    servo.testPosition = 900;
+    ServoRuntime live;
+    live.testPosition = 900;
 
-    servo.startTest(50);
-    EXPECT_EQ(int{servo.testCycle}, 50);
-    EXPECT_EQ(int{servo.testPosition}, 0);
-    EXPECT_EQ(servo.flags,
-              ModelServo::FlagReversed | ModelServo::FlagTestUpwards | ModelServo::FlagTestRunning);
+    live.startTest(50);
+    EXPECT_EQ(int{live.testCycle}, 50);
+    EXPECT_EQ(int{live.testPosition}, 0);
+    EXPECT_EQ(live.testFlags, ServoRuntime::TestUpwards | ServoRuntime::TestRunning);
+    EXPECT_TRUE(live.testRunning());
 
-    servo.flags &= ~ModelServo::FlagTestUpwards; // sweeping down
-    servo.testPosition = -2500;
-    servo.stopTest();
-    EXPECT_EQ(int{servo.testCycle}, 0);
-    EXPECT_EQ(int{servo.testPosition}, 0);
-    EXPECT_EQ(servo.flags, ModelServo::FlagReversed | ModelServo::FlagTestUpwards);
+    live.testFlags &= ~ServoRuntime::TestUpwards; // sweeping down
+    live.testPosition = -2500;
+    live.stopTest();
+    EXPECT_EQ(int{live.testCycle}, 0);
+    EXPECT_EQ(int{live.testPosition}, 0);
+    EXPECT_EQ(live.testFlags, ServoRuntime::TestUpwards);
+    EXPECT_FALSE(live.testRunning());
 }
 
-TEST(ServoRecord, OutputQueriesReadTheStageValues)
+TEST(ServoRuntime, FoundByTheRecordsChannel)
 {
-    ModelServo servo;
-    servo.output = -3100;
-    servo.preCurveOutput = 2200;
-    EXPECT_EQ(servo.outputValue(), -3100);
-    EXPECT_EQ(servo.preCurveValue(), 2200);
+    auto model = std::make_unique<Model>();
+    model->runtime.servos[5].output = -3100;
+    model->runtime.servos[5].preCurveOutput = 2200;
+    const ServoRuntime& live = model->runtime.servo(*model->servo(5));
+    EXPECT_EQ(live.output, -3100);
+    EXPECT_EQ(live.preCurveOutput, 2200);
 }
 
 TEST(ServoList, ModelHasOneServoPerChannelInPosition)

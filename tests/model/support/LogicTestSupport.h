@@ -33,16 +33,16 @@ public:
         if (index < 0 || index >= model_.telemetryControls.count()) {
             return false;
         }
-        *value = model_.telemetryControls[static_cast<uint16_t>(index)].outputValue;
+        *value = model_.runtime.telemetryControls[index].output;
         return true;
     }
     bool sequencerOutput(int index, int32_t* value) override
     {
-        const Sequencer* item = model_.sequencer(index);
-        if (item) {
-            *value = item->output;
+        if (!model_.sequencer(index)) {
+            return false;
         }
-        return item != nullptr;
+        *value = model_.runtime.sequencers[index].output;
+        return true;
     }
 
     int32_t physical[SwitchItem::LastInputSlot + 1] = {};

@@ -59,8 +59,8 @@ protected:
             EXPECT_EQ(model->addFunction(ModelFunction(id)), 0) << id;
         }
         ModelFunction& f = *model->findFunction(id);
-        f.output = output;
-        f.mirroredOutput = mirrored;
+        model->functionRuntime(f).output = output;
+        model->functionRuntime(f).mirroredOutput = mirrored;
         return f;
     }
 
@@ -72,13 +72,14 @@ protected:
         EXPECT_NE(f, nullptr) << id;
         ModelServo& servo = *model->servo(0);
         servo.servoCode = code;
-        servo.offsetSum = 0;
-        servo.trimSum = 0;
-        servo.trimMode = 0;
+        liveServo().offsetSum = 0;
+        liveServo().trimSum = 0;
+        liveServo().trimMode = 0;
         return (model.get()->*routine)(*f, servo, mode(), index, 20, 0, false);
     }
 
     ModelServo& servo() { return *model->servo(0); }
+    ServoRuntime& liveServo() { return model->runtime.servos[0]; }
 
     MixerInputs inputs;
     std::unique_ptr<Model> model;

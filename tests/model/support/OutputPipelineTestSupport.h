@@ -36,7 +36,7 @@ public:
     bool functionOutput(int16_t functionId, int32_t* value) override
     {
         const ModelFunction* function = model_.findFunction(functionId);
-        *value = function ? function->output : 0;
+        *value = function ? model_.functionRuntime(*function).output : 0;
         return function != nullptr;
     }
 
@@ -89,7 +89,7 @@ protected:
         return model.flightModes[model.flightModeCount - 1];
     }
     void tick(int32_t dt = 20) { model.processOutputs(frame, dt); }
-    int16_t servoOutput(int channel) { return model.servo(channel)->outputValue(); }
+    int16_t servoOutput(int channel) { return model.runtime.servos[channel].output; }
 
     Model model;
     PipelineSources sources{model};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -57,14 +58,18 @@ protected:
         std::vector<int> sent;
         for (int32_t v : controlValues) {
             sources.control = v;
-            telCommandUpdate(c);
-            sent.push_back(c.pending);
-            c.pending = 0;
+            telCommandUpdate(c, live(c));
+            sent.push_back(live(c).pending);
+            live(c).pending = 0;
         }
         return sent;
     }
 
+    // The runtime entry of a command of the test.
+    CommandRuntime& live(const Command& c) { return lives[&c]; }
+
     Sources sources;
+    std::map<const Command*, CommandRuntime> lives;
 };
 
 constexpr uint8_t Switchable = Command::OptionSwitchable;
@@ -74,41 +79,41 @@ TEST_F(TelCommandRuntimeTest, InactiveCommandsGiveZero)
 {
     Command notSwitchable = command(Command::OptionProportional, Command::InputConstant, 1);
     notSwitchable.constant = 50;
-    notSwitchable.currentValue = 77;
-    notSwitchable.confirmRequest = 1;
-    telCommandUpdate(notSwitchable);
-    EXPECT_EQ(notSwitchable.currentValue, 0);
-    EXPECT_EQ(notSwitchable.confirmRequest, 0);
-    EXPECT_EQ(notSwitchable.pending, 0);
+    live(notSwitchable).currentValue = 77;
+    live(notSwitchable).confirmRequest = 1;
+    telCommandUpdate(notSwitchable, live(notSwitchable));
+    EXPECT_EQ(live(notSwitchable).currentValue, 0);
+    EXPECT_EQ(live(notSwitchable).confirmRequest, 0);
+    EXPECT_EQ(live(notSwitchable).pending, 0);
 
     Command onOffChannel = command(Switchable, Command::InputChannel, 1);
     onOffChannel.channel = 3;
     sources.servo3 = 1000;
-    telCommandUpdate(onOffChannel);
-    EXPECT_EQ(onOffChannel.currentValue, 0);
-    EXPECT_EQ(onOffChannel.pending, 0);
+    telCommandUpdate(onOffChannel, live(onOffChannel));
+    EXPECT_EQ(live(onOffChannel).currentValue, 0);
+    EXPECT_EQ(live(onOffChannel).pending, 0);
 
     Command unknownInput = command(Proportional, 10, 1);
-    unknownInput.currentValue = 5;
-    telCommandUpdate(unknownInput);
-    EXPECT_EQ(unknownInput.currentValue, 0);
-    EXPECT_EQ(unknownInput.pending, 0);
+    live(unknownInput).currentValue = 5;
+    telCommandUpdate(unknownInput, live(unknownInput));
+    EXPECT_EQ(live(unknownInput).currentValue, 0);
+    EXPECT_EQ(live(unknownInput).pending, 0);
 }
 
 TEST_F(TelCommandRuntimeTest, ConstantAndPercent)
 {
     Command c = command(Proportional, Command::InputConstant, 1);
     c.constant = -100;
-    telCommandUpdate(c);
-    EXPECT_EQ(c.currentValue, -4000);
-    EXPECT_EQ(c.pending, 1);
-    EXPECT_EQ(telCommandPercent(c, 1), -100);
-    EXPECT_EQ(telCommandPercent(c, 2), -4000);
-    EXPECT_EQ(telCommandValue(c), -4000);
+    telCommandUpdate(c, live(c));
+    EXPECT_EQ(live(c).currentValue, -4000);
+    EXPECT_EQ(live(c).pending, 1);
+    EXPECT_EQ(telCommandPercent(c, live(c), 1), -100);
+    EXPECT_EQ(telCommandPercent(c, live(c), 2), -4000);
+    EXPECT_EQ(telCommandValue(c, live(c)), -4000);
 
     c.constant = 125;
-    telCommandUpdate(c);
-    EXPECT_EQ(telCommandPercent(c, 1), 125);
+    telCommandUpdate(c, live(c));
+    EXPECT_EQ(telCommandPercent(c, live(c), 1), 125);
 }
 
 TEST_F(TelCommandRuntimeTest, PercentLimits)
@@ -128,8 +133,8 @@ TEST_F(TelCommandRuntimeTest, PercentLimits)
     };
     for (const Case& c : cases) {
         Command cmd = command(c.options, Command::InputControl);
-        cmd.currentValue = c.current;
-        EXPECT_EQ(telCommandPercent(cmd, c.size), c.expected) << c.current;
+        live(cmd).currentValue = c.current;
+        EXPECT_EQ(telCommandPercent(cmd, live(cmd), c.size), c.expected) << c.current;
     }
 }
 
@@ -137,13 +142,13 @@ TEST_F(TelCommandRuntimeTest, ProportionalControlSendsOnIntervalTicksOnly)
 {
     Command never = command(Proportional, Command::InputControl, 0);
     EXPECT_EQ(run(never, {4000, 4000, 4000}), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(never.currentValue, 4000);
-    EXPECT_EQ(telCommandPercent(never, 1), 100);
+    EXPECT_EQ(live(never).currentValue, 4000);
+    EXPECT_EQ(telCommandPercent(never, live(never), 1), 100);
 
     Command every5 = command(Proportional, Command::InputControl, 5);
     EXPECT_EQ(run(every5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
               (std::vector<int>{0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(every5.currentValue, 10);
+    EXPECT_EQ(live(every5).currentValue, 10);
 
     Command everyTick = command(Proportional, Command::InputControl, 1);
     EXPECT_EQ(run(everyTick, {1, 2}), (std::vector<int>{1, 1}));
@@ -155,15 +160,15 @@ TEST_F(TelCommandRuntimeTest, ChannelInputFollowsTheServo)
     c.channel = 3;
     sources.servo3 = -1234;
     EXPECT_EQ(run(c, {0, 0}), (std::vector<int>{0, 1}));
-    EXPECT_EQ(c.currentValue, -1234);
-    EXPECT_EQ(telCommandValue(c), -1234);
+    EXPECT_EQ(live(c).currentValue, -1234);
+    EXPECT_EQ(telCommandValue(c, live(c)), -1234);
 
     c.channel = 0;
-    telCommandUpdate(c);
-    EXPECT_EQ(c.currentValue, 0);
+    telCommandUpdate(c, live(c));
+    EXPECT_EQ(live(c).currentValue, 0);
     c.channel = 9; // no such servo
-    telCommandUpdate(c);
-    EXPECT_EQ(c.currentValue, 0);
+    telCommandUpdate(c, live(c));
+    EXPECT_EQ(live(c).currentValue, 0);
 }
 
 TEST_F(TelCommandRuntimeTest, SwitchCommandWithoutInterval)
@@ -174,72 +179,72 @@ TEST_F(TelCommandRuntimeTest, SwitchCommandWithoutInterval)
     // Off, then on: the edge sends the unchanged value, the next tick sends 77.
     EXPECT_EQ(run(c, {-4000}), (std::vector<int>{0}));
     sources.control = 4000;
-    telCommandUpdate(c);
-    EXPECT_EQ(c.pending, 1);
-    EXPECT_EQ(c.armed, 1);
-    EXPECT_EQ(c.currentValue, 0);
-    c.pending = 0;
-    telCommandUpdate(c);
-    EXPECT_EQ(c.pending, 1);
-    EXPECT_EQ(c.armed, 0);
-    EXPECT_EQ(c.currentValue, 77);
-    EXPECT_EQ(telCommandPercent(c, 1), 77);
-    c.pending = 0;
+    telCommandUpdate(c, live(c));
+    EXPECT_EQ(live(c).pending, 1);
+    EXPECT_EQ(live(c).armed, 1);
+    EXPECT_EQ(live(c).currentValue, 0);
+    live(c).pending = 0;
+    telCommandUpdate(c, live(c));
+    EXPECT_EQ(live(c).pending, 1);
+    EXPECT_EQ(live(c).armed, 0);
+    EXPECT_EQ(live(c).currentValue, 77);
+    EXPECT_EQ(telCommandPercent(c, live(c), 1), 77);
+    live(c).pending = 0;
     EXPECT_EQ(run(c, {4000, -4000, -4000}), (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(TelCommandRuntimeTest, SwitchCommandWithInterval)
 {
     Command c = command(Switchable, Command::InputControl, 3, 5);
-    c.switchLatch = 0;
+    live(c).switchLatch = 0;
     // Edge, then armed: value sent on interval ticks while on.
     EXPECT_EQ(run(c, {4000, 4000, 4000, 4000, 4000, 4000}), (std::vector<int>{1, 0, 1, 0, 0, 1}));
-    EXPECT_EQ(c.armed, 1);
+    EXPECT_EQ(live(c).armed, 1);
     // Turning off fires once more on an interval tick and disarms.
     EXPECT_EQ(run(c, {-4000}), (std::vector<int>{0}));
-    EXPECT_EQ(c.armed, 0);
-    EXPECT_EQ(c.currentValue, 5);
+    EXPECT_EQ(live(c).armed, 0);
+    EXPECT_EQ(live(c).currentValue, 5);
     EXPECT_EQ(run(c, {-4000, -4000, -4000}), (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(TelCommandRuntimeTest, ArmedCommandFiresWhenSwitchedOffWithoutInterval)
 {
     Command c = command(Switchable, Command::InputControl, 0, -3);
-    c.switchLatch = 0;
+    live(c).switchLatch = 0;
     sources.control = 4000;
-    telCommandUpdate(c);
-    c.pending = 0;
+    telCommandUpdate(c, live(c));
+    live(c).pending = 0;
     sources.control = -4000;
-    telCommandUpdate(c);
-    EXPECT_EQ(c.pending, 1);
-    EXPECT_EQ(c.armed, 0);
-    EXPECT_EQ(c.currentValue, -3);
-    EXPECT_EQ(c.switchLatch, 0);
+    telCommandUpdate(c, live(c));
+    EXPECT_EQ(live(c).pending, 1);
+    EXPECT_EQ(live(c).armed, 0);
+    EXPECT_EQ(live(c).currentValue, -3);
+    EXPECT_EQ(live(c).switchLatch, 0);
 }
 
 TEST_F(TelCommandRuntimeTest, ConfirmAsksBeforeArming)
 {
     Command c = command(Switchable | Command::OptionConfirm, Command::InputControl, 0, 9);
-    c.switchLatch = 0;
+    live(c).switchLatch = 0;
     EXPECT_EQ(run(c, {4000, 4000}), (std::vector<int>{0, 0}));
-    EXPECT_EQ(c.confirmRequest, 1);
-    EXPECT_EQ(c.armed, 0);
+    EXPECT_EQ(live(c).confirmRequest, 1);
+    EXPECT_EQ(live(c).armed, 0);
 
     // The dialog confirms: armed and pending; the next tick sends the value.
-    c.confirmRequest = 0;
-    c.armed = 1;
-    c.pending = 1;
+    live(c).confirmRequest = 0;
+    live(c).armed = 1;
+    live(c).pending = 1;
     EXPECT_EQ(run(c, {4000}), (std::vector<int>{1}));
-    EXPECT_EQ(c.currentValue, 9);
-    EXPECT_EQ(c.armed, 0);
+    EXPECT_EQ(live(c).currentValue, 9);
+    EXPECT_EQ(live(c).armed, 0);
 }
 
 TEST_F(TelCommandRuntimeTest, ValueOfAControlIsLive)
 {
     Command c = command(Proportional, Command::InputControl);
     sources.control = 1500;
-    EXPECT_EQ(telCommandValue(c), 1500);
-    EXPECT_EQ(c.currentValue, 0);
+    EXPECT_EQ(telCommandValue(c, live(c)), 1500);
+    EXPECT_EQ(live(c).currentValue, 0);
 }
 
 } // namespace

@@ -68,6 +68,7 @@ protected:
     void twoState(int32_t mode, int32_t threshold, int32_t hysteresis, uint8_t delay = 0)
     {
         item.data.twoState = {};
+        live.delayTimer = 0;
         item.data.twoState.compareMode = mode;
         item.data.twoState.threshold = threshold;
         item.data.twoState.hysteresis = hysteresis;
@@ -78,8 +79,8 @@ protected:
     int16_t at(int32_t v, uint8_t decimals = 0)
     {
         inputs.sensor(v, decimals);
-        telemetryControlValue(item, inputs, 20);
-        return item.outputValue;
+        telemetryControlValue(item, live, inputs, 20);
+        return live.output;
     }
 
     // The enable switch as an always-on source, reversed for "off".
@@ -89,13 +90,14 @@ protected:
     }
 
     TelemetryControl item{0};
+    TelemetryControlRuntime live;
     FakeInputs inputs;
 };
 
 TEST_F(TelemetryControlRuntimeTest, DisabledGivesZero)
 {
     item.flags = TelemetryControl::FlagProportional;
-    item.outputValue = 1234;
+    live.output = 1234;
     EXPECT_EQ(at(100), 0);
 }
 
@@ -140,12 +142,12 @@ TEST_F(TelemetryControlRuntimeTest, InactiveItemSettlesExactlyOnItsDefault)
     item.defaultValue = 25;
     enableSwitch(false);
     int16_t previous = 0;
-    for (int i = 0; i < 200 && item.outputValue != 1000; ++i) {
+    for (int i = 0; i < 200 && live.output != 1000; ++i) {
         at(100);
-        EXPECT_GE(item.outputValue, previous);
-        previous = item.outputValue;
+        EXPECT_GE(live.output, previous);
+        previous = live.output;
     }
-    EXPECT_EQ(item.outputValue, 1000);
+    EXPECT_EQ(live.output, 1000);
     EXPECT_EQ(at(100), 1000);
 
     enableSwitch(true);
@@ -157,16 +159,17 @@ TEST_F(TelemetryControlRuntimeTest, SensorWithoutValue)
     item.defaultValue = -50;
     twoState(1, 10, 0);
     inputs.sensor(100, 0, Telemetry::NoValue);
-    telemetryControlValue(item, inputs, 20);
-    EXPECT_EQ(item.outputValue, -2000);
+    telemetryControlValue(item, live, inputs, 20);
+    EXPECT_EQ(live.output, -2000);
 
     TelemetryControl prop{1};
     prop.sensorId = 99; // no such record
     prop.flags = TelemetryControl::FlagEnabled | TelemetryControl::FlagProportional;
     prop.defaultValue = -50;
     prop.data.proportional = {-100, 0, 100, 10};
-    telemetryControlValue(prop, inputs, 20);
-    EXPECT_EQ(prop.outputValue, -95); // -2000 / 21, truncated
+    TelemetryControlRuntime propLive;
+    telemetryControlValue(prop, propLive, inputs, 20);
+    EXPECT_EQ(propLive.output, -95); // -2000 / 21, truncated
 }
 
 TEST_F(TelemetryControlRuntimeTest, SwitchModesWithHysteresis)
@@ -183,7 +186,7 @@ TEST_F(TelemetryControlRuntimeTest, SwitchModesWithHysteresis)
         EXPECT_EQ(at(s.sensor), s.expected) << "X< " << s.sensor;
 
     // Mode 1 "X >" 50 +-5: on above 55, off at or below 45.
-    item.outputValue = 0;
+    live.output = 0;
     twoState(1, 50, 5);
     const Step above[] = {{50, 0}, {56, 4000}, {46, 4000}, {45, -4000}, {55, -4000}};
     for (const Step& s : above)
@@ -208,7 +211,7 @@ TEST_F(TelemetryControlRuntimeTest, DelayHoldsTheSwitchOn)
     while (at(0) == 4000 && ticks < 1000)
         ++ticks;
     EXPECT_EQ(ticks, 99); // off on the tick the counter reaches 2000 ms
-    EXPECT_EQ(item.data.twoState.delayTimer, 2000);
+    EXPECT_EQ(live.delayTimer, 2000);
 
     twoState(1, 50, 0, 0);
     EXPECT_EQ(at(60), 4000);

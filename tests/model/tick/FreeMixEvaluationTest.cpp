@@ -23,6 +23,7 @@ protected:
         addFunction(Slave, 4);
     }
     ModelFunction& function(int16_t id) { return *model.findFunction(id); }
+    FunctionRuntime& live(int16_t id) { return model.functionRuntime(function(id)); }
     int addMix(int16_t master, int16_t slave, bool asymmetric = false)
     {
         FunctionMix values;
@@ -35,7 +36,11 @@ protected:
         return model.flightModes[0].mixValues[static_cast<uint16_t>(mix)];
     }
     FreeMix& mix(int index) { return model.freeMixes[static_cast<uint16_t>(index)]; }
-    void evaluate(int index, int32_t dt = 20) { values(index).evaluate(dt, mix(index), model); }
+    FreeMixRuntime& mixLive(int index) { return model.runtime.freeMixes[index]; }
+    void evaluate(int index, int32_t dt = 20)
+    {
+        values(index).evaluate(dt, mix(index), mixLive(index), model);
+    }
 };
 
 struct EvaluateCase
@@ -101,15 +106,15 @@ const EvaluateCase evaluateCases[] = {
     {"master link reads previous tick", Master, 2000, 2000, false,
      [](FunctionMix& v, Model& m, PipelineSources&) {
          v.options |= 1 << 1;
-         m.findFunction(Master)->previousLinkedOutput = 3000;
-         m.findFunction(Master)->previousLinkedMirroredOutput = 1000;
+         m.functionRuntime(*m.findFunction(Master)).previousLinkedOutput = 3000;
+         m.functionRuntime(*m.findFunction(Master)).previousLinkedMirroredOutput = 1000;
      },
      3000, 1000},
     {"master link negated", Master, 2000, 2000, false,
      [](FunctionMix& v, Model& m, PipelineSources&) {
          v.options |= 2 << 1;
-         m.findFunction(Master)->previousLinkedOutput = 3000;
-         m.findFunction(Master)->previousLinkedMirroredOutput = 1000;
+         m.functionRuntime(*m.findFunction(Master)).previousLinkedOutput = 3000;
+         m.functionRuntime(*m.findFunction(Master)).previousLinkedMirroredOutput = 1000;
      },
      -3000, -1000},
     {"master trim added", Master, 2000, 2000, false,
@@ -145,14 +150,14 @@ TEST_P(FreeMixEvaluateTable, OneTick)
     const EvaluateCase& c = GetParam();
     ModelFunction* master = model.findFunction(c.masterId);
     if (master) {
-        master->output = c.output;
-        master->mirroredOutput = c.mirrored;
+        model.functionRuntime(*master).output = c.output;
+        model.functionRuntime(*master).mirroredOutput = c.mirrored;
     }
     const int index = addMix(c.masterId, Slave, c.asymmetric);
     c.setup(values(index), model, sources);
     evaluate(index);
-    const int16_t a = mix(index).mixResult;
-    const int16_t b = mix(index).mirroredMixResult;
+    const int16_t a = mixLive(index).mixResult;
+    const int16_t b = mixLive(index).mirroredMixResult;
     EXPECT_EQ(a, c.expectedA);
     EXPECT_EQ(b, c.expectedB);
 }
@@ -168,46 +173,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, FreeMixEvaluateTable, ::testing::ValuesIn(evalua
 
 TEST_F(FreeMixEvaluationTest, SwitchFadeTakesOneSecond)
 {
-    function(Master).output = 4000;
+    live(Master).output = 4000;
     const int index = addMix(Master, Slave);
     values(index).switchDelayPos = 10;
     for (int tick = 1; tick <= 25; ++tick) {
         evaluate(index);
-        const int16_t fade = mix(index).switchFade;
+        const int16_t fade = mixLive(index).switchFade;
         ASSERT_EQ(fade, 160 * tick) << "tick " << tick;
     }
     evaluate(index);
-    const int16_t fade = mix(index).switchFade;
+    const int16_t fade = mixLive(index).switchFade;
     EXPECT_EQ(fade, 4000);
 }
 
 TEST_F(FreeMixEvaluationTest, SlaveLinkAddsOrSubtractsResult)
 {
-    function(Master).output = 2000;
-    function(Master).mirroredOutput = 1000;
+    live(Master).output = 2000;
+    live(Master).mirroredOutput = 1000;
     const int add = addMix(Master, Slave);
     values(add).options |= 1 << 3;
     const int subtract = addMix(Master, Slave);
     values(subtract).options |= 2 << 3;
     values(subtract).intensity = 50;
-    function(Slave).linkedOutput = 100;
+    live(Slave).linkedOutput = 100;
     evaluate(add);
     evaluate(subtract);
-    const int32_t linked = function(Slave).linkedOutput;
-    const int32_t linkedMirrored = function(Slave).linkedMirroredOutput;
+    const int32_t linked = live(Slave).linkedOutput;
+    const int32_t linkedMirrored = live(Slave).linkedMirroredOutput;
     EXPECT_EQ(linked, 100 + 2000 - 1000);
     EXPECT_EQ(linkedMirrored, 1000 - 500);
 }
 
 TEST_F(FreeMixEvaluationTest, MixWithoutSlaveKeepsLastResults)
 {
-    function(Master).output = 2000;
+    live(Master).output = 2000;
     const int index = addMix(Master, Slave);
     evaluate(index);
     mix(index).slaveId = FunctionId::GimbalPitch; // no such function
-    function(Master).output = -2000;
+    live(Master).output = -2000;
     evaluate(index);
-    const int16_t a = mix(index).mixResult;
+    const int16_t a = mixLive(index).mixResult;
     EXPECT_EQ(a, 2000);
 }
 
@@ -230,12 +235,12 @@ TEST_F(FreeMixEvaluationTest, OutputShareBySideAndCount)
         {2, 1, -2000, -500}, {2, 1, 0, 0},         {4, 4, 2000, 0},
     };
     for (const ShareCase& c : cases) {
-        mix(index).mixResult = c.result;
-        EXPECT_EQ(values(index).outputShare(mix(index), c.k, c.count, true), c.expected)
+        mixLive(index).mixResult = c.result;
+        EXPECT_EQ(values(index).outputShare(mixLive(index), c.k, c.count, true), c.expected)
             << "count " << c.count << " k " << c.k << " result " << c.result;
     }
-    mix(index).mirroredMixResult = -300;
-    EXPECT_EQ(values(index).outputShare(mix(index), 0, 1, false), -300);
+    mixLive(index).mirroredMixResult = -300;
+    EXPECT_EQ(values(index).outputShare(mixLive(index), 0, 1, false), -300);
 }
 
 TEST_F(FreeMixEvaluationTest, FreeMixSumAddsTheSlavesMixes)
@@ -243,10 +248,10 @@ TEST_F(FreeMixEvaluationTest, FreeMixSumAddsTheSlavesMixes)
     const int first = addMix(Master, Slave);
     const int second = addMix(Master, Slave);
     const int other = addMix(Slave, Master);
-    mix(first).mixResult = 1000;
-    mix(second).mixResult = -300;
-    mix(other).mixResult = 777;
-    mix(first).mirroredMixResult = 5;
+    mixLive(first).mixResult = 1000;
+    mixLive(second).mixResult = -300;
+    mixLive(other).mixResult = 777;
+    mixLive(first).mirroredMixResult = 5;
     FlightMode& mode = model.flightModes[0];
     EXPECT_EQ(model.freeMixSum(function(Slave), mode, 0, true), 700);
     EXPECT_EQ(model.freeMixSum(function(Slave), mode, 0, false), 5);
@@ -256,7 +261,7 @@ TEST_F(FreeMixEvaluationTest, FreeMixSumAddsTheSlavesMixes)
 TEST_F(FreeMixEvaluationTest, FreeMixSumSaturates)
 {
     for (int i = 0; i < 10; ++i)
-        mix(addMix(Master, Slave)).mixResult = 5000;
+        mixLive(addMix(Master, Slave)).mixResult = 5000;
     EXPECT_EQ(model.freeMixSum(function(Slave), model.flightModes[0], 0, true), INT16_MAX);
 }
 
@@ -270,8 +275,8 @@ TEST_F(FreeMixEvaluationTest, AileronSlaveTakesDifferentialWithSDiff)
         mode.aileronDiffNeg[k] = 50;
     }
     const int index = addMix(Master, FunctionId::Ailerons);
-    mix(index).mixResult = 2000;
-    mix(index).mirroredMixResult = 2000;
+    mixLive(index).mixResult = 2000;
+    mixLive(index).mirroredMixResult = 2000;
     ModelFunction& ailerons = function(FunctionId::Ailerons);
     EXPECT_EQ(model.freeMixSum(ailerons, mode, 0, true), 1000);
     EXPECT_EQ(model.freeMixSum(ailerons, mode, 0, false), 1000);

@@ -51,6 +51,7 @@ protected:
     }
 
     ModelFunction& function(int16_t id) { return *model->findFunction(id); }
+    FunctionRuntime& live(int16_t id) { return model->functionRuntime(function(id)); }
 
     // Runs the function with the inputs one tick each; the outputs.
     std::vector<int> run(int16_t id, std::initializer_list<int32_t> inputs, int32_t dt = 20)
@@ -69,7 +70,7 @@ TEST_F(FunctionValueStageTest, DelaySlewsTickByTick)
     settings(FunctionId::Elevator).delayPos = 10;
     settings(FunctionId::Elevator).delayNeg = 5;
     EXPECT_EQ(run(2, {4000, 4000, 4000}), (std::vector<int>{160, 320, 480}));
-    EXPECT_EQ(function(2).slewedInput, 480);
+    EXPECT_EQ(live(2).slewedInput, 480);
     EXPECT_EQ(run(2, {0, 0}), (std::vector<int>{160, 0}));
     EXPECT_EQ(run(2, {4000}, 1), (std::vector<int>{8}));
 }
@@ -87,14 +88,14 @@ TEST_F(FunctionValueStageTest, LoadedModelStartsAtTheControl)
     settings(FunctionId::Ailerons).delayNeg = 100;
     model->runtime.runState = Model::RunLoaded;
     EXPECT_EQ(run(1, {3000}), (std::vector<int>{3000}));
-    EXPECT_EQ(function(1).slewedMirroredInput, -3000);
-    EXPECT_EQ(function(1).mirroredOutput, -3000);
+    EXPECT_EQ(live(1).slewedMirroredInput, -3000);
+    EXPECT_EQ(live(1).mirroredOutput, -3000);
     model->runtime.runState = Model::RunNone;
     EXPECT_EQ(run(1, {3000}), (std::vector<int>{0}));
-    EXPECT_EQ(function(1).slewedInput, 0);
-    EXPECT_EQ(function(1).slewedMirroredInput, 0);
-    EXPECT_EQ(function(1).output, 0);
-    EXPECT_EQ(function(1).mirroredOutput, 0);
+    EXPECT_EQ(live(1).slewedInput, 0);
+    EXPECT_EQ(live(1).slewedMirroredInput, 0);
+    EXPECT_EQ(live(1).output, 0);
+    EXPECT_EQ(live(1).mirroredOutput, 0);
 }
 
 TEST_F(FunctionValueStageTest, ShapesThroughExpoCurveLimitAndRate)
@@ -125,10 +126,10 @@ TEST_F(FunctionValueStageTest, ShapesThroughExpoCurveLimitAndRate)
         s.curve.type = c.curveType;
         s.curve.pointsOut[0] = c.curvePoint;
         s.rate[0][FunctionSpec::Positive] = c.ratePositive;
-        function(6).slewedInput = 0;
+        live(6).slewedInput = 0;
         EXPECT_EQ(run(6, {c.input}), (std::vector<int>{c.output})) << c.name;
-        EXPECT_EQ(function(6).percentOutput, c.percent) << c.name;
-        EXPECT_EQ(function(6).mirroredOutput, c.output) << c.name;
+        EXPECT_EQ(live(6).percentOutput, c.percent) << c.name;
+        EXPECT_EQ(live(6).mirroredOutput, c.output) << c.name;
     }
 }
 
@@ -137,22 +138,22 @@ TEST_F(FunctionValueStageTest, SymmetricFlagGivesTheMirroredChain)
     for (int16_t id : {FunctionId::Ailerons, FunctionId::Rudder}) {
         settings(id).expo[0][FunctionSpec::Positive] = 100;
         run(id, {2000});
-        EXPECT_EQ(function(id).output, 500) << id;
-        EXPECT_EQ(function(id).mirroredOutput, -2000) << id;
-        EXPECT_EQ(function(id).slewedMirroredInput, -2000) << id;
+        EXPECT_EQ(live(id).output, 500) << id;
+        EXPECT_EQ(live(id).mirroredOutput, -2000) << id;
+        EXPECT_EQ(live(id).slewedMirroredInput, -2000) << id;
         settings(id).flags &= static_cast<uint8_t>(~FunctionSpec::FlagSymmetric);
         run(id, {2000});
-        EXPECT_EQ(function(id).mirroredOutput, -500) << id;
+        EXPECT_EQ(live(id).mirroredOutput, -500) << id;
     }
 }
 
 TEST_F(FunctionValueStageTest, KeepsOneTickOfLinkHistory)
 {
     run(2, {1000, 2000});
-    EXPECT_EQ(function(2).previousLinkedOutput, 1000);
-    EXPECT_EQ(function(2).linkedOutput, 2000);
-    EXPECT_EQ(function(2).previousLinkedMirroredOutput, 1000);
-    EXPECT_EQ(function(2).linkedMirroredOutput, 2000);
+    EXPECT_EQ(live(2).previousLinkedOutput, 1000);
+    EXPECT_EQ(live(2).linkedOutput, 2000);
+    EXPECT_EQ(live(2).previousLinkedMirroredOutput, 1000);
+    EXPECT_EQ(live(2).linkedMirroredOutput, 2000);
 }
 
 TEST_F(FunctionValueStageTest, HeldFunctionIgnoresItsControl)
@@ -217,8 +218,8 @@ TEST_F(FunctionValueStageTest, HelicopterThrottleIsLimited)
     limit.rangeNeg = 0;
     model->runtime.throttleLimitValue = 0; // limit control in the middle: level 2000
     EXPECT_EQ(run(4, {3000}), (std::vector<int>{2000}));
-    EXPECT_EQ(function(4).percentOutput, 75);
-    EXPECT_EQ(function(4).mirroredOutput, 2000);
+    EXPECT_EQ(live(4).percentOutput, 75);
+    EXPECT_EQ(live(4).mirroredOutput, 2000);
     EXPECT_EQ(run(4, {1000}), (std::vector<int>{1000}));
 }
 

@@ -51,7 +51,7 @@ public:
         Model& model = appConfig().model;
         records.push_back({step, Model::isLocked(), model.runtime.runState,
                            model.runtime.logicSwitches[0].output, model.timers[0].currentTime,
-                           model.servo(0)->outputValue()});
+                           model.runtime.servos[0].output});
     }
     std::vector<StepRecord> records;
 };

@@ -210,11 +210,11 @@ TEST_F(TypeMixers, OffsetAndTrimChangeSignOnTheOtherSide)
     mode().functionSpecs[static_cast<uint16_t>(model->functionIndex(Ailerons))].phTrim[1] = 5;
 
     run(&Model::aileronOutput, Ailerons, 257);
-    EXPECT_EQ(int16_t(servo().offsetSum), 0);
-    EXPECT_EQ(int16_t(servo().trimSum), 200);
+    EXPECT_EQ(int16_t(liveServo().offsetSum), 0);
+    EXPECT_EQ(int16_t(liveServo().trimSum), 200);
     run(&Model::aileronOutput, Ailerons, 258);
-    EXPECT_EQ(int16_t(servo().offsetSum), -100);
-    EXPECT_EQ(int16_t(servo().trimSum), 200); // the reversed trim, negated
+    EXPECT_EQ(int16_t(liveServo().offsetSum), -100);
+    EXPECT_EQ(int16_t(liveServo().trimSum), 200); // the reversed trim, negated
 }
 
 TEST_F(TypeMixers, SnapRollAddsToAileronsElevatorAndRudder)
@@ -237,8 +237,8 @@ TEST_F(TypeMixers, EnginesTakeFirstOrMirroredFreeMixValues)
     function(Elevator, 0, 0);
     model->motorCount = 2;
     ASSERT_EQ(model->addMix(Elevator, Throttle, false, FunctionMix()), 0);
-    model->freeMixes[0].mixResult = 400;
-    model->freeMixes[0].mirroredMixResult = -300;
+    model->runtime.freeMixes[0].mixResult = 400;
+    model->runtime.freeMixes[0].mirroredMixResult = -300;
     EXPECT_EQ(run(&Model::throttleOutput, Throttle, 271), 1400);
     EXPECT_EQ(run(&Model::throttleOutput, Throttle, 272), 700);
 }
@@ -247,7 +247,7 @@ TEST_F(TypeMixers, ThrottleWithoutTrimUsesThrottleLowMode)
 {
     function(Throttle, 1000, 1000);
     run(&Model::throttleOutput, Throttle, 271);
-    EXPECT_EQ(int32_t(servo().trimMode), 2);
+    EXPECT_EQ(int32_t(liveServo().trimMode), 2);
 }
 
 TEST_F(TypeMixers, ThrottleCutSetsEveryEngineToTheCutValue)
@@ -262,12 +262,12 @@ TEST_F(TypeMixers, ThrottleCutSetsEveryEngineToTheCutValue)
     inputs.values[0] = 4000;
     for (int16_t code : {271, 272}) {
         EXPECT_EQ(run(&Model::throttleOutput, Throttle, code), -3600) << code;
-        EXPECT_EQ(int16_t(servo().trimSum), 0);
-        EXPECT_EQ(int16_t(servo().offsetSum), 0);
+        EXPECT_EQ(int16_t(liveServo().trimSum), 0);
+        EXPECT_EQ(int16_t(liveServo().offsetSum), 0);
     }
     inputs.values[0] = -4000;
     run(&Model::throttleOutput, Throttle, 271);
-    EXPECT_EQ(int16_t(servo().trimSum), 200);
+    EXPECT_EQ(int16_t(liveServo().trimSum), 200);
 }
 
 TEST_F(TypeMixers, ThrottleIdleRaisesTheTrimSum)
@@ -277,14 +277,14 @@ TEST_F(TypeMixers, ThrottleIdleRaisesTheTrimSum)
     model->throttleIdleValue = 5;
     inputs.values[1] = 4000;
     run(&Model::throttleOutput, Throttle, 271);
-    EXPECT_EQ(int16_t(servo().trimSum), 200);
+    EXPECT_EQ(int16_t(liveServo().trimSum), 200);
 
     // A general model whose motor runs both ways has no idle and no cut.
     model->modelType = Model::TypeGeneral;
     model->modelFlags &= static_cast<uint16_t>(~Model::FlagSingleMotorDirection);
     model->throttleCutSwitch = MixerInputs::source(1);
     EXPECT_EQ(run(&Model::throttleOutput, Throttle, 271), 0);
-    EXPECT_EQ(int16_t(servo().trimSum), 0);
+    EXPECT_EQ(int16_t(liveServo().trimSum), 0);
 }
 
 TEST_F(TypeMixers, EngineHoldKeepsTheServoOutput)

@@ -226,7 +226,7 @@ TEST_F(OutputProcessingTest, StudentModeSendsRawControlsAndComputesNoServo)
         model.trainerSwitches[i].channel = 0;
     sources.input[StickSlot] = 1000;
     sources.input[EmulatedSlot] = -2000;
-    model.servo(0)->output = 1234;
+    model.runtime.servos[0].output = 1234;
 
     tick();
     EXPECT_EQ(frame.count, 5);
@@ -347,11 +347,11 @@ TEST_F(OutputProcessingTest, RunStateWaitsForPreflight)
 TEST_F(OutputProcessingTest, RunStateNoneComputesNoServo)
 {
     model.runtime.runState = Model::RunNone;
-    model.servo(0)->output = 777;
+    model.runtime.servos[0].output = 777;
     sources.input[StickSlot] = 1000;
     tick();
     EXPECT_EQ(servoOutput(0), 777);
-    const int16_t value = function(U1).output;
+    const int16_t value = model.functionRuntime(function(U1)).output;
     EXPECT_EQ(value, 0);
     EXPECT_EQ(model.runtime.previousFlightMode, -1);
 }
@@ -418,8 +418,8 @@ TEST(ModelSwitchSourcesTest, ReadsTheRunningModel)
 {
     installModelSwitchSources();
     Model& running = appConfig().model;
-    running.servo(23)->output = 1234;
-    running.sequencers[9].output = -500;
+    running.runtime.servos[23].output = 1234;
+    running.runtime.sequencers[9].output = -500;
     SwitchSources& sources = switchSources();
     int32_t value = 0;
     EXPECT_TRUE(sources.channelOutput(23, &value));
@@ -433,8 +433,8 @@ TEST(ModelSwitchSourcesTest, ReadsTheRunningModel)
     setTrainerLinkActive(true);
     EXPECT_TRUE(sources.trainerLinkActive());
     setTrainerLinkActive(false);
-    running.servo(23)->output = 0;
-    running.sequencers[9].output = 0;
+    running.runtime.servos[23].output = 0;
+    running.runtime.sequencers[9].output = 0;
     setSwitchSources(nullptr);
 }
 

@@ -13,11 +13,13 @@ protected:
     // One tick of servo `channel` with input v and no flight-mode fade.
     int16_t run(int32_t v, int32_t dt = 20, int channel = 0)
     {
-        return model.servo(channel)->computeOutput(model, UserFunction, v, dt, 0, false);
+        return model.servo(channel)->computeOutput(model.runtime.servos[channel], model,
+                                                   UserFunction, v, dt, 0, false);
     }
 
     Model model;
     ModelServo& servo = *model.servo(0);
+    ServoRuntime& live = model.runtime.servos[0];
 };
 
 struct TravelCase
@@ -73,16 +75,16 @@ class ServoTravelTest : public ServoOutputStageTest,
 TEST_P(ServoTravelTest, TravelTrimMiddleAndLimits)
 {
     const TravelCase& c = GetParam();
-    servo.trimMode = c.trimMode;
-    servo.trimSum = c.trimSum;
-    servo.offsetSum = c.offsetSum;
+    live.trimMode = c.trimMode;
+    live.trimSum = c.trimSum;
+    live.offsetSum = c.offsetSum;
     servo.maxPositive = c.maxPositive;
     servo.maxNegative = c.maxNegative;
     servo.middle = c.middle;
     if (c.reversed)
         servo.flags |= ModelServo::FlagReversed;
     EXPECT_EQ(run(c.input), c.expected);
-    const int16_t stored = servo.outputValue();
+    const int16_t stored = live.output;
     EXPECT_EQ(stored, c.expected);
 }
 
@@ -106,7 +108,7 @@ TEST_F(ServoOutputStageTest, HardLimitsReachEightThousand)
     servo.maxPositiveLimit = 50;
     EXPECT_EQ(run(4000), 2000);
     // The value before the limits is kept for the next tick's slews.
-    const int16_t preCurve = servo.preCurveValue();
+    const int16_t preCurve = live.preCurveOutput;
     EXPECT_EQ(preCurve, 6000);
 }
 
@@ -114,7 +116,7 @@ TEST_F(ServoOutputStageTest, ServoCurveCorrectsAfterTravel)
 {
     servo.curve[6] = 10; // +1 % at the centre
     EXPECT_EQ(run(0), 40);
-    const int16_t preCurve = servo.preCurveValue();
+    const int16_t preCurve = live.preCurveOutput;
     EXPECT_EQ(preCurve, 0);
 }
 
@@ -133,9 +135,8 @@ TEST_F(ServoOutputStageTest, SpeedLimitsRiseOnly)
 
 TEST_F(ServoOutputStageTest, SequencerOverridesItsChannelBeforeSettings)
 {
-    Sequencer& sequencer = model.sequencers[4];
-    sequencer.overrideChannel = 3;
-    sequencer.output = 5000;
+    model.sequencers[4].overrideChannel = 3;
+    model.runtime.sequencers[4].output = 5000;
     ModelServo& third = *model.servo(2);
     third.flags |= ModelServo::FlagReversed;
     EXPECT_EQ(run(1000, 20, 2), -5000);
@@ -147,23 +148,23 @@ TEST_F(ServoOutputStageTest, ServoTestSweepsAndTurnsAtTheEnds)
 {
     // dt * 8000 / (cycle * 100): a cycle of 20 (2 s) moves 80 per 20 ms tick,
     // one full travel per second, up and down in 2 s.
-    servo.startTest(20);
+    live.startTest(20);
     servo.delayPositive = 100; // no speed limit while the test runs
     for (int i = 1; i <= 50; ++i)
         ASSERT_EQ(run(-3000), 80 * i) << "tick " << i;
     EXPECT_EQ(run(-3000), 4000); // 4080 is cut, the sweep turns
     EXPECT_EQ(run(-3000), 3920);
-    servo.testPosition = -3990;
+    live.testPosition = -3990;
     EXPECT_EQ(run(0), -4000);
     EXPECT_EQ(run(0), -3920);
-    servo.stopTest();
+    live.stopTest();
     servo.delayPositive = 0;
     EXPECT_EQ(run(1000), 1000);
 }
 
 TEST_F(ServoOutputStageTest, ServoTestWithoutCycleUsesInputButNoSlews)
 {
-    servo.startTest(0);
+    live.startTest(0);
     servo.delayPositive = 100;
     EXPECT_EQ(run(3000), 3000);
 }
@@ -187,11 +188,11 @@ TEST_P(ServoFadeTest, TwoPassChangeTickThenSteps)
     model.modelType = Model::TypeAircraft;
     model.wingType = c.wingType;
     auto step = [&](int32_t v, bool restart) {
-        return servo.computeOutput(model, FunctionId::Ailerons, v, 20, 10, restart);
+        return servo.computeOutput(live, model, FunctionId::Ailerons, v, 20, 10, restart);
     };
     EXPECT_EQ(step(1600, true), 32); // step 32, 1568 left
     EXPECT_EQ(step(1600, true), 63); // second pass: step 31, 1537 left
-    const int16_t remainder = servo.testPosition;
+    const int16_t remainder = live.testPosition;
     EXPECT_EQ(remainder, 1537);
     EXPECT_EQ(step(c.backTo, false), c.afterBack);
 }
@@ -218,12 +219,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServoFadeTest, ::testing::ValuesIn(fadeCases),
 TEST_F(ServoOutputStageTest, FadeReachesTargetAboutOneSecondAfterChange)
 {
     auto step = [&](bool restart) {
-        return servo.computeOutput(model, UserFunction, 1600, 20, 10, restart);
+        return servo.computeOutput(live, model, UserFunction, 1600, 20, 10, restart);
     };
     step(true);
     step(true);
     int ticks = 0;
-    while (servo.outputValue() != 1600 && ticks < 100) {
+    while (live.output != 1600 && ticks < 100) {
         step(false);
         ++ticks;
     }
@@ -232,7 +233,7 @@ TEST_F(ServoOutputStageTest, FadeReachesTargetAboutOneSecondAfterChange)
 
 TEST_F(ServoOutputStageTest, NoDelayMeansNoFade)
 {
-    EXPECT_EQ(servo.computeOutput(model, UserFunction, 1600, 20, 0, true), 1600);
+    EXPECT_EQ(servo.computeOutput(live, model, UserFunction, 1600, 20, 0, true), 1600);
 }
 
 } // namespace

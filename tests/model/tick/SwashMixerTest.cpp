@@ -141,9 +141,9 @@ TEST_F(Swash, UnmixedTypeKeepsEachFunctionsTrimWithItsOutput)
     trim.functionId = HeliElevator;
     trim.value = 10;
     swash(1);
-    EXPECT_EQ(int16_t(servo().trimSum), 200);
+    EXPECT_EQ(int16_t(liveServo().trimSum), 200);
     swash(0);
-    EXPECT_EQ(int16_t(servo().trimSum), 0);
+    EXPECT_EQ(int16_t(liveServo().trimSum), 0);
 }
 
 TEST_F(Swash, MechanicalCyclicTrimBecomesAFixedOffset)
@@ -153,8 +153,8 @@ TEST_F(Swash, MechanicalCyclicTrimBecomesAFixedOffset)
     trim.functionId = HeliElevator;
     trim.value = 20; // 400
     swash(0);
-    EXPECT_EQ(int16_t(servo().trimSum), 0);
-    EXPECT_EQ(int16_t(servo().offsetSum), -200); // 100 * ((400 * 50) / -100) / 100
+    EXPECT_EQ(int16_t(liveServo().trimSum), 0);
+    EXPECT_EQ(int16_t(liveServo().offsetSum), -200); // 100 * ((400 * 50) / -100) / 100
 }
 
 TEST_F(Swash, MulticopterAndHeliOneForceTheUnmixedType)
