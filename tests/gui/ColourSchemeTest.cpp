@@ -86,6 +86,8 @@ TEST_F(ColourSchemeTest, SettingsSelectTheSchemeThroughTheNotifier)
     appConfig().setColor(20);
     EXPECT_EQ(currentColourScheme()->id, 20);
     EXPECT_EQ(themeColor(ColourFocus), 0xFF3092F4u);
+    // The settings keep no scheme of this test for the next ones.
+    appConfig().setColor(13);
     setUiNotifier(previous);
 }
 
