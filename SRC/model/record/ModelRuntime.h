@@ -7,6 +7,7 @@
 #include "model/record/Sequencer.h"
 #include "model/record/TelCommand.h"
 #include "model/record/TelemetryControl.h"
+#include "model/record/Timer.h"
 
 #include <cstdint>
 
@@ -80,4 +81,5 @@ struct ModelRuntime
     SequencerRuntime sequencers[Sequencer::Count];
     CommandRuntime commands[Command::MaxCommands];
     TelemetryControlRuntime telemetryControls[TelemetryControl::Count];
+    TimerRuntime timers[Timer::MaxTimers];
 };

@@ -157,6 +157,8 @@ const RuntimeCase runtimeCases[] = {
      [](const ModelRuntime& r) -> int32_t { return r.telemetryControls[2].delayTimer; }},
     {"sequencer state", [](ModelRuntime& r) { r.sequencers[0].state = SequencerRuntime::Armed; },
      [](const ModelRuntime& r) -> int32_t { return r.sequencers[0].state; }},
+    {"timer", [](ModelRuntime& r) { r.timers[1].flags = TimerRuntime::Running; },
+     [](const ModelRuntime& r) -> int32_t { return r.timers[1].flags; }},
 };
 
 TEST_P(ModelFixtureTest, ItemRuntimeIsNeverWrittenAndResetByCopyLoadAndClear)

@@ -116,7 +116,8 @@ TEST(ItemRecords, ConstructorsGiveTheDefaults)
     expectFields({
         {"logic conditions", logic.conditions, 0x01},
         {"logic label capacity", logic.label.capacity(), 31},
-        {"timer state", timer.state, 0x20},
+        {"timer state", timer.state, 0x00},
+        {"timer run flags", TimerRuntime().flags, TimerRuntime::SwitchSeenOn},
         {"timer lap count", timer.lapCount, -1},
         {"timer label capacity", timer.label.capacity(), 46},
         {"command switch latch", CommandRuntime().switchLatch, 1},
