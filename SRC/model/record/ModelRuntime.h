@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/record/EventSound.h"
 #include "model/record/FreeMix.h"
 #include "model/record/LogicSwitch.h"
 #include "model/record/ModelFunction.h"
@@ -82,4 +83,6 @@ struct ModelRuntime
     CommandRuntime commands[Command::MaxCommands];
     TelemetryControlRuntime telemetryControls[TelemetryControl::Count];
     TimerRuntime timers[Timer::MaxTimers];
+    EventSoundRuntime eventSounds[EventSound::MaxSounds];
+    SoundOfControlRuntime controlSounds[SoundOfControl::Count];
 };
