@@ -15,12 +15,17 @@ struct EventSound
     char file[FileNameSize] = {};
     uint8_t delay = 0; // tenths of a second, 0..250
     uint8_t repeat = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(EventSound) == 24);
+
+// The play state of one event sound, parallel to the model's list.
+struct EventSoundRuntime
+{
     uint8_t playing = 0;   // a sound is pending
     uint8_t armed = 1;     // the switch was on at the last step
     int16_t countdown = 0; // ms until the sound is due
 };
-#pragma pack(pop)
-static_assert(sizeof(EventSound) == 28);
 
 // One of the six sounds that mark the movement of a proportional control.
 #pragma pack(push, 1)
@@ -32,9 +37,14 @@ struct SoundOfControl
 
     SwitchItem control;
     char file[FileNameSize] = {};
-    int8_t lastPercent = None; // last position in percent, None = none yet
-    uint8_t stillCount = None; // ticks without movement, None = just started
-    int32_t mode = 0;          // 0 off, 1 and 3 centre beep, 2 track movement
+    int32_t mode = 0; // 0 off, 1 and 3 centre beep, 2 track movement
 };
 #pragma pack(pop)
-static_assert(sizeof(SoundOfControl) == 28);
+static_assert(sizeof(SoundOfControl) == 26);
+
+// What the sound of a control last saw of its control.
+struct SoundOfControlRuntime
+{
+    int8_t lastPercent = SoundOfControl::None; // last position in percent, None = none yet
+    uint8_t stillCount = SoundOfControl::None; // ticks without movement, None = just started
+};

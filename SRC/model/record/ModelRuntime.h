@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/record/EventSound.h"
 #include "model/record/FreeMix.h"
 #include "model/record/LogicSwitch.h"
 #include "model/record/ModelFunction.h"
@@ -7,6 +8,7 @@
 #include "model/record/Sequencer.h"
 #include "model/record/TelCommand.h"
 #include "model/record/TelemetryControl.h"
+#include "model/record/Timer.h"
 
 #include <cstdint>
 
@@ -80,4 +82,7 @@ struct ModelRuntime
     SequencerRuntime sequencers[Sequencer::Count];
     CommandRuntime commands[Command::MaxCommands];
     TelemetryControlRuntime telemetryControls[TelemetryControl::Count];
+    TimerRuntime timers[Timer::MaxTimers];
+    EventSoundRuntime eventSounds[EventSound::MaxSounds];
+    SoundOfControlRuntime controlSounds[SoundOfControl::Count];
 };

@@ -8,6 +8,27 @@
 
 struct DateTime;
 
+// The run state of one timer, parallel to the model's timer list.
+struct TimerRuntime
+{
+    enum Flag : uint8_t
+    {
+        Running = 0x01,
+        SwitchSeenOn = 0x02,
+        // The shown second changed: a timer cue may be due.
+        SecondChanged = 0x04,
+    };
+
+    uint8_t flags = SwitchSeenOn;
+
+    bool has(Flag flag) const { return (flags & flag) != 0; }
+    void set(Flag flag, bool on)
+    {
+        flags = static_cast<uint8_t>(on ? flags | flag : flags & ~flag);
+    }
+    bool isRunning() const { return has(Running); }
+};
+
 // One timer of the model: a stopwatch or count-down started by a switch,
 // optionally reset by a second switch, with lap recording and cues at chosen
 // seconds. A timer with destTime >= initTime counts up, otherwise down.
@@ -47,14 +68,10 @@ public:
     {
         StateResetTypeMask = 0x03,
         StateVibrationMask = 0x0C,
-        StateRunning = 0x10,
-        StateSwitchSeenOn = 0x20,
-        StateSecondChanged = 0x40,
     };
     static constexpr int StateVibrationShift = 2;
 
-    // Stores the settings, then restarts from initTime with no laps; the
-    // running and second-changed bits are cleared, the switch-seen-on bit set.
+    // Stores the settings, then restarts from initTime with no laps.
     void set(const String& label, int32_t initTime, int32_t destTime, uint8_t timerType,
              uint8_t reportType, const SwitchItem& startSwitch, uint8_t resetType,
              uint8_t vibration, int8_t binding, const SwitchItem& resetSwitch);
@@ -65,7 +82,6 @@ public:
     uint8_t reportType() const { return types >> 4; }
     uint8_t resetType() const { return state & StateResetTypeMask; }
     uint8_t vibrationMode() const { return (state & StateVibrationMask) >> StateVibrationShift; }
-    bool isRunning() const { return (state & StateRunning) != 0; }
     bool countsUp() const { return destTime >= initTime; }
 
     // The reset switch is assigned and on.
@@ -73,7 +89,7 @@ public:
 
     // Counts one tick of dt ms by the start switch and the logger state;
     // while suspended (model not running) only the switch edges are followed.
-    void update(int32_t dt, bool suspended);
+    void update(int32_t dt, bool suspended, TimerRuntime& run);
 
     // The time as hours (at most 99), minutes, seconds and milliseconds (in
     // reserved16; every other field 0): lap `lapIndex` of a lap timer when it
@@ -87,7 +103,7 @@ public:
     uint8_t types = 0;    // bits 0-3 timer type, bits 4-7 report type
     SwitchItem startSwitch{false, false};
     SwitchItem resetSwitch{false, false};
-    uint8_t state = StateSwitchSeenOn;
+    uint8_t state = 0;           // reset type and vibration mode
     int32_t currentTime = 0;     // ms
     uint16_t laps[MaxLaps] = {}; // tenths of a second
     int8_t lapCount = -1;        // -1 before the first start of a lap timer
@@ -95,5 +111,5 @@ public:
 
 private:
     void recordLap();
-    void count(int32_t dt);
+    void count(int32_t dt, TimerRuntime& run);
 };

@@ -1,6 +1,7 @@
 #include "model/sounds/Sounds.h"
 
 #include "model/record/Model.h"
+#include "model/record/RuntimeArrays.h"
 #include "model/system/Config.h"
 #include "model/system/UiNotifier.h"
 #include "platform/Locale.h"
@@ -24,7 +25,7 @@ bool hasSource(const SwitchItem& item)
 }
 
 // Modes 1 and 3: a beep when the control crosses its centre.
-void updateCentreBeep(SoundOfControl& entry, int32_t p)
+void updateCentreBeep(SoundOfControlRuntime& entry, int32_t p)
 {
     entry.stillCount = SoundOfControl::None;
     if (entry.lastPercent > PercentLimit || entry.lastPercent < -PercentLimit) {
@@ -40,7 +41,7 @@ void updateCentreBeep(SoundOfControl& entry, int32_t p)
 }
 
 // Mode 2: follows the movement and counts the ticks without it.
-void updateMovement(SoundOfControl& entry, int32_t p)
+void updateMovement(SoundOfControlRuntime& entry, int32_t p)
 {
     const int32_t last = entry.lastPercent;
     const int32_t moved = std::abs(p - last);
@@ -56,34 +57,34 @@ void updateMovement(SoundOfControl& entry, int32_t p)
     }
 }
 
-void updateControlSound(SoundOfControl& entry)
+void updateControlSound(SoundOfControl& sound, SoundOfControlRuntime& entry)
 {
-    if (entry.mode == 0 || !hasSource(entry.control)) {
+    if (sound.mode == 0 || !hasSource(sound.control)) {
         entry.lastPercent = SoundOfControl::None;
         return;
     }
-    const int32_t p = controlPercent(entry.control.value());
-    if (entry.mode == 1 || entry.mode == 3) {
+    const int32_t p = controlPercent(sound.control.value());
+    if (sound.mode == 1 || sound.mode == 3) {
         updateCentreBeep(entry, p);
-    } else if (entry.mode == 2) {
+    } else if (sound.mode == 2) {
         updateMovement(entry, p);
     }
 }
 
-void playEventSound(EventSound& entry)
+void playEventSound(const EventSound& sound, EventSoundRuntime& entry)
 {
-    soundOutput().soundFileDue(entry.file);
-    if (entry.repeat != 0) {
-        entry.countdown = static_cast<int16_t>(entry.delay * 100);
+    soundOutput().soundFileDue(sound.file);
+    if (sound.repeat != 0) {
+        entry.countdown = static_cast<int16_t>(sound.delay * 100);
     } else {
         entry.playing = 0;
         entry.countdown = 0;
     }
 }
 
-void updateEventSound(EventSound& entry, int32_t elapsedMs)
+void updateEventSound(EventSound& sound, EventSoundRuntime& entry, int32_t elapsedMs)
 {
-    const bool on = entry.eventSwitch.value() > 0;
+    const bool on = sound.eventSwitch.value() > 0;
     bool running = true;
     if (entry.armed != 0) {
         entry.armed = on ? 1 : 0;
@@ -92,10 +93,10 @@ void updateEventSound(EventSound& entry, int32_t elapsedMs)
         // The switch has just turned on.
         entry.playing = 1;
         entry.armed = 1;
-        const int32_t countdown = entry.delay * 100;
+        const int32_t countdown = sound.delay * 100;
         if (countdown == 0) {
             entry.countdown = 0;
-            playEventSound(entry);
+            playEventSound(sound, entry);
         } else {
             entry.countdown = static_cast<int16_t>(countdown - elapsedMs);
         }
@@ -103,7 +104,7 @@ void updateEventSound(EventSound& entry, int32_t elapsedMs)
     } else {
         running = false;
     }
-    if (!running && entry.repeat != 0) {
+    if (!running && sound.repeat != 0) {
         entry.playing = 0;
         entry.countdown = 0;
         return;
@@ -114,7 +115,7 @@ void updateEventSound(EventSound& entry, int32_t elapsedMs)
             entry.countdown = static_cast<int16_t>(entry.countdown - elapsedMs);
         }
     } else if (entry.playing != 0) {
-        playEventSound(entry);
+        playEventSound(sound, entry);
     }
 }
 
@@ -153,6 +154,7 @@ void Model::removeEventSound(int index)
 {
     if (index >= 0 && index < eventSounds.count()) {
         eventSounds.removeAt(static_cast<uint16_t>(index));
+        removeRuntimeEntry(runtime.eventSounds, static_cast<size_t>(index));
     }
 }
 
@@ -184,10 +186,10 @@ void Model::updateSounds(int32_t elapsedMs)
         }
         runtime.flightModeAnnounceState = current;
     }
-    for (SoundOfControl& entry : controlSounds) {
-        updateControlSound(entry);
+    for (int i = 0; i < SoundOfControl::Count; ++i) {
+        updateControlSound(controlSounds[i], runtime.controlSounds[i]);
     }
-    for (EventSound& entry : eventSounds) {
-        updateEventSound(entry, elapsedMs);
+    for (uint16_t i = 0; i < eventSounds.count(); ++i) {
+        updateEventSound(eventSounds[i], runtime.eventSounds[i], elapsedMs);
     }
 }

@@ -1,6 +1,7 @@
 #include "model/tick/TimerRuntime.h"
 
 #include "model/record/Model.h"
+#include "model/record/RuntimeArrays.h"
 #include "model/system/Config.h"
 #include "platform/Clock.h"
 
@@ -110,8 +111,7 @@ void Timer::set(const String& text, int32_t init, int32_t dest, uint8_t timerTyp
     resetSwitch = reset;
     binding = bindingValue;
     state = static_cast<uint8_t>((resetTypeValue & StateResetTypeMask) |
-                                 ((vibration << StateVibrationShift) & StateVibrationMask) |
-                                 StateSwitchSeenOn);
+                                 ((vibration << StateVibrationShift) & StateVibrationMask));
     restart();
 }
 
@@ -127,23 +127,23 @@ bool Timer::resetSwitchOn()
     return resetSwitch.isAssigned() && resetSwitch.value() > 0;
 }
 
-void Timer::update(int32_t dt, bool suspended)
+void Timer::update(int32_t dt, bool suspended, TimerRuntime& run)
 {
     const bool on = startSwitch.isAssigned() && startSwitch.value() > 0;
     const bool started = loggerState() == LoggerStarted;
     if (on) {
-        if ((state & StateSwitchSeenOn) != 0) {
+        if (run.has(TimerRuntime::SwitchSeenOn)) {
             if (suspended) {
                 return;
             }
             if (!started) {
-                state &= ~StateRunning;
-            } else if (isRunning()) {
-                count(dt);
+                run.set(TimerRuntime::Running, false);
+            } else if (run.isRunning()) {
+                count(dt, run);
             }
             return;
         }
-        state |= StateSwitchSeenOn;
+        run.set(TimerRuntime::SwitchSeenOn, true);
         if (suspended) {
             return;
         }
@@ -153,22 +153,22 @@ void Timer::update(int32_t dt, bool suspended)
         if (timerType() == TypeLaps) {
             recordLap();
         }
-        count(dt);
+        count(dt, run);
         return;
     }
-    state &= ~StateSwitchSeenOn;
+    run.set(TimerRuntime::SwitchSeenOn, false);
     if (suspended) {
         return;
     }
     bool keepsCounting = started;
     if (startSwitch.isAssigned()) {
         const bool latching = timerType() == TypeFreeRunning || timerType() == TypeLaps;
-        keepsCounting = started && latching && isRunning();
+        keepsCounting = started && latching && run.isRunning();
     }
     if (keepsCounting) {
-        count(dt);
+        count(dt, run);
     } else {
-        state &= ~StateRunning;
+        run.set(TimerRuntime::Running, false);
     }
 }
 
@@ -188,9 +188,9 @@ void Timer::recordLap()
     ++lapCount;
 }
 
-void Timer::count(int32_t dt)
+void Timer::count(int32_t dt, TimerRuntime& run)
 {
-    state |= StateRunning;
+    run.set(TimerRuntime::Running, true);
     const int64_t old = currentTime;
     int64_t next;
     bool limited = false;
@@ -212,7 +212,7 @@ void Timer::count(int32_t dt)
                 old / 1000 != next / 1000 || (old > 0 && next <= 0) || (old < 0 && next >= 0);
         }
         if (secondChanged) {
-            state |= StateSecondChanged;
+            run.set(TimerRuntime::SecondChanged, true);
         }
     }
     currentTime = static_cast<int32_t>(next);
@@ -302,6 +302,7 @@ void Model::deleteTimer(int index)
         }
     }
     timers.removeAt(static_cast<uint16_t>(index));
+    removeRuntimeEntry(runtime.timers, static_cast<size_t>(index));
 }
 
 void Model::resetTimers(bool all)
@@ -324,15 +325,17 @@ void Model::updateTimers(int32_t elapsedMs)
         modelTime = std::min<uint64_t>(modelTime + static_cast<uint64_t>(elapsedMs), MaxModelTime);
     }
     FlightMode* active = activeFlightModeRecord(false);
-    for (Timer& timer : timers) {
+    for (uint16_t i = 0; i < timers.count(); ++i) {
+        Timer& timer = timers[i];
+        TimerRuntime& run = runtime.timers[i];
         if (countsInActiveMode(timer, active)) {
-            timer.update(elapsedMs, !running);
+            timer.update(elapsedMs, !running, run);
         }
         // The reset switch holds the timer at its start value while it is on.
         if (timer.resetSwitchOn()) {
             timer.restart();
             if (timer.startSwitch.isAssigned() && timer.startSwitch.value() < 1) {
-                timer.state &= ~Timer::StateRunning;
+                run.set(TimerRuntime::Running, false);
             }
         }
     }
@@ -343,9 +346,11 @@ const SoundCue* Model::pendingTimerSound(uint8_t* mode)
     if (!isLocked()) {
         return nullptr;
     }
-    for (Timer& timer : timers) {
-        const bool due = (timer.state & Timer::StateSecondChanged) != 0;
-        timer.state &= ~Timer::StateSecondChanged;
+    for (uint16_t i = 0; i < timers.count(); ++i) {
+        const Timer& timer = timers[i];
+        TimerRuntime& run = runtime.timers[i];
+        const bool due = run.has(TimerRuntime::SecondChanged);
+        run.set(TimerRuntime::SecondChanged, false);
         if (!due) {
             continue;
         }

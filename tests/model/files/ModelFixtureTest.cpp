@@ -157,6 +157,12 @@ const RuntimeCase runtimeCases[] = {
      [](const ModelRuntime& r) -> int32_t { return r.telemetryControls[2].delayTimer; }},
     {"sequencer state", [](ModelRuntime& r) { r.sequencers[0].state = SequencerRuntime::Armed; },
      [](const ModelRuntime& r) -> int32_t { return r.sequencers[0].state; }},
+    {"timer", [](ModelRuntime& r) { r.timers[1].flags = TimerRuntime::Running; },
+     [](const ModelRuntime& r) -> int32_t { return r.timers[1].flags; }},
+    {"event sound", [](ModelRuntime& r) { r.eventSounds[0].countdown = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.eventSounds[0].countdown; }},
+    {"sound of control", [](ModelRuntime& r) { r.controlSounds[3].stillCount = 12; },
+     [](const ModelRuntime& r) -> int32_t { return r.controlSounds[3].stillCount; }},
 };
 
 TEST_P(ModelFixtureTest, ItemRuntimeIsNeverWrittenAndResetByCopyLoadAndClear)

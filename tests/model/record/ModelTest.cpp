@@ -136,7 +136,7 @@ TEST_F(ModelTest, ConstructionGivesTheDefaults)
         {"emulated control", model.trainerSwitches[2].control.flags, 0x1A},
         {"emulated enabled", model.trainerSwitches[2].enabled, 1},
         {"emulated channel", model.trainerSwitches[2].channel, 0},
-        {"sound of control 5", model.controlSounds[5].lastPercent, 127},
+        {"sound of control 5", model.runtime.controlSounds[5].lastPercent, 127},
         {"servo telemetry 15 age", model.servoTelemetry[15].age, 0xFF},
         {"vario mode", model.vario.varioMode, Vario::ModeOff},
     };

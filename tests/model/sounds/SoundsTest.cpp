@@ -143,12 +143,13 @@ TEST_F(SoundsTest, DelayedSingleSoundComesAfterTheSwitchWentOff)
 
 TEST_F(SoundsTest, RepeatingSoundRepeatsEveryDelayAndStopsWhenOff)
 {
-    EventSound& entry = addEvent(0, 5, 1, "beep.wav");
+    addEvent(0, 5, 1, "beep.wav");
     run(1);
     setOutput(0, 4000);
     EXPECT_EQ(run(78), (std::vector<int>{26, 52, 78}));
     setOutput(0, -4000);
     run(1);
+    const EventSoundRuntime& entry = model.runtime.eventSounds[0];
     EXPECT_EQ(entry.playing, 0);
     const int16_t countdown = entry.countdown;
     EXPECT_EQ(countdown, 0);
@@ -200,8 +201,8 @@ TEST_F(SoundsTest, ControlAtRestInTheCentreIsSilent)
     setOutput(3, 0);
     run(10);
     EXPECT_TRUE(recorder.toasts.empty());
-    EXPECT_EQ(control.lastPercent, 0);
-    EXPECT_EQ(control.stillCount, SoundOfControl::None);
+    EXPECT_EQ(model.runtime.controlSounds[0].lastPercent, 0);
+    EXPECT_EQ(model.runtime.controlSounds[0].stillCount, SoundOfControl::None);
 }
 
 TEST_F(SoundsTest, MovementModeCountsStillTicks)
@@ -209,29 +210,30 @@ TEST_F(SoundsTest, MovementModeCountsStillTicks)
     SoundOfControl& control = model.controlSounds[5];
     control.control = logicSwitch(4, true);
     control.mode = 2;
+    const SoundOfControlRuntime& seen = model.runtime.controlSounds[5];
     setOutput(4, 400); // 10 %
     run(1);
-    EXPECT_EQ(control.lastPercent, 10);
-    EXPECT_EQ(control.stillCount, SoundOfControl::None);
+    EXPECT_EQ(seen.lastPercent, 10);
+    EXPECT_EQ(seen.stillCount, SoundOfControl::None);
     setOutput(4, 1200); // 30 %: moved
     run(1);
-    EXPECT_EQ(control.lastPercent, 30);
-    EXPECT_EQ(control.stillCount, 0);
+    EXPECT_EQ(seen.lastPercent, 30);
+    EXPECT_EQ(seen.stillCount, 0);
     run(40);
-    EXPECT_EQ(control.stillCount, 30);
+    EXPECT_EQ(seen.stillCount, 30);
 }
 
 TEST_F(SoundsTest, ControlWithoutSourceOrModeIsReset)
 {
     SoundOfControl& off = model.controlSounds[0];
-    off.lastPercent = 12;
+    model.runtime.controlSounds[0].lastPercent = 12;
     off.control = logicSwitch(3, true);
     SoundOfControl& unassigned = model.controlSounds[1];
     unassigned.mode = 1;
-    unassigned.lastPercent = 12;
+    model.runtime.controlSounds[1].lastPercent = 12;
     run(1);
-    EXPECT_EQ(off.lastPercent, SoundOfControl::None);
-    EXPECT_EQ(unassigned.lastPercent, SoundOfControl::None);
+    EXPECT_EQ(model.runtime.controlSounds[0].lastPercent, SoundOfControl::None);
+    EXPECT_EQ(model.runtime.controlSounds[1].lastPercent, SoundOfControl::None);
 }
 
 TEST_F(SoundsTest, FlightModeIsAnnouncedWhenTheSwitchTurnsOnAndOnEveryChange)
@@ -293,10 +295,14 @@ TEST(EventSoundList, AddRemoveAndLookup)
     }
     EXPECT_EQ(model.addEventSound(), 1);
     const EventSound& fresh = *model.eventSound(0);
-    EXPECT_EQ(fresh.armed, 1);
     EXPECT_EQ(fresh.eventSwitch.flags, 0x10);
     model.eventSound(1)->delay = 7;
+    model.runtime.eventSounds[1].countdown = 300;
+    model.runtime.eventSounds[EventSound::MaxSounds - 1].playing = 1;
     model.removeEventSound(0);
+    // The run state leaves with its sound.
+    EXPECT_EQ(model.runtime.eventSounds[0].countdown, 300);
+    EXPECT_EQ(model.runtime.eventSounds[EventSound::MaxSounds - 1].playing, 0);
     model.removeEventSound(-1);
     model.removeEventSound(99);
     EXPECT_EQ(model.eventSounds.count(), EventSound::MaxSounds - 1);
@@ -328,7 +334,6 @@ TEST(ModelFileSounds, EventSoundsRoundTrip)
     EXPECT_STREQ(read.file, "alarm.wav");
     EXPECT_EQ(read.delay, 12);
     EXPECT_EQ(read.repeat, 1);
-    EXPECT_EQ(read.armed, 1);
     const int8_t kind = read.eventSwitch.kind;
     EXPECT_EQ(kind, 5);
 }

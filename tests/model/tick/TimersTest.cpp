@@ -67,6 +67,18 @@ protected:
         return model.timers[static_cast<uint16_t>(model.timers.count() - 1)];
     }
 
+    // The run state of a timer of the model.
+    TimerRuntime& runOf(const Timer& timer)
+    {
+        for (uint16_t i = 0; i < model.timers.count(); ++i) {
+            if (&model.timers[i] == &timer) {
+                return model.runtime.timers[i];
+            }
+        }
+        ADD_FAILURE() << "not a timer of the model";
+        return model.runtime.timers[0];
+    }
+
     void setSwitch(int index, bool on) { sources.outputs[index] = on ? 4000 : -4000; }
 
     // One locked timer step.
@@ -84,9 +96,9 @@ protected:
         std::vector<int> flagged;
         for (int i = 1; i <= count; ++i) {
             step();
-            if ((timer.state & Timer::StateSecondChanged) != 0) {
+            if (runOf(timer).has(TimerRuntime::SecondChanged)) {
                 flagged.push_back(i);
-                timer.state &= ~Timer::StateSecondChanged;
+                runOf(timer).set(TimerRuntime::SecondChanged, false);
             }
         }
         return flagged;
@@ -119,7 +131,7 @@ TEST_F(TimersTest, StandardTimerRunsWhileItsSwitchIsOn)
     setSwitch(StartSwitch, false);
     stepCollectingSeconds(timer, 10);
     EXPECT_EQ(timer.currentTime, 2000);
-    EXPECT_FALSE(timer.isRunning());
+    EXPECT_FALSE(runOf(timer).isRunning());
 
     setSwitch(StartSwitch, true);
     stepCollectingSeconds(timer, 5);
@@ -149,7 +161,7 @@ TEST_F(TimersTest, FreeRunningTimerKeepsCountingUntilTheLoggerStops)
     setLoggerState(LoggerStopped);
     stepCollectingSeconds(timer, 5);
     EXPECT_EQ(timer.currentTime, 10 * Tick);
-    EXPECT_FALSE(timer.isRunning());
+    EXPECT_FALSE(runOf(timer).isRunning());
 }
 
 TEST_F(TimersTest, TimerWithoutSwitchRunsWhileTheLoggerIsStarted)
@@ -265,15 +277,15 @@ TEST_F(TimersTest, CueOfElapsedSecondsAndTheDefaultCountDown)
 TEST_F(TimersTest, PendingSoundNeedsTheLockAndAList)
 {
     Timer& timer = addTimer(0, 0, Timer::TypeStandard, 0);
-    timer.state |= Timer::StateSecondChanged;
+    runOf(timer).set(TimerRuntime::SecondChanged, true);
     uint8_t mode = 0;
     EXPECT_EQ(model.pendingTimerSound(&mode), nullptr);
-    EXPECT_NE(timer.state & Timer::StateSecondChanged, 0);
+    EXPECT_TRUE(runOf(timer).has(TimerRuntime::SecondChanged));
 
     Model::lock();
     EXPECT_EQ(model.pendingTimerSound(&mode), nullptr); // report type 0: no list
     model.unlock(0);
-    EXPECT_EQ(timer.state & Timer::StateSecondChanged, 0);
+    EXPECT_FALSE(runOf(timer).has(TimerRuntime::SecondChanged));
 }
 
 TEST_F(TimersTest, NothingCountsWithoutTheLockOrOutsideRunState4)
@@ -295,7 +307,7 @@ TEST_F(TimersTest, SuspendedTimerFollowsTheSwitchEdges)
     Timer& timer = addTimer(0, 0, Timer::TypeStandard);
     model.runtime.runState = Model::RunReady;
     switchEdge();
-    EXPECT_NE(timer.state & Timer::StateSwitchSeenOn, 0);
+    EXPECT_TRUE(runOf(timer).has(TimerRuntime::SwitchSeenOn));
     EXPECT_EQ(loggerState(), LoggerStopped);
     model.runtime.runState = Model::RunRunning;
     step();
@@ -337,7 +349,7 @@ TEST_F(TimersTest, ResetSwitchHoldsTheStartValue)
     setSwitch(ResetSwitch, true);
     step();
     EXPECT_EQ(timer.currentTime, 3000);
-    EXPECT_FALSE(timer.isRunning());
+    EXPECT_FALSE(runOf(timer).isRunning());
     setSwitch(ResetSwitch, false);
     step();
     EXPECT_EQ(timer.currentTime, 3000);
@@ -393,10 +405,10 @@ TEST_F(TimersTest, CountingStopsAtNinetyNineHours)
     step();
     EXPECT_EQ(up.currentTime, Timer::MaxTime);
     EXPECT_EQ(down.currentTime, -Timer::MaxTime);
-    EXPECT_NE(up.state & Timer::StateSecondChanged, 0);
-    up.state &= ~Timer::StateSecondChanged;
+    EXPECT_TRUE(runOf(up).has(TimerRuntime::SecondChanged));
+    runOf(up).set(TimerRuntime::SecondChanged, false);
     step();
-    EXPECT_EQ(up.state & Timer::StateSecondChanged, 0);
+    EXPECT_FALSE(runOf(up).has(TimerRuntime::SecondChanged));
 }
 
 TEST(TimerControlValue, PositionToOutput)
@@ -556,7 +568,7 @@ TEST(ModelFileTimers, ReadsClampedSettings)
     EXPECT_EQ(timer.resetType(), Timer::ResetLong);
     EXPECT_EQ(timer.binding, 44); // stored as signed 8 bits
     EXPECT_EQ(timer.currentTime, 5);
-    EXPECT_EQ(timer.state & Timer::StateSwitchSeenOn, Timer::StateSwitchSeenOn);
+    EXPECT_TRUE(model.runtime.timers[0].has(TimerRuntime::SwitchSeenOn));
 }
 
 TEST(ModelFileTimers, ElementWithoutARequiredKeyIsIgnored)
