@@ -1,10 +1,8 @@
-#include "support/TempWorkDir.h"
+#include "ToolTest.h"
 
 #include "audio/VoiceRecognizer.h"
 #include "tools/AudioTester.h"
 
-#include <QApplication>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QtEndian>
 
@@ -15,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> logLines;
-
-void keepLine(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    logLines.push_back(text.toStdString());
-}
 
 // WAV files the tests write: a 44-byte canonical header and the samples.
 struct WavSpec
@@ -68,45 +59,24 @@ std::vector<int16_t> spokenWord(int blocks, double hz)
     return out;
 }
 
-class AudioTesterTest : public TempWorkDir
+class AudioTesterTest : public ToolTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "tools_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
     void SetUp() override
     {
-        TempWorkDir::SetUp();
-        QLoggingCategory::setFilterRules("default.debug=true");
-        logLines.clear();
-        previous = qInstallMessageHandler(keepLine);
+        ToolTest::SetUp();
         voiceRecognizer().restart();
-    }
-    void TearDown() override
-    {
-        qInstallMessageHandler(previous);
-        TempWorkDir::TearDown();
-    }
-    QString fixture(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(workDir() + "/" + name, std::ios::binary) << bytes;
-        return QString::fromStdString(workDir() + "/" + name);
     }
     std::vector<std::string> linesStartingWith(const std::string& prefix) const
     {
         std::vector<std::string> out;
-        for (const std::string& line : logLines)
+        for (const QString& text : logLines()) {
+            const std::string line = text.toStdString();
             if (line.rfind(prefix, 0) == 0)
                 out.push_back(line);
+        }
         return out;
     }
-
-    QtMessageHandler previous = nullptr;
 };
 
 TEST_F(AudioTesterTest, PrintsTheDistancesBetweenUtterances)
@@ -118,7 +88,7 @@ TEST_F(AudioTesterTest, PrintsTheDistancesBetweenUtterances)
     ASSERT_EQ(tester.records().count(), 1);
     EXPECT_EQ(linesStartingWith("Index"), std::vector<std::string>{"Index 0 ,Distance 0"});
 
-    logLines.clear();
+    logLines().clear();
     ASSERT_TRUE(tester.analyzeFile(fixture("two.wav", wavBytes(spokenWord(50, 110.0)))).isEmpty());
     ASSERT_EQ(tester.records().count(), 2);
     const auto distances = linesStartingWith("Index");
@@ -127,7 +97,7 @@ TEST_F(AudioTesterTest, PrintsTheDistancesBetweenUtterances)
     EXPECT_NE(distances[0], "Index 0 ,Distance 0");
     EXPECT_EQ(distances[1], "Index 1 ,Distance 0") << "the new one against itself";
 
-    logLines.clear();
+    logLines().clear();
     ASSERT_TRUE(
         tester.analyzeFile(fixture("quiet.wav", wavBytes(std::vector<int16_t>(5000)))).isEmpty());
     EXPECT_EQ(tester.records().count(), 2) << "no speech, no record";
