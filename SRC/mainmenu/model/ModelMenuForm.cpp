@@ -1,9 +1,7 @@
 #include "mainmenu/model/ModelMenuForm.h"
 
-#include "gui/ColourScheme.h"
-#include "gui/FormHost.h"
+#include "gui/Frame.h"
 #include "gui/Keys.h"
-#include "gui/MenuPositions.h"
 #include "gui/widgets/Link.h"
 #include "mainmenu/MenuTables.h"
 #include "mainmenu/model/HeliSwash.h"
@@ -15,8 +13,6 @@
 #include "platform/Locale.h"
 
 namespace {
-
-constexpr uint8_t ListPadding = 5;
 
 enum class Shown : uint8_t
 {
@@ -82,50 +78,26 @@ bool isShown(Shown shown, bool loaded, bool mixedSwash)
 
 } // namespace
 
-ModelMenuForm::ModelMenuForm()
+ModelMenuForm::ModelMenuForm() : MenuPageForm(TextId::Model)
 {
-    setButtonBarHidden(true);
-    setTitle(&appLocale().text(TextId::Model));
-
-    list_ = new Frame(-1, ListPadding, 1, 0);
-    list_->notifyCallback = onFocusChanged;
-    list_->notifyContext = this;
-    addChild(list_);
-    scrollFrame = list_;
-
-    scrollToFocus = 0;
-    padding = 0;
-    boxStyle = BoxRoundRect | BackgroundIsTheme;
-    backgroundColor = ColourBox;
-
     buildList();
-    const uint8_t remembered = menuPosition(MenuPositionEntry);
-    if (remembered == MenuPositionNone) {
-        setMenuPosition(MenuPositionEntry, 0);
-    } else if (FormComponent* entry = list_->childAt(remembered)) {
-        entry->focus();
-    }
+    focusRememberedEntry();
 }
 
 bool ModelMenuForm::handleEvent(int event, int repeat)
 {
-    if (Form::handleEvent(event, repeat)) {
-        if (event == KEY_ENTER && rebuildPending_) {
-            buildList();
-        }
-        return true;
+    const bool handled = MenuPageForm::handleEvent(event, repeat);
+    if (handled && event == KEY_ENTER && rebuildPending_) {
+        buildList();
     }
-    if (event == KEY_ESC) {
-        closeForm();
-        return true;
-    }
-    return false;
+    return handled;
 }
 
 void ModelMenuForm::buildList()
 {
-    const int focused = list_->focusIndex;
-    list_->clear();
+    Frame* page = list();
+    const int focused = page->focusIndex;
+    page->clear();
 
     bool loaded = false;
     bool mixedSwash = false;
@@ -139,20 +111,16 @@ void ModelMenuForm::buildList()
         if (!isShown(entry.shown, loaded, mixedSwash)) {
             continue;
         }
-        const MenuItem& item = itemOf(entry);
-        Link* link = new Link(appLocale().text(item.title), item.factory, item.icon);
-        if (entry.rebuildsOnClose) {
+        Link* link = addEntry(itemOf(entry));
+        if (link && entry.rebuildsOnClose) {
             link->notifyCallback = onEntryFormClosed;
             link->notifyContext = this;
         }
-        if (list_->addChild(link) != 0) {
-            delete link;
-        }
     }
 
-    FormComponent* entry = focused >= 0 ? list_->childAt(focused) : nullptr;
+    FormComponent* entry = focused >= 0 ? page->childAt(focused) : nullptr;
     if (!entry || !entry->focus()) {
-        list_->focusChild(true, 0);
+        page->focusChild(true, 0);
     }
     rebuildPending_ = false;
 }
@@ -160,12 +128,4 @@ void ModelMenuForm::buildList()
 void ModelMenuForm::onEntryFormClosed(void* context, FormComponent*)
 {
     static_cast<ModelMenuForm*>(context)->rebuildPending_ = true;
-}
-
-void ModelMenuForm::onFocusChanged(void* context, FormComponent*)
-{
-    const int16_t index = static_cast<ModelMenuForm*>(context)->list_->focusIndex;
-    if (index >= 0) {
-        setMenuPosition(MenuPositionEntry, static_cast<uint8_t>(index));
-    }
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "gui/Form.h"
-
-class Frame;
+#include "mainmenu/MenuPageForm.h"
 
 // The Model menu page: the screens that choose, create and set up a model,
 // one menu entry each (Select Model, New Model, Basic Properties, Model Image
@@ -13,30 +11,25 @@ class Frame;
 // opens nothing. Closing one of the first three screens (which can change
 // the running model or its type) rebuilds the list at the next Enter.
 //
-// No soft keys; Esc closes the page. The focused entry is remembered in
-// menu position 1. Create with `new`; firmware thread only.
-class ModelMenuForm : public Form
+// Create with `new`; firmware thread only.
+class ModelMenuForm : public MenuPageForm
 {
 public:
     ModelMenuForm();
 
-    // The focused entry and the focus moves first; Enter that came back from
-    // a screen asking for it rebuilds the list; Esc closes the page.
+    // The page's handling first; Enter that came back from a screen asking
+    // for it rebuilds the list.
     bool handleEvent(int event, int repeat) override;
 
     // Rebuilds the entries for the running model, keeping the focused index
     // when it still names an entry (else "Select Model").
     void buildList();
 
-    Frame* list() const { return list_; }
     bool rebuildPending() const { return rebuildPending_; }
 
     // After-close callback of the first three entries (context: the page).
     static void onEntryFormClosed(void* context, FormComponent* link);
-    // Focus callback of the list: remembers the focused entry.
-    static void onFocusChanged(void* context, FormComponent* source);
 
 private:
-    Frame* list_;
     bool rebuildPending_ = false;
 };
