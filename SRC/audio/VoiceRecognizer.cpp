@@ -79,6 +79,14 @@ void VoiceRecognizer::setOptions(uint8_t pushToTalkPressed, uint8_t pushToTalkMo
     pushToTalkMode_ = pushToTalkMode;
 }
 
+void VoiceRecognizer::startFileAnalysis()
+{
+    enabled = 1;
+    if (!isInitialised())
+        initialise();
+    setOptions(1, 0);
+}
+
 void VoiceRecognizer::initialise()
 {
     reset();

@@ -55,6 +55,10 @@ public:
     // waiting utterance.
     FeatureSequence takeUtterance();
     void setOptions(uint8_t pushToTalkPressed, uint8_t pushToTalkMode);
+    // Enables the recogniser for blocks read from a file: initialised once
+    // (before the options, which the initialising reset would clear), with
+    // push-to-talk held in the default mode.
+    void startFileAnalysis();
     // Clears the detector, the noise level (10) and the push-to-talk options.
     void reset();
     // Clears the detector and restarts the front end; the noise level, the

@@ -45,12 +45,7 @@ QString AudioTester::analyzeFile(const QString& path)
     path_ = path;
     frames_ = 0;
     VoiceRecognizer& recognizer = voiceRecognizer();
-    recognizer.enabled = 1;
-    // Initialised before the options are set: the initialising reset
-    // clears them.
-    if (!recognizer.isInitialised())
-        recognizer.initialise();
-    recognizer.setOptions(1, 0);
+    recognizer.startFileAnalysis();
     int16_t block[BlockSamples];
     int read;
     do {

@@ -32,10 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     VoiceRecognizer& recognizer = voiceRecognizer();
-    recognizer.enabled = 1;
-    if (!recognizer.isInitialised())
-        recognizer.initialise();
-    recognizer.setOptions(1, 0);
+    recognizer.startFileAnalysis();
     int16_t block[BlockSamples];
     for (int blocks = 0; blocks < MaxBlocks; ++blocks) {
         const int read = file.read(block, BlockSamples);
