@@ -1,9 +1,13 @@
 #include "mainmenu/finetun/FineTuningRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/finetun/DrExpoForm.h"
+#include "mainmenu/finetun/FineTuningMenuForm.h"
 #include "mainmenu/finetun/SwashMixForm.h"
 
 void registerFineTuningForms()
 {
     FormTable::add(form_key::SwashMix, newForm<SwashMixForm>);
+    FormTable::add(form_key::FineTuningMenu, newForm<FineTuningMenuForm>);
+    FormTable::add(form_key::DrExpo, newForm<DrExpoForm>);
 }
