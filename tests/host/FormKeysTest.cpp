@@ -30,7 +30,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::SystemMenu,
     form_key::FMode,
     form_key::DigiTrim,
-    form_key::FmTrim,
     form_key::FuncCurve,
     form_key::Gyro,
     form_key::Diff,

@@ -3,6 +3,7 @@
 #include "gui/FormFactory.h"
 #include "mainmenu/finetun/DrExpoForm.h"
 #include "mainmenu/finetun/FineTuningMenuForm.h"
+#include "mainmenu/finetun/FlightModeTrimForm.h"
 #include "mainmenu/finetun/SwashMixForm.h"
 
 void registerFineTuningForms()
@@ -10,4 +11,5 @@ void registerFineTuningForms()
     FormTable::add(form_key::SwashMix, newForm<SwashMixForm>);
     FormTable::add(form_key::FineTuningMenu, newForm<FineTuningMenuForm>);
     FormTable::add(form_key::DrExpo, newForm<DrExpoForm>);
+    FormTable::add(form_key::FmTrim, newForm<FlightModeTrimForm>);
 }
