@@ -4,6 +4,7 @@
 #include "mainmenu/finetun/DrExpoForm.h"
 #include "mainmenu/finetun/FineTuningMenuForm.h"
 #include "mainmenu/finetun/FlightModeTrimForm.h"
+#include "mainmenu/finetun/FlightModesForm.h"
 #include "mainmenu/finetun/SwashMixForm.h"
 
 void registerFineTuningForms()
@@ -12,4 +13,5 @@ void registerFineTuningForms()
     FormTable::add(form_key::FineTuningMenu, newForm<FineTuningMenuForm>);
     FormTable::add(form_key::DrExpo, newForm<DrExpoForm>);
     FormTable::add(form_key::FmTrim, newForm<FlightModeTrimForm>);
+    FormTable::add(form_key::FMode, newForm<FlightModesForm>);
 }
