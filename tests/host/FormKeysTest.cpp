@@ -37,7 +37,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::Delta,
     form_key::Airbrake,
     form_key::Mixer,
-    form_key::Trim,
     form_key::Vario,
     form_key::ThroLimit,
     form_key::SnapRoll,

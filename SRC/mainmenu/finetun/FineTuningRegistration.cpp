@@ -6,6 +6,7 @@
 #include "mainmenu/finetun/FlightModeTrimForm.h"
 #include "mainmenu/finetun/FlightModesForm.h"
 #include "mainmenu/finetun/SwashMixForm.h"
+#include "mainmenu/finetun/TrimForm.h"
 
 void registerFineTuningForms()
 {
@@ -14,4 +15,5 @@ void registerFineTuningForms()
     FormTable::add(form_key::DrExpo, newForm<DrExpoForm>);
     FormTable::add(form_key::FmTrim, newForm<FlightModeTrimForm>);
     FormTable::add(form_key::FMode, newForm<FlightModesForm>);
+    FormTable::add(form_key::Trim, newForm<TrimForm>);
 }
