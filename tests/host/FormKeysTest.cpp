@@ -28,7 +28,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::TimersSensorsMenu,
     form_key::AppsMenu,
     form_key::SystemMenu,
-    form_key::DigiTrim,
     form_key::FuncCurve,
     form_key::Gyro,
     form_key::Diff,

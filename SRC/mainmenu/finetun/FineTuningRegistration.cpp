@@ -1,6 +1,7 @@
 #include "mainmenu/finetun/FineTuningRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/finetun/DigiTrimForm.h"
 #include "mainmenu/finetun/DrExpoForm.h"
 #include "mainmenu/finetun/FineTuningMenuForm.h"
 #include "mainmenu/finetun/FlightModeTrimForm.h"
@@ -16,4 +17,5 @@ void registerFineTuningForms()
     FormTable::add(form_key::FmTrim, newForm<FlightModeTrimForm>);
     FormTable::add(form_key::FMode, newForm<FlightModesForm>);
     FormTable::add(form_key::Trim, newForm<TrimForm>);
+    FormTable::add(form_key::DigiTrim, newForm<DigiTrimForm>);
 }
