@@ -439,11 +439,8 @@ bool DigiTrimForm::handleEvent(int event, int repeat)
 
 bool DigiTrimForm::update(int)
 {
-    const int16_t active = activeFlightMode(*model_);
-    if (active != shownFlightMode_) {
-        shownFlightMode_ = active;
+    if (followActiveFlightMode(*model_, shownFlightMode_))
         refresh();
-    }
     showValues();
     return true;
 }

@@ -6,7 +6,6 @@
 #include "graphics/Font.h"
 #include "graphics/Renderer.h"
 #include "gui/ColourScheme.h"
-#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
@@ -433,7 +432,7 @@ bool DrExpoEditForm::handleEvent(int event, int repeat)
         updateSoftKeys();
         return true;
     case KEY_2:
-        screenManager().pushForm(FormTable::create(form_key::RxOutput), true);
+        openReceiverMonitor();
         return true;
     case KEY_3:
         resetFocusedPair();

@@ -150,9 +150,7 @@ bool DrExpoForm::handleEvent(int event, int repeat)
 
 bool DrExpoForm::update(int)
 {
-    const int16_t active = activeFlightMode(*model_);
-    if (active != shownFlightMode_)
-        shownFlightMode_ = active;
+    followActiveFlightMode(*model_, shownFlightMode_);
     softKeys[3].kind = list_->focusIndex >= 0 ? SoftKey::TextKey : SoftKey::TextDisabled;
     refresh();
     return true;

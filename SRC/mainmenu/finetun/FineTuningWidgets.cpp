@@ -4,6 +4,7 @@
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
 #include "gui/Form.h"
+#include "gui/FormFactory.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/MessageBoxForm.h"
@@ -106,4 +107,18 @@ int16_t activeFlightMode(Model& model)
 {
     const ModelEdit read(model);
     return static_cast<int16_t>(model.runtime.activeFlightMode);
+}
+
+bool followActiveFlightMode(Model& model, int16_t& shown)
+{
+    const int16_t active = activeFlightMode(model);
+    if (active == shown)
+        return false;
+    shown = active;
+    return true;
+}
+
+void openReceiverMonitor()
+{
+    screenManager().pushForm(FormTable::create(form_key::RxOutput), true);
 }

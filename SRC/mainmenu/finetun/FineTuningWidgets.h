@@ -46,5 +46,10 @@ const ImageData& checkIcon(bool on);
 bool confirmGlobal();
 // The F1 key "Sym.", on while symmetric editing is on.
 void setSymmetricSoftKey(Form& form);
-// The running model's active flight-mode index.
+// The model's active flight-mode index.
 int16_t activeFlightMode(Model& model);
+// Takes the model's active flight-mode index into `shown`: true when it
+// changed.
+bool followActiveFlightMode(Model& model, int16_t& shown);
+// Pushes the receiver output monitor.
+void openReceiverMonitor();

@@ -1,7 +1,6 @@
 #include "mainmenu/finetun/FlightModeTrimForm.h"
 
 #include "graphics/BuiltinIcons.h"
-#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Frame.h"
 #include "gui/Keys.h"
@@ -220,7 +219,7 @@ bool FlightModeTrimForm::handleEvent(int event, int repeat)
         updateSoftKeys();
         return true;
     case KEY_2:
-        screenManager().pushForm(FormTable::create(form_key::RxOutput), true);
+        openReceiverMonitor();
         return true;
     case KEY_3:
         clearFocusedRow();
@@ -236,11 +235,8 @@ bool FlightModeTrimForm::handleEvent(int event, int repeat)
 
 bool FlightModeTrimForm::update(int)
 {
-    const int16_t active = activeFlightMode(*model_);
-    if (active != shownFlightMode_) {
-        shownFlightMode_ = active;
+    if (followActiveFlightMode(*model_, shownFlightMode_))
         refresh();
-    }
     return true;
 }
 
