@@ -16,6 +16,8 @@ namespace {
 // Forms that menus and screens open but no screen group registers yet. A
 // screen that lands registers its key and removes it here; the list shrinks
 // to empty.
+// One key a line, so that removing keys merges cleanly.
+// clang-format off
 const AnyFormKey FormsStillToBuild[] = {
     form_key::ActiveAlarms,
     form_key::Bluetooth,
@@ -24,15 +26,10 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::UserMenu,
     form_key::DevExplorer,
     form_key::HeliWizard,
-    form_key::FineTuningMenu,
     form_key::AdvancedMenu,
     form_key::TimersSensorsMenu,
     form_key::AppsMenu,
     form_key::SystemMenu,
-    form_key::FMode,
-    form_key::DigiTrim,
-    form_key::FmTrim,
-    form_key::DrExpo,
     form_key::FuncCurve,
     form_key::Gyro,
     form_key::Diff,
@@ -41,7 +38,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::Delta,
     form_key::Airbrake,
     form_key::Mixer,
-    form_key::Trim,
     form_key::Vario,
     form_key::ThroLimit,
     form_key::SnapRoll,
@@ -70,6 +66,7 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::Info,
     form_key::SoundVolume,
 };
+// clang-format on
 
 bool listed(const char* name, const AnyFormKey* begin, const AnyFormKey* end)
 {

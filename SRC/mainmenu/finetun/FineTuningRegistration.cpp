@@ -1,9 +1,21 @@
 #include "mainmenu/finetun/FineTuningRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/finetun/DigiTrimForm.h"
+#include "mainmenu/finetun/DrExpoForm.h"
+#include "mainmenu/finetun/FineTuningMenuForm.h"
+#include "mainmenu/finetun/FlightModeTrimForm.h"
+#include "mainmenu/finetun/FlightModesForm.h"
 #include "mainmenu/finetun/SwashMixForm.h"
+#include "mainmenu/finetun/TrimForm.h"
 
 void registerFineTuningForms()
 {
     FormTable::add(form_key::SwashMix, newForm<SwashMixForm>);
+    FormTable::add(form_key::FineTuningMenu, newForm<FineTuningMenuForm>);
+    FormTable::add(form_key::DrExpo, newForm<DrExpoForm>);
+    FormTable::add(form_key::FmTrim, newForm<FlightModeTrimForm>);
+    FormTable::add(form_key::FMode, newForm<FlightModesForm>);
+    FormTable::add(form_key::Trim, newForm<TrimForm>);
+    FormTable::add(form_key::DigiTrim, newForm<DigiTrimForm>);
 }

@@ -1,0 +1,124 @@
+#include "mainmenu/finetun/FineTuningWidgets.h"
+
+#include "graphics/BuiltinIcons.h"
+#include "graphics/Font.h"
+#include "gui/ColourScheme.h"
+#include "gui/Form.h"
+#include "gui/FormFactory.h"
+#include "gui/MenuPositions.h"
+#include "gui/ScreenManager.h"
+#include "gui/dialogs/MessageBoxForm.h"
+#include "gui/widgets/Buttonbox.h"
+#include "gui/widgets/Intbox.h"
+#include "gui/widgets/Lbel.h"
+#include "gui/widgets/Row.h"
+#include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
+#include "platform/Locale.h"
+
+namespace {
+
+constexpr uint8_t ListPadding = 5;
+
+} // namespace
+
+void setPanelStyle(Form& form)
+{
+    form.padding = 0;
+    form.scrollToFocus = 0;
+    form.boxStyle = Frame::BoxRoundRect | Frame::BackgroundIsTheme;
+    form.backgroundColor = ColourBox;
+}
+
+Frame* newListFrame()
+{
+    return new Frame(-1, ListPadding, 1, 0);
+}
+
+Row* newDisabledRow()
+{
+    Row* row = new Row();
+    row->flags &= ~FormComponent::FlagEnabled;
+    return row;
+}
+
+Lbel* newLabel(const char* text, int32_t align, uint8_t padding, int role, bool stretch)
+{
+    Lbel* label = new Lbel(text, align, padding, fontForRole(role));
+    if (stretch)
+        label->flags |= FormComponent::FlagStretch;
+    return label;
+}
+
+Lbel* newLabel(TextId text, int32_t align, uint8_t padding, int role, bool stretch)
+{
+    return newLabel(appLocale().text(text).c_str(), align, padding, role, stretch);
+}
+
+Intbox* newPercentBox(int32_t min, int32_t max, int32_t value, int32_t minChars)
+{
+    Intbox* box = new Intbox(min, max, value, 1, minChars, nullptr, fontForRole(0));
+    box->setUnitText(appLocale().text(TextId::Percent).c_str());
+    box->intFlags |= Intbox::NoMark;
+    return box;
+}
+
+Buttonbox* newIconButton(const ImageData& icon)
+{
+    return new Buttonbox(nullptr, &icon, fontForRole(0));
+}
+
+void onPress(Buttonbox& button, std::function<void()> action)
+{
+    button.notifyHandler = [&button, action = std::move(action)] {
+        if (!button.isChecked)
+            return;
+        button.isChecked = 0;
+        action();
+    };
+}
+
+const ImageData& scopeIcon(bool global)
+{
+    return builtinIcon(global ? BuiltinIcon::Global : BuiltinIcon::Single);
+}
+
+const ImageData& checkIcon(bool on)
+{
+    return builtinIcon(on ? BuiltinIcon::Ok : BuiltinIcon::Cross);
+}
+
+bool confirmGlobal()
+{
+    ScreenManager& manager = screenManager();
+    manager.pushForm(new MessageBoxForm(&appLocale().text(TextId::ApplyChanges),
+                                        &appLocale().text(TextId::Global), nullptr, 0, false, 0),
+                     true);
+    return manager.lastResult != 0;
+}
+
+void setSymmetricSoftKey(Form& form)
+{
+    form.softKeys[0].setText(isSymmetricEdit() ? SoftKey::TextOn : SoftKey::TextKey,
+                             &appLocale().text(TextId::Sym));
+}
+
+int16_t activeFlightMode(Model& model)
+{
+    const ModelEdit read(model);
+    return static_cast<int16_t>(model.runtime.activeFlightMode);
+}
+
+bool followActiveFlightMode(Model& model, int16_t& shown)
+{
+    const int16_t active = activeFlightMode(model);
+    if (active == shown)
+        return false;
+    shown = active;
+    return true;
+}
+
+void openReceiverMonitor()
+{
+    screenManager().pushForm(FormTable::create(form_key::RxOutput), true);
+}
