@@ -1,6 +1,10 @@
 #include "mainmenu/advprops/AdvPropsRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/advprops/LogicalSwitchEditForm.h"
+#include "mainmenu/advprops/LogicalSwitchesForm.h"
+#include "mainmenu/advprops/SoundControlForm.h"
+#include "mainmenu/advprops/SoundEventForm.h"
 #include "mainmenu/advprops/SwitchesForm.h"
 #include "mainmenu/advprops/VoiceCommandsForm.h"
 #include "mainmenu/advprops/VoiceKeywordForm.h"
@@ -9,6 +13,10 @@
 void registerAdvPropsForms()
 {
     FormTable::add(form_key::Switches, newForm<SwitchesForm>);
+    FormTable::add(form_key::LogSw, newForm<LogicalSwitchesForm>);
+    FormTable::add(form_key::LogSwEdit, newForm<LogicalSwitchEditForm>);
+    FormTable::add(form_key::SoundEvent, newForm<SoundEventForm>);
+    FormTable::add(form_key::SoundControl, newForm<SoundControlForm>);
     FormTable::add(form_key::VoiceCommands, newForm<VoiceCommandsForm>);
     FormTable::add(form_key::VoiceKeyword, newForm<VoiceKeywordForm>);
     FormTable::add(form_key::VoiceKeywordSettings, newForm<VoiceKeywordSettingsForm>);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "graphics/Font.h"
+#include "gui/ColourScheme.h"
+#include "gui/Frame.h"
+#include "gui/widgets/Lbel.h"
+#include "model/record/SwitchItem.h"
+
+#include <cstdint>
+#include <cstring>
+
+// What the advanced-properties screens share: their background and small
+// widget and record helpers.
+namespace adv_props {
+
+// A rounded panel in the theme's box colour behind the content.
+inline void useBoxPanel(Frame& form)
+{
+    form.boxStyle = Frame::BoxRoundRect | Frame::BackgroundIsTheme | Frame::BorderIsTheme;
+    form.backgroundColor = ColourBox;
+    form.borderColor = ColourBox;
+}
+
+// A full-width line, 1 pixel high, in the foreground colour.
+inline Frame* separatorLine()
+{
+    Frame* line = new Frame(-1, 0, 0, 0);
+    line->height = 1;
+    line->boxStyle = Frame::BoxRect | Frame::BorderIsTheme | Frame::BackgroundIsTheme;
+    line->borderColor = ColourForeground;
+    line->backgroundColor = ColourForeground;
+    return line;
+}
+
+// A label in the font of `role`; align 0 left, 1 right.
+inline Lbel* label(const char* text, int role, int32_t align = 0, uint8_t margin = 5)
+{
+    return new Lbel(text, align, margin, fontForRole(role));
+}
+
+// Copies a source into the record's field: true when it differed.
+inline bool storeSource(SwitchItem& field, const SwitchItem& source)
+{
+    if (std::memcmp(&field, &source, sizeof(SwitchItem)) == 0)
+        return false;
+    field = source;
+    return true;
+}
+
+} // namespace adv_props
