@@ -50,7 +50,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::Trainer,
     form_key::Sequencer,
     form_key::Accelerometer,
-    form_key::TelControl,
     form_key::RcSwitch,
     form_key::CommandOverview,
     form_key::Timers,

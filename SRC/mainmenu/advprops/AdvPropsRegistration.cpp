@@ -6,6 +6,8 @@
 #include "mainmenu/advprops/SoundControlForm.h"
 #include "mainmenu/advprops/SoundEventForm.h"
 #include "mainmenu/advprops/SwitchesForm.h"
+#include "mainmenu/advprops/TelControlEditForm.h"
+#include "mainmenu/advprops/TelControlForm.h"
 #include "mainmenu/advprops/VoiceCommandsForm.h"
 #include "mainmenu/advprops/VoiceKeywordForm.h"
 #include "mainmenu/advprops/VoiceKeywordSettingsForm.h"
@@ -17,6 +19,8 @@ void registerAdvPropsForms()
     FormTable::add(form_key::LogSwEdit, newForm<LogicalSwitchEditForm>);
     FormTable::add(form_key::SoundEvent, newForm<SoundEventForm>);
     FormTable::add(form_key::SoundControl, newForm<SoundControlForm>);
+    FormTable::add(form_key::TelControl, newForm<TelControlForm>);
+    FormTable::add(form_key::TelControlEdit, newForm<TelControlEditForm>);
     FormTable::add(form_key::VoiceCommands, newForm<VoiceCommandsForm>);
     FormTable::add(form_key::VoiceKeyword, newForm<VoiceKeywordForm>);
     FormTable::add(form_key::VoiceKeywordSettings, newForm<VoiceKeywordSettingsForm>);

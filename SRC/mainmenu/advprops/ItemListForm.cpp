@@ -49,6 +49,7 @@ void ItemListForm::buildRows()
         texts[i]->setCentered(true);
         row->addChild(texts[i], -1);
         values[i].addTo(*row, 1, false);
+        values[i].modelPercent = style_.modelPercent;
         row->addChild(label(">>", 0, 1, style_.endMargin), -1);
         addChild(row);
     }

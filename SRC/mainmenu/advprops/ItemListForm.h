@@ -29,6 +29,8 @@ public:
         int16_t labelColumn;
         uint8_t textMargin;
         uint8_t endMargin;
+        // Percentages as the model's scale rounds them (else truncated).
+        bool modelPercent;
     };
 
     bool handleEvent(int event, int repeat) override;

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr uint8_t HelpPage = 43;
-constexpr ItemListForm::RowStyle Style = {5, 1, 5, 144, 10, 5};
+constexpr ItemListForm::RowStyle Style = {5, 1, 5, 144, 10, 5, false};
 
 void appendSourceName(const SwitchItem& source, String& text)
 {
