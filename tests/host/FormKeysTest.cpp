@@ -48,7 +48,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::Governor,
     form_key::OtherProps,
     form_key::Trainer,
-    form_key::Sequencer,
     form_key::Accelerometer,
     form_key::RcSwitch,
     form_key::CommandOverview,

@@ -3,6 +3,8 @@
 #include "gui/FormFactory.h"
 #include "mainmenu/advprops/LogicalSwitchEditForm.h"
 #include "mainmenu/advprops/LogicalSwitchesForm.h"
+#include "mainmenu/advprops/SequencerAdvancedForm.h"
+#include "mainmenu/advprops/SequencerForm.h"
 #include "mainmenu/advprops/SoundControlForm.h"
 #include "mainmenu/advprops/SoundEventForm.h"
 #include "mainmenu/advprops/SwitchesForm.h"
@@ -17,6 +19,8 @@ void registerAdvPropsForms()
     FormTable::add(form_key::Switches, newForm<SwitchesForm>);
     FormTable::add(form_key::LogSw, newForm<LogicalSwitchesForm>);
     FormTable::add(form_key::LogSwEdit, newForm<LogicalSwitchEditForm>);
+    FormTable::add(form_key::Sequencer, newForm<SequencerForm>);
+    FormTable::add(form_key::SequencerAdvanced, newForm<SequencerAdvancedForm>);
     FormTable::add(form_key::SoundEvent, newForm<SoundEventForm>);
     FormTable::add(form_key::SoundControl, newForm<SoundControlForm>);
     FormTable::add(form_key::TelControl, newForm<TelControlForm>);
