@@ -11,6 +11,7 @@
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/Textbox.h"
 #include "mainmenu/advprops/AdvPropsStyle.h"
+#include "mainmenu/advprops/ItemEditorHead.h"
 #include "mainmenu/advprops/LogicDelayIcons.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
@@ -22,12 +23,10 @@ using namespace adv_props;
 namespace {
 
 constexpr uint8_t HelpPage = 43;
-constexpr int LabelLength = 10;
 constexpr int32_t PercentLimit = 100;
 constexpr int PercentChars = 4;
 constexpr int32_t TimeLimit = 125; // tenths of a second
 constexpr int TimeChars = 3;
-constexpr int16_t SeparatorGap = 10;
 constexpr int16_t RowGap = 8;
 constexpr int16_t TimeGap = 20;
 constexpr const char* ConditionItems[LogicalSwitchEditForm::ConditionCount] = {
@@ -90,24 +89,9 @@ LogicalSwitchEditForm::LogicalSwitchEditForm(int index) : model_(&appConfig().mo
 void LogicalSwitchEditForm::build(const LogicSwitch& item)
 {
     Locale& texts = appLocale();
-    const int32_t font = fontForRole(0);
-    Row* top = new Row();
-    String shortLabel("[");
-    shortLabel.append(item.shortLabel);
-    shortLabel.append("]");
-    top->addChild(label(shortLabel.c_str(), 1), -1);
-    top->addChild(label(texts.text(TextId::Label).c_str(), 0), -1);
-    labelBox = new Textbox(item.label, LabelLength, font, false);
-    labelBox->flags |= FlagStretch;
-    labelBox->notifyHandler = [this] { store(Toggle::None); };
-    top->addChild(labelBox, -1);
-    top->addChild(label(texts.text(TextId::Enabled).c_str(), 0), -1);
-    enabledBox = toggleButton(builtinIcon(BuiltinIcon::Cross));
-    enabledBox->notifyHandler = [this] { store(Toggle::Enabled); };
-    top->addChild(enabledBox, -1);
-    addChild(top);
-
-    addSeparator();
+    head.addTo(
+        *this, item.shortLabel, item.label, [this] { store(Toggle::None); },
+        [this] { store(Toggle::Enabled); });
     String caption("A) ");
     caption.append(texts.text(TextId::Control));
     caption.append(" 1");
@@ -118,19 +102,12 @@ void LogicalSwitchEditForm::build(const LogicSwitch& item)
     addChild(buildSourceRow(1, caption.c_str()));
     addChild(new Spacer(-1, RowGap));
     addChild(buildConditionRow());
-    addSeparator();
+    addSeparatorWithGaps(*this);
 
     Row* liveRow = new Row();
     liveRow->flags &= uint8_t(~FlagEnabled);
     live.addTo(*liveRow, 2, true);
     addChild(liveRow);
-}
-
-void LogicalSwitchEditForm::addSeparator()
-{
-    addChild(new Spacer(-1, SeparatorGap));
-    addChild(separatorLine());
-    addChild(new Spacer(-1, SeparatorGap));
 }
 
 Row* LogicalSwitchEditForm::buildSourceRow(int which, const char* caption)
@@ -225,10 +202,10 @@ void LogicalSwitchEditForm::store(Toggle toggle)
         case Toggle::None:
             break;
         }
-        for (Buttonbox* button : {enabledBox, upTypeBox, downTypeBox})
+        for (Buttonbox* button : {head.enabledBox, upTypeBox, downTypeBox})
             button->isChecked = 0;
 
-        edit.set(item.label, labelBox->text);
+        edit.set(item.label, head.labelBox->text);
         const int conditionA = sources[0].condition->selected;
         const int conditionB = sources[1].condition->selected;
         if (conditionA >= 0 && conditionB >= 0) {
@@ -263,7 +240,7 @@ void LogicalSwitchEditForm::refreshVisibility()
     const bool enabled = item.isEnabled();
     for (int i = 1; i < childCount(); ++i)
         childAt(i)->setVisible(enabled);
-    enabledBox->icon = &builtinIcon(enabled ? BuiltinIcon::Ok : BuiltinIcon::Cross);
+    head.showEnabled(enabled);
     upTypeBox->icon =
         &logicDelayIcon(item.upType() == LogicSwitch::ChangeDelay ? LogicDelayIcon::StepUp
                                                                   : LogicDelayIcon::RampUp);
@@ -282,7 +259,7 @@ void LogicalSwitchEditForm::refreshVisibility()
 
 bool LogicalSwitchEditForm::update(int)
 {
-    if (!enabledBox) {
+    if (!head.enabledBox) {
         closeForm();
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Form.h"
+#include "mainmenu/advprops/ItemEditorHead.h"
 #include "mainmenu/advprops/LiveValueCell.h"
 
 class Buttonbox;
@@ -10,7 +11,6 @@ class LogicSwitch;
 class Model;
 class Row;
 class Selectbox;
-class Textbox;
 
 // The editor of one logical switch of the running model: label and
 // Enabled, the two sources with their conditions and comparison values in
@@ -41,8 +41,7 @@ public:
         Intbox* percent = nullptr;
     };
 
-    Textbox* labelBox = nullptr;
-    Buttonbox* enabledBox = nullptr;
+    ItemEditorHead head;
     SourceRow sources[2];
     Selectbox* operatorBox = nullptr;
     Buttonbox* upTypeBox = nullptr;
@@ -63,7 +62,6 @@ private:
     void build(const LogicSwitch& item);
     Row* buildSourceRow(int which, const char* caption);
     Row* buildConditionRow();
-    void addSeparator();
     void load();
     void store(Toggle toggle);
     void refreshVisibility();

@@ -14,6 +14,7 @@
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/Textbox.h"
 #include "mainmenu/advprops/AdvPropsStyle.h"
+#include "mainmenu/advprops/ItemEditorHead.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
@@ -28,8 +29,6 @@ using namespace adv_props;
 namespace {
 
 constexpr uint8_t HelpPage = 76;
-constexpr int LabelLength = 10;
-constexpr int16_t SeparatorGap = 10;
 constexpr int16_t CaptionColumn = 96;
 constexpr int16_t UnitColumn = 67;
 constexpr int LimitChars = 5;
@@ -140,26 +139,9 @@ void TelControlEditForm::buildTopRows(const TelemetryControl& item)
 {
     Locale& texts = appLocale();
     const int32_t font = fontForRole(0);
-    Row* top = new Row();
-    String shortLabel("[");
-    shortLabel.append(item.shortLabel);
-    shortLabel.append("]");
-    top->addChild(label(shortLabel.c_str(), 1), -1);
-    top->addChild(label(texts.text(TextId::Label).c_str(), 0), -1);
-    labelBox = new Textbox(item.label, LabelLength, font, false);
-    labelBox->flags |= FlagStretch;
-    labelBox->notifyHandler = [this] { store(labelBox, false); };
-    top->addChild(labelBox, -1);
-    top->addChild(label(texts.text(TextId::Enabled).c_str(), 0), -1);
-    enabledBox = new Buttonbox(nullptr, &builtinIcon(BuiltinIcon::Cross), font);
-    enabledBox->isToggle = 1;
-    enabledBox->notifyHandler = [this] { store(enabledBox, true); };
-    top->addChild(enabledBox, -1);
-    addChild(top);
-
-    addChild(new Spacer(-1, SeparatorGap));
-    addChild(separatorLine());
-    addChild(new Spacer(-1, SeparatorGap));
+    head.addTo(
+        *this, item.shortLabel, item.label, [this] { store(head.labelBox, false); },
+        [this] { store(head.enabledBox, true); });
 
     Row* sensorRow = new Row();
     sensorRow->addChild(label(texts.text(TextId::Sensor).c_str(), 1), -1);
@@ -332,9 +314,9 @@ void TelControlEditForm::load(const FormComponent* source)
         const TelemetryControl& item = *model_->telemetryControl(index_);
         const bool enabled = (item.flags & TelemetryControl::FlagEnabled) != 0;
         const bool proportional = (item.flags & TelemetryControl::FlagProportional) != 0;
-        enabledBox->icon = &builtinIcon(enabled ? BuiltinIcon::Ok : BuiltinIcon::Cross);
-        if (source != labelBox)
-            labelBox->text.assign(item.label.c_str());
+        head.showEnabled(enabled);
+        if (source != head.labelBox)
+            head.labelBox->text.assign(item.label.c_str());
         typeBox->select(proportional ? 1 : 0);
         for (Intbox* box : {limitBoxes[0], limitBoxes[1], limitBoxes[2], valueBox, hysteresisBox}) {
             box->setDecimals(item.decimals);
@@ -415,10 +397,9 @@ void TelControlEditForm::store(const FormComponent* source, bool enabledPressed)
         TelemetryControl& item = *model_->telemetryControl(index_);
         if (enabledPressed) {
             item.flags ^= TelemetryControl::FlagEnabled;
-            enabledBox->isChecked = 0;
             edit.markChanged();
         }
-        edit.set(item.label, labelBox->text);
+        edit.set(item.label, head.labelBox->text);
         edit.set(item.defaultValue, defaultBox->value);
         if (storeSource(item.enableSwitch, switchBox->source))
             edit.markChanged();
@@ -498,7 +479,7 @@ void TelControlEditForm::refreshRows()
 
 bool TelControlEditForm::update(int)
 {
-    if (!enabledBox) {
+    if (!head.enabledBox) {
         closeForm();
         return false;
     }

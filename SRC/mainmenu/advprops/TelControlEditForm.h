@@ -1,13 +1,13 @@
 #pragma once
 
 #include "gui/Form.h"
+#include "mainmenu/advprops/ItemEditorHead.h"
 #include "model/record/DisplayedTelemetry.h"
 #include "platform/String.h"
 #include "platform/Vector.h"
 
 #include <cstdint>
 
-class Buttonbox;
 class FormComponent;
 class Inputbox;
 class Intbox;
@@ -15,7 +15,6 @@ class Lbel;
 class Model;
 class OptionSelector;
 class Selectbox;
-class Textbox;
 class TelemetryControl;
 
 // The editor of one telemetry control of the running model: label and
@@ -62,8 +61,7 @@ public:
     const TimerTelemList& sensorEntry(int entry) const { return sensors_[uint16_t(entry)]; }
     int sensorCount() const { return sensors_.count(); }
 
-    Textbox* labelBox = nullptr;
-    Buttonbox* enabledBox = nullptr;
+    ItemEditorHead head;
     OptionSelector* sensorBox = nullptr;
     Selectbox* typeBox = nullptr;
     Intbox* limitBoxes[LimitCount] = {};

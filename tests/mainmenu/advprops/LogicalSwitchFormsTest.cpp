@@ -146,10 +146,10 @@ TEST_F(LogicalSwitchFormsTest, EditorStoresWhatThePartComputes)
     auto rows = visibleRows(*form);
     EXPECT_EQ(std::count(rows.begin(), rows.end(), true), 1) << "disabled: only the first row";
 
-    press(form->enabledBox);
+    press(form->head.enabledBox);
     EXPECT_TRUE(item(3).isEnabled());
     EXPECT_NE(model().modified, 0);
-    EXPECT_EQ(form->enabledBox->icon, &builtinIcon(BuiltinIcon::Ok));
+    EXPECT_EQ(form->head.enabledBox->icon, &builtinIcon(BuiltinIcon::Ok));
     rows = visibleRows(*form);
     EXPECT_EQ(std::count(rows.begin(), rows.end(), true), form->childCount());
 
@@ -191,8 +191,8 @@ TEST_F(LogicalSwitchFormsTest, EditorStoresWhatThePartComputes)
     press(form->downTypeBox);
     press(form->downTypeBox);
     EXPECT_EQ(item(3).downType(), LogicSwitch::ChangeRamp);
-    form->labelBox->text.assign("Flaps");
-    form->labelBox->notifyHandler();
+    form->head.labelBox->text.assign("Flaps");
+    form->head.labelBox->notifyHandler();
     EXPECT_STREQ(item(3).label.c_str(), "Flaps");
 
     auto loaded = savedAndLoaded();

@@ -115,7 +115,7 @@ TEST_F(TelControlFormsTest, EditorTakesTheSensorAndKeepsTheRangeInOrder)
     auto form = editor(2);
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->childAt(TelControlEditForm::RowRange)->isVisible()) << "disabled";
-    form->enabledBox->handleEvent(KEY_ENTER, 0);
+    form->head.enabledBox->handleEvent(KEY_ENTER, 0);
     EXPECT_EQ(item(2).flags, TelemetryControl::FlagEnabled);
     EXPECT_FALSE(form->childAt(TelControlEditForm::RowRange)->isVisible()) << "a switch";
     EXPECT_TRUE(form->childAt(TelControlEditForm::RowCondition)->isVisible());
@@ -157,8 +157,8 @@ TEST_F(TelControlFormsTest, EditorTakesTheSensorAndKeepsTheRangeInOrder)
     EXPECT_EQ(int(range.smoothing), 10);
     form->defaultBox->setValue(-40, false);
     EXPECT_EQ(item(2).defaultValue, -40);
-    form->labelBox->text.assign("Rx volt");
-    form->labelBox->notifyHandler();
+    form->head.labelBox->text.assign("Rx volt");
+    form->head.labelBox->notifyHandler();
 
     auto loaded = savedAndLoaded();
     const TelemetryControl& back = loaded->telemetryControls[2];
