@@ -1,10 +1,13 @@
 #pragma once
 
+#include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/Form.h"
 #include "gui/Frame.h"
 #include "gui/widgets/Lbel.h"
 #include "model/record/SwitchItem.h"
+#include "platform/Locale.h"
 
 #include <cstdint>
 #include <cstring>
@@ -19,6 +22,14 @@ inline void useBoxPanel(Frame& form)
     form.boxStyle = Frame::BoxRoundRect | Frame::BackgroundIsTheme | Frame::BorderIsTheme;
     form.backgroundColor = ColourBox;
     form.borderColor = ColourBox;
+}
+
+// Soft keys F1..F4 with these icons and F5 "Ok".
+inline void setIconKeysAndOk(Form& form, const BuiltinIcon (&icons)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        form.softKeys[i].setIcon(SoftKey::IconKey, &builtinIcon(icons[i]));
+    form.softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
 }
 
 // A full-width line, 1 pixel high, in the foreground colour.

@@ -70,11 +70,8 @@ int32_t positionInTenths(int32_t elapsedMs)
 SequencerForm::SequencerForm() : model_(&appConfig().model)
 {
     Locale& texts = appLocale();
-    softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Down));
-    softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Up));
-    softKeys[2].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Add));
-    softKeys[3].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Delete));
-    softKeys[4].setText(SoftKey::TextKey, &texts.text(TextId::Ok));
+    setIconKeysAndOk(*this,
+                     {BuiltinIcon::Down, BuiltinIcon::Up, BuiltinIcon::Add, BuiltinIcon::Delete});
     setTitle(&texts.text(TextId::Sequencer));
     helpPage = HelpPage;
     scrollToFocus = 0;

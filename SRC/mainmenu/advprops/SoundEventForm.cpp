@@ -34,11 +34,8 @@ constexpr FieldRange DelayRange = fieldRange(EventSoundFields, "Delay");
 SoundEventForm::SoundEventForm() : model_(&appConfig().model)
 {
     Locale& texts = appLocale();
-    softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Play));
-    softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Stop));
-    softKeys[2].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Add));
-    softKeys[3].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Delete));
-    softKeys[4].setText(SoftKey::TextKey, &texts.text(TextId::Ok));
+    setIconKeysAndOk(*this,
+                     {BuiltinIcon::Play, BuiltinIcon::Stop, BuiltinIcon::Add, BuiltinIcon::Delete});
     setTitle(&texts.text(TextId::SoundsOnEvent));
     helpPage = HelpPage;
     padding = 0;
