@@ -16,6 +16,8 @@ namespace {
 // Forms that menus and screens open but no screen group registers yet. A
 // screen that lands registers its key and removes it here; the list shrinks
 // to empty.
+// One key a line, so that each screen removes its own line.
+// clang-format off
 const AnyFormKey FormsStillToBuild[] = {
     form_key::ActiveAlarms,
     form_key::Bluetooth,
@@ -65,6 +67,7 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::Info,
     form_key::SoundVolume,
 };
+// clang-format on
 
 bool listed(const char* name, const AnyFormKey* begin, const AnyFormKey* end)
 {
