@@ -42,6 +42,9 @@ using ControlIndex = int;
 // for none.
 using CommandDescription = const void*;
 
+// The item of a model list a sub-screen edits (0: the first).
+using ListItemIndex = int;
+
 // The voice command a learn screen is for (0: the keyword).
 using VoiceCommandIndex = int;
 // The keyword-settings screen opens with its distances hidden.
@@ -156,6 +159,9 @@ struct RcSwitchQuestionRequest
     KEY(Accelerometer, void, ":accelerometer")                                                     \
     KEY(SoundControl, void, ":soundControl")                                                       \
     KEY(TelControl, void, ":telControl")                                                           \
+    KEY(LogSwEdit, ListItemIndex, ":logSwEdit")                                                    \
+    KEY(SequencerAdvanced, ListItemIndex, ":sequencerAdvanced")                                    \
+    KEY(TelControlEdit, ListItemIndex, ":telControlEdit")                                          \
     KEY(RcSwitch, void, ":rcSwitch")                                                               \
     KEY(CommandOverview, CommandDescription, ":commandOverview")                                   \
     KEY(VoiceCommands, void, ":voiceCommands")                                                     \
