@@ -4,7 +4,7 @@
 #include "gui/ModelFieldBinding.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
-#include "mainmenu/finetun/FlightModeScope.h"
+#include "mainmenu/finetun/FineTuningScreens.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 

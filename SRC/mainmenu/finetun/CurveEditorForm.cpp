@@ -11,7 +11,7 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
-#include "mainmenu/finetun/FlightModeScope.h"
+#include "mainmenu/finetun/FineTuningScreens.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/tick/Curves.h"
@@ -42,8 +42,7 @@ CurveEditorForm::CurveEditorForm(Model& model, TextId title, int help) : model_(
     backgroundColor = themeColor(ColourBox);
     for (int i = 0; i < TypeCount; ++i)
         typeNames_[i] = &appLocale().text(TypeTexts[i]);
-    const ModelEdit read(model_);
-    screenIndex = static_cast<int16_t>(model_.runtime.activeFlightMode);
+    followActiveFlightMode(*this, model_);
 }
 
 CurveEditorForm::~CurveEditorForm() = default;
@@ -137,9 +136,8 @@ void CurveEditorForm::onCurveChanged()
 
 void CurveEditorForm::onSmoothPressed()
 {
-    if (!smoothButton_->isChecked)
+    if (!takePress(*smoothButton_))
         return;
-    smoothButton_->isChecked = 0;
     if (refreshing_ || screenIndex < 0)
         return;
     bool smooth = false;
@@ -191,15 +189,8 @@ bool CurveEditorForm::handleEvent(int event, int repeat)
 
 bool CurveEditorForm::update(int /*elapsedMs*/)
 {
-    int active = 0;
-    {
-        const ModelEdit read(model_);
-        active = model_.runtime.activeFlightMode;
-    }
-    if (active != screenIndex) {
-        screenIndex = static_cast<int16_t>(active);
+    if (followActiveFlightMode(*this, model_))
         refresh();
-    }
     placeMarker();
     updatePointKeys();
     return true;

@@ -15,10 +15,9 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
-#include "mainmenu/finetun/FlightModeScope.h"
+#include "mainmenu/finetun/FineTuningScreens.h"
 #include "mainmenu/finetun/MixEditForm.h"
 #include "mainmenu/finetun/NewMixForm.h"
-#include "model/record/MixFields.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
@@ -28,14 +27,12 @@
 
 namespace {
 
-constexpr FieldRange IntensityRange = fieldRange(MixFields, "Intensity");
 constexpr uint8_t ListPadding = 5;
 // Header texts start where the selectors' texts do.
 constexpr uint8_t HeaderPadding = 10;
 constexpr int16_t ChoiceColumn = 158;
 constexpr int16_t GlobalColumn = 50;
 constexpr int16_t HeaderTail = 31;
-constexpr int ValueDigits = 4;
 
 Lbel* headerLabel(TextId text)
 {
@@ -110,9 +107,7 @@ void FreeMixForm::rebuildList()
         widgets.slave->opensList = 1;
         widgets.slave->notifyHandler = [this, i] { onSlaveChanged(i); };
         row->addChild(widgets.slave, ChoiceColumn);
-        widgets.value = new Intbox(IntensityRange.low, IntensityRange.high, 0, 1, ValueDigits,
-                                   nullptr, fontForRole(0));
-        widgets.value->setUnitText(percentUnit());
+        widgets.value = newMasterValueBox();
         widgets.value->flags |= FlagStretch;
         widgets.value->notifyHandler = [this, i] { onValueChanged(i); };
         row->addChild(widgets.value);
@@ -220,30 +215,11 @@ void FreeMixForm::onValueChanged(int index)
 void FreeMixForm::onGlobalPressed(int index)
 {
     Buttonbox* button = rows_[index].global;
-    if (!button->isChecked)
+    if (!takePress(*button))
         return;
-    button->isChecked = 0;
     if (refreshing_ || screenIndex < 0)
         return;
-    if (button->icon == &scopeIcon(false) && !askMakeGlobal())
-        return;
-    ModelEdit edit(*model_);
-    FreeMix* mix = model_->freeMix(index);
-    if (!mix)
-        return;
-    edit.markChanged();
-    mix->flags ^= FreeMix::FlagGlobal;
-    const bool global = (mix->flags & FreeMix::FlagGlobal) != 0;
-    button->icon = &scopeIcon(global);
-    FlightMode* shown = model_->flightModeAt(screenIndex);
-    const FunctionMix* source = shown ? listRecord(shown->mixValues, index) : nullptr;
-    if (!global || !source)
-        return;
-    const FunctionMix copy = *source;
-    forFlightModesInScope(*model_, screenIndex, true, [&](FlightMode& mode) {
-        if (FunctionMix* values = listRecord(mode.mixValues, index))
-            *values = copy;
-    });
+    button->icon = &scopeIcon(toggleMixGlobal(*model_, screenIndex, index));
 }
 
 void FreeMixForm::copyMix()
@@ -341,14 +317,8 @@ bool FreeMixForm::handleEvent(int event, int repeat)
 
 bool FreeMixForm::update(int /*elapsedMs*/)
 {
-    int active = 0;
-    {
-        const ModelEdit read(*model_);
-        active = model_->runtime.activeFlightMode;
-    }
-    if (active == screenIndex)
+    if (!followActiveFlightMode(*this, *model_))
         return false;
-    screenIndex = static_cast<int16_t>(active);
     refreshValues();
     return true;
 }
@@ -360,7 +330,6 @@ int32_t FreeMixForm::updatePeriod()
 
 void FreeMixForm::paintForm(Canvas& canvas)
 {
-    list_->height = static_cast<int16_t>(std::max(
-        canvas.height() - header_->layoutHeight() - 2 * static_cast<int32_t>(padding), int32_t{0}));
+    fitListToCanvas(*list_, canvas.height(), header_->layoutHeight(), padding);
     Form::paintForm(canvas);
 }

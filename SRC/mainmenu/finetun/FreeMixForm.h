@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/Form.h"
-#include "mainmenu/finetun/MixNames.h"
+#include "mainmenu/finetun/FreeMixParts.h"
 #include "model/record/FreeMix.h"
 
 #include <cstdint>

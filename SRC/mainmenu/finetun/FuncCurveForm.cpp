@@ -17,7 +17,7 @@
 #include "gui/widgets/Row.h"
 #include "mainmenu/finetun/CurveEditForm.h"
 #include "mainmenu/finetun/FineTuningIcons.h"
-#include "mainmenu/finetun/FlightModeScope.h"
+#include "mainmenu/finetun/FineTuningScreens.h"
 #include "model/record/FunctionFields.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
@@ -87,15 +87,8 @@ FuncCurveForm::FuncCurveForm(Model* model) : model_(model ? model : &appConfig()
     buildRows();
     list_->focusChild(true, 0);
     refreshing_ = false;
-    int active = 0;
-    {
-        const ModelEdit read(*model_);
-        active = model_->runtime.activeFlightMode;
-    }
-    if (active != screenIndex) {
-        screenIndex = static_cast<int16_t>(active);
+    if (followActiveFlightMode(*this, *model_))
         refresh();
-    }
     updateEditKey();
 }
 
@@ -223,9 +216,8 @@ void FuncCurveForm::onDelayChanged(int index)
 void FuncCurveForm::onFlightModeDelayPressed(int index)
 {
     Buttonbox* button = rows_[index].flightModeDelay;
-    if (!button->isChecked)
+    if (!takePress(*button))
         return;
-    button->isChecked = 0;
     if (refreshing_ || screenIndex < 0)
         return;
     ModelEdit edit(*model_);
@@ -263,9 +255,8 @@ void FuncCurveForm::onFlightModeDelayPressed(int index)
 void FuncCurveForm::onGlobalPressed(int index)
 {
     Buttonbox* button = rows_[index].global;
-    if (!button->isChecked)
+    if (!takePress(*button))
         return;
-    button->isChecked = 0;
     if (refreshing_ || screenIndex < 0)
         return;
     if (button->icon != &scopeIcon(true) && !askMakeGlobal())
@@ -337,33 +328,17 @@ bool FuncCurveForm::handleEvent(int event, int repeat)
 {
     if (Form::handleEvent(event, repeat))
         return true;
-    switch (event) {
-    case KEY_4:
+    if (event == KEY_4) {
         openEditor();
         return true;
-    case KEY_2:
-        screenManager().pushForm(FormTable::create(form_key::RxOutput), true);
-        return true;
-    case KEY_5:
-    case KEY_ESC:
-        closeForm();
-        return true;
-    default:
-        return false;
     }
+    return handleMonitorAndCloseKeys(event);
 }
 
 bool FuncCurveForm::update(int /*elapsedMs*/)
 {
-    int active = 0;
-    {
-        const ModelEdit read(*model_);
-        active = model_->runtime.activeFlightMode;
-    }
-    if (active != screenIndex) {
-        screenIndex = static_cast<int16_t>(active);
+    if (followActiveFlightMode(*this, *model_))
         refresh();
-    }
     return true;
 }
 
@@ -375,8 +350,7 @@ int32_t FuncCurveForm::updatePeriod()
 void FuncCurveForm::paintForm(Canvas& canvas)
 {
     const int32_t headerHeight = header_->layoutHeight();
-    list_->height = static_cast<int16_t>(
-        std::max(canvas.height() - headerHeight - 2 * static_cast<int32_t>(padding), int32_t{0}));
+    fitListToCanvas(*list_, canvas.height(), headerHeight, padding);
     Form::paintForm(canvas);
 
     const int32_t width = canvas.width();

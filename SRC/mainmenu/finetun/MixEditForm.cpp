@@ -17,8 +17,8 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
 #include "mainmenu/finetun/FineTuningIcons.h"
-#include "mainmenu/finetun/FlightModeScope.h"
-#include "mainmenu/finetun/MixNames.h"
+#include "mainmenu/finetun/FineTuningScreens.h"
+#include "mainmenu/finetun/FreeMixParts.h"
 #include "mainmenu/finetun/MixerCurveForm.h"
 #include "model/record/MixFields.h"
 #include "model/record/Model.h"
@@ -29,11 +29,10 @@
 
 namespace {
 
-constexpr FieldRange IntensityRange = fieldRange(MixFields, "Intensity");
 constexpr FieldRange DelayRange = fieldRange(MixFields, "DelayP");
 constexpr FieldRange OutputRange = fieldRange(MixFields, "S-Output");
 constexpr int32_t OutputDefault = fieldDefault(MixFields, "S-Output");
-constexpr int ValueDigits = 4;
+constexpr int DelayDigits = 4;
 constexpr uint8_t LabelPadding = 10;
 constexpr int OutputDigits = 3;
 constexpr int16_t CurveGap = 86;
@@ -89,7 +88,7 @@ Buttonbox* indicator(const ImageData& icon)
 Intbox* newDelayBox()
 {
     auto* box =
-        new Intbox(DelayRange.low, DelayRange.high, 0, 1, ValueDigits, nullptr, fontForRole(0));
+        new Intbox(DelayRange.low, DelayRange.high, 0, 1, DelayDigits, nullptr, fontForRole(0));
     box->setDecimals(1);
     box->setUnitText(secondsUnit());
     return box;
@@ -179,9 +178,7 @@ void MixEditForm::buildValueRows()
     addChild(header);
 
     Row* values = new Row();
-    value_ = new Intbox(IntensityRange.low, IntensityRange.high, 0, 1, ValueDigits, nullptr,
-                        fontForRole(0));
-    value_->setUnitText(percentUnit());
+    value_ = newMasterValueBox();
     value_->notifyHandler = [this] { onValueChanged(); };
     values->addChild(value_);
     effective_ = new Lbel("", 0, LabelPadding, fontForRole(3));
@@ -398,9 +395,8 @@ void MixEditForm::onValueChanged()
 void MixEditForm::onOptionPressed(Option option)
 {
     Buttonbox* button = options_[option];
-    if (!button->isChecked)
+    if (!takePress(*button))
         return;
-    button->isChecked = 0;
     if (screenIndex < 0 || refreshing_ || mixIndex_ < 0)
         return;
     ModelEdit edit(model_);
@@ -441,47 +437,18 @@ void MixEditForm::onOptionPressed(Option option)
     case OptionCount:
         break;
     }
-    if ((mix->flags & FreeMix::FlagGlobal) != 0) {
-        const FunctionMix copy = *values;
-        forFlightModesInScope(model_, screenIndex, true, [&](FlightMode& mode) {
-            if (FunctionMix* other = listRecord(mode.mixValues, mixIndex_))
-                *other = copy;
-        });
-    }
+    if ((mix->flags & FreeMix::FlagGlobal) != 0)
+        copyMixToAllFlightModes(model_, screenIndex, mixIndex_);
     showOptions(*values, mix->flags);
 }
 
 void MixEditForm::onGlobalPressed()
 {
-    if (!global_->isChecked)
+    if (!takePress(*global_))
         return;
-    global_->isChecked = 0;
     if (refreshing_ || screenIndex < 0 || mixIndex_ < 0)
         return;
-    bool global = false;
-    {
-        const ModelEdit read(model_);
-        global = isGlobal();
-    }
-    if (!global && !askMakeGlobal())
-        return;
-    ModelEdit edit(model_);
-    FreeMix* mix = model_.freeMix(mixIndex_);
-    if (!mix)
-        return;
-    edit.markChanged();
-    mix->flags ^= FreeMix::FlagGlobal;
-    global = (mix->flags & FreeMix::FlagGlobal) != 0;
-    global_->icon = &scopeIcon(global);
-    FlightMode* shown = model_.flightModeAt(screenIndex);
-    const FunctionMix* source = shown ? listRecord(shown->mixValues, mixIndex_) : nullptr;
-    if (!global || !source)
-        return;
-    const FunctionMix copy = *source;
-    forFlightModesInScope(model_, screenIndex, true, [&](FlightMode& mode) {
-        if (FunctionMix* values = listRecord(mode.mixValues, mixIndex_))
-            *values = copy;
-    });
+    global_->icon = &scopeIcon(toggleMixGlobal(model_, screenIndex, mixIndex_));
 }
 
 void MixEditForm::openCurve()
@@ -522,33 +489,17 @@ bool MixEditForm::handleEvent(int event, int repeat)
 {
     if (Form::handleEvent(event, repeat))
         return true;
-    switch (event) {
-    case KEY_2:
-        screenManager().pushForm(FormTable::create(form_key::RxOutput), true);
-        return true;
-    case KEY_4:
+    if (event == KEY_4) {
         openCurve();
         return true;
-    case KEY_5:
-    case KEY_ESC:
-        closeForm();
-        return true;
-    default:
-        return false;
     }
+    return handleMonitorAndCloseKeys(event);
 }
 
 bool MixEditForm::update(int /*elapsedMs*/)
 {
-    int active = 0;
-    {
-        const ModelEdit read(model_);
-        active = model_.runtime.activeFlightMode;
-    }
-    if (active != screenIndex) {
-        screenIndex = static_cast<int16_t>(active);
+    if (followActiveFlightMode(*this, model_))
         refresh();
-    }
     return true;
 }
 

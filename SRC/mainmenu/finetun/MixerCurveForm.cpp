@@ -5,8 +5,8 @@
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Spacer.h"
-#include "mainmenu/finetun/FlightModeScope.h"
-#include "mainmenu/finetun/MixNames.h"
+#include "mainmenu/finetun/FineTuningScreens.h"
+#include "mainmenu/finetun/FreeMixParts.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 

@@ -13,17 +13,14 @@
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/TextLabel.h"
-#include "mainmenu/finetun/FlightModeScope.h"
-#include "mainmenu/finetun/MixNames.h"
-#include "model/record/MixFields.h"
+#include "mainmenu/finetun/FineTuningScreens.h"
+#include "mainmenu/finetun/FreeMixParts.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "platform/Locale.h"
 
 namespace {
 
-constexpr FieldRange IntensityRange = fieldRange(MixFields, "Intensity");
-constexpr int ValueDigits = 4;
 constexpr uint8_t LabelPadding = 10;
 constexpr int16_t TopGap = 5;
 constexpr int16_t ValueGap = 22;
@@ -86,9 +83,7 @@ NewMixForm::NewMixForm(Model& model, const MixChoices& choices) : model_(model),
     addChild(captionRow(TextId::To, 0, slave_));
     addChild(new Spacer(-1, ValueGap));
 
-    value_ = new Intbox(IntensityRange.low, IntensityRange.high, 0, 1, ValueDigits, nullptr,
-                        fontForRole(0));
-    value_->setUnitText(percentUnit());
+    value_ = newMasterValueBox();
     value_->notifyHandler = [this] { onChanged(value_); };
     Row* valueRow = captionRow(TextId::MasterValue, 0, value_);
     valueRow->childAt(0)->flags |= FlagStretch;
@@ -109,8 +104,7 @@ bool NewMixForm::masterIsThrottle() const
 
 void NewMixForm::onChanged(FormComponent* sender)
 {
-    if (sender == throttleButton_ && throttleButton_->isChecked) {
-        throttleButton_->isChecked = 0;
+    if (sender == throttleButton_ && takePress(*throttleButton_)) {
         asymmetric_ = !asymmetric_;
         throttleButton_->icon = &optionIcon(asymmetric_);
     }

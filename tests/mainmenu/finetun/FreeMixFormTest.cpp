@@ -7,7 +7,7 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/finetun/FineTuningRegistration.h"
-#include "mainmenu/finetun/FlightModeScope.h"
+#include "mainmenu/finetun/FineTuningScreens.h"
 #include "mainmenu/finetun/FreeMixForm.h"
 #include "mainmenu/finetun/MixEditForm.h"
 #include "mainmenu/finetun/NewMixForm.h"
@@ -97,6 +97,37 @@ TEST_F(FreeMixFormTest, NewMixIsMadeOnceASlaveIsChosenAndKeptOrTakenBack)
                 << c.name;
         }
     }
+}
+
+TEST_F(FreeMixFormTest, AdvancedOpensTheEditorOnTheNewMix)
+{
+    addMix(FunctionId::Ailerons, FunctionId::Rudder, 20);
+    auto* form = new FreeMixForm(model.get());
+    harness->holdKey(KEY_2, 200, 300);
+    harness->at(500, [&] {
+        NewMixForm* adding = newMixForm();
+        ASSERT_NE(adding, nullptr);
+        choose(adding->slaveBox(), Throttle);
+        ASSERT_TRUE(adding->advancedRow()->focus());
+    });
+    harness->holdKey(KEY_ENTER, 600, 700);
+    harness->at(900, [&] {
+        auto* editor = dynamic_cast<MixEditForm*>(harness->manager.topForm());
+        ASSERT_NE(editor, nullptr);
+        editor->valueBox()->setValue(-25, false);
+    });
+    harness->holdKey(KEY_5, 1000, 1100);
+    harness->at(1300, [&] {
+        EXPECT_EQ(harness->manager.topForm(), form);
+        EXPECT_EQ(form->rowCount(), 2);
+        EXPECT_EQ(form->list()->focusIndex, 1);
+        EXPECT_EQ(form->row(1).value->value, -25);
+        closeForm();
+    });
+    run(form);
+    EXPECT_EQ(int(mix(1).slaveId), FunctionId::Throttle);
+    EXPECT_EQ(values(0, 1).intensity, -25);
+    EXPECT_EQ(values(0, 0).intensity, 20) << "the first mix untouched";
 }
 
 TEST_F(FreeMixFormTest, ThrottleMasterOffersTheAsymmetricOption)

@@ -9,7 +9,7 @@
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/finetun/CurveEditForm.h"
 #include "mainmenu/finetun/FineTuningRegistration.h"
-#include "mainmenu/finetun/FlightModeScope.h"
+#include "mainmenu/finetun/FineTuningScreens.h"
 #include "mainmenu/finetun/FuncCurveForm.h"
 #include "support/GoldenImage.h"
 

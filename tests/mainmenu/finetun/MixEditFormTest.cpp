@@ -9,7 +9,7 @@
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
-#include "mainmenu/finetun/FlightModeScope.h"
+#include "mainmenu/finetun/FineTuningScreens.h"
 #include "mainmenu/finetun/MixEditForm.h"
 #include "mainmenu/finetun/MixerCurveForm.h"
 #include "mainmenu/model/ModelFiles.h"

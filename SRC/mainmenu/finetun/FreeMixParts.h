@@ -4,11 +4,25 @@
 
 #include <cstdint>
 
+class Intbox;
 class Model;
 class String;
 
-// Names of the functions a free mix connects. The caller holds the model's
-// edit.
+// What the free-mix screens share: the names of the functions a mix
+// connects, the list of functions to choose from and the master value box.
+
+// The master value ("Intensity") box: -100..100 %, starting at 0.
+Intbox* newMasterValueBox();
+
+// Makes free mix `index`'s values in every flight mode a copy of those in
+// flight mode `shown` (the caller holds the edit).
+void copyMixToAllFlightModes(Model& model, int shown, int index);
+// Switches mix `index`'s Global bit in its own edit, asking first when it
+// is about to go on; going on copies flight mode `shown`'s values into all.
+// The bit afterwards (unchanged when the answer was No).
+bool toggleMixGlobal(Model& model, int shown, int index);
+
+// The name lookups; the caller holds the model's edit.
 
 // The butterfly value as a mix master.
 inline constexpr int16_t ButterflyMasterId = 31;
