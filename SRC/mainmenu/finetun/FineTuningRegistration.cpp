@@ -6,6 +6,8 @@
 #include "mainmenu/finetun/FineTuningMenuForm.h"
 #include "mainmenu/finetun/FlightModeTrimForm.h"
 #include "mainmenu/finetun/FlightModesForm.h"
+#include "mainmenu/finetun/FreeMixForm.h"
+#include "mainmenu/finetun/FuncCurveForm.h"
 #include "mainmenu/finetun/SwashMixForm.h"
 #include "mainmenu/finetun/TrimForm.h"
 
@@ -18,4 +20,6 @@ void registerFineTuningForms()
     FormTable::add(form_key::FMode, newForm<FlightModesForm>);
     FormTable::add(form_key::Trim, newForm<TrimForm>);
     FormTable::add(form_key::DigiTrim, newForm<DigiTrimForm>);
+    FormTable::add(form_key::FuncCurve, newForm<FuncCurveForm>);
+    FormTable::add(form_key::Mixer, newForm<FreeMixForm>);
 }
