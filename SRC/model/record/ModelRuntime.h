@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/record/AlarmSound.h"
 #include "model/record/EventSound.h"
 #include "model/record/FreeMix.h"
 #include "model/record/LogicSwitch.h"
@@ -85,4 +86,5 @@ struct ModelRuntime
     TimerRuntime timers[Timer::MaxTimers];
     EventSoundRuntime eventSounds[EventSound::MaxSounds];
     SoundOfControlRuntime controlSounds[SoundOfControl::Count];
+    AlarmRuntime alarms[AlarmSound::MaxAlarms];
 };

@@ -163,6 +163,14 @@ const RuntimeCase runtimeCases[] = {
      [](const ModelRuntime& r) -> int32_t { return r.eventSounds[0].countdown; }},
     {"sound of control", [](ModelRuntime& r) { r.controlSounds[3].stillCount = 12; },
      [](const ModelRuntime& r) -> int32_t { return r.controlSounds[3].stillCount; }},
+    {"alarm", [](ModelRuntime& r) { r.alarms[0].repeatCount = 1; },
+     [](const ModelRuntime& r) -> int32_t { return r.alarms[0].repeatCount; }},
+    {"alarm shown", [](ModelRuntime& r) { r.alarms[0].shown = false; },
+     [](const ModelRuntime& r) -> int32_t { return r.alarms[0].shown; }},
+    {"alarm pre-flight cleared", [](ModelRuntime& r) { r.alarms[0].preflightCleared = true; },
+     [](const ModelRuntime& r) -> int32_t { return r.alarms[0].preflightCleared; }},
+    {"alarm last above", [](ModelRuntime& r) { r.alarms[0].lastAbove = true; },
+     [](const ModelRuntime& r) -> int32_t { return r.alarms[0].lastAbove; }},
 };
 
 TEST_P(ModelFixtureTest, ItemRuntimeIsNeverWrittenAndResetByCopyLoadAndClear)
