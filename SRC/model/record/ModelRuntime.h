@@ -10,6 +10,7 @@
 #include "model/record/TelCommand.h"
 #include "model/record/TelemetryControl.h"
 #include "model/record/Timer.h"
+#include "model/record/VoiceTelemetry.h"
 
 #include <cstdint>
 
@@ -71,6 +72,8 @@ struct ModelRuntime
     uint32_t morseAlarmCode = 0;
     uint8_t terminalAlarmCode = 0;
     uint8_t terminalAlarmAge = 0;
+
+    VarioRuntime vario;
 
     // --- Per item, parallel to the record's lists ---
     ServoRuntime& servo(const ModelServo& record) { return servos[record.channel]; }

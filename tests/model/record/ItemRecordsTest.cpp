@@ -33,7 +33,7 @@ TEST(ItemRecords, PackedRecordsKeepTheirSizes)
         {"SoundOfControl", sizeof(SoundOfControl), 26},
         {"SoundCue", sizeof(SoundCue), 22},
         {"VoiceTelemetry", sizeof(VoiceTelemetry), 13},
-        {"Vario", sizeof(Vario), 95},
+        {"Vario", sizeof(Vario), 92},
         {"ModelControlSetup", sizeof(ModelControlSetup), 15},
         {"TrainerSwitch", sizeof(TrainerSwitch), 9},
     };
