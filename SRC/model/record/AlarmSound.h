@@ -17,16 +17,13 @@ struct AlarmSound
     static constexpr uint8_t SetupRepeatMask = 0x18; // "Repeat" 0..2
     static constexpr int SetupRepeatShift = 3;
     static constexpr uint8_t SetupGreater = 0x20;
-    static constexpr uint8_t SetupLastAbove = 0x40;
     static constexpr uint8_t SetupThrottleIdle = 0x80;
     static constexpr uint8_t TypeBusSensor = 2;
 
     // State bits.
     static constexpr uint8_t StateActive = 0x01;
     static constexpr uint8_t StateVoice = 0x02;
-    static constexpr uint8_t StateShown = 0x04;
     static constexpr uint8_t StatePreflight = 0x08;
-    static constexpr uint8_t StatePreflightCleared = 0x10;
 
     uint32_t sensorId = 0;
     uint8_t sensorParam = 0;
@@ -34,11 +31,10 @@ struct AlarmSound
     char file[FileSize] = {};
     // A blank alarm: "SType" 2, "Repeat" 1.
     uint8_t setup = TypeBusSensor | (1 << SetupRepeatShift);
-    uint8_t state = StateShown;
+    uint8_t state = 0;
     uint8_t vibration = 0;
     int32_t threshold = 0;
     uint8_t decimals = 0;
-    uint8_t repeatCount = 0;
 
     uint8_t sensorType() const { return setup & SetupTypeMask; }
     uint8_t repeatMode() const { return (setup & SetupRepeatMask) >> SetupRepeatShift; }
@@ -56,4 +52,20 @@ struct AlarmSound
     bool watchesReceiverVoltage() const { return sensorId == 0 && sensorParam == 1; }
 };
 #pragma pack(pop)
-static_assert(sizeof(AlarmSound) == 36);
+static_assert(sizeof(AlarmSound) == 35);
+
+// What the check of one alarm keeps between rounds, parallel to the model's
+// list.
+struct AlarmRuntime
+{
+    // The toast was shown since the condition began; a new alarm counts as
+    // shown, so that only entering its range shows it.
+    bool shown = true;
+    // A pre-flight alarm whose condition has gone: skipped until the next
+    // reset of the alarm states.
+    bool preflightCleared = false;
+    // The value was above the threshold at the last check.
+    bool lastAbove = false;
+    // 1 once the toast was shown, 0 after the switch was off or a reset.
+    uint8_t repeatCount = 0;
+};

@@ -1,7 +1,9 @@
 #include "devices/registry/DeviceRegistry.h"
+#include "model/record/AccelFields.h"
 #include "model/record/DisplayedFields.h"
 #include "model/record/Model.h"
 #include "model/record/ModelFields.h"
+#include "model/record/SoundFields.h"
 #include "model/system/Config.h"
 #include "model/system/LuaProps.h"
 #include "platform/Locale.h"
@@ -58,7 +60,8 @@ void resetSoundAndSensorSettings(Model& model)
 {
     model.vario = Vario();
     model.voiceSettings = VoiceSettings();
-    model.accelerometer = AccelerometerSettings();
+    clearFields(AccelFields, model.accelerometer, true);
+    model.accelerometer.mix = AccelMixState();
     model.audioPlayer = AudioPlayerSettings();
     model.voiceRec = VoiceRecSettings();
 }
@@ -67,7 +70,8 @@ void copySoundAndSensorSettings(Model& to, const Model& from)
 {
     to.vario = from.vario;
     to.voiceSettings = from.voiceSettings;
-    to.accelerometer = from.accelerometer;
+    copyFields(AccelFields, to.accelerometer, from.accelerometer);
+    to.accelerometer.mix = from.accelerometer.mix;
     to.audioPlayer = from.audioPlayer;
     to.voiceRec = from.voiceRec;
 }
@@ -312,7 +316,7 @@ void Model::clear(bool full)
             sequencer = Sequencer();
         }
         for (SoundOfControl& sound : controlSounds) {
-            sound = SoundOfControl();
+            clearFields(ControlSoundFields, sound, true);
         }
         for (ServoTelemetryItem& item : servoTelemetry) {
             item = ServoTelemetryItem();
@@ -342,7 +346,9 @@ Model& Model::copyFrom(const Model& source)
     for (int i = 0; i < Sequencer::Count; ++i) {
         sequencers[i] = source.sequencers[i];
     }
-    std::memcpy(controlSounds, source.controlSounds, sizeof controlSounds);
+    for (int i = 0; i < SoundOfControl::Count; ++i) {
+        copyFields(ControlSoundFields, controlSounds[i], source.controlSounds[i]);
+    }
     std::memcpy(servoTelemetry, source.servoTelemetry, sizeof servoTelemetry);
 
     modified = 0;

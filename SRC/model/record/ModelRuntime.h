@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/record/AlarmSound.h"
 #include "model/record/EventSound.h"
 #include "model/record/FreeMix.h"
 #include "model/record/LogicSwitch.h"
@@ -9,6 +10,7 @@
 #include "model/record/TelCommand.h"
 #include "model/record/TelemetryControl.h"
 #include "model/record/Timer.h"
+#include "model/record/VoiceTelemetry.h"
 
 #include <cstdint>
 
@@ -71,6 +73,8 @@ struct ModelRuntime
     uint8_t terminalAlarmCode = 0;
     uint8_t terminalAlarmAge = 0;
 
+    VarioRuntime vario;
+
     // --- Per item, parallel to the record's lists ---
     ServoRuntime& servo(const ModelServo& record) { return servos[record.channel]; }
     const ServoRuntime& servo(const ModelServo& record) const { return servos[record.channel]; }
@@ -85,4 +89,5 @@ struct ModelRuntime
     TimerRuntime timers[Timer::MaxTimers];
     EventSoundRuntime eventSounds[EventSound::MaxSounds];
     SoundOfControlRuntime controlSounds[SoundOfControl::Count];
+    AlarmRuntime alarms[AlarmSound::MaxAlarms];
 };

@@ -84,8 +84,6 @@ struct Vario
     int32_t varioMode = ModeOff;
     SwitchItem settingSwitch = clearedSwitch(SwitchDefaults::ProportionalAllowed);
     VarioSetting settings[Settings];
-    int16_t varioValue = 0;
-    uint8_t climbing = 0;
 
     // Setting 0..2; callers pass only those.
     VarioSetting& setting(int index) { return settings[index]; }
@@ -95,8 +93,8 @@ struct Vario
     // a physical control: 2 above 0, 1 at 0, 0 below).
     int activeSetting();
     // The tone level -100..100 of this step of `elapsedMs` for the running
-    // `model`: 0 when off, not running, or neither `hold` nor the active
-    // setting enabled. Alarm codes (mode 1) and raw sensor values (mode 2)
+    // `model`, whose runtime keeps the level between steps: 0 when off, not running, or neither
+    // `hold` nor the active setting enabled. Alarm codes (mode 1) and raw sensor values (mode 2)
     // are smoothed; a climb rate in m/s with two or more decimals is taken
     // at once; with `hold` the smoothed level stays. *invalid is false when
     // the level comes from a current source; *climbing reports a rising
@@ -107,7 +105,16 @@ struct Vario
                   bool* steady);
 };
 #pragma pack(pop)
-static_assert(sizeof(Vario) == 95);
+static_assert(sizeof(Vario) == 92);
+
+// What the vario keeps between steps.
+struct VarioRuntime
+{
+    // The smoothed tone level; in mode 3 the level Lua sets.
+    int16_t level = 0;
+    // Mode 3: Lua reports a rising climb rate.
+    uint8_t climbing = 0;
+};
 
 // The audio player's folder and switches. Holds Strings, so it keeps
 // natural alignment.

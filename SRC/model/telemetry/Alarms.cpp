@@ -1,6 +1,7 @@
 #include "model/telemetry/Alarms.h"
 
 #include "model/record/Model.h"
+#include "model/record/RuntimeArrays.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
 #include "model/system/UiNotifier.h"
@@ -106,13 +107,14 @@ bool announceMorseLetter(Model& model)
 }
 
 // One alarm of the round: true when it showed a toast.
-bool checkAlarm(Model& model, AlarmSound& alarm, int32_t voltage, uint8_t statusFlags)
+bool checkAlarm(Model& model, AlarmSound& alarm, AlarmRuntime& run, int32_t voltage,
+                uint8_t statusFlags)
 {
     if (!alarm.hasState(AlarmSound::StateActive)) {
         return false;
     }
     const bool preflight = alarm.hasState(AlarmSound::StatePreflight);
-    if (preflight && alarm.hasState(AlarmSound::StatePreflightCleared)) {
+    if (preflight && run.preflightCleared) {
         return false;
     }
     if (alarm.sensorId == 0) {
@@ -120,8 +122,8 @@ bool checkAlarm(Model& model, AlarmSound& alarm, int32_t voltage, uint8_t status
                model.checkReceiverVoltageAlarm(voltage, statusFlags);
     }
     if (!preflight && alarm.alarmSwitch.isAssigned() && alarm.alarmSwitch.value() <= 0) {
-        alarm.repeatCount = 0;
-        alarm.setState(AlarmSound::StateShown, false);
+        run.repeatCount = 0;
+        run.shown = false;
         return false;
     }
     Model::lock();
@@ -132,30 +134,29 @@ bool checkAlarm(Model& model, AlarmSound& alarm, int32_t voltage, uint8_t status
     }
     const bool above = valueAboveThreshold(item, alarm);
     if (item.age == Telemetry::NoValue) {
-        alarm.setSetup(AlarmSound::SetupLastAbove, above);
+        run.lastAbove = above;
         return false;
     }
     if (alarm.hasSetup(AlarmSound::SetupGreater) != above) {
         if (preflight) {
-            alarm.setState(AlarmSound::StatePreflightCleared, true);
+            run.preflightCleared = true;
         }
-        alarm.setSetup(AlarmSound::SetupLastAbove, above);
+        run.lastAbove = above;
         return false;
     }
     if (alarm.hasSetup(AlarmSound::SetupThrottleIdle)) {
         holdThrottleAtIdle(model);
     }
-    const bool entered = above != alarm.hasSetup(AlarmSound::SetupLastAbove);
+    const bool entered = above != run.lastAbove;
     const bool show =
-        alarm.repeatMode() == 0 && (entered || !alarm.hasState(AlarmSound::StateShown) ||
-                                    (preflight && alarm.repeatCount == 0));
-    alarm.setSetup(AlarmSound::SetupLastAbove, above);
+        alarm.repeatMode() == 0 && (entered || !run.shown || (preflight && run.repeatCount == 0));
+    run.lastAbove = above;
     if (!show) {
         return false;
     }
     showAlarmToast(alarm, item);
-    alarm.repeatCount = 1;
-    alarm.setState(AlarmSound::StateShown, true);
+    run.repeatCount = 1;
+    run.shown = true;
     return true;
 }
 
@@ -204,6 +205,7 @@ void Model::removeAlarm(int index)
 {
     if (index >= 1 && index < alarms.count()) {
         alarms.removeAt(static_cast<uint16_t>(index));
+        removeRuntimeEntry(runtime.alarms, static_cast<size_t>(index));
     }
 }
 
@@ -214,17 +216,18 @@ AlarmSound* Model::alarm(int index)
 
 void Model::resetAlarmStates()
 {
-    for (AlarmSound& entry : alarms) {
-        entry.setState(AlarmSound::StatePreflightCleared, false);
+    for (AlarmRuntime& entry : runtime.alarms) {
+        entry.preflightCleared = false;
         entry.repeatCount = 0;
     }
 }
 
 bool Model::hasPendingAlarm() const
 {
-    for (const AlarmSound& entry : alarms) {
+    for (uint16_t i = 0; i < alarms.count(); ++i) {
+        const AlarmSound& entry = alarms[i];
         if (entry.hasState(AlarmSound::StateActive) && entry.hasState(AlarmSound::StatePreflight) &&
-            !entry.hasState(AlarmSound::StatePreflightCleared)) {
+            !runtime.alarms[i].preflightCleared) {
             return true;
         }
     }
@@ -287,7 +290,8 @@ void Model::updateAlarms(int32_t elapsedMs)
     const int count = alarms.count();
     for (int k = 0; k < count; ++k) {
         const int index = (k + pacing.lastIndex + 1) % count;
-        if (checkAlarm(*this, alarms[static_cast<uint16_t>(index)], voltage, statusFlags)) {
+        if (checkAlarm(*this, alarms[static_cast<uint16_t>(index)], runtime.alarms[index], voltage,
+                       statusFlags)) {
             alarmFired(index);
             return;
         }

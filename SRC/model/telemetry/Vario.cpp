@@ -116,6 +116,7 @@ int16_t Vario::value(Model& model, bool* climbingOut, bool hold, bool* invalid, 
                      bool* steady)
 {
     const VarioSetting& active = settings[activeSetting()];
+    VarioRuntime& run = model.runtime.vario;
     setFlag(invalid, true);
     if (varioMode == ModeOff || model.runtime.runState != Model::RunRunning ||
         !(hold || active.enabled)) {
@@ -127,17 +128,17 @@ int16_t Vario::value(Model& model, bool* climbingOut, bool hold, bool* invalid, 
                   varioMode == ModeLua;
     }
     if (varioMode == ModeLua) {
-        if (varioValue < LevelMin || varioValue > LevelMax) {
+        if (run.level < LevelMin || run.level > LevelMax) {
             return 0;
         }
         setFlag(invalid, false);
-        setFlag(climbingOut, climbing != 0);
-        return varioValue;
+        setFlag(climbingOut, run.climbing != 0);
+        return run.level;
     }
     if (varioMode == ModeAlarmCodes) {
         setFlag(invalid, false);
         if (hold) {
-            return varioValue;
+            return run.level;
         }
         if (model.runtime.terminalAlarmAge > TerminalCodeMaxAge) {
             model.runtime.terminalAlarmCode = 0;
@@ -148,9 +149,9 @@ int16_t Vario::value(Model& model, bool* climbingOut, bool hold, bool* invalid, 
             model.runtime.terminalAlarmAge =
                 static_cast<uint8_t>(std::min<int32_t>(age, UINT8_MAX));
         }
-        varioValue = static_cast<int16_t>(
-            (terminalCodeLevel(model.runtime.terminalAlarmCode) + 7 * varioValue) / 8);
-        return varioValue;
+        run.level = static_cast<int16_t>(
+            (terminalCodeLevel(model.runtime.terminalAlarmCode) + 7 * run.level) / 8);
+        return run.level;
     }
     if (varioMode != ModeSensor) {
         return 0;
@@ -167,13 +168,13 @@ int16_t Vario::value(Model& model, bool* climbingOut, bool hold, bool* invalid, 
         setFlag(climbingOut, !raw && v > 0);
         level = scaleLevel(rescale(v, item->decimals, active.settingDecimals), active);
         if (!raw) {
-            varioValue = static_cast<int16_t>(level);
-            return varioValue;
+            run.level = static_cast<int16_t>(level);
+            return run.level;
         }
     }
     if (hold) {
-        return varioValue;
+        return run.level;
     }
-    varioValue = static_cast<int16_t>((3 * varioValue + level) / 4);
-    return varioValue;
+    run.level = static_cast<int16_t>((3 * run.level + level) / 4);
+    return run.level;
 }

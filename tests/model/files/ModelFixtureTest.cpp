@@ -163,6 +163,18 @@ const RuntimeCase runtimeCases[] = {
      [](const ModelRuntime& r) -> int32_t { return r.eventSounds[0].countdown; }},
     {"sound of control", [](ModelRuntime& r) { r.controlSounds[3].stillCount = 12; },
      [](const ModelRuntime& r) -> int32_t { return r.controlSounds[3].stillCount; }},
+    {"alarm", [](ModelRuntime& r) { r.alarms[0].repeatCount = 1; },
+     [](const ModelRuntime& r) -> int32_t { return r.alarms[0].repeatCount; }},
+    {"alarm shown", [](ModelRuntime& r) { r.alarms[0].shown = false; },
+     [](const ModelRuntime& r) -> int32_t { return r.alarms[0].shown; }},
+    {"alarm pre-flight cleared", [](ModelRuntime& r) { r.alarms[0].preflightCleared = true; },
+     [](const ModelRuntime& r) -> int32_t { return r.alarms[0].preflightCleared; }},
+    {"alarm last above", [](ModelRuntime& r) { r.alarms[0].lastAbove = true; },
+     [](const ModelRuntime& r) -> int32_t { return r.alarms[0].lastAbove; }},
+    {"vario level", [](ModelRuntime& r) { r.vario.level = -SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.vario.level; }},
+    {"vario climbing", [](ModelRuntime& r) { r.vario.climbing = 1; },
+     [](const ModelRuntime& r) -> int32_t { return r.vario.climbing; }},
 };
 
 TEST_P(ModelFixtureTest, ItemRuntimeIsNeverWrittenAndResetByCopyLoadAndClear)
@@ -177,7 +189,10 @@ TEST_P(ModelFixtureTest, ItemRuntimeIsNeverWrittenAndResetByCopyLoadAndClear)
         ASSERT_NE(c.get(model->runtime), c.get(defaults));
         EXPECT_EQ(firstDifference(writeText(*model), written), "");
 
-        model->copyFrom(*source);
+        // A copy takes nothing of the runtime, neither its own nor the source's.
+        auto running = loadFixture();
+        c.set(running->runtime);
+        model->copyFrom(*running);
         EXPECT_EQ(c.get(model->runtime), c.get(defaults)) << "copy";
         c.set(model->runtime);
         EXPECT_EQ(model->load(GetParam(), false), 0);

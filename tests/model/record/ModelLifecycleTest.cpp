@@ -38,7 +38,7 @@ TEST_F(ModelLifecycleTest, ConstructionAddsTheDefaultFlightModeAndVoltageAlarm)
     EXPECT_EQ(+alarm.sensorParam, 1);
     EXPECT_EQ(alarm.setup & AlarmSound::SetupTypeMask, 2);
     EXPECT_EQ((alarm.setup & AlarmSound::SetupRepeatMask) >> AlarmSound::SetupRepeatShift, 1);
-    EXPECT_EQ(alarm.state, AlarmSound::StateActive | AlarmSound::StateShown);
+    EXPECT_EQ(alarm.state, AlarmSound::StateActive);
     EXPECT_EQ(+alarm.threshold, 450);
     EXPECT_EQ(+alarm.decimals, 2);
     EXPECT_STREQ(alarm.file, "Low_U.wav");

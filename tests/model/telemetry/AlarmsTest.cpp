@@ -95,6 +95,15 @@ protected:
         return alarm;
     }
 
+    // Appends `alarm` with its check state fresh, `shown` as given.
+    void addAlarm(const AlarmSound& alarm, bool shown = false)
+    {
+        const uint16_t index = model.alarms.count();
+        ASSERT_EQ(model.addAlarm(alarm), 0);
+        model.runtime.alarms[index] = AlarmRuntime();
+        model.runtime.alarms[index].shown = shown;
+    }
+
     void useAlarmSwitch(AlarmSound& alarm)
     {
         alarm.alarmSwitch.assignInput(AlarmSwitchSlot, AlarmSwitchSlot + 1, 4000);
@@ -153,7 +162,7 @@ TEST_F(AlarmsTest, ComparesValueAndThresholdAtTheLargerNumberOfDecimals)
         model.telemetryItems.clear();
         recorder.toasts.clear();
         setItem(c.value, c.valueDecimals);
-        model.addAlarm(alarmOn(c.threshold, c.thresholdDecimals, c.greater));
+        addAlarm(alarmOn(c.threshold, c.thresholdDecimals, c.greater));
         check();
         EXPECT_EQ(toastCount(), c.fires ? 1u : 0u);
     }
@@ -162,12 +171,12 @@ TEST_F(AlarmsTest, ComparesValueAndThresholdAtTheLargerNumberOfDecimals)
 TEST_F(AlarmsTest, ToastNamesTheItemTheComparisonAndTheThreshold)
 {
     setItem(300, 2, "Rx \x7E", "V");
-    model.addAlarm(alarmOn(35, 1, false));
+    addAlarm(alarmOn(35, 1, false));
     check();
     EXPECT_EQ(lastToast(), "Alarm: Rx \u00BB < 3.5V/3");
 
     model.alarms[0].setup = 0; // "SType" 0: label and unit are UTF-8
-    model.alarms[0].setState(AlarmSound::StateShown, false);
+    model.runtime.alarms[0].shown = false;
     check();
     EXPECT_EQ(lastToast(), "Alarm: Rx \x7E < 3.5V/3");
 }
@@ -177,21 +186,20 @@ TEST_F(AlarmsTest, RepeatOneNeverShowsAToast)
     setItem(300, 2);
     AlarmSound alarm = alarmOn(35, 1, false);
     alarm.setup |= 1 << AlarmSound::SetupRepeatShift;
-    model.addAlarm(alarm);
+    addAlarm(alarm);
     for (int i = 0; i < 3; ++i) {
         check();
     }
     EXPECT_EQ(toastCount(), 0u);
-    EXPECT_EQ(model.alarms[0].repeatCount, 0);
+    EXPECT_EQ(model.runtime.alarms[0].repeatCount, 0);
 }
 
 TEST_F(AlarmsTest, RepeatZeroShowsOnEnteringTheRangeAndAfterTheSwitchWasOff)
 {
     AlarmSound alarm = alarmOn(35, 1, true);
-    alarm.state |= AlarmSound::StateShown;
     useAlarmSwitch(alarm);
     setAlarmSwitch(true);
-    model.addAlarm(alarm);
+    addAlarm(alarm, true);
 
     setItem(30, 1);
     check();
@@ -200,7 +208,7 @@ TEST_F(AlarmsTest, RepeatZeroShowsOnEnteringTheRangeAndAfterTheSwitchWasOff)
     setItem(40, 1); // enters the alarm range
     check();
     EXPECT_EQ(toastCount(), 1u);
-    EXPECT_EQ(model.alarms[0].repeatCount, 1);
+    EXPECT_EQ(model.runtime.alarms[0].repeatCount, 1);
     check();
     check();
     EXPECT_EQ(toastCount(), 1u) << "no repeat while the condition stays";
@@ -213,8 +221,8 @@ TEST_F(AlarmsTest, RepeatZeroShowsOnEnteringTheRangeAndAfterTheSwitchWasOff)
 
     setAlarmSwitch(false);
     check();
-    EXPECT_EQ(model.alarms[0].repeatCount, 0);
-    EXPECT_FALSE(model.alarms[0].hasState(AlarmSound::StateShown));
+    EXPECT_EQ(model.runtime.alarms[0].repeatCount, 0);
+    EXPECT_FALSE(model.runtime.alarms[0].shown);
     setAlarmSwitch(true);
     check();
     EXPECT_EQ(toastCount(), 3u) << "switch off and on again";
@@ -224,8 +232,7 @@ TEST_F(AlarmsTest, LoadedAlarmsShowOnlyAnAboveConditionAtOnce)
 {
     setItem(40, 1);
     AlarmSound above = alarmOn(35, 1, true);
-    above.state |= AlarmSound::StateShown; // as read from a model file
-    model.addAlarm(above);
+    addAlarm(above, true); // as read from a model file
     check();
     EXPECT_EQ(toastCount(), 1u);
 
@@ -233,8 +240,7 @@ TEST_F(AlarmsTest, LoadedAlarmsShowOnlyAnAboveConditionAtOnce)
     recorder.toasts.clear();
     setItem(30, 1);
     AlarmSound below = alarmOn(35, 1, false);
-    below.state |= AlarmSound::StateShown;
-    model.addAlarm(below);
+    addAlarm(below, true);
     check();
     check();
     EXPECT_EQ(toastCount(), 0u);
@@ -244,8 +250,8 @@ TEST_F(AlarmsTest, TwoHoldingAlarmsAreShownInTurnOncePerSecond)
 {
     setItem(30, 1, "First", "V");
     setItem(30, 1, "Second", "V", Sensor + 1);
-    model.addAlarm(alarmOn(35, 1, false));
-    model.addAlarm(alarmOn(35, 1, false, Sensor + 1));
+    addAlarm(alarmOn(35, 1, false));
+    addAlarm(alarmOn(35, 1, false, Sensor + 1));
 
     model.updateAlarms(20);
     ASSERT_EQ(toastCount(), 1u);
@@ -266,7 +272,7 @@ TEST_F(AlarmsTest, PreflightAlarmIsPendingUntilItsConditionClears)
     alarm.state |= AlarmSound::StatePreflight;
     useAlarmSwitch(alarm);
     setAlarmSwitch(false); // checked regardless of its switch
-    model.addAlarm(alarm);
+    addAlarm(alarm);
 
     EXPECT_TRUE(model.hasPendingAlarm());
     check();
@@ -288,7 +294,7 @@ TEST_F(AlarmsTest, PreflightAlarmIsPendingUntilItsConditionClears)
 
 TEST_F(AlarmsTest, ItemWithoutValueOrUnknownItemIsSkipped)
 {
-    model.addAlarm(alarmOn(35, 1, false));
+    addAlarm(alarmOn(35, 1, false));
     check();
     EXPECT_EQ(toastCount(), 0u);
 
@@ -303,7 +309,7 @@ TEST_F(AlarmsTest, ThrottleIdleHoldIsSetWhileTheConditionHolds)
     setItem(30, 1);
     AlarmSound alarm = alarmOn(35, 1, false);
     alarm.setup |= AlarmSound::SetupThrottleIdle | (1 << AlarmSound::SetupRepeatShift);
-    model.addAlarm(alarm);
+    addAlarm(alarm);
     check();
     EXPECT_EQ(model.runtime.throttleIdleHold, 10);
     EXPECT_FALSE(Model::isLocked());
@@ -312,7 +318,7 @@ TEST_F(AlarmsTest, ThrottleIdleHoldIsSetWhileTheConditionHolds)
 TEST_F(AlarmsTest, NothingIsCheckedUnlessTheModelRuns)
 {
     setItem(30, 1);
-    model.addAlarm(alarmOn(35, 1, false));
+    addAlarm(alarmOn(35, 1, false));
     model.runtime.runState = Model::RunReady;
     check();
     EXPECT_EQ(toastCount(), 0u);
@@ -322,8 +328,14 @@ TEST_F(AlarmsTest, ListOperationsKeepAlarmZero)
 {
     model.addAlarm(alarmOn(1, 0, false));
     model.addAlarm(alarmOn(2, 0, false));
+    model.addAlarm(alarmOn(3, 0, false));
+    model.runtime.alarms[2].repeatCount = 3;
     model.removeAlarm(0);
-    EXPECT_EQ(model.alarms.count(), 2);
+    EXPECT_EQ(model.alarms.count(), 3);
+    model.removeAlarm(1);
+    ASSERT_EQ(model.alarms.count(), 2);
+    EXPECT_EQ(model.runtime.alarms[1].repeatCount, 3) << "the check state moves with its alarm";
+    EXPECT_EQ(model.runtime.alarms[2].repeatCount, 0);
     model.removeAlarm(1);
     ASSERT_EQ(model.alarms.count(), 1);
     const int32_t threshold = model.alarm(0)->threshold;
@@ -375,7 +387,7 @@ TEST_F(MorseAlarmsTest, MasterSwitchOffShowsNothing)
 TEST_F(MorseAlarmsTest, APassAfterAMorseToastGoesToTheAlarms)
 {
     setItem(30, 1);
-    model.addAlarm(alarmOn(35, 1, false));
+    addAlarm(alarmOn(35, 1, false));
     model.runtime.morseAlarmCode = 'A';
     model.updateAlarms(20);
     model.runtime.morseAlarmCode = 'B';
@@ -447,7 +459,7 @@ TEST_F(ReceiverVoltageAlarmTest, TelemetryOffChecksOnlyTheReceiverVoltage)
 {
     config.loggingStatus = 0;
     setItem(30, 1);
-    model.addAlarm(alarmOn(35, 1, false));
+    addAlarm(alarmOn(35, 1, false));
     systemState().link.receiverValues[0] = 500;
     check();
     EXPECT_EQ(toastCount(), 0u);

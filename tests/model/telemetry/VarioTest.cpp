@@ -144,7 +144,7 @@ TEST_F(VarioTest, SteadyOutputWithoutDeadZones)
 
 TEST_F(VarioTest, NoValidSensorDecaysTowardZero)
 {
-    vario.varioValue = 40;
+    model.runtime.vario.level = 40;
     EXPECT_EQ(step(), 30);
     EXPECT_TRUE(invalid);
     setClimb(10, 1);
@@ -190,7 +190,7 @@ TEST_F(VarioTest, AlarmCodeTargets)
     } cases[] = {{0x40, -12}, {'E', 3}, {'I', 6},  {'M', -6},
                  {'O', -9},   {'S', 9}, {'T', -3}, {'X', 0}};
     for (const auto& c : cases) {
-        vario.varioValue = 0;
+        model.runtime.vario.level = 0;
         model.runtime.terminalAlarmCode = c.code;
         model.runtime.terminalAlarmAge = 0;
         EXPECT_EQ(step(), c.firstStep) << c.code;
@@ -200,11 +200,11 @@ TEST_F(VarioTest, AlarmCodeTargets)
 TEST_F(VarioTest, LuaValueIsPassedThroughWhenInRange)
 {
     vario.varioMode = Vario::ModeLua;
-    vario.varioValue = 150;
+    model.runtime.vario.level = 150;
     EXPECT_EQ(step(), 0);
     EXPECT_TRUE(invalid);
-    vario.varioValue = -40;
-    vario.climbing = 1;
+    model.runtime.vario.level = -40;
+    model.runtime.vario.climbing = 1;
     EXPECT_EQ(step(), -40);
     EXPECT_FALSE(invalid);
     EXPECT_TRUE(climbing);
