@@ -66,7 +66,7 @@ void CurveEditorForm::buildEditor(const Layout& layout, bool global)
         new Lbel(appLocale().text(TextId::Smooth).c_str(), 0, LabelPadding, fontForRole(0));
     smoothLabel->flags |= FlagStretch;
     smoothRow->addChild(smoothLabel);
-    smoothButton_ = new Buttonbox(nullptr, &optionIcon(false), fontForRole(0));
+    smoothButton_ = new Buttonbox(nullptr, &checkIcon(false), fontForRole(0));
     smoothButton_->alignment = layout.smoothAlignment;
     smoothButton_->notifyHandler = [this] { onSmoothPressed(); };
     smoothRow->addChild(smoothButton_);
@@ -109,7 +109,7 @@ void CurveEditorForm::refresh()
         typeBox_->setDisabled(false);
         curveBox_->setDisabled(false);
         smoothButton_->setDisabled(false);
-        smoothButton_->icon = &optionIcon(curve.smooth);
+        smoothButton_->icon = &checkIcon(curve.smooth);
     }
     placeMarker();
     refreshing_ = false;
@@ -146,7 +146,7 @@ void CurveEditorForm::onSmoothPressed()
         if (!toggleSmooth(edit, smooth))
             return;
     }
-    smoothButton_->icon = &optionIcon(smooth);
+    smoothButton_->icon = &checkIcon(smooth);
     curveBox_->setEditMode(smooth);
 }
 

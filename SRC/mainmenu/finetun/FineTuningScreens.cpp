@@ -1,25 +1,10 @@
 #include "mainmenu/finetun/FineTuningScreens.h"
 
-#include "graphics/BuiltinIcons.h"
 #include "gui/Form.h"
-#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
-#include "gui/ScreenManager.h"
-#include "gui/dialogs/MessageBoxForm.h"
 #include "gui/widgets/Buttonbox.h"
-#include "model/record/ModelEdit.h"
 #include "platform/Locale.h"
-
-bool askMakeGlobal()
-{
-    ScreenManager& manager = screenManager();
-    manager.pushForm(new MessageBoxForm(&appLocale().text(TextId::Global),
-                                        &appLocale().text(TextId::ApplyChanges), nullptr, 0, false,
-                                        0),
-                     true);
-    return manager.lastResult == 1;
-}
 
 bool takePress(Buttonbox& button)
 {
@@ -27,16 +12,6 @@ bool takePress(Buttonbox& button)
         return false;
     button.isChecked = 0;
     return true;
-}
-
-const ImageData& scopeIcon(bool global)
-{
-    return builtinIcon(global ? BuiltinIcon::Global : BuiltinIcon::Single);
-}
-
-const ImageData& optionIcon(bool on)
-{
-    return builtinIcon(on ? BuiltinIcon::Ok : BuiltinIcon::Cross);
 }
 
 const char* percentUnit()
@@ -51,22 +26,14 @@ const char* secondsUnit()
 
 bool followActiveFlightMode(Form& form, Model& model)
 {
-    int active = 0;
-    {
-        const ModelEdit read(model);
-        active = model.runtime.activeFlightMode;
-    }
-    if (active == form.screenIndex)
-        return false;
-    form.screenIndex = static_cast<int16_t>(active);
-    return true;
+    return followActiveFlightMode(model, form.screenIndex);
 }
 
 bool handleMonitorAndCloseKeys(int event)
 {
     switch (event) {
     case KEY_2:
-        screenManager().pushForm(FormTable::create(form_key::RxOutput), true);
+        openReceiverMonitor();
         return true;
     case KEY_5:
     case KEY_ESC:

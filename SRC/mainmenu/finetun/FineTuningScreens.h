@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainmenu/finetun/FineTuningWidgets.h"
 #include "model/record/FlightMode.h"
 #include "model/record/Model.h"
 
@@ -9,10 +10,8 @@
 class Buttonbox;
 class Form;
 class Frame;
-class ImageData;
 
 // What the fine-tuning screens share: the flight modes a change reaches, the
-// question before a setting becomes global, the on/off and scope icons, the
 // following of the active flight mode and the keys every such screen has.
 
 // The flight modes a per-flight-mode setting is written to: every mode in
@@ -27,18 +26,9 @@ template <class Write> void forFlightModesInScope(Model& model, int shown, bool 
     }
 }
 
-// Asks whether the shown flight mode's values shall become those of every
-// flight mode ("Apply changes?" under "Global"); true for yes. Must not run
-// inside a model edit.
-bool askMakeGlobal();
-
 // True once for each press of a push button: clears its pressed state.
 bool takePress(Buttonbox& button);
 
-// The scope toggle's icon: ":global" or ":single".
-const ImageData& scopeIcon(bool global);
-// An on/off check button's icon: ":ok" or ":cross".
-const ImageData& optionIcon(bool on);
 // The unit texts of the fine-tuning value boxes.
 const char* percentUnit();
 const char* secondsUnit();

@@ -50,7 +50,7 @@ bool toggleMixGlobal(Model& model, int shown, int index)
             return false;
         global = (mix->flags & FreeMix::FlagGlobal) != 0;
     }
-    if (!global && !askMakeGlobal())
+    if (!global && !confirmGlobal())
         return false;
     ModelEdit edit(model);
     FreeMix* mix = model.freeMix(index);

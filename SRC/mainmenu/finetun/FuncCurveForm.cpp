@@ -131,7 +131,7 @@ void FuncCurveForm::buildRows()
             widgets.delayPos = delayBox();
             widgets.delayPos->notifyHandler = [this, i] { onDelayChanged(i); };
             row->addChild(widgets.delayPos, DelayColumn);
-            widgets.flightModeDelay = new Buttonbox(nullptr, &optionIcon(false), fontForRole(0));
+            widgets.flightModeDelay = new Buttonbox(nullptr, &checkIcon(false), fontForRole(0));
             widgets.flightModeDelay->notifyHandler = [this, i] { onFlightModeDelayPressed(i); };
             row->addChild(widgets.flightModeDelay, ButtonColumn);
             widgets.global = new Buttonbox(nullptr, &scopeIcon(false), fontForRole(0));
@@ -156,7 +156,7 @@ void FuncCurveForm::refresh()
             const ModelFunction* function = model_->function(i);
             FunctionRow& widgets = rows_[i];
             widgets.flightModeDelay->icon =
-                &optionIcon((spec.flags & FunctionSpec::FlagFlightModeDelay) != 0);
+                &checkIcon((spec.flags & FunctionSpec::FlagFlightModeDelay) != 0);
             widgets.delayPos->setValue(spec.delayPos, true);
             widgets.delayNeg->setValue(spec.delayNeg, true);
             widgets.global->icon =
@@ -248,7 +248,7 @@ void FuncCurveForm::onFlightModeDelayPressed(int index)
                 setFlag(linked->flags, FunctionSpec::FlagFlightModeDelay, on);
         });
         if (position < rowCount_)
-            rows_[position].flightModeDelay->icon = &optionIcon(on);
+            rows_[position].flightModeDelay->icon = &checkIcon(on);
     }
 }
 
@@ -259,7 +259,7 @@ void FuncCurveForm::onGlobalPressed(int index)
         return;
     if (refreshing_ || screenIndex < 0)
         return;
-    if (button->icon != &scopeIcon(true) && !askMakeGlobal())
+    if (button->icon != &scopeIcon(true) && !confirmGlobal())
         return;
 
     ModelEdit edit(*model_);
@@ -300,7 +300,7 @@ void FuncCurveForm::onGlobalPressed(int index)
                 setFlag(linked->flags, FunctionSpec::FlagFlightModeDelay, delayOn);
         });
         if (position < rowCount_)
-            rows_[position].flightModeDelay->icon = &optionIcon(delayOn);
+            rows_[position].flightModeDelay->icon = &checkIcon(delayOn);
     }
 }
 

@@ -278,7 +278,7 @@ Buttonbox* MixEditForm::addOptionRow(Option option, TextId text)
         (option == OptionMasterLink ? masterSign_ : slaveSign_) = sign;
         row->addChild(sign);
     }
-    Buttonbox* check = new Buttonbox(nullptr, &optionIcon(false), fontForRole(0));
+    Buttonbox* check = new Buttonbox(nullptr, &checkIcon(false), fontForRole(0));
     check->notifyHandler = [this, option] { onOptionPressed(option); };
     row->addChild(check);
     options_[option] = check;
@@ -312,7 +312,7 @@ void MixEditForm::showOptions(const FunctionMix& values, uint8_t mixFlags)
     const uint8_t options = values.options;
     if (options_[OptionSingleDirection]) {
         const bool same = (options & FunctionMix::OptionDirection) != 0;
-        options_[OptionSingleDirection]->icon = &optionIcon(same);
+        options_[OptionSingleDirection]->icon = &checkIcon(same);
         surfaces_->icon = &surfacesIcon(same);
     }
     const struct
@@ -329,17 +329,17 @@ void MixEditForm::showOptions(const FunctionMix& values, uint8_t mixFlags)
     for (const auto& link : links) {
         if (link.mode >= LinkModes)
             continue;
-        options_[link.option]->icon = &optionIcon(link.mode != 0);
+        options_[link.option]->icon = &checkIcon(link.mode != 0);
         link.sign->setVisible(link.mode != 0);
         link.sign->icon = &builtinIcon(link.mode == 2 ? BuiltinIcon::Dec : BuiltinIcon::Inc);
     }
-    options_[OptionTrim]->icon = &optionIcon((options & FunctionMix::OptionMasterTrim) != 0);
-    options_[OptionSlaveRate]->icon = &optionIcon((options & FunctionMix::OptionSlaveRate) != 0);
+    options_[OptionTrim]->icon = &checkIcon((options & FunctionMix::OptionMasterTrim) != 0);
+    options_[OptionSlaveRate]->icon = &checkIcon((options & FunctionMix::OptionSlaveRate) != 0);
     options_[OptionDifferential]->icon =
-        &optionIcon((options & FunctionMix::OptionSlaveDifferential) != 0);
+        &checkIcon((options & FunctionMix::OptionSlaveDifferential) != 0);
     if (options_[OptionAsymmetric])
         options_[OptionAsymmetric]->icon =
-            &optionIcon((mixFlags & FreeMix::FlagAsymmetricThrottle) != 0);
+            &checkIcon((mixFlags & FreeMix::FlagAsymmetricThrottle) != 0);
 }
 
 void MixEditForm::refresh()

@@ -70,7 +70,7 @@ NewMixForm::NewMixForm(Model& model, const MixChoices& choices) : model_(model),
                                    LabelPadding, fontForRole(3));
     throttleLabel->setVisible(false);
     throttleRow_->addChild(throttleLabel);
-    throttleButton_ = new Buttonbox(nullptr, &optionIcon(true), fontForRole(0));
+    throttleButton_ = new Buttonbox(nullptr, &checkIcon(true), fontForRole(0));
     throttleButton_->setVisible(false);
     throttleButton_->notifyHandler = [this] { onChanged(throttleButton_); };
     throttleRow_->addChild(throttleButton_);
@@ -106,7 +106,7 @@ void NewMixForm::onChanged(FormComponent* sender)
 {
     if (sender == throttleButton_ && takePress(*throttleButton_)) {
         asymmetric_ = !asymmetric_;
-        throttleButton_->icon = &optionIcon(asymmetric_);
+        throttleButton_->icon = &checkIcon(asymmetric_);
     }
     const bool throttle = masterIsThrottle();
     throttleRow_->childAt(0)->setVisible(throttle);

@@ -117,7 +117,7 @@ TEST_F(FuncCurveFormTest, FlightModeDelayMovesLinkedFunctionsTogether)
                     << c.name << ": function " << id << " mode " << mode;
             }
             if (changed) {
-                EXPECT_EQ(form.row(i).flightModeDelay->icon, &optionIcon(!wasOn))
+                EXPECT_EQ(form.row(i).flightModeDelay->icon, &checkIcon(!wasOn))
                     << c.name << ": icon of function " << id;
             }
         }

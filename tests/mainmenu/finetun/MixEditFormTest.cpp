@@ -91,7 +91,7 @@ TEST_F(MixEditFormTest, OptionButtonsStepAndToggle)
             EXPECT_EQ((values(mode, k).options & FunctionMix::OptionMasterLinkMask) >> 1,
                       step.mode);
         }
-        EXPECT_EQ(link->icon, &optionIcon(step.mode != 0));
+        EXPECT_EQ(link->icon, &checkIcon(step.mode != 0));
         EXPECT_EQ(form.linkSign(false)->isVisible(), step.signShown);
         if (step.signShown) {
             EXPECT_EQ(form.linkSign(false)->icon, &builtinIcon(step.sign));
