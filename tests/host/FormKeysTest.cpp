@@ -16,11 +16,11 @@ namespace {
 // Forms that menus and screens open but no screen group registers yet. A
 // screen that lands registers its key and removes it here; the list shrinks
 // to empty.
+// One key a line, so that a landing screen removes its line.
+// clang-format off
 const AnyFormKey FormsStillToBuild[] = {
     form_key::ActiveAlarms,
-    form_key::Bluetooth,
     form_key::Microphone,
-    form_key::Debug,
     form_key::UserMenu,
     form_key::DevExplorer,
     form_key::HeliWizard,
@@ -28,7 +28,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::AdvancedMenu,
     form_key::TimersSensorsMenu,
     form_key::AppsMenu,
-    form_key::SystemMenu,
     form_key::FMode,
     form_key::DigiTrim,
     form_key::FmTrim,
@@ -64,12 +63,9 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::AudioPlayer,
     form_key::Orvobox,
     form_key::DataAnalyzer,
-    form_key::SysSound,
     form_key::ServoTest,
-    form_key::Usb,
-    form_key::Info,
-    form_key::SoundVolume,
 };
+// clang-format on
 
 bool listed(const char* name, const AnyFormKey* begin, const AnyFormKey* end)
 {
