@@ -169,10 +169,8 @@ bool BluetoothForm::handleEvent(int event, int repeat)
 {
     if (Form::handleEvent(event, repeat))
         return true;
-    if (event == KEY_5 || event == KEY_ESC) {
-        closeForm();
+    if (closeOnOkOrEsc(event))
         return true;
-    }
     if (event == KEY_3) {
         if (bleEnabled())
             bleStartSearch();

@@ -7,6 +7,7 @@
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
+#include "mainmenu/system/SystemFormStyle.h"
 #include "model/system/Config.h"
 #include "platform/Locale.h"
 
@@ -91,9 +92,5 @@ bool DebugForm::update(int /*elapsedMs*/)
 
 bool DebugForm::handleEvent(int event, int /*repeat*/)
 {
-    if (event == KEY_5 || event == KEY_ESC) {
-        closeForm();
-        return true;
-    }
-    return false;
+    return closeOnOkOrEsc(event);
 }

@@ -237,9 +237,5 @@ bool InfoForm::handleEvent(int event, int repeat)
         return true;
     }
     keyCounter_ = 0;
-    if (event == KEY_5 || event == KEY_ESC) {
-        closeForm();
-        return true;
-    }
-    return false;
+    return closeOnOkOrEsc(event);
 }

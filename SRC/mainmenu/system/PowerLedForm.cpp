@@ -132,9 +132,5 @@ bool PowerLedForm::handleEvent(int event, int repeat)
             params().set(PreviewState, 0);
         return true;
     }
-    if (event == KEY_5 || event == KEY_ESC) {
-        closeForm();
-        return true;
-    }
-    return false;
+    return closeOnOkOrEsc(event);
 }

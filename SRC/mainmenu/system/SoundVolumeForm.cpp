@@ -151,9 +151,5 @@ bool SoundVolumeForm::handleEvent(int event, int repeat)
 {
     if (Form::handleEvent(event, repeat))
         return true;
-    if (event == KEY_5 || event == KEY_ESC) {
-        closeForm();
-        return true;
-    }
-    return false;
+    return closeOnOkOrEsc(event);
 }

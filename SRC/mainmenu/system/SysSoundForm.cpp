@@ -224,9 +224,5 @@ bool SysSoundForm::handleEvent(int event, int repeat)
         return true;
     if (Form::handleEvent(event, repeat))
         return true;
-    if (event == KEY_5 || event == KEY_ESC) {
-        closeForm();
-        return true;
-    }
-    return false;
+    return closeOnOkOrEsc(event);
 }
