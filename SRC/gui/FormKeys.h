@@ -193,6 +193,7 @@ struct RcSwitchQuestionRequest
     KEY(ServoTest, void, ":servoTest")                                                             \
     KEY(Usb, void, ":usb")                                                                         \
     KEY(Info, void, ":info")                                                                       \
+    KEY(PowerLed, void, ":powerLed")                                                               \
     KEY(SoundVolume, void, ":soundVolume")
 
 namespace form_key {

@@ -7,7 +7,6 @@
 #include "gui/ScreenManager.h"
 #include "model/files/SaveAll.h"
 #include "model/system/StatusMonitor.h"
-#include "platform/EmulatedHardware.h"
 
 namespace {
 
@@ -31,13 +30,6 @@ HomeScreenForm::Style altStyle()
     style.debugLinkAlways = true;
     style.focusOptions = false;
     return style;
-}
-
-bool updateFilePresent()
-{
-    if (hwIs14ChannelA() || hwIs14ChannelB() || hwIs14ChannelC() || hwIs14ChannelD())
-        return updateFile14Present();
-    return updateFileKv24Present() || updateFileKw24Present();
 }
 
 } // namespace

@@ -20,16 +20,13 @@ namespace {
 // clang-format off
 const AnyFormKey FormsStillToBuild[] = {
     form_key::ActiveAlarms,
-    form_key::Bluetooth,
     form_key::Microphone,
-    form_key::Debug,
     form_key::UserMenu,
     form_key::DevExplorer,
     form_key::HeliWizard,
     form_key::AdvancedMenu,
     form_key::TimersSensorsMenu,
     form_key::AppsMenu,
-    form_key::SystemMenu,
     form_key::Gyro,
     form_key::Diff,
     form_key::VTail,
@@ -53,11 +50,7 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::AudioPlayer,
     form_key::Orvobox,
     form_key::DataAnalyzer,
-    form_key::SysSound,
     form_key::ServoTest,
-    form_key::Usb,
-    form_key::Info,
-    form_key::SoundVolume,
 };
 // clang-format on
 

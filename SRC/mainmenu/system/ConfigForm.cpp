@@ -7,7 +7,6 @@
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
-#include "gui/Toast.h"
 #include "gui/widgets/CaptionedRow.h"
 #include "gui/widgets/Datebox.h"
 #include "gui/widgets/Inputbox.h"
@@ -21,12 +20,12 @@
 #include "mainmenu/system/StickModeForm.h"
 #include "mainmenu/system/SystemFormStyle.h"
 #include "mainmenu/system/SystemPictures.h"
+#include "mainmenu/system/SystemQuestions.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "platform/Clock.h"
 #include "platform/HostBridge.h"
-#include "platform/ResultCode.h"
 
 namespace {
 
@@ -79,12 +78,7 @@ ConfigForm::ConfigForm() : openingLanguage_(appConfig().languageIndex)
 ConfigForm::~ConfigForm()
 {
     Config& config = appConfig();
-    if (!config.modelLocked()) {
-        const int result = config.save();
-        if (result != 0) {
-            setToastText(appLocale().text(resultTextId(result)).c_str(), ToastSeconds);
-        }
-    }
+    saveSettingsOnClose();
     if (languageBox && languageBox->selected != openingLanguage_) {
         {
             const ModelEdit edit(config.model); // run-time state only

@@ -30,7 +30,6 @@ public:
     static constexpr int StickModeRow = 2;
     static constexpr uint16_t LinkStatsKeyEvents = 5;
     static constexpr uint32_t LinkStatsKeys = 0x3; // F1 and F2
-    static constexpr int ToastSeconds = 3;
     static constexpr int UserNameLength = 16;
 
     ConfigForm();

@@ -1,13 +1,21 @@
 #include "mainmenu/system/SystemMenuRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/system/BluetoothForm.h"
 #include "mainmenu/system/BootForm.h"
 #include "mainmenu/system/ChannelMonitorForm.h"
 #include "mainmenu/system/ConfigForm.h"
+#include "mainmenu/system/DebugForm.h"
+#include "mainmenu/system/InfoForm.h"
 #include "mainmenu/system/InputsForm.h"
 #include "mainmenu/system/InputsPage2Form.h"
 #include "mainmenu/system/ModelLockForm.h"
+#include "mainmenu/system/PowerLedForm.h"
 #include "mainmenu/system/PowerOffForm.h"
+#include "mainmenu/system/SoundVolumeForm.h"
+#include "mainmenu/system/SysSoundForm.h"
+#include "mainmenu/system/SystemMenuForm.h"
+#include "mainmenu/system/UsbForm.h"
 
 namespace {
 
@@ -35,4 +43,12 @@ void registerSystemMenuForms()
     FormTable::add(form_key::InputsPage2, newForm<InputsPage2Form>);
     FormTable::add(form_key::ModelLock, createModelLock);
     FormTable::add(form_key::RxOutput, newForm<ChannelMonitorForm>);
+    FormTable::add(form_key::SystemMenu, newForm<SystemMenuForm>);
+    FormTable::add(form_key::Info, newForm<InfoForm>);
+    FormTable::add(form_key::Bluetooth, newForm<BluetoothForm>);
+    FormTable::add(form_key::Usb, newForm<UsbForm>);
+    FormTable::add(form_key::PowerLed, newForm<PowerLedForm>);
+    FormTable::add(form_key::Debug, newForm<DebugForm>);
+    FormTable::add(form_key::SoundVolume, newForm<SoundVolumeForm>);
+    FormTable::add(form_key::SysSound, newForm<SysSoundForm>);
 }

@@ -60,6 +60,19 @@ const IconSource pictureSources[] = {
       erase(roundRect(29.5f, 2.5f, 46.5f, 19.5f, 2)), disc(38, 11, 3), line(38, 4, 38, 18, 1.2f),
       line(31, 11, 45, 11, 1.2f)}},
     {":stickGimbals", 306, 104, 8, {GIMBAL(76, 63, 76), GIMBAL(230, 63, 76)}},
+    {":bluetoothEntry",
+     24,
+     20,
+     8,
+     {line(12, 1.5f, 12, 18.5f, 1.8f), line(12, 1.5f, 16.5f, 6, 1.8f), line(16.5f, 6, 7, 14, 1.8f),
+      line(12, 18.5f, 16.5f, 14, 1.8f), line(16.5f, 14, 7, 6, 1.8f)}},
+    {":powerLedEntry",
+     24,
+     20,
+     8,
+     {roundRect(8, 3, 16, 13, 4), rect(6.5f, 12, 17.5f, 14), line(10, 14, 10, 19, 1.4f),
+      line(14, 14, 14, 19, 1.4f), line(2, 3, 5, 5, 1.4f), line(1, 9, 4.5f, 9, 1.4f),
+      line(22, 3, 19, 5, 1.4f), line(23, 9, 19.5f, 9, 1.4f)}},
 };
 
 #undef SWITCH_BODY

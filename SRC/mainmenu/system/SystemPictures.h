@@ -4,7 +4,8 @@
 
 class ImageData;
 
-// The pictures of the inputs view and the configuration screens, drawn once
+// The pictures of the inputs view, the configuration screens and the
+// System menu's own entries, drawn once
 // on first use and kept for the whole run (1-bit masks and alpha masks,
 // drawn in the current colour).
 enum class SystemPicture : uint8_t
@@ -19,8 +20,10 @@ enum class SystemPicture : uint8_t
     ArrowHorizontal, // 16 x 5, 1 bit: double arrow left and right
     StickModeKey,    // 50 x 22, 8 bits: two sticks with arrows (soft key)
     StickGimbals,    // 306 x 104, 8 bits: two stick gimbals with arrows
+    BluetoothEntry,  // 24 x 20, 8 bits: the Bluetooth rune (menu entry)
+    PowerLedEntry,   // 24 x 20, 8 bits: a light-emitting diode with rays (menu entry)
 };
 
-inline constexpr int SystemPictureCount = int(SystemPicture::StickGimbals) + 1;
+inline constexpr int SystemPictureCount = int(SystemPicture::PowerLedEntry) + 1;
 
 const ImageData& systemPicture(SystemPicture picture);

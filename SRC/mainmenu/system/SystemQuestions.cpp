@@ -2,8 +2,17 @@
 
 #include "gui/FormFactory.h"
 #include "gui/ScreenManager.h"
+#include "gui/Toast.h"
 #include "gui/dialogs/MessageBoxForm.h"
 #include "model/system/Config.h"
+#include "platform/Locale.h"
+#include "platform/ResultCode.h"
+
+namespace {
+
+constexpr int SaveFailureToastSeconds = 3;
+
+} // namespace
 
 bool passModelLock()
 {
@@ -18,4 +27,15 @@ bool askQuestion(const String* question)
     ScreenManager& manager = screenManager();
     manager.pushForm(new MessageBoxForm(question, nullptr, nullptr, 0, false, 0), true);
     return manager.lastResult == 1;
+}
+
+int saveSettingsOnClose()
+{
+    Config& config = appConfig();
+    if (config.modelLocked())
+        return ResultOk;
+    const int result = config.save();
+    if (result != ResultOk)
+        setToastText(appLocale().text(resultTextId(result)).c_str(), SaveFailureToastSeconds);
+    return result;
 }

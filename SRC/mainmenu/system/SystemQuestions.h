@@ -10,3 +10,7 @@ class String;
 bool passModelLock();
 // A Yes/No question: true for Yes.
 bool askQuestion(const String* question);
+// What a settings screen does when it closes: unless a model-lock code is
+// set, writes Config.jsn (skipped when nothing changed) and shows a failed
+// write's text as a toast. The result of the write (0 when none was due).
+int saveSettingsOnClose();

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* FileBuild = "1949";
 constexpr int32_t FileHardware = 3867;
 constexpr int32_t FileTimeOffset = 1;
 constexpr size_t MaxUserName = 48;
@@ -99,7 +98,7 @@ int writeSettings(JsonDoc& writer, const Config& c)
     writer.beginObject();
     writeTextMember(writer, "user-Name", c.userName.c_str());
     writeTextMember(writer, "version", ConfigFileVersion);
-    writeTextMember(writer, "build", FileBuild);
+    writeTextMember(writer, "build", ConfigFileBuild);
     writeIntMember(writer, "hw", FileHardware);
     writeTextMember(writer, "model-File", c.modelFile);
     writeTextMember(writer, "language", c.languageCode);

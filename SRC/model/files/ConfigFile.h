@@ -11,3 +11,5 @@ inline constexpr const char* ConfigFileTempPath = "./Config.tmp";
 // The "version" the firmware writes; the built-in default file carries it
 // too, so a folder prepared once is not prepared again at the next start.
 inline constexpr const char* ConfigFileVersion = "6.03";
+// The firmware build number ("build").
+inline constexpr const char* ConfigFileBuild = "1949";

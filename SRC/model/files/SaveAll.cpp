@@ -159,6 +159,18 @@ void powerOff()
     config.requestShutdown();
 }
 
+ProcessorVersions processorVersions(const char* name)
+{
+    ProcessorVersions out;
+    for (int unit = 0; unit < UnitCount; ++unit) {
+        if (name && *name && std::strcmp(UnitNames[unit], name) == 0) {
+            const ProcessorUnit& u = units[unit];
+            out = {u.firstId, u.secondId, u.hardwareVersion, u.softwareVersion};
+        }
+    }
+    return out;
+}
+
 void appendTransmitterName(String* text)
 {
     text->append("Orvo KW-24 II");

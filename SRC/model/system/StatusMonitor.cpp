@@ -6,6 +6,7 @@
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
 #include "model/system/UiNotifier.h"
+#include "platform/EmulatedHardware.h"
 #include "platform/FileLayer.h"
 #include "platform/Locale.h"
 
@@ -344,6 +345,13 @@ bool updateFileKw24Present()
 bool updateFile14Present()
 {
     return fileOpens("/Update/kw14ii.bin") || fileOpens("/Update/kv14ii.bin");
+}
+
+bool updateFilePresent()
+{
+    if (hwIs14ChannelA() || hwIs14ChannelB() || hwIs14ChannelC() || hwIs14ChannelD())
+        return updateFile14Present();
+    return updateFileKv24Present() || updateFileKw24Present();
 }
 
 bool hwIsVariant()

@@ -71,6 +71,8 @@ bool backupFilePresent();
 bool updateFileKv24Present();
 bool updateFileKw24Present();
 bool updateFile14Present();
+// A firmware update file for this transmitter variant.
+bool updateFilePresent();
 
 // The hardware variant test of the control table: always true.
 bool hwIsVariant();

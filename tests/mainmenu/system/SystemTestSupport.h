@@ -110,6 +110,24 @@ protected:
 
     static std::string shownToast() { return toastText.c_str(); }
 
+    // The value of a key as Config.jsn holds it now ("" when it is missing).
+    std::string settingInFile(const std::string& key) const
+    {
+        const std::string text = folder.readFile("Config.jsn");
+        const size_t start = text.find("\"" + key + "\":");
+        if (start == std::string::npos)
+            return "";
+        size_t from = text.find_first_not_of(' ', start + key.size() + 3);
+        size_t end = from;
+        for (int depth = 0; end < text.size(); ++end) {
+            const char c = text[end];
+            depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+            if (depth == 0 && (c == ',' || c == '\n' || c == '}'))
+                break;
+        }
+        return text.substr(from, end - from);
+    }
+
     // Every file below the working folder, relative, sorted.
     std::vector<std::string> filesInFolder() const;
 
