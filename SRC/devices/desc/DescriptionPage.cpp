@@ -175,13 +175,20 @@ constexpr struct
     int32_t type;
     ItemReader read;
 } ItemTypes[] = {
-    {"openRow", DevPageItem::OpenRow, readOpenRow}, {"label", DevPageItem::Label, readLabel},
-    {"link", DevPageItem::Link, readLink},          {"list", DevPageItem::List, readList},
-    {"int", DevPageItem::Int, readInt},             {"channel", DevPageItem::Channel, readChannel},
-    {"command", DevPageItem::Command, readCommand}, {"button", DevPageItem::Button, readButton},
-    {"time", DevPageItem::Time, readTime},          {"date", DevPageItem::Date, readDate},
-    {"input", DevPageItem::Input, readInput},       {"hidden", DevPageItem::Hidden, readParam},
-    {"bitmap", DevPageItem::Bitmap, readBitmap},    {"chart", DevPageItem::Chart, readChart},
+    {"openRow", DevPageItem::OpenRow, readOpenRow},
+    {"label", DevPageItem::Label, readLabel},
+    {"link", DevPageItem::Link, readLink},
+    {"list", DevPageItem::List, readList},
+    {"int", DevPageItem::Int, readInt},
+    {"channel", DevPageItem::Channel, readChannel},
+    {"command", DevPageItem::Command, readCommand},
+    {"button", DevPageItem::Button, readButton},
+    {"time", DevPageItem::Time, readTime},
+    {"date", DevPageItem::Date, readDate},
+    {"input", DevPageItem::Input, readInput},
+    {"hidden", DevPageItem::Hidden, readParam},
+    {"bitmap", DevPageItem::Bitmap, readBitmap},
+    {"chart", DevPageItem::Chart, readChart},
     {"text", DevPageItem::Text, readSeries},
 };
 

@@ -102,7 +102,8 @@ bool DeviceDescription::isItemVisible(const DevPageItem& pageItem)
                 excluded |= param && value == pair.value;
                 break;
             case DevHiddenRule::ParamGroup:
-                targets |= pageItem.paramGroup != 0 && pageItem.paramGroup == (pair.value & ByteMask);
+                targets |=
+                    pageItem.paramGroup != 0 && pageItem.paramGroup == (pair.value & ByteMask);
                 break;
             default:
                 targets |= bound != 0 && bound == (pair.value & WordMask);

@@ -144,8 +144,7 @@ int DeviceDescription::load(const DeviceInfo& device, uint8_t page, const char* 
     if (!(sectionsDone & PageFound)) {
         sectionsDone |= ParamsDone | HiddenDone;
         JsonDoc doc;
-        const int read =
-            readDescriptionFile(fileName && *fileName ? fileName : ownFile, doc);
+        const int read = readDescriptionFile(fileName && *fileName ? fileName : ownFile, doc);
         if (read != 0)
             return failRead(doc, read);
     }
@@ -258,13 +257,13 @@ DevParam* DeviceDescription::findParamByAddr(uint16_t addr)
 DevParam* DeviceDescription::param(int position)
 {
     return position >= 0 && position < params.count() ? &params[static_cast<uint16_t>(position)]
-                                                       : nullptr;
+                                                      : nullptr;
 }
 
 DevPageItem* DeviceDescription::item(int position)
 {
     return position >= 0 && position < items.count() ? &items[static_cast<uint16_t>(position)]
-                                                      : nullptr;
+                                                     : nullptr;
 }
 
 DevCommand* DeviceDescription::findCommand(uint16_t commandId)
@@ -276,8 +275,7 @@ DevCommand* DeviceDescription::findCommand(uint16_t commandId)
     return nullptr;
 }
 
-const char* const* DeviceDescription::findList(int listId, int* keyCount,
-                                               const uint16_t** values)
+const char* const* DeviceDescription::findList(int listId, int* keyCount, const uint16_t** values)
 {
     for (DevList& list : lists) {
         if (list.id != listId)

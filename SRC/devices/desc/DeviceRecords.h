@@ -156,13 +156,13 @@ struct DevPageItem
     int32_t itemType = 0;
     uint8_t readOnly = 0;
 
-    uint16_t paramId = 0;   // list, int, channel, button, time, date, hidden, chart, text
-    uint16_t commandId = 0; // command, input
-    uint8_t rowItems = 0;   // openRow
-    uint8_t align = 0;      // label, link, command, time, date, bitmap
-    uint8_t dynamic = 0;    // label
-    uint8_t page = 0;       // link, command
-    uint8_t wizard = 127;   // link, command (7 bits)
+    uint16_t paramId = 0;            // list, int, channel, button, time, date, hidden, chart, text
+    uint16_t commandId = 0;          // command, input
+    uint8_t rowItems = 0;            // openRow
+    uint8_t align = 0;               // label, link, command, time, date, bitmap
+    uint8_t dynamic = 0;             // label
+    uint8_t page = 0;                // link, command
+    uint8_t wizard = 127;            // link, command (7 bits)
     char file[FileNameMax + 1] = {}; // link
     int16_t listId = 0;              // list
     uint8_t dispAll = 0;             // list

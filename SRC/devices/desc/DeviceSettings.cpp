@@ -159,7 +159,8 @@ int DeviceDescription::exportSettings(const char* path, const char* deviceName)
         if (count > 0 && severalBlocks)
             writer.beginArray();
         for (uint16_t first = 0; first < count; first += SettingsBlock)
-            writeBlock(writer, first, static_cast<uint16_t>(std::min<int>(first + SettingsBlock, count)));
+            writeBlock(writer, first,
+                       static_cast<uint16_t>(std::min<int>(first + SettingsBlock, count)));
         if (count > 0 && severalBlocks)
             writer.endArray();
         return writer.close();

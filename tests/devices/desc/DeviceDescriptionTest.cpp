@@ -12,7 +12,10 @@ namespace {
 class DeviceDescriptionTest : public DescriptionFixture
 {
 protected:
-    void loadGyro(uint8_t page = 1) { ASSERT_EQ(description.load(device("Gyro7"), page, "", true), 0); }
+    void loadGyro(uint8_t page = 1)
+    {
+        ASSERT_EQ(description.load(device("Gyro7"), page, "", true), 0);
+    }
 
     const DevPageItem& itemOf(int position)
     {
@@ -203,32 +206,40 @@ TEST_F(DeviceDescriptionTest, LoadFailuresGiveTheirCodesAndLines)
         int line;
     };
     const Case cases[] = {
-        {"section without HW", "[\n{\"Type\": \"Params\", \"Protocol\": 2,\n \"Data\": []}\n]", 19, 3},
+        {"section without HW", "[\n{\"Type\": \"Params\", \"Protocol\": 2,\n \"Data\": []}\n]", 19,
+         3},
         {"broken section ahead of the page",
          "[{\"Type\": \"Commands\", \"HW\": 4660, \"Protocol\": 2, \"Data\": [{\"id\": 1}]},\n"
          "{\"Type\": \"Page\", \"HW\": 4660, \"Protocol\": 2, \"pageId\": 1, \"Data\": []}]",
          19, 1},
-        {"size 5", "[{\"Type\": \"Params\", \"HW\": 4660, \"Protocol\": 2,\n \"Data\": "
-                   "[{\"paramId\": 1, \"addr\": 1, \"size\": 5, \"spec\": \"R\"}]}]",
+        {"size 5",
+         "[{\"Type\": \"Params\", \"HW\": 4660, \"Protocol\": 2,\n \"Data\": "
+         "[{\"paramId\": 1, \"addr\": 1, \"size\": 5, \"spec\": \"R\"}]}]",
          19, 2},
-        {"paramId 70000", "[{\"Type\": \"Params\", \"HW\": 4660, \"Protocol\": 2, \"Data\": "
-                          "[{\"paramId\": 70000, \"addr\": 1, \"size\": 1, \"spec\": \"R\"}]}]",
+        {"paramId 70000",
+         "[{\"Type\": \"Params\", \"HW\": 4660, \"Protocol\": 2, \"Data\": "
+         "[{\"paramId\": 70000, \"addr\": 1, \"size\": 1, \"spec\": \"R\"}]}]",
          19, 1},
-        {"3 keys, 2 values", "[{\"Type\": \"Lists\", \"HW\": 4660, \"Protocol\": 2, \"Data\": "
-                             "[{\"id\": 1, \"keys\": [\"a\", \"b\", \"c\"], \"values\": [1, 2]}]}]",
+        {"3 keys, 2 values",
+         "[{\"Type\": \"Lists\", \"HW\": 4660, \"Protocol\": 2, \"Data\": "
+         "[{\"id\": 1, \"keys\": [\"a\", \"b\", \"c\"], \"values\": [1, 2]}]}]",
          19, 1},
-        {"unknown item type", "[\n{\"Type\": \"Page\", \"HW\": 4660, \"Protocol\": 2, \"pageId\": 1,"
-                              "\n \"Data\": [\n  {\"itemType\": \"slider\"}\n ]\n}\n]",
+        {"unknown item type",
+         "[\n{\"Type\": \"Page\", \"HW\": 4660, \"Protocol\": 2, \"pageId\": 1,"
+         "\n \"Data\": [\n  {\"itemType\": \"slider\"}\n ]\n}\n]",
          19, 6},
-        {"list without listId", "[{\"Type\": \"Page\", \"HW\": 4660, \"Protocol\": 2, \"pageId\": 1,"
-                                " \"Data\": [{\"itemType\": \"list\", \"paramId\": 1}]}]",
+        {"list without listId",
+         "[{\"Type\": \"Page\", \"HW\": 4660, \"Protocol\": 2, \"pageId\": 1,"
+         " \"Data\": [{\"itemType\": \"list\", \"paramId\": 1}]}]",
          19, 1},
         {"syntax error", "[\n{\"Type\": \"Page\",,}\n]", 19, 2},
-        {"no page 1", "[{\"Type\": \"Page\", \"HW\": 4660, \"Protocol\": 2, \"pageId\": 2, "
-                      "\"Data\": []}]",
+        {"no page 1",
+         "[{\"Type\": \"Page\", \"HW\": 4660, \"Protocol\": 2, \"pageId\": 2, "
+         "\"Data\": []}]",
          6, 0},
-        {"page of another HW", "[{\"Type\": \"Page\", \"HW\": 6, \"Protocol\": 2, \"pageId\": 1, "
-                               "\"Data\": []}]",
+        {"page of another HW",
+         "[{\"Type\": \"Page\", \"HW\": 6, \"Protocol\": 2, \"pageId\": 1, "
+         "\"Data\": []}]",
          6, 0},
     };
     for (const Case& c : cases) {
@@ -297,10 +308,14 @@ TEST_F(DeviceDescriptionTest, ExpressionFunctionsReadTheDescription)
         const char* text;
         int32_t value;
     } cases[] = {
-        {"p(4)", -1},       {"p(3)", 2},          {"p(7)", 0},         {"ver()", 517},
-        {"in(3, 1, 2)", 0}, {"in(2, 1, 2)", 1},   {"min(4, -2, 9)", -2}, {"max(4, -2, 9)", 9},
-        {"min()", 0},       {"p(1, 2)", 0},       {"in(1)", 0},        {"P(1)", 0},
-        {"p(99)", 0},       {"", 0},              {"p(2) / 3", 50},    {"1 +", 0},
+        {"p(4)", -1},          {"p(3)", 2},
+        {"p(7)", 0},           {"ver()", 517},
+        {"in(3, 1, 2)", 0},    {"in(2, 1, 2)", 1},
+        {"min(4, -2, 9)", -2}, {"max(4, -2, 9)", 9},
+        {"min()", 0},          {"p(1, 2)", 0},
+        {"in(1)", 0},          {"P(1)", 0},
+        {"p(99)", 0},          {"", 0},
+        {"p(2) / 3", 50},      {"1 +", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(description.evaluate(c.text), c.value) << c.text;
@@ -359,10 +374,12 @@ TEST_F(DeviceDescriptionTest, ReadOnlyFollowsTypeWriteFlagAndCommand)
         int position;
         bool readOnly;
     } cases[] = {
-        {DynamicLabel, true},     {ModeList, false},      {GainInt, false},
-        {TemperatureChannel, true}, {ExpertLink, false},  {CalibrateCommand, false},
-        {CalibrateInput, false},  {ResetInput, true},     {ModeChart, true},
-        {Picture, true},          {FilterButton, true},
+        {DynamicLabel, true},    {ModeList, false},
+        {GainInt, false},        {TemperatureChannel, true},
+        {ExpertLink, false},     {CalibrateCommand, false},
+        {CalibrateInput, false}, {ResetInput, true},
+        {ModeChart, true},       {Picture, true},
+        {FilterButton, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(description.isItemReadOnly(itemOf(c.position)), c.readOnly) << c.position;

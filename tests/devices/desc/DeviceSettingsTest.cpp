@@ -132,9 +132,10 @@ TEST_F(DeviceSettingsTest, ImportRefusesForeignDevicesAndMalformedFiles)
         int result;
     };
     const Case unchanged[] = {
-        {"foreign HW", R"({"Type": "DevConfig", "HW": [99], "Protocol": [2], "Data": [[16, 3]]})", 2},
-        {"foreign protocol", R"({"Type": "DevConfig", "HW": 4660, "Protocol": 3, "Data": [[16, 3]]})",
+        {"foreign HW", R"({"Type": "DevConfig", "HW": [99], "Protocol": [2], "Data": [[16, 3]]})",
          2},
+        {"foreign protocol",
+         R"({"Type": "DevConfig", "HW": 4660, "Protocol": 3, "Data": [[16, 3]]})", 2},
         {"other language",
          R"({"Type": "DevConfig", "HW": 4660, "Protocol": 2, "Lang": "de", "Data": [[16, 3]]})", 2},
         {"no HW", R"({"Type": "DevConfig", "Protocol": 2, "Data": [[16, 3]]})", 6},
