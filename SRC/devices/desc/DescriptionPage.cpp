@@ -27,13 +27,19 @@ uint8_t flagOf(JsonObject* keys, const char* key)
     return descjson::intOr(keys, key, 0) != 0 ? 1 : 0;
 }
 
+// A required 16-bit id; false when it is missing.
+bool readId(uint16_t& field, JsonObject* keys, const char* key)
+{
+    const int32_t* id = jsonGetInt(key, keys);
+    if (id)
+        field = static_cast<uint16_t>(*id);
+    return id != nullptr;
+}
+
 // The bound parameter, a required key of most types.
 bool readParam(DevPageItem& item, JsonObject* keys)
 {
-    const int32_t* paramId = jsonGetInt("paramId", keys);
-    if (paramId)
-        item.paramId = static_cast<uint16_t>(*paramId);
-    return paramId != nullptr;
+    return readId(item.paramId, keys, "paramId");
 }
 
 bool readDecimals(DevPageItem& item, JsonObject* keys)
@@ -139,10 +145,7 @@ bool readDate(DevPageItem& item, JsonObject* keys)
 
 bool readInput(DevPageItem& item, JsonObject* keys)
 {
-    const int32_t* commandId = jsonGetInt("commandId", keys);
-    if (commandId)
-        item.commandId = static_cast<uint16_t>(*commandId);
-    return commandId != nullptr;
+    return readId(item.commandId, keys, "commandId");
 }
 
 bool readBitmap(DevPageItem& item, JsonObject* keys)

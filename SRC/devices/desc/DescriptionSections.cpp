@@ -50,6 +50,20 @@ template <typename T> void appendIdentity(JsonObject* object, const char* key, V
     }
 }
 
+// Runs read on each entry of the section's "Data" array until one fails:
+// the first non-zero result, or MissingKey without "Data".
+template <typename Read> int forEachEntry(JsonValue& section, Read read)
+{
+    JsonArray* data = jsonGetArray("Data", section.asObject());
+    if (!data)
+        return MissingKey;
+    for (int i = 0; i < data->count(); ++i) {
+        if (const int result = read(jsonArrayObject(i, data)); result != 0)
+            return result;
+    }
+    return ResultOk;
+}
+
 bool inRange(const int32_t* value, int32_t low, int32_t high)
 {
     return value && *value >= low && *value <= high;
@@ -95,11 +109,7 @@ int DeviceDescription::loadParams(JsonValue& section)
     exportProtocols.clear();
     appendIdentity(object, "HW", exportHw);
     appendIdentity(object, "Protocol", exportProtocols);
-    JsonArray* data = jsonGetArray("Data", object);
-    if (!data)
-        return MissingKey;
-    for (int i = 0; i < data->count(); ++i) {
-        JsonObject* entry = jsonArrayObject(i, data);
+    return forEachEntry(section, [this](JsonObject* entry) -> int {
         const int32_t* paramId = jsonGetInt("paramId", entry);
         const int32_t* addr = jsonGetInt("addr", entry);
         const int32_t* size = jsonGetInt("size", entry);
@@ -108,22 +118,19 @@ int DeviceDescription::loadParams(JsonValue& section)
             !spec)
             return MissingKey;
         if (*paramId == 0)
-            continue;
+            return ResultOk;
         DevParam param;
         param.paramId = static_cast<uint16_t>(*paramId);
         param.addr = static_cast<uint16_t>(*addr);
         param.size = static_cast<uint8_t>(*size);
         param.flags = specFlags(spec->c_str());
         params.append(param); // a full vector drops the parameter
-    }
-    return ResultOk;
+        return ResultOk;
+    });
 }
 
 int DeviceDescription::loadHidden(JsonValue& section)
 {
-    JsonArray* data = jsonGetArray("Data", section.asObject());
-    if (!data)
-        return MissingKey;
     constexpr struct
     {
         const char* key;
@@ -132,8 +139,7 @@ int DeviceDescription::loadHidden(JsonValue& section)
                     {"valuesNot", DevHiddenRule::ValuesNot},
                     {"paramGroup", DevHiddenRule::ParamGroup},
                     {"params", DevHiddenRule::Params}};
-    for (int i = 0; i < data->count(); ++i) {
-        JsonObject* entry = jsonArrayObject(i, data);
+    return forEachEntry(section, [this, &PairKeys](JsonObject* entry) -> int {
         const int32_t* paramId = jsonGetInt("paramId", entry);
         if (!paramId || *paramId < 0)
             return MissingKey;
@@ -147,19 +153,13 @@ int DeviceDescription::loadHidden(JsonValue& section)
                     rule.pairs.append({pairKey.kind, *value});
             }
         }
-        if (hiddenRules.append(std::move(rule)) != 0)
-            return ResultConfigOpenFailed;
-    }
-    return ResultOk;
+        return hiddenRules.append(std::move(rule)) == 0 ? ResultOk : ResultConfigOpenFailed;
+    });
 }
 
 int DeviceDescription::loadLists(JsonValue& section)
 {
-    JsonArray* data = jsonGetArray("Data", section.asObject());
-    if (!data)
-        return MissingKey;
-    for (int i = 0; i < data->count(); ++i) {
-        JsonObject* entry = jsonArrayObject(i, data);
+    return forEachEntry(section, [this](JsonObject* entry) -> int {
         const int32_t* id = jsonGetInt("id", entry);
         JsonArray* keys = jsonGetArray("keys", entry);
         if (!id || !keys)
@@ -183,17 +183,13 @@ int DeviceDescription::loadLists(JsonValue& section)
             return ResultConfigOpenFailed;
         if (values && (values->count() != keys->count() || keys->count() == 0))
             return BadCount;
-    }
-    return ResultOk;
+        return ResultOk;
+    });
 }
 
 int DeviceDescription::loadCommands(JsonValue& section)
 {
-    JsonArray* data = jsonGetArray("Data", section.asObject());
-    if (!data)
-        return MissingKey;
-    for (int i = 0; i < data->count(); ++i) {
-        JsonObject* entry = jsonArrayObject(i, data);
+    return forEachEntry(section, [this](JsonObject* entry) -> int {
         const int32_t* id = jsonGetInt("id", entry);
         const int32_t* addr = jsonGetInt("addr", entry);
         const int32_t* size = jsonGetInt("size", entry);
@@ -220,8 +216,8 @@ int DeviceDescription::loadCommands(JsonValue& section)
         if (const String* text = jsonGetString("text", entry))
             descjson::assignCut(command.text, text->c_str());
         commands.append(command); // a full vector drops the command
-    }
-    return ResultOk;
+        return ResultOk;
+    });
 }
 
 int DeviceDescription::loadLang(JsonValue& section)
