@@ -79,6 +79,9 @@ TEST_F(ExprParserTest, ValuesOfValidExpressions)
         {"sum(1,2,3,4,5,6,7,8)", 36},
         {"\n 1 +\n 2", 3},
         {"0b", 0},
+        {"0B11", 3},
+        {"1 + 2 \xFF 5", 3}, // an invalid UTF-8 sequence ends the input
+        {"-2147483648 / -1", INT32_MIN},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(eval(c.text), c.value) << c.text;
@@ -109,6 +112,8 @@ TEST_F(ExprParserTest, ErrorsSetTheFlag)
         "1e",
         "\"a\"",
         "#",
+        "0b12",
+        "1 + \xC3\xA4",
         "sum(1,2,3,4,5,6,7,8,9)",
         "abcdefghijklmnopq()", // a 17-character name
     };
