@@ -8,6 +8,7 @@
 #include "mainmenu/system/InputsPage2Form.h"
 #include "mainmenu/system/ModelLockForm.h"
 #include "mainmenu/system/PowerOffForm.h"
+#include "mainmenu/system/ServoTestForm.h"
 
 namespace {
 
@@ -35,4 +36,5 @@ void registerSystemMenuForms()
     FormTable::add(form_key::InputsPage2, newForm<InputsPage2Form>);
     FormTable::add(form_key::ModelLock, createModelLock);
     FormTable::add(form_key::RxOutput, newForm<ChannelMonitorForm>);
+    FormTable::add(form_key::ServoTest, newForm<ServoTestForm>);
 }
