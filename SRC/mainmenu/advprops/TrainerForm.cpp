@@ -12,6 +12,7 @@
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/OptionListDialog.h"
 #include "gui/widgets/Buttonbox.h"
+#include "gui/widgets/CaptionedRow.h"
 #include "gui/widgets/IconPaint.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/Intbox.h"
@@ -34,6 +35,8 @@ constexpr uint8_t HelpPage = 1; // wlessmod.htm
 constexpr int KeyRf = 0;
 constexpr int KeyOk = 4;
 constexpr uint8_t LabelPadding = 5;
+// Wide enough for "Trainer switch".
+constexpr CaptionColumn Captions = {150, LabelPadding};
 constexpr int16_t SmallGap = 4;
 constexpr int16_t TableGap = 15;
 constexpr int16_t ModeColumn = 72;
@@ -115,8 +118,8 @@ Lbel* label(TextId text, int align = 0)
 Intbox* liveBar(int16_t width)
 {
     auto* bar = new Intbox(-FullScale, FullScale, 0, 1, 0, nullptr, fontForRole(0));
-    bar->flags =
-        (bar->flags & ~Intbox::ShowText) | Intbox::ShowBar | Intbox::CentredBar | Intbox::NoMark;
+    bar->intFlags = uint16_t((bar->intFlags & ~Intbox::ShowText) | Intbox::ShowBar |
+                             Intbox::CentredBar | Intbox::NoMark | Intbox::DisabledBarPlain);
     bar->width = width;
     bar->setDisabled(true);
     return bar;
@@ -169,6 +172,13 @@ int32_t TrainerForm::selectedMode()
     return index >= 0 && index < ModeCount ? ModeValues[index] : ModeDefault;
 }
 
+Row* TrainerForm::settingRow(TextId caption, FormComponent* widget)
+{
+    Row* row = captionedRow(appLocale().text(caption).c_str(), widget, Captions, fontForRole(0));
+    addChild(row);
+    return row;
+}
+
 Row* TrainerForm::addCheckRow(TextId caption, Buttonbox** button, bool on)
 {
     Row* row = new Row();
@@ -182,8 +192,6 @@ Row* TrainerForm::addCheckRow(TextId caption, Buttonbox** button, bool on)
 
 void TrainerForm::buildRows(Model& model)
 {
-    rows[0] = new Row();
-    rows[0]->addChild(label(TextId::Mode), -1);
     modeBox = new Selectbox(modeTexts_, ModeCount, fontForRole(0), false);
     const int32_t mode = currentMode();
     modeBox->select(-1);
@@ -191,15 +199,11 @@ void TrainerForm::buildRows(Model& model)
         if (ModeValues[i] == mode)
             modeBox->select(i);
     modeBox->notifyHandler = [this] { handleMode(); };
-    rows[0]->addChild(modeBox, -1);
-    addChild(rows[0]);
+    rows[0] = settingRow(TextId::Mode, modeBox);
 
-    rows[1] = new Row();
-    rows[1]->addChild(label(TextId::TrainerSwitch), -1);
     trainerSwitchBox = new Inputbox(&model.trainerSwitch, fontForRole(0));
     trainerSwitchBox->notifyHandler = [this] { store(); };
-    rows[1]->addChild(trainerSwitchBox, -1);
-    addChild(rows[1]);
+    rows[1] = settingRow(TextId::TrainerSwitch, trainerSwitchBox);
 
     const bool primaryPending = model.globalOption(Model::OptReceiver1Pending);
     const bool secondaryPending = model.globalOption(Model::OptReceiver2Pending);
@@ -222,13 +226,10 @@ void TrainerForm::buildRows(Model& model)
     rows[5]->setVisible(rx900);
     addChild(new Spacer(-1, SmallGap));
 
-    rows[7] = new Row();
-    rows[7]->addChild(label(TextId::AlarmAt), -1);
     alarmBox = new Selectbox(alarmTexts_, 4, fontForRole(0), false);
     alarmBox->select(model.channelOptions & Model::ChannelDoublePathModeMask);
     alarmBox->notifyHandler = [this] { store(); };
-    rows[7]->addChild(alarmBox, -1);
-    addChild(rows[7]);
+    rows[7] = settingRow(TextId::AlarmAt, alarmBox);
     rows[8] = addCheckRow(TextId::Num24ChannelsMultimodeActive, &channels24Button,
                           (model.channelOptions & Model::Channel24) != 0);
 

@@ -102,6 +102,7 @@ private:
     void buildRows(Model& model);
     void buildFunctionTable(Model& model);
     void buildEmulatedTable(Model& model);
+    Row* settingRow(TextId caption, FormComponent* widget);
     Row* addCheckRow(TextId caption, Buttonbox** button, bool on);
     void handleMode();
     void showForMode(int32_t mode);
