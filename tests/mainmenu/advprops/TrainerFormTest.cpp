@@ -272,6 +272,29 @@ TEST_F(TrainerFormTest, F1SwitchesTheTransmissionOffAfterAskingAndOnAgain)
     EXPECT_TRUE(form.rows[0]->isVisible());
 }
 
+// With Double Path (or the backup module) F1 offers the modules first.
+TEST_F(TrainerFormTest, F1OffersSingleModulesForDoublePath)
+{
+    model().modelFlags |= Model::FlagDoublePath;
+    uint8_t offAt1500 = 0;
+    harness->holdKey(KEY_1, 200, 300);
+    harness->holdKey(KEY_UP, 600, 700); // "Disable primary module"
+    harness->holdKey(KEY_ENTER, 900, 1000);
+    harness->at(1500, [&] {
+        offAt1500 = appConfig().disabledRfModules();
+        setToastText(nullptr, 0); // the status monitor's notes
+        paintScreen(*harness->manager.topForm(), HeaderBarForm::Height);
+        EXPECT_TRUE(matchesGoldenScreen("trainer_primary_off"));
+    });
+    harness->holdKey(KEY_1, 1700, 1800);
+    harness->closeEverythingAt(2500);
+    harness->manager.pushForm(new TrainerForm(), true);
+    EXPECT_EQ(offAt1500, TrainerForm::RfPrimaryOff);
+    EXPECT_TRUE(appConfig().isRfEnabled());
+    EXPECT_EQ(appConfig().disabledRfModules(), TrainerForm::RfAllOn) << "F1 again";
+    EXPECT_EQ(questions, std::vector<std::string>{"Disable transmission?"});
+}
+
 TEST_F(TrainerFormTest, LiveBarsFollowTheStudentChannels)
 {
     TrainerForm form;
