@@ -204,19 +204,12 @@ void AccelerometerForm::setLiveView(bool on)
 
 bool AccelerometerForm::handleEvent(int event, int repeat)
 {
-    if (Form::handleEvent(event, repeat))
+    if (Form::handleEvent(event, repeat) || closeOnOkOrEsc(event))
         return true;
-    switch (event) {
-    case KEY_1:
-        setLiveView(!liveView_);
-        return true;
-    case KEY_5:
-    case KEY_ESC:
-        closeForm();
-        return true;
-    default:
+    if (event != KEY_1)
         return false;
-    }
+    setLiveView(!liveView_);
+    return true;
 }
 
 void AccelerometerForm::paintForm(Canvas& canvas)

@@ -2,7 +2,6 @@
 
 #include "graphics/Font.h"
 #include "gui/FormHost.h"
-#include "gui/Keys.h"
 #include "gui/ModelFieldBinding.h"
 #include "gui/widgets/CaptionedRow.h"
 #include "gui/widgets/Inputbox.h"
@@ -163,11 +162,5 @@ void OtherPropsForm::buildThrottleRows(Model& model, const String& channels)
 
 bool OtherPropsForm::handleEvent(int event, int repeat)
 {
-    if (Form::handleEvent(event, repeat))
-        return true;
-    if (event == KEY_5 || event == KEY_ESC) {
-        closeForm();
-        return true;
-    }
-    return false;
+    return Form::handleEvent(event, repeat) || closeOnOkOrEsc(event);
 }

@@ -674,17 +674,10 @@ void TrainerForm::switchTransmission()
 
 bool TrainerForm::handleEvent(int event, int repeat)
 {
-    if (Form::handleEvent(event, repeat))
+    if (Form::handleEvent(event, repeat) || closeOnOkOrEsc(event))
         return true;
-    switch (event) {
-    case KEY_1:
-        switchTransmission();
-        return true;
-    case KEY_5:
-    case KEY_ESC:
-        closeForm();
-        return true;
-    default:
+    if (event != KEY_1)
         return false;
-    }
+    switchTransmission();
+    return true;
 }

@@ -243,7 +243,7 @@ void ServoTestForm::stop()
 
 bool ServoTestForm::handleEvent(int event, int repeat)
 {
-    if (Form::handleEvent(event, repeat))
+    if (Form::handleEvent(event, repeat) || closeOnOkOrEsc(event))
         return true;
     switch (event) {
     case KEY_2:
@@ -254,10 +254,6 @@ bool ServoTestForm::handleEvent(int event, int repeat)
         return true;
     case KEY_4:
         stop();
-        return true;
-    case KEY_5:
-    case KEY_ESC:
-        closeForm();
         return true;
     default:
         return false;

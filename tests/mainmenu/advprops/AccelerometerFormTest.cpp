@@ -1,34 +1,14 @@
-#include "mainmenu/MainMenuTestSupport.h"
+#include "mainmenu/advprops/AdvPropsTestSupport.h"
 
 #include "gui/Keys.h"
 #include "gui/widgets/Intbox.h"
 #include "mainmenu/advprops/AccelerometerForm.h"
-#include "mainmenu/model/ModelFiles.h"
 #include "model/tick/ImuMix.h"
 #include "support/GoldenImage.h"
 
 namespace {
 
-class AccelerometerFormTest : public MainMenuFixture
-{
-protected:
-    void SetUp() override
-    {
-        MainMenuFixture::SetUp();
-        folder.SetUp();
-        resetRunningModel();
-        model().runtime.runState = Model::RunReady;
-    }
-    void TearDown() override
-    {
-        resetRunningModel();
-        folder.TearDown();
-        MainMenuFixture::TearDown();
-    }
-    static Model& model() { return appConfig().model; }
-
-    WorkFolder folder;
-};
+using AccelerometerFormTest = RunningModelFixture;
 
 TEST_F(AccelerometerFormTest, BoxesShowAndStoreTheAxisSettings)
 {
@@ -59,9 +39,8 @@ TEST_F(AccelerometerFormTest, BoxesShowAndStoreTheAxisSettings)
     EXPECT_EQ(axes[1].neutralZone, 0) << "only the pitch offset is kept";
     EXPECT_EQ(model().modified, 1);
 
-    ASSERT_EQ(model().save(true), 0);
     Model loaded;
-    ASSERT_EQ(loaded.load(model().fileName, false), 0);
+    saveAndLoad(loaded);
     EXPECT_EQ(loaded.accelerometer.axes[2].filter, 7);
     EXPECT_EQ(int(loaded.accelerometer.axes[0].rate), 400);
     EXPECT_EQ(loaded.accelerometer.axes[1].deadZone, 100);

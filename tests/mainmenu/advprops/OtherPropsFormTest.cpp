@@ -1,4 +1,4 @@
-#include "mainmenu/MainMenuTestSupport.h"
+#include "mainmenu/advprops/AdvPropsTestSupport.h"
 
 #include "gui/Keys.h"
 #include "gui/widgets/Inputbox.h"
@@ -6,7 +6,6 @@
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/advprops/OtherPropsForm.h"
-#include "mainmenu/model/ModelFiles.h"
 #include "support/GoldenImage.h"
 
 #include <string>
@@ -16,23 +15,9 @@ namespace {
 constexpr int16_t Throttle = 4;
 constexpr int16_t ThrottleCode = 271; // engine 1
 
-class OtherPropsFormTest : public MainMenuFixture
+class OtherPropsFormTest : public RunningModelFixture
 {
 protected:
-    void SetUp() override
-    {
-        MainMenuFixture::SetUp();
-        folder.SetUp();
-        resetRunningModel();
-        model().runtime.runState = Model::RunReady;
-    }
-    void TearDown() override
-    {
-        resetRunningModel();
-        folder.TearDown();
-        MainMenuFixture::TearDown();
-    }
-    static Model& model() { return appConfig().model; }
     // The throttle function driving the 1-based outputs given.
     static void throttleOn(std::initializer_list<int> outputs)
     {
@@ -40,8 +25,6 @@ protected:
         for (int output : outputs)
             model().servo(output - 1)->servoCode = ThrottleCode;
     }
-
-    WorkFolder folder;
 };
 
 TEST_F(OtherPropsFormTest, ThrottleSectionsOnlyForASingleDirectionMotorOnAnOutput)
@@ -100,9 +83,8 @@ TEST_F(OtherPropsFormTest, EditsAreStoredAsTheModelKeepsThemAndSurviveSaveAndLoa
     form.trainerBox->notifyHandler();
     EXPECT_EQ(int(model().trainerSwitch.controlId), 5);
 
-    ASSERT_EQ(model().save(true), 0);
     Model loaded;
-    ASSERT_EQ(loaded.load(model().fileName, false), 0);
+    saveAndLoad(loaded);
     EXPECT_EQ(int(loaded.throttleCutValue), -4000);
     EXPECT_EQ(int(loaded.throttleIdleValue), -35);
     EXPECT_TRUE(loaded.globalOption(Model::OptLogMode));

@@ -1,4 +1,4 @@
-#include "mainmenu/MainMenuTestSupport.h"
+#include "mainmenu/advprops/AdvPropsTestSupport.h"
 
 #include "graphics/BuiltinIcons.h"
 #include "gui/Keys.h"
@@ -10,7 +10,6 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/advprops/TrainerForm.h"
-#include "mainmenu/model/ModelFiles.h"
 #include "model/system/SystemStatus.h"
 #include "model/system/UiNotifier.h"
 #include "support/GoldenImage.h"
@@ -36,19 +35,15 @@ Form* answerMessage(MessageBoxRequest request)
     return new AnsweringForm(messageAnswer);
 }
 
-class TrainerFormTest : public MainMenuFixture
+class TrainerFormTest : public RunningModelFixture
 {
 protected:
     void SetUp() override
     {
-        MainMenuFixture::SetUp();
-        folder.SetUp();
+        RunningModelFixture::SetUp();
         installToastHandler();
-        resetRunningModel();
         resetRadio();
         Model& m = model();
-        m.ensureDefaultContent();
-        m.runtime.runState = Model::RunRunning;
         const char* labels[] = {"Aileron", "Elevator"};
         for (int16_t id : {1, 2}) {
             ModelFunction function(id);
@@ -63,9 +58,7 @@ protected:
     void TearDown() override
     {
         resetRadio();
-        resetRunningModel();
-        folder.TearDown();
-        MainMenuFixture::TearDown();
+        RunningModelFixture::TearDown();
     }
     static void resetRadio()
     {
@@ -75,7 +68,6 @@ protected:
         systemState().link = ReceiverLink();
         setToastText(nullptr, 0);
     }
-    static Model& model() { return appConfig().model; }
     static void choose(TrainerForm& form, int entry)
     {
         form.modeBox->select(entry);
@@ -86,8 +78,6 @@ protected:
         button->focus();
         button->handleEvent(KEY_ENTER, 1);
     }
-
-    WorkFolder folder;
 };
 
 TEST_F(TrainerFormTest, OpeningWritesTheShownValuesBackOnce)
@@ -207,9 +197,8 @@ TEST_F(TrainerFormTest, TableEditsReachTheModelAndSurviveSaveAndLoad)
     EXPECT_EQ(int(model().function(1)->trainerChannel), 3);
     EXPECT_EQ(int(model().trainerSwitches[2].channel), 5);
     EXPECT_EQ(int(model().trainerSwitches[2].enabled), 0);
-    ASSERT_EQ(model().save(true), 0);
     Model loaded;
-    ASSERT_EQ(loaded.load(model().fileName, false), 0);
+    saveAndLoad(loaded);
     EXPECT_EQ(loaded.function(1)->flags & 3, ModelFunction::FlagTrainer);
     EXPECT_EQ(int(loaded.function(1)->trainerValue), -60);
     EXPECT_EQ(int(loaded.function(1)->trainerChannel), 3);

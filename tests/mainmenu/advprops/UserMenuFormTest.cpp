@@ -1,4 +1,4 @@
-#include "mainmenu/MainMenuTestSupport.h"
+#include "mainmenu/advprops/AdvPropsTestSupport.h"
 
 #include "gui/Keys.h"
 #include "gui/widgets/Lbel.h"
@@ -9,7 +9,6 @@
 #include "mainmenu/MainMenuRegistration.h"
 #include "mainmenu/advprops/AdvPropsRegistration.h"
 #include "mainmenu/advprops/UserMenuForm.h"
-#include "mainmenu/model/ModelFiles.h"
 #include "support/GoldenImage.h"
 
 #include <string>
@@ -26,24 +25,14 @@ Form* gamesStandIn()
     return new AnsweringForm(0);
 }
 
-class UserMenuFormTest : public MainMenuFixture
+class UserMenuFormTest : public RunningModelFixture
 {
 protected:
     void SetUp() override
     {
-        MainMenuFixture::SetUp();
-        folder.SetUp();
-        resetRunningModel();
-        model().runtime.runState = Model::RunReady;
+        RunningModelFixture::SetUp();
         gamesOpened = 0;
     }
-    void TearDown() override
-    {
-        resetRunningModel();
-        folder.TearDown();
-        MainMenuFixture::TearDown();
-    }
-    static Model& model() { return appConfig().model; }
     static std::vector<int> entries()
     {
         std::vector<int> out;
@@ -65,8 +54,6 @@ protected:
             out.push_back(form.softKeys[i].kind == SoftKey::IconKey);
         return out;
     }
-
-    WorkFolder folder;
 };
 
 TEST_F(UserMenuFormTest, ChoicesAreTheEmptyEntryAndEveryMenuItem)
@@ -196,9 +183,8 @@ TEST_F(UserMenuFormTest, AUserMenuSetUpHereOpensGamesFromTheHomeScreen)
     EXPECT_EQ(gamesOpened, 1);
     EXPECT_EQ(entries(), std::vector<int>{GamesItem});
     EXPECT_EQ(model().modified, 1);
-    ASSERT_EQ(model().save(true), 0);
     Model loaded;
-    ASSERT_EQ(loaded.load(model().fileName, false), 0);
+    saveAndLoad(loaded);
     ASSERT_EQ(loaded.userMenu.count(), 1);
     EXPECT_EQ(loaded.userMenu[0], GamesItem);
 }
