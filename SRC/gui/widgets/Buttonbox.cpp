@@ -100,11 +100,8 @@ void Buttonbox::paint(Canvas& canvas, bool highlighted)
         drawColor = themeColor(ColourEdit);
         canvas.fillRoundRect(at.x + 2, at.y + 2, w - 4, h - 4, OnRadius);
     }
-    // A disabled button is drawn greyed.
-    const int foreground = !isEnabled()  ? ColourBox
-                           : highlighted ? ColourHighlightText
-                           : isChecked   ? ColourEditText
-                                         : ColourTitleText;
+    const int foreground =
+        highlighted ? ColourHighlightText : (isChecked ? ColourEditText : ColourTitleText);
 
     const int32_t inner = w - 2 * padding;
     const int32_t textW = labelWidth();
