@@ -1,5 +1,7 @@
 #include "gui/FormHost.h"
 
+#include "gui/Keys.h"
+
 #include <QDateTime>
 
 namespace {
@@ -36,4 +38,12 @@ void closeForm()
 {
     if (installedHost)
         installedHost->requestClose();
+}
+
+bool closeOnOkOrEsc(int event)
+{
+    if (event != KEY_5 && event != KEY_ESC)
+        return false;
+    closeForm();
+    return true;
 }

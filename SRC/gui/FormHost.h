@@ -31,3 +31,6 @@ uint16_t keyIdleMs();
 void resetKeyIdle();
 // A form closes itself with this from handleEvent or update.
 void closeForm();
+// The Ok key (F5) and Esc close the form: true when the event was one of
+// them (after closeForm), else false.
+bool closeOnOkOrEsc(int event);

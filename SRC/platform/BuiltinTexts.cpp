@@ -145,7 +145,7 @@ const char* const BuiltinTexts[] = {
     // 430
     "LowUCell.wav", "Warning: Controls layout has changed.", "Alarm", "Low Signal", "Connect USB?",
     "Double Path", "» Pair primary module", "» Pair secondary module", "Really use this receiver?",
-    "",
+    "Unregistered RX module detected",
     // 440
     "Restart and update TX?", "Butterfly", "Reverse Menu navigation", "Apply", "FM.Delay",
     "Timers reset at power up:", "Model Time", "Adjust", "Error reading SD card!!", "Elevator",

@@ -21,10 +21,8 @@ namespace {
 const AnyFormKey FormsStillToBuild[] = {
     form_key::ActiveAlarms,
     form_key::Microphone,
-    form_key::UserMenu,
     form_key::DevExplorer,
     form_key::HeliWizard,
-    form_key::AdvancedMenu,
     form_key::TimersSensorsMenu,
     form_key::AppsMenu,
     form_key::Gyro,
@@ -37,9 +35,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::ThroLimit,
     form_key::SnapRoll,
     form_key::Governor,
-    form_key::OtherProps,
-    form_key::Trainer,
-    form_key::Accelerometer,
     form_key::RcSwitch,
     form_key::CommandOverview,
     form_key::Timers,
@@ -50,7 +45,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::AudioPlayer,
     form_key::Orvobox,
     form_key::DataAnalyzer,
-    form_key::ServoTest,
 };
 // clang-format on
 

@@ -104,7 +104,7 @@ TEST_F(LocaleTest, BuiltInTextsKeepSpacesQuotesAndUtf8)
         {463, "Advanced                        >>"},
         {536, "Thr-L 50%"},
         {593, "of"},
-        {439, ""}, // numbers no feature shows are empty
+        {587, ""}, // numbers no feature shows are empty
         {700, ""},
     };
     for (const auto& [number, expected] : cases) {

@@ -40,7 +40,7 @@ TEST(TextIdTest, NamesAndNumbersFollowTheBuiltInTable)
         {TextId::ViewInputs1Of2, 232, "View Inputs (1/2)"},
         {TextId::ReallyShutdown, 304, "Really shutdown?"},
         {TextId::MoveDesiredControl, 135, "Move the desired control to active"}, // shortened
-        {TextId::Unused439, 439, ""},
+        {TextId::Unused587, 587, ""},
         {TextId::LanguageNotSupported, 759, "Language not supported"},
     };
     for (const KnownText& known : cases) {

@@ -1,5 +1,7 @@
 #include "mainmenu/advprops/SwitchesForm.h"
 
+#include "mainmenu/advprops/BranchMark.h"
+
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
@@ -23,8 +25,6 @@ namespace {
 
 constexpr uint8_t HelpPage = 72;
 constexpr int16_t LabelWidth = 230;
-constexpr int16_t BranchWidth = 12;
-constexpr int16_t BranchHeight = 16;
 constexpr int16_t StatusIconWidth = 24;
 constexpr int PercentToValue = 40;
 constexpr int LastEntry = PhysicalControlTable::Count - 1;
@@ -83,20 +83,6 @@ Intbox* percentBox(String* unit, int32_t initial)
     auto* box = new Intbox(-100, 100, initial, 1, 4, unit, fontForRole(0));
     box->flags |= FormComponent::FlagStretch;
     return box;
-}
-
-// The branch mark before the type selector: a vertical line turning right
-// at its foot. The context is the mark's own box.
-void paintBranch(void* context, Canvas& canvas, bool)
-{
-    if (!static_cast<Paintbox*>(context)->isVisible()) {
-        return;
-    }
-    const Canvas::Point origin = canvas.getAbsolutePosition();
-    const int32_t top = origin.y + (canvas.height() - BranchHeight) / 2;
-    drawColor = themeColor(ColourTitleText);
-    canvas.drawVLine(top, top + BranchHeight - 2, origin.x + 3);
-    canvas.drawHLine(origin.x + 3, origin.x + BranchWidth - 1, top + BranchHeight - 2);
 }
 
 } // namespace
@@ -192,10 +178,8 @@ void SwitchesForm::buildRows()
     typeRow = new Row();
     typeLabel = label(TextId::TypeOfControl);
     typeRow->addChild(typeLabel, LabelWidth);
-    branchIcon = new Paintbox(BranchWidth, paintBranch, nullptr);
-    branchIcon->paintContext = branchIcon;
-    branchIcon->height = BranchHeight;
-    typeRow->addChild(branchIcon, BranchWidth);
+    branchIcon = newBranchMark();
+    typeRow->addChild(branchIcon, BranchMarkWidth);
     typeRow->addChild(new Spacer(-1, 0), -1);
     typeBox = new ValueSelectbox(typeItems_, 6, fontForRole(0), false);
     typeBox->notifyHandler = [this] {

@@ -12,6 +12,7 @@
 #include "mainmenu/system/ModelLockForm.h"
 #include "mainmenu/system/PowerLedForm.h"
 #include "mainmenu/system/PowerOffForm.h"
+#include "mainmenu/system/ServoTestForm.h"
 #include "mainmenu/system/SoundVolumeForm.h"
 #include "mainmenu/system/SysSoundForm.h"
 #include "mainmenu/system/SystemMenuForm.h"
@@ -51,4 +52,5 @@ void registerSystemMenuForms()
     FormTable::add(form_key::Debug, newForm<DebugForm>);
     FormTable::add(form_key::SoundVolume, newForm<SoundVolumeForm>);
     FormTable::add(form_key::SysSound, newForm<SysSoundForm>);
+    FormTable::add(form_key::ServoTest, newForm<ServoTestForm>);
 }

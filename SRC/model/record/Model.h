@@ -180,6 +180,11 @@ public:
     bool listsIntact() const;
     // Receiver 1 (and 2 with double path) waiting to be paired, unbound.
     void restartPairing();
+    // Start pairing of one module (lock held): its receiver id 0, its
+    // pairing-pending mark set and its link unpaired in the settings.
+    void disablePrimaryModule();
+    void disableSecondaryModule();
+    void disable900Module();
     // Adds receiver 1, receiver 2 (double path) and the 900 MHz receiver
     // (when enabled) to the device registry: the last addition's result.
     int registerReceiverDevices();

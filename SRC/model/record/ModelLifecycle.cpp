@@ -429,6 +429,27 @@ void Model::restartPairing()
     }
 }
 
+void Model::disablePrimaryModule()
+{
+    receiverId1 = 0;
+    setGlobalOption(OptReceiver1Pending, true);
+    appConfig().unbindPrimary();
+}
+
+void Model::disableSecondaryModule()
+{
+    receiverId2 = 0;
+    setGlobalOption(OptReceiver2Pending, true);
+    appConfig().unbindSecondary();
+}
+
+void Model::disable900Module()
+{
+    receiver900Id = 0;
+    receiverFlags |= Receiver900Pending;
+    appConfig().reset900Pairing();
+}
+
 int Model::registerReceiverDevices()
 {
     DeviceRegistry& registry = deviceRegistry();

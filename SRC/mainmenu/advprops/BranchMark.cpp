@@ -1,0 +1,31 @@
+#include "mainmenu/advprops/BranchMark.h"
+
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "gui/ColourScheme.h"
+#include "gui/widgets/Paintbox.h"
+
+namespace {
+
+// The context is the mark's own box.
+void paintBranch(void* context, Canvas& canvas, bool)
+{
+    if (!static_cast<Paintbox*>(context)->isVisible()) {
+        return;
+    }
+    const Canvas::Point origin = canvas.getAbsolutePosition();
+    const int32_t top = origin.y + (canvas.height() - BranchMarkHeight) / 2;
+    drawColor = themeColor(ColourTitleText);
+    canvas.drawVLine(top, top + BranchMarkHeight - 2, origin.x + 3);
+    canvas.drawHLine(origin.x + 3, origin.x + BranchMarkWidth - 1, top + BranchMarkHeight - 2);
+}
+
+} // namespace
+
+Paintbox* newBranchMark()
+{
+    auto* mark = new Paintbox(BranchMarkWidth, paintBranch, nullptr);
+    mark->paintContext = mark;
+    mark->height = BranchMarkHeight;
+    return mark;
+}
