@@ -3,6 +3,8 @@
 #include "gui/Keys.h"
 #include "gui/widgets/Intbox.h"
 #include "mainmenu/advprops/AccelerometerForm.h"
+#include "model/system/PhysicalControls.h"
+#include "model/tick/AttitudeFilter.h"
 #include "model/tick/ImuMix.h"
 #include "support/GoldenImage.h"
 
@@ -97,6 +99,13 @@ TEST_F(AccelerometerFormTest, PictureScale)
 
 TEST_F(AccelerometerFormTest, LooksRight)
 {
+    // The transmitter at rest: level, gravity on the sensor's z axis.
+    attitudeFilter() = AttitudeFilter();
+    const int16_t atRest[3] = {0, 0, -2000};
+    for (int axis = 0; axis < 3; ++axis) {
+        accelValue[axis] = atRest[axis];
+        gyroValue[axis] = 0;
+    }
     model().accelerometer.mix.out[0] = 40.0f;
     model().accelerometer.mix.out[1] = -20.0f;
     model().accelerometer.mix.out[2] = 90.0f;

@@ -66,6 +66,7 @@ protected:
         config.wirelessMode = 0;
         config.setDisabledRfModules(0);
         systemState().link = ReceiverLink();
+        config.statusMonitor.firstCheck = false; // no "Receiver Bound" on the first check
         setToastText(nullptr, 0);
     }
     static void choose(TrainerForm& form, int entry)

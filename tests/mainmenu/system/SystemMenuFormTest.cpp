@@ -8,6 +8,7 @@
 #include "mainmenu/system/InfoForm.h"
 #include "mainmenu/system/InputsForm.h"
 #include "mainmenu/system/PowerLedForm.h"
+#include "mainmenu/system/ServoTestForm.h"
 #include "mainmenu/system/SoundVolumeForm.h"
 #include "mainmenu/system/SysSoundForm.h"
 #include "mainmenu/system/SystemMenuForm.h"
@@ -81,7 +82,7 @@ TEST_F(SystemMenuFormTest, EveryEntryOpensItsScreenWithTheKeys)
         return [](Form* form) { return dynamic_cast<T*>(form) != nullptr; };
     };
     const Check opens[] = {
-        is((ConfigForm*)nullptr),   is((SystemMenuForm*)nullptr), // servo test: not here
+        is((ConfigForm*)nullptr),   is((ServoTestForm*)nullptr),
         is((InputsForm*)nullptr),   is((ChannelMonitorForm*)nullptr),
         is((SysSoundForm*)nullptr), is((SoundVolumeForm*)nullptr),
         is((UsbForm*)nullptr),      is((BluetoothForm*)nullptr),
