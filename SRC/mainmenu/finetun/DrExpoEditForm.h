@@ -66,7 +66,7 @@ public:
     void refresh();
     void updateSoftKeys();
 
-    // Response of the spec at x (-1..1): expo then rate, interpolated values;
+    // Response of the function setting at x (-1..1): expo then rate, interpolated values;
     // one-sided for a single-direction throttle.
     static float response(FunctionSpec& spec, float x, bool oneSided);
 

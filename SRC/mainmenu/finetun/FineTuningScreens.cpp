@@ -3,26 +3,6 @@
 #include "gui/Form.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
-#include "gui/widgets/Buttonbox.h"
-#include "platform/Locale.h"
-
-bool takePress(Buttonbox& button)
-{
-    if (!button.isChecked)
-        return false;
-    button.isChecked = 0;
-    return true;
-}
-
-const char* percentUnit()
-{
-    return appLocale().text(TextId::Percent).c_str();
-}
-
-const char* secondsUnit()
-{
-    return appLocale().text(TextId::S).c_str();
-}
 
 bool followActiveFlightMode(Form& form, Model& model)
 {

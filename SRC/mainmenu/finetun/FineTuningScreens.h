@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 
-class Buttonbox;
 class Form;
 class Frame;
 
@@ -25,13 +24,6 @@ template <class Write> void forFlightModesInScope(Model& model, int shown, bool 
             write(model.flightModes[f]);
     }
 }
-
-// True once for each press of a push button: clears its pressed state.
-bool takePress(Buttonbox& button);
-
-// The unit texts of the fine-tuning value boxes.
-const char* percentUnit();
-const char* secondsUnit();
 
 // Stores the model's active flight-mode index as the form's shown one
 // (screenIndex); true when it changed, so the screen reloads.

@@ -58,7 +58,7 @@ Lbel* newLabel(TextId text, int32_t align, uint8_t padding, int role, bool stret
 Intbox* newPercentBox(int32_t min, int32_t max, int32_t value, int32_t minChars)
 {
     Intbox* box = new Intbox(min, max, value, 1, minChars, nullptr, fontForRole(0));
-    box->setUnitText(appLocale().text(TextId::Percent).c_str());
+    box->setUnitText(percentUnit());
     box->intFlags |= Intbox::NoMark;
     return box;
 }
@@ -68,13 +68,29 @@ Buttonbox* newIconButton(const ImageData& icon)
     return new Buttonbox(nullptr, &icon, fontForRole(0));
 }
 
+bool takePress(Buttonbox& button)
+{
+    if (!button.isChecked)
+        return false;
+    button.isChecked = 0;
+    return true;
+}
+
+const char* percentUnit()
+{
+    return appLocale().text(TextId::Percent).c_str();
+}
+
+const char* secondsUnit()
+{
+    return appLocale().text(TextId::S).c_str();
+}
+
 void onPress(Buttonbox& button, std::function<void()> action)
 {
     button.notifyHandler = [&button, action = std::move(action)] {
-        if (!button.isChecked)
-            return;
-        button.isChecked = 0;
-        action();
+        if (takePress(button))
+            action();
     };
 }
 

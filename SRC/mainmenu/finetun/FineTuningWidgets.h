@@ -33,6 +33,11 @@ Intbox* newPercentBox(int32_t min, int32_t max, int32_t value, int32_t minChars 
 // A button without label showing `icon`.
 Buttonbox* newIconButton(const ImageData& icon);
 
+// True once for each press of a push button: clears its pressed state.
+bool takePress(Buttonbox& button);
+// The unit texts of the fine-tuning value boxes.
+const char* percentUnit();
+const char* secondsUnit();
 // Runs `action` when the button reports a press (its pressed state, which
 // is cleared first); other notifications are ignored.
 void onPress(Buttonbox& button, std::function<void()> action);

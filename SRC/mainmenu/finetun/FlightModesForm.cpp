@@ -131,7 +131,7 @@ void FlightModesForm::addRow(int mode, int number)
     Intbox* delay = new Intbox(DelayRange.low, DelayRange.high, flightMode.delay, 1, DelayDigits,
                                nullptr, font);
     delay->setDecimals(1);
-    delay->setUnitText(appLocale().text(TextId::S).c_str());
+    delay->setUnitText(secondsUnit());
     delay->intFlags |= Intbox::NoMark;
     delay->notifyHandler = [this] { storeRow(); };
     row->addChild(delay, DelayColumn);
