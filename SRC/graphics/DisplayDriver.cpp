@@ -102,14 +102,38 @@ struct FillBlend
 // Blended fills of at least this many pixels use a FillBlend table.
 constexpr int FillBlendMinPixels = 1024;
 
+// One screen row of a single colour, copied into opaque runs.
+struct ColourRow
+{
+    uint8_t bytes[DisplayDriver::Stride];
+
+    ColourRow(uint8_t red, uint8_t green, uint8_t blue)
+    {
+        for (int i = 0; i < DisplayDriver::Stride; i += DisplayDriver::BytesPerPixel) {
+            bytes[i] = red;
+            bytes[i + 1] = green;
+            bytes[i + 2] = blue;
+        }
+    }
+};
+
 // The rectangle in one colour with alpha a.
 void fillArea(const BlitArea& area, uint32_t rgb, uint32_t a)
 {
     const uint8_t red = rgb & 0xFF;
     const uint8_t green = (rgb >> 8) & 0xFF;
     const uint8_t blue = (rgb >> 16) & 0xFF;
+    if (a == 0)
+        return;
+    if (a == Opaque) {
+        const ColourRow row(red, green, blue);
+        area.forEachRun([&row](int, int first, int end, uint8_t* p) {
+            std::memcpy(p, row.bytes, size_t(end - first) * DisplayDriver::BytesPerPixel);
+        });
+        return;
+    }
     const int pixels = (area.columnEnd - area.columnBegin) * (area.rowEnd - area.rowBegin);
-    if (a == 0 || a == Opaque || pixels < FillBlendMinPixels) {
+    if (pixels < FillBlendMinPixels) {
         area.forEachRun([&](int, int first, int end, uint8_t* p) {
             for (int c = first; c < end; ++c, p += DisplayDriver::BytesPerPixel)
                 putPixel(p, red, green, blue, a);
@@ -230,12 +254,7 @@ void DisplayDriver::blit(const void* pixels, int16_t x, int16_t y, uint16_t stri
 
 void DisplayDriver::clear(uint32_t colour)
 {
-    const uint8_t red = colour & 0xFF;
-    const uint8_t green = (colour >> 8) & 0xFF;
-    const uint8_t blue = (colour >> 16) & 0xFF;
-    for (int i = 0; i < BufferSize; i += BytesPerPixel) {
-        back_[i] = red;
-        back_[i + 1] = green;
-        back_[i + 2] = blue;
-    }
+    const ColourRow row(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    for (int offset = 0; offset < BufferSize; offset += Stride)
+        std::memcpy(back_ + offset, row.bytes, Stride);
 }
