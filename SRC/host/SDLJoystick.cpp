@@ -37,6 +37,10 @@ SDLJoystick::~SDLJoystick()
     clearCurrent();
     if (initialised_ && SDL_WasInit(SDL_INIT_JOYSTICK) != 0)
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    // The last user releases what SDL keeps beyond its subsystems (its
+    // device-notification connection among them).
+    if (initialised_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 void SDLJoystick::clearCurrent()
