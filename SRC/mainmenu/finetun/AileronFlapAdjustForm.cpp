@@ -36,10 +36,8 @@ AileronFlapAdjustForm::AileronFlapAdjustForm(Model& model) : model_(model)
     setButterflyFormBase(*this, TextId::AileronsFlapsAdjustment);
     setSymmetricSoftKey(*this);
     screenIndex = activeFlightMode(model_);
-    bool served = false;
     {
         const ModelEdit read(model_);
-        served = servesButterfly(model_);
         const int ailerons =
             std::min(model_.functionOutputCount(FunctionId::Ailerons), butterfly::MaxOutputs);
         outputs_[AileronRow] = ailerons;
@@ -52,11 +50,8 @@ AileronFlapAdjustForm::AileronFlapAdjustForm(Model& model) : model_(model)
     for (int r = 0; r < ValueRows; ++r)
         groups_[r] = {RowGroups[r], boxes_[r]};
     buildRows();
-    if (!served) {
-        closeForm();
-        return;
-    }
-    refresh();
+    if (closeUnlessButterfly(model_))
+        refresh();
 }
 
 void AileronFlapAdjustForm::buildRows()
@@ -164,12 +159,7 @@ bool AileronFlapAdjustForm::handleEvent(int event, int repeat)
 {
     if (Form::handleEvent(event, repeat))
         return true;
-    if (event == KEY_3) {
-        applyButterflyTuning(model_, screenIndex);
-        refresh();
-        return true;
-    }
-    return handleSymmetricKey(*this, event) || handleMonitorAndCloseKeys(event);
+    return handleAdjustKeys(*this, model_, event, true, [this] { refresh(); });
 }
 
 bool AileronFlapAdjustForm::update(int /*elapsedMs*/)

@@ -62,15 +62,8 @@ AirbrakeForm::AirbrakeForm() : model_(appConfig().model)
     addChild(new Spacer(-1, GapAfterRule));
     buildLinks();
 
-    bool served = false;
-    {
-        const ModelEdit read(model_);
-        served = servesButterfly(model_);
-    }
-    if (!served) {
-        closeForm();
+    if (!closeUnlessButterfly(model_))
         return;
-    }
     bindFields();
     refresh();
 }

@@ -45,15 +45,8 @@ ButterflyAdjustForm::ButterflyAdjustForm(Model& model) : model_(model)
     setButterflyFormBase(*this, TextId::Butterfly);
     screenIndex = activeFlightMode(model_);
     buildRows();
-    bool served = false;
-    {
-        const ModelEdit read(model_);
-        served = servesButterfly(model_);
-    }
-    if (!served) {
-        closeForm();
+    if (!closeUnlessButterfly(model_))
         return;
-    }
     bindFields();
     refresh();
 }
@@ -143,12 +136,7 @@ bool ButterflyAdjustForm::handleEvent(int event, int repeat)
 {
     if (Form::handleEvent(event, repeat))
         return true;
-    if (event == KEY_3) {
-        applyButterflyTuning(model_, screenIndex);
-        refresh();
-        return true;
-    }
-    return handleMonitorAndCloseKeys(event);
+    return handleAdjustKeys(*this, model_, event, false, [this] { refresh(); });
 }
 
 bool ButterflyAdjustForm::update(int /*elapsedMs*/)

@@ -6,6 +6,7 @@
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
 #include "gui/Form.h"
+#include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
 #include "gui/widgets/Intbox.h"
@@ -55,6 +56,18 @@ bool findChangedBox(std::span<const ButterflyBoxes> groups, const Intbox* change
 bool servesButterfly(const Model& model)
 {
     return model.modelType == Model::TypeAircraft && model.wingType != 0;
+}
+
+bool closeUnlessButterfly(Model& model)
+{
+    bool served = false;
+    {
+        const ModelEdit read(model);
+        served = servesButterfly(model);
+    }
+    if (!served)
+        closeForm();
+    return served;
 }
 
 bool isButterflyGlobal(const Model& model)
@@ -262,4 +275,15 @@ Frame* newButterflyRule()
     rule->borderColor = ColourForeground;
     rule->backgroundColor = ColourForeground;
     return rule;
+}
+
+bool handleAdjustKeys(Form& form, Model& model, int event, bool symmetric,
+                      const std::function<void()>& applied)
+{
+    if (event == KEY_3) {
+        applyButterflyTuning(model, form.screenIndex);
+        applied();
+        return true;
+    }
+    return (symmetric && handleSymmetricKey(form, event)) || handleMonitorAndCloseKeys(event);
 }

@@ -9,6 +9,7 @@
 #include "platform/TextId.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <utility>
 
@@ -44,6 +45,9 @@ enum class Group
 
 // An aeroplane whose wing type is not 0.
 bool servesButterfly(const Model& model);
+// Closes the screen being built unless the model serves butterfly; true
+// when it does.
+bool closeUnlessButterfly(Model& model);
 // "G-ABrake": the block is the same in every flight mode.
 bool isButterflyGlobal(const Model& model);
 
@@ -114,6 +118,12 @@ void applyButterflyTuning(Model& model, int shown);
 void setButterflyFormBase(Form& form, TextId title);
 // F1 toggles symmetric editing and shows its state; true when handled.
 bool handleSymmetricKey(Form& form, int event);
+// The keys of the adjustment screens after the form's own: F1 as above
+// (when `symmetric`), F3 applies the tuning of the shown flight mode and
+// then runs `applied`, F2, F5 and Esc as on every fine-tuning screen; true
+// when handled.
+bool handleAdjustKeys(Form& form, Model& model, int event, bool symmetric,
+                      const std::function<void()>& applied);
 
 // The label of model function `id`, or `fallback` when the model has none
 // (the caller holds the edit).

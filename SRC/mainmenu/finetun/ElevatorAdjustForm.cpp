@@ -35,11 +35,9 @@ constexpr int32_t FixedCurveType = 12;
 ElevatorAdjustForm::ElevatorAdjustForm(Model& model)
     : CurveEditorForm(model, TextId::ElevatorAdjustment, butterfly::HelpPage)
 {
-    bool served = false;
     bool global = false;
     {
         const ModelEdit read(model_);
-        served = servesButterfly(model_);
         global = isButterflyGlobal(model_);
         outputs_ =
             std::min(model_.functionOutputCount(FunctionId::Elevator), butterfly::MaxOutputs);
@@ -49,10 +47,8 @@ ElevatorAdjustForm::ElevatorAdjustForm(Model& model)
         {ColumnWidth, GapBeforeType, 0, GapBeforeScope, Buttonbox::AlignRight, OfferedTypes},
         global);
     curveBox()->setRange(TravelMin, TravelMax);
-    if (!served) {
-        closeForm();
+    if (!closeUnlessButterfly(model_))
         return;
-    }
     loadAmounts(nullptr);
     update(0);
 }
@@ -187,14 +183,10 @@ bool ElevatorAdjustForm::handleEvent(int event, int repeat)
     const bool pointSelected = curveBox()->selectedPoint >= 0;
     bool handled = CurveEditorForm::handleEvent(event, repeat);
     if (!handled && !pointSelected) {
-        if (event == KEY_3) {
-            applyButterflyTuning(model_, screenIndex);
+        handled = handleAdjustKeys(*this, model_, event, true, [this] {
             refresh();
             loadAmounts(nullptr);
-            handled = true;
-        } else {
-            handled = handleSymmetricKey(*this, event) || handleMonitorAndCloseKeys(event);
-        }
+        });
     }
     updateSoftKeys();
     return handled;

@@ -194,6 +194,22 @@ TEST_F(ButterflyAdjustFormsTest, CurveTypeStoresItsDefaultPointsAndSmoothReaches
     EXPECT_EQ(mode(1).brakeSmooth, 1);
 }
 
+TEST_F(ButterflyAdjustFormsTest, StoredCurveTypesOnTheShortList)
+{
+    const struct
+    {
+        int32_t type;
+        int selected;
+    } cases[] = {{0, 0}, {1, 1}, {8, 2}, {11, 5}, {5, 5}, {12, -1}};
+    for (const auto& c : cases) {
+        mode(0).brakeElevatorCurve.type = c.type;
+        ElevatorAdjustForm form(model());
+        EXPECT_EQ(form.typeBox()->selected, c.selected) << c.type;
+        EXPECT_EQ(form.curveBox()->isEnabled(), c.type != 12) << c.type;
+        EXPECT_EQ(model().modified, 0) << "showing stores nothing";
+    }
+}
+
 TEST_F(ButterflyAdjustFormsTest, PointKeysAndTheMarkerFollowTheButterfly)
 {
     mode(0).brakeElevatorCurve = {8, {-100, 0, 100}, {-100, 0, 100}};
