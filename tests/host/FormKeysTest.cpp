@@ -30,7 +30,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::VTail,
     form_key::Ailevator,
     form_key::Delta,
-    form_key::Airbrake,
     form_key::Vario,
     form_key::ThroLimit,
     form_key::SnapRoll,

@@ -17,6 +17,8 @@
 #include "model/tick/Curves.h"
 #include "platform/Locale.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint8_t LabelPadding = 10;
@@ -54,7 +56,8 @@ void CurveEditorForm::buildEditor(const Layout& layout, bool global)
     addChild(
         new Lbel(appLocale().text(TextId::CurveType).c_str(), 0, LabelPadding, fontForRole(1)));
     Row* typeRow = new Row();
-    typeBox_ = new Selectbox(typeNames_, TypeCount, fontForRole(0), false);
+    typeCount_ = std::clamp<int16_t>(layout.typeCount, 1, TypeCount);
+    typeBox_ = new Selectbox(typeNames_, typeCount_, fontForRole(0), false);
     typeBox_->notifyHandler = [this] { onTypeChosen(); };
     typeRow->addChild(typeBox_);
     addChild(typeRow);
@@ -102,7 +105,7 @@ void CurveEditorForm::refresh()
         typeBox_->setDisabled(true);
         smoothButton_->setDisabled(true);
     } else if (found) {
-        typeBox_->select(curveTypeToListIndex(curve.type));
+        typeBox_->select(std::min(curveTypeToListIndex(curve.type), typeCount_ - 1));
         curveBox_->setPoints(curve.type, curve.x, curve.y);
         curveBox_->setEditMode(curve.smooth);
         curveBox_->setPercentDisplay(curve.percent);

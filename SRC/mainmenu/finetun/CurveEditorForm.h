@@ -47,6 +47,8 @@ protected:
         int16_t gapBeforeSmooth; // 0: none
         int16_t gapBeforeScope;  // 0: none
         int32_t smoothAlignment; // Buttonbox::Alignment of the check
+        // The selector offers the first `typeCount` types.
+        int16_t typeCount = TypeCount;
     };
     // The curve the editor shows, read from the model.
     struct ShownCurve
@@ -93,4 +95,5 @@ private:
     Curvebox* curveBox_ = nullptr;
     Buttonbox* smoothButton_ = nullptr;
     Buttonbox* scopeIndicator_ = nullptr;
+    int16_t typeCount_ = TypeCount;
 };

@@ -1,6 +1,7 @@
 #include "mainmenu/finetun/FineTuningRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/finetun/AirbrakeForm.h"
 #include "mainmenu/finetun/DigiTrimForm.h"
 #include "mainmenu/finetun/DrExpoForm.h"
 #include "mainmenu/finetun/FineTuningMenuForm.h"
@@ -22,4 +23,5 @@ void registerFineTuningForms()
     FormTable::add(form_key::DigiTrim, newForm<DigiTrimForm>);
     FormTable::add(form_key::FuncCurve, newForm<FuncCurveForm>);
     FormTable::add(form_key::Mixer, newForm<FreeMixForm>);
+    FormTable::add(form_key::Airbrake, newForm<AirbrakeForm>);
 }

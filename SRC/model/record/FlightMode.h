@@ -72,6 +72,15 @@ public:
     static constexpr int AudioSize = 15;
     static constexpr int GyroValues = 9;
     static constexpr int GovernorValues = 3;
+    // Positions of the butterfly tuning rates in brakeAdjust.
+    enum BrakeAdjustRate : int
+    {
+        BrakeAdjustDifferential = 0,
+        BrakeAdjustAilerons = 1,
+        BrakeAdjustFlaps = 2,
+        BrakeAdjustElevator = 3,
+        BrakeAdjustRates = 4,
+    };
 
     FlightMode();
 
@@ -104,7 +113,7 @@ public:
     uint8_t brakeSmooth = 0;
     Curve brakeElevatorCurve;
     SwitchItem brakeAdjustSwitch = clearedSwitch(SwitchDefaults::ProportionalHalfRangeNoVoice);
-    int8_t brakeAdjust[4] = {};
+    int8_t brakeAdjust[BrakeAdjustRates] = {};
     SnapRoll snapRoll;
     SwitchItem gyro[GyroValues];
     SwitchItem governor[GovernorValues];

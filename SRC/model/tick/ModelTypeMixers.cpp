@@ -23,8 +23,6 @@ constexpr int ElevatorSlots = 8;
 // function's at MixedShare + k.
 constexpr int MixedShare = 4;
 
-constexpr int BrakeAdjustDifferential = 3;
-
 // The runs of Servo-Codes with more than one output.
 struct OutputRange
 {
@@ -83,10 +81,10 @@ int32_t aileronDifferential(const Model& model, FlightMode& mode, int32_t a, int
                           ? mode.aileronDiffSwitch.value() * mode.aileronDiffValue / FullScale
                           : 0;
     const int32_t brake = model.runtime.brakeValue;
-    const int32_t g =
-        (brake * mode.brakeDiff[k] + brake * model.runtime.brakeAdjustValue *
-                                         mode.brakeAdjust[BrakeAdjustDifferential] / FullScale) /
-        100;
+    const int32_t g = (brake * mode.brakeDiff[k] +
+                       brake * model.runtime.brakeAdjustValue *
+                           mode.brakeAdjust[FlightMode::BrakeAdjustDifferential] / FullScale) /
+                      100;
     const int positiveSide = a >= 0 ? 1 : 0;
     int32_t h = side == positiveSide ? (mode.aileronDiffPos[k] + d) * PercentScale + std::max(g, 0)
                                      : (mode.aileronDiffNeg[k] - d) * PercentScale - std::min(g, 0);

@@ -20,15 +20,6 @@ constexpr int32_t MaxLimitRange = 150;
 constexpr int32_t MaxLimitDelay = 250;
 constexpr int32_t MaxLimitExpo = 100;
 
-// brakeAdjust entries, in file order.
-enum BrakeAdjust
-{
-    AdjustAilerons = 0,
-    AdjustFlaps = 1,
-    AdjustElevator = 2,
-    AdjustDifferential = 3,
-};
-
 // The last flight-mode index in use.
 int lastModeInUse(uint8_t count)
 {
@@ -94,13 +85,15 @@ int32_t Model::butterflyValue(const FlightMode& mode, int slot) const
     const int32_t r = runtime.brakeAdjustValue;
     const int32_t b = mode.typeBlock.brakeMix[slot];
     if (slot < 2 * SlotsPerGroup) {
-        const int32_t rate = mode.brakeAdjust[slot < SlotsPerGroup ? AdjustAilerons : AdjustFlaps];
+        const int32_t rate = mode.brakeAdjust[slot < SlotsPerGroup ? FlightMode::BrakeAdjustAilerons
+                                                                   : FlightMode::BrakeAdjustFlaps];
         const int32_t w = c * b + (r * rate * c) / FullScale;
         return constrainInt(w / 100, -ButterflyLimit, ButterflyLimit);
     }
     const float curve = curveEval(static_cast<float>(c) / static_cast<float>(FullScale),
                                   mode.brakeElevatorCurve, nullptr, false, mode.brakeSmooth != 0);
-    const int32_t scaled = mode.brakeAdjust[AdjustElevator] * r / 100 + b * PercentScale;
+    const int32_t scaled =
+        mode.brakeAdjust[FlightMode::BrakeAdjustElevator] * r / 100 + b * PercentScale;
     const float value = std::round(static_cast<float>(scaled) * curve);
     return static_cast<int32_t>(
         constrainFloat(value, -static_cast<float>(ButterflyLimit), ButterflyLimit));
@@ -130,27 +123,32 @@ bool Model::applyButterflyAdjust(int index)
     const int ailerons = std::min(outputCount(FunctionId::Ailerons), SlotsPerGroup);
     const int flaps = std::min(outputCount(FunctionId::Flaps), SlotsPerGroup);
     const int elevators = std::min(outputCount(FunctionId::Elevator), SlotsPerGroup);
-    int8_t rates[4];
-    std::copy_n(source->brakeAdjust, 4, rates);
+    const int8_t* rates = source->brakeAdjust;
+    for (int k = 0; k < ailerons; ++k) {
+        adjustBrakeMix(*source, k, rates[FlightMode::BrakeAdjustAilerons], v);
+        source->brakeDiff[k] = static_cast<int8_t>(constrainInt(
+            source->brakeDiff[k] + rates[FlightMode::BrakeAdjustDifferential] * v / FullScale,
+            -BrakeDiffLimit, BrakeDiffLimit));
+    }
+    for (int k = 0; k < flaps; ++k) {
+        adjustBrakeMix(*source, SlotsPerGroup + k, rates[FlightMode::BrakeAdjustFlaps], v);
+    }
+    for (int k = 0; k < elevators; ++k) {
+        adjustBrakeMix(*source, 2 * SlotsPerGroup + k, rates[FlightMode::BrakeAdjustElevator], v);
+    }
+    std::fill_n(source->brakeAdjust, FlightMode::BrakeAdjustRates, int8_t{0});
 
-    const bool everyMode = globalOption(OptGlobalAirbrake);
-    const int first = everyMode ? 0 : index;
-    const int last = everyMode ? lastModeInUse(flightModeCount) : index;
-    for (int i = first; i <= last; ++i) {
-        FlightMode& mode = flightModes[i];
-        for (int k = 0; k < ailerons; ++k) {
-            adjustBrakeMix(mode, k, rates[AdjustAilerons], v);
-            mode.brakeDiff[k] = static_cast<int8_t>(
-                constrainInt(mode.brakeDiff[k] + rates[AdjustDifferential] * v / FullScale,
-                             -BrakeDiffLimit, BrakeDiffLimit));
+    // Global: every mode takes the new amounts of this one.
+    if (globalOption(OptGlobalAirbrake)) {
+        for (int i = 0; i <= lastModeInUse(flightModeCount); ++i) {
+            if (i == index) {
+                continue;
+            }
+            FlightMode& mode = flightModes[i];
+            std::copy_n(source->typeBlock.brakeMix, BrakeSlots, mode.typeBlock.brakeMix);
+            std::copy_n(source->brakeDiff, SlotsPerGroup, mode.brakeDiff);
+            std::fill_n(mode.brakeAdjust, FlightMode::BrakeAdjustRates, int8_t{0});
         }
-        for (int k = 0; k < flaps; ++k) {
-            adjustBrakeMix(mode, SlotsPerGroup + k, rates[AdjustFlaps], v);
-        }
-        for (int k = 0; k < elevators; ++k) {
-            adjustBrakeMix(mode, 2 * SlotsPerGroup + k, rates[AdjustElevator], v);
-        }
-        std::fill_n(mode.brakeAdjust, 4, int8_t{0});
     }
     return true;
 }

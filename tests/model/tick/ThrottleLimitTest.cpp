@@ -64,8 +64,8 @@ TEST_F(Butterfly, SlotsFollowBrakeMixAndAdjust)
     EXPECT_EQ(model->butterflyValue(mode(), -1), 0);
 
     model->runtime.brakeAdjustValue = 4000;
-    mode().brakeAdjust[0] = 10;
-    mode().brakeAdjust[1] = -5;
+    mode().brakeAdjust[FlightMode::BrakeAdjustAilerons] = 10;
+    mode().brakeAdjust[FlightMode::BrakeAdjustFlaps] = -5;
     brakeMix()[4] = 30;
     EXPECT_EQ(model->butterflyValue(mode(), 0), 2400);
     EXPECT_EQ(model->butterflyValue(mode(), 4), 1200 - 200);
@@ -79,7 +79,7 @@ TEST_F(Butterfly, ElevatorSlotRoundsHalvesAwayFromZero)
 {
     model->runtime.brakeValue = 2000; // curve 0.5
     brakeMix()[9] = 0;
-    mode().brakeAdjust[2] = 1;
+    mode().brakeAdjust[FlightMode::BrakeAdjustElevator] = 1;
     model->runtime.brakeAdjustValue = -300; // 1 * -300 / 100 = -3, times 0.5 = -1.5
     EXPECT_EQ(model->butterflyValue(mode(), 9), -2);
 }
@@ -113,10 +113,10 @@ TEST_F(Butterfly, StoringTheAdjustKeepsTheOutputAndClearsTheRates)
     model->runtime.brakeValue = 4000;
     model->runtime.brakeAdjustValue = 4000;
     brakeMix()[0] = 50;
-    mode().brakeAdjust[0] = 10;
-    mode().brakeAdjust[1] = 20;
-    mode().brakeAdjust[2] = -10;
-    mode().brakeAdjust[3] = 5;
+    mode().brakeAdjust[FlightMode::BrakeAdjustAilerons] = 10;
+    mode().brakeAdjust[FlightMode::BrakeAdjustFlaps] = 20;
+    mode().brakeAdjust[FlightMode::BrakeAdjustElevator] = -10;
+    mode().brakeAdjust[FlightMode::BrakeAdjustDifferential] = 5;
     EXPECT_TRUE(model->isBrakeAdjustActive());
     const int32_t before = model->butterflyValue(mode(), 0);
 
@@ -143,14 +143,23 @@ TEST_F(Butterfly, StoringAppliesToEveryModeWithGlobalAirbrake)
     ASSERT_EQ(model->copyFlightMode(0), 0);
     FlightMode& second = model->flightModes[1];
     second.brakeAdjustSwitch = MixerInputs::source(1);
-    second.brakeAdjust[0] = 10;
+    second.brakeAdjust[FlightMode::BrakeAdjustAilerons] = 10;
     second.typeBlock.brakeMix[0] = 195;
+    second.typeBlock.brakeMix[1] = 40;
+    second.brakeDiff[1] = 7;
+    mode().brakeAdjust[FlightMode::BrakeAdjustFlaps] = 30;
     inputs.values[1] = 4000;
 
+    // Every mode takes the applied mode's values, the contribution added once.
     model->setGlobalOption(Model::OptGlobalAirbrake, true);
     ASSERT_TRUE(model->applyButterflyAdjust(1));
-    EXPECT_EQ(brakeMix()[0], 10);
-    EXPECT_EQ(second.typeBlock.brakeMix[0], 200); // limited
+    for (FlightMode* m : {&mode(), &second}) {
+        EXPECT_EQ(m->typeBlock.brakeMix[0], 200); // limited
+        EXPECT_EQ(m->typeBlock.brakeMix[1], 50);
+        EXPECT_EQ(m->brakeDiff[1], 7);
+        for (int8_t rate : m->brakeAdjust)
+            EXPECT_EQ(rate, 0);
+    }
 }
 
 TEST_F(Butterfly, StoringNeedsAModeInUseWithAnAdjustSwitch)
