@@ -316,7 +316,8 @@ public:
     TimerTelemList* displayedItem(int itemIndex, int flightMode);
     // Servo-telemetry entry 0..15; null for any other number.
     ServoTelemetryItem* servoTelemetryItem(int number);
-    // Copies the whole record into entry 0..15: 1; 0 for any other number.
+    // Copies the whole record into entry 0..15, its values starting afresh:
+    // 1; 0 for any other number.
     int setServoTelemetryItem(int number, const ServoTelemetryItem& record);
     // The first entry with the record's device id, index and value offset,
     // or null.

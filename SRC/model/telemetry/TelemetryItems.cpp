@@ -29,26 +29,12 @@ int32_t rescale(int32_t v, int from, int to)
     return static_cast<int32_t>(result);
 }
 
-// The entry's current value, signed, at its stored width.
-int32_t servoTelemetryValue(const ServoTelemetryItem& entry)
-{
-    const int width = entry.valueType & ServoTelemetryItem::WidthMask;
-    const uint32_t raw = uint32_t(entry.value[0]) | uint32_t(entry.value[1]) << 8 |
-                         uint32_t(entry.value[2]) << 16 | uint32_t(entry.value[3]) << 24;
-    if (width == 1) {
-        return static_cast<int8_t>(raw);
-    }
-    if (width == 2) {
-        return static_cast<int16_t>(raw);
-    }
-    return static_cast<int32_t>(raw);
-}
-
-Telemetry servoTelemetryRecord(const ServoTelemetryItem& entry, int number)
+Telemetry servoTelemetryRecord(const ServoTelemetryItem& entry, const ServoTelemetryRuntime& values,
+                               int number)
 {
     Telemetry record;
     record.resetFor(ServoTelemetrySensorId, static_cast<uint8_t>(number + 1));
-    record.flags = entry.age == ServoTelemetryItem::NoValue
+    record.flags = values.age == ServoTelemetryItem::NoValue
                        ? ServoTelemetryFlags
                        : ServoTelemetryFlags | Telemetry::FlagHasValues;
     std::memcpy(record.label, entry.label, sizeof record.label);
@@ -56,9 +42,9 @@ Telemetry servoTelemetryRecord(const ServoTelemetryItem& entry, int number)
     std::memcpy(record.unit, entry.unit, sizeof record.unit);
     record.unit[Telemetry::UnitSize - 1] = '\0';
     record.decimals = entry.decimals;
-    record.value = servoTelemetryValue(entry);
+    record.value = values.numericValue(entry.width());
     record.shownValue = record.value;
-    record.age = entry.age;
+    record.age = values.age;
     return record;
 }
 
@@ -182,7 +168,8 @@ Telemetry Model::builtinTelemetry(uint32_t sensorId, uint8_t param) const
     if (sensorId != ServoTelemetrySensorId || param < 1 || param > ServoTelemetryItem::Count) {
         return Telemetry();
     }
-    return servoTelemetryRecord(servoTelemetry[param - 1], param - 1);
+    return servoTelemetryRecord(servoTelemetry[param - 1], runtime.servoTelemetry[param - 1],
+                                param - 1);
 }
 
 void Model::collectSensors(Vector<Telemetry>& out) const
@@ -196,7 +183,7 @@ void Model::collectSensors(Vector<Telemetry>& out) const
         const ServoTelemetryItem& entry = servoTelemetry[n];
         const uint32_t deviceId = entry.deviceId;
         if (deviceId != 0 && entry.index != 0) {
-            out.append(servoTelemetryRecord(entry, n));
+            out.append(servoTelemetryRecord(entry, runtime.servoTelemetry[n], n));
         }
     }
 }

@@ -186,10 +186,8 @@ TEST_F(TelemetryItemsTest, ServoTelemetryIsBuiltinSensor14)
     entry.deviceId = 77;
     entry.index = 1;
     entry.valueType = 2;
-    entry.value[0] = 0xFE;
-    entry.value[1] = 0xFF;
+    model.runtime.servoTelemetry[2].receiveValue(2, reinterpret_cast<const uint8_t*>("\xFE\xFF"));
     entry.decimals = 1;
-    entry.age = 3;
     std::strcpy(entry.label, "Temp");
     std::strcpy(entry.unit, "V");
 
@@ -206,7 +204,7 @@ TEST_F(TelemetryItemsTest, ServoTelemetryIsBuiltinSensor14)
         const uint32_t empty = model.telemetryValue(ServoTelemetrySensorId, param).sensorId;
         EXPECT_EQ(empty, 0u);
     }
-    entry.age = ServoTelemetryItem::NoValue;
+    model.runtime.servoTelemetry[2].age = ServoTelemetryItem::NoValue;
     EXPECT_EQ(model.builtinTelemetry(14, 3).flags, 0x21);
 }
 
