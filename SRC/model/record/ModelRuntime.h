@@ -10,6 +10,7 @@
 #include "model/record/Sequencer.h"
 #include "model/record/ServoTelemetry.h"
 #include "model/record/TelCommand.h"
+#include "model/record/Telemetry.h"
 #include "model/record/TelemetryControl.h"
 #include "model/record/Timer.h"
 #include "model/record/VoiceTelemetry.h"
@@ -94,4 +95,5 @@ struct ModelRuntime
     AlarmRuntime alarms[AlarmSound::MaxAlarms];
     LuaControlRuntime luaControls[LuaControl::Count];
     ServoTelemetryRuntime servoTelemetry[ServoTelemetryItem::Count];
+    TelemetryRuntime telemetryItems[Telemetry::MaxItems];
 };

@@ -183,6 +183,10 @@ const RuntimeCase runtimeCases[] = {
          r.servoTelemetry[3].receiveValue(1, reinterpret_cast<const uint8_t*>("\x12"));
      },
      [](const ModelRuntime& r) -> int32_t { return r.servoTelemetry[3].maximum; }},
+    {"telemetry item", [](ModelRuntime& r) { r.telemetryItems[1].minimum = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.telemetryItems[1].minimum; }},
+    {"telemetry item age", [](ModelRuntime& r) { r.telemetryItems[0].age = 0; },
+     [](const ModelRuntime& r) -> int32_t { return r.telemetryItems[0].age; }},
 };
 
 TEST_P(ModelFixtureTest, ItemRuntimeIsNeverWrittenAndResetByCopyLoadAndClear)
