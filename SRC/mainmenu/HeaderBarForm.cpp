@@ -97,7 +97,7 @@ struct HeaderBarForm::Item
         Builtin,
         LuaWindow,
     } kind = None;
-    Telemetry sensor;
+    TelemetrySample sensor;
     uint8_t unitAsIs = 0;
     int builtin = 0;
     int32_t application = 0;
@@ -198,11 +198,12 @@ void HeaderBarForm::resolveItem(Item& item, bool refresh)
     if (id != 0 && (kind == KindTelemetry || kind == KindUnitText)) {
         if (id == BuiltinServoSensor) {
             item.sensor = model.builtinTelemetry(BuiltinServoSensor, param);
-            item.kind = item.sensor.sensorId != 0 ? Item::Sensor : Item::None;
+            item.kind = item.sensor.item.sensorId != 0 ? Item::Sensor : Item::None;
         } else if (Telemetry* sensor = model.findTelemetry(static_cast<uint32_t>(id), param)) {
+            TelemetryRuntime& values = model.telemetryRuntime(*sensor);
             if (refresh)
-                sensor->shownValue = sensor->value;
-            item.sensor = *sensor;
+                values.shownValue = values.value;
+            item.sensor = {*sensor, values};
             item.kind = Item::Sensor;
         }
         item.unitAsIs = kind == KindUnitText;
@@ -307,13 +308,14 @@ void HeaderBarForm::paintItem(Canvas& canvas, const Item& item, int32_t top)
         }
         return;
     case Item::Sensor: {
-        Telemetry sensor = item.sensor;
-        const bool keep = (sensor.flags & Telemetry::FlagHasValues) != 0;
-        const bool valid = (sensor.age != Telemetry::NoValue || (keep && (rtcSeconds() & 1))) &&
+        TelemetrySample sample = item.sensor;
+        const Telemetry& sensor = sample.item;
+        const bool keep = sample.values.hasValues;
+        const bool valid = (sample.values.isFresh() || (keep && (rtcSeconds() & 1))) &&
                            model.runtime.runState == Model::RunRunning;
         if (valid) {
-            applyUserUnits(sensor);
-            text.appendFixed(sensor.shownValue, sensor.decimals);
+            applyUserUnits(sample);
+            text.appendFixed(sample.values.shownValue, sensor.decimals);
             if (item.unitAsIs)
                 text.append(sensor.displayUnit());
             else

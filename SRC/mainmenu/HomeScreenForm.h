@@ -115,7 +115,7 @@ protected:
     {
         TimerTelemList item;
         Timer timer;
-        Telemetry sensor;
+        TelemetrySample sensor;
         Telemetry device;
         bool found = false;
         uint16_t deviceIndex = 0;
@@ -200,10 +200,11 @@ private:
     void paintTimerTile(const TilePen& pen, Timer& timer, bool isDouble);
     void paintTelemetryTile(const TilePen& pen, const TileSource& source, bool isDouble);
     void paintServoTelemetryTile(const TilePen& pen, int entry, bool isDouble);
-    void paintSensorValue(const TilePen& pen, const char* label, Telemetry sensor, bool isDouble);
+    void paintSensorValue(const TilePen& pen, const char* label, TelemetrySample sample,
+                          bool isDouble);
     void paintValue(const TilePen& pen, const char* label, const char* value, const char* unit,
                     int valueRole, bool isDouble);
-    void paintExtremes(const TilePen& pen, const Telemetry& sensor, const char* unit);
+    void paintExtremes(const TilePen& pen, const TelemetrySample& sample, const char* unit);
     void paintBuiltinTile(const TilePen& pen, int number, int parameter, bool isDouble);
     void paintFlightModeTile(const TilePen& pen, bool isDouble);
     void paintAntennaTile(const TilePen& pen, bool isDouble);

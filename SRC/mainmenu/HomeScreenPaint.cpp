@@ -116,11 +116,12 @@ bool HomeScreenForm::copyTileSource(int index, bool refresh, TileSource& source)
         if (sensor != nullptr) {
             const bool inHeader =
                 model->clockSensorId == item->itemId && model->clockParam == item->itemParam;
-            if (refresh && !inHeader && sensor->shownValue != sensor->value) {
-                sensor->shownValue = sensor->value;
+            TelemetryRuntime& values = model->telemetryRuntime(*sensor);
+            if (refresh && !inHeader && values.shownValue != values.value) {
+                values.shownValue = values.value;
                 changed = true;
             }
-            source.sensor = *sensor;
+            source.sensor = {*sensor, values};
             source.found = true;
             Telemetry* device = model->findTelemetry(id, 0);
             source.device = device ? *device : Telemetry{};

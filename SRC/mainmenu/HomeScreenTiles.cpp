@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int32_t Margin = 5;
-constexpr uint8_t KeepValueFlag = 0x02;
 constexpr int ServoTelemetrySensor = 14;
 
 // hours:mm:ss of a clock value, hours without padding.
@@ -33,9 +32,9 @@ void appendClock(String& out, int hours, int minutes, int seconds)
 
 // A telemetry value is shown while it is fresh (or kept, in odd seconds)
 // and the link is up.
-bool valueValid(uint8_t age, bool keep, int32_t runState)
+bool valueValid(const TelemetryRuntime& values, int32_t runState)
 {
-    return (age != Telemetry::NoValue || (keep && (rtcSeconds() & 1) != 0)) &&
+    return (values.isFresh() || (values.hasValues && (rtcSeconds() & 1) != 0)) &&
            runState == Model::RunRunning;
 }
 
@@ -132,13 +131,15 @@ void HomeScreenForm::paintTimerTile(const TilePen& pen, Timer& timer, bool isDou
     pen.text(Margin, markTop, text.c_str(), markRole, ColourForeground);
 }
 
-void HomeScreenForm::paintExtremes(const TilePen& pen, const Telemetry& sensor, const char* unit)
+void HomeScreenForm::paintExtremes(const TilePen& pen, const TelemetrySample& sample,
+                                   const char* unit)
 {
+    const uint8_t decimals = sample.item.decimals;
     String high;
-    high.appendFixed(sensor.maximum, sensor.decimals);
+    high.appendFixed(sample.values.maximum, decimals);
     high.append(unit);
     String low;
-    low.appendFixed(sensor.minimum, sensor.decimals);
+    low.appendFixed(sample.values.minimum, decimals);
     low.append(unit);
     const int32_t widest =
         std::max(TilePen::textWidth(1, high.c_str()), TilePen::textWidth(1, low.c_str()));
@@ -151,7 +152,7 @@ void HomeScreenForm::paintExtremes(const TilePen& pen, const Telemetry& sensor, 
 void HomeScreenForm::paintTelemetryTile(const TilePen& pen, const TileSource& source, bool isDouble)
 {
     const int32_t w = pen.width();
-    const Telemetry& sensor = source.sensor;
+    const Telemetry& sensor = source.sensor.item;
     // Label: "<device>[-n]: <sensor>", or one of the two when too wide.
     String device;
     appendDeviceText(device, source.device.label);
@@ -170,17 +171,18 @@ void HomeScreenForm::paintTelemetryTile(const TilePen& pen, const TileSource& so
             text.assign(sensor.label);
     }
     const String label(text);
-    paintSensorValue(pen, label.c_str(), sensor, isDouble);
+    paintSensorValue(pen, label.c_str(), source.sensor, isDouble);
 }
 
-void HomeScreenForm::paintSensorValue(const TilePen& pen, const char* label, Telemetry sensor,
+void HomeScreenForm::paintSensorValue(const TilePen& pen, const char* label, TelemetrySample sample,
                                       bool isDouble)
 {
+    const Telemetry& sensor = sample.item;
     const int32_t w = pen.width();
     text.clear();
     unitText.clear();
     if (sensor.dataType == Telemetry::TypeDateTime) {
-        const uint32_t v = static_cast<uint32_t>(sensor.shownValue);
+        const uint32_t v = static_cast<uint32_t>(sample.values.shownValue);
         if (sensor.decimals == 0) {
             const int hours = (v >> 16) & 0x1F;
             if (hours != 0) {
@@ -202,7 +204,7 @@ void HomeScreenForm::paintSensorValue(const TilePen& pen, const char* label, Tel
         return;
     }
     if (sensor.dataType == Telemetry::TypeGps) {
-        const uint32_t v = static_cast<uint32_t>(sensor.shownValue);
+        const uint32_t v = static_cast<uint32_t>(sample.values.shownValue);
         const char* letters = appLocale().text(TextId::Nesw).c_str();
         const char letter[2] = {sensor.decimals < 4 ? letters[sensor.decimals] : '?', '\0'};
         String degrees;
@@ -227,11 +229,9 @@ void HomeScreenForm::paintSensorValue(const TilePen& pen, const char* label, Tel
         }
         return;
     }
-    const bool valid =
-        valueValid(sensor.age, (sensor.flags & KeepValueFlag) != 0, model->runtime.runState);
-    if (valid) {
-        applyUserUnits(sensor);
-        text.appendFixed(sensor.shownValue, sensor.decimals);
+    if (valueValid(sample.values, model->runtime.runState)) {
+        applyUserUnits(sample);
+        text.appendFixed(sample.values.shownValue, sensor.decimals);
         appendDeviceText(unitText, sensor.displayUnit());
         if (std::strcmp(unitText.c_str(), "\xC2\xB0") == 0) {
             unitText.assign("[\xC2\xB0]");
@@ -244,7 +244,7 @@ void HomeScreenForm::paintSensorValue(const TilePen& pen, const char* label, Tel
         text.stripNonAscii(text.length() - 1);
     paintValue(pen, label, text.c_str(), unitText.c_str(), role, isDouble);
     if (isDouble)
-        paintExtremes(pen, sensor, unitText.c_str());
+        paintExtremes(pen, sample, unitText.c_str());
 }
 
 void HomeScreenForm::paintServoTelemetryTile(const TilePen& pen, int entry, bool isDouble)
@@ -267,7 +267,7 @@ void HomeScreenForm::paintServoTelemetryTile(const TilePen& pen, int entry, bool
     label.appendFixed(copy.index, 0);
     label.append(": ");
     label.append(copy.label);
-    Telemetry sensor = model->builtinTelemetry(ServoTelemetrySensor, static_cast<uint8_t>(entry));
-    sensor.age = copy.age;
-    paintSensorValue(pen, label.c_str(), sensor, isDouble);
+    paintSensorValue(pen, label.c_str(),
+                     model->builtinTelemetry(ServoTelemetrySensor, static_cast<uint8_t>(entry)),
+                     isDouble);
 }

@@ -107,16 +107,15 @@ TEST_F(HeaderBarTest, SensorRefreshLeavesTheModelUnchanged)
     constexpr uint32_t Sensor = 300;
     Telemetry record;
     record.resetFor(Sensor, 1);
-    model().telemetryItems.append(record);
-    model().telemetryItems.sort();
+    model().addTelemetry(record);
     model().clockSensorId = static_cast<int32_t>(Sensor);
     model().clockParam = 1;
     model().clockType = 2;
-    model().findTelemetry(Sensor, 1)->setValue(1, 1234, 0);
+    Telemetry& item = *model().findTelemetry(Sensor, 1);
+    model().telemetryRuntime(item).setValue(item, 1, 1234, 0);
     model().modified = 0;
     runWithBar(1000); // two refreshes of the shown value
-    const int32_t shown = model().findTelemetry(Sensor, 1)->shownValue; // packed record
-    EXPECT_EQ(shown, 1234);
+    EXPECT_EQ(model().telemetryRuntime(item).shownValue, 1234);
     EXPECT_EQ(model().modified, 0) << "a refreshed sensor is no change of the model file";
 }
 

@@ -111,17 +111,20 @@ protected:
         return id;
     }
 
-    static Telemetry sensor(uint8_t param, const char* label, const char* unit, int32_t value,
-                            uint8_t decimals)
+    // Adds a vario item; a parameter other than 0 with a fresh value.
+    static void addSensor(uint8_t param, const char* label, const char* unit, int32_t value,
+                          uint8_t decimals)
     {
-        Telemetry item;
-        item.resetFor(VarioId, param);
-        std::strncpy(item.label, label, Telemetry::LabelSize - 1);
-        std::strncpy(item.unit, unit, Telemetry::UnitSize - 1);
-        if (param != 0)
-            item.setValue(0, value, decimals);
-        item.age = param != 0 ? 0 : Telemetry::NoValue;
-        return item;
+        Model& m = model();
+        Telemetry record;
+        record.resetFor(VarioId, param);
+        std::strncpy(record.label, label, Telemetry::LabelSize - 1);
+        std::strncpy(record.unit, unit, Telemetry::UnitSize - 1);
+        m.addTelemetry(record);
+        if (param != 0) {
+            Telemetry& item = *m.findTelemetry(VarioId, param);
+            m.telemetryRuntime(item).setValue(item, 0, value, decimals);
+        }
     }
 
     // A displayed item of flight mode 0.
@@ -144,9 +147,9 @@ protected:
         const int16_t flight = addTimer("Flight", 300000, 0, 183400);
         const int16_t motor = addTimer("Motor", 0, 600000, 65300);
         m.flightModes[0].displayedItems.clear();
-        m.telemetryItems.append(sensor(0, "Vario", "", 0, 0));
-        m.telemetryItems.append(sensor(1, "Altitude", "m", 1234, 1));
-        m.telemetryItems.append(sensor(2, "Climb", "m/s", -25, 1));
+        addSensor(0, "Vario", "", 0, 0);
+        addSensor(1, "Altitude", "m", 1234, 1);
+        addSensor(2, "Climb", "m/s", -25, 1);
         show(TimerTelemList::TypeTimer, flight);
         show(TimerTelemList::TypeTimer, motor);
         show(TimerTelemList::TypeTelemetry, VarioId, 1, true);

@@ -359,10 +359,12 @@ void InputSelectDialog::buildVoiceCommandList()
 
 void InputSelectDialog::buildUserAppList()
 {
-    for (const LuaControl& control : model->luaControls) {
+    for (int i = 0; i < LuaControl::Count; ++i) {
+        const LuaControl& control = model->luaControls[i];
         SourceRow row;
-        row.shortLabel = control.isRegistered() ? shortText(control.shortLabel)
-                                                : appLocale().text(TextId::Ellipsis);
+        row.shortLabel = model->runtime.luaControls[i].registered
+                             ? shortText(control.shortLabel)
+                             : appLocale().text(TextId::Ellipsis);
         row.shortPadding = 5;
         row.name = control.label;
         row.namePadding = 0;
@@ -502,11 +504,11 @@ void InputSelectDialog::refreshLiveValues()
         break;
     }
     case UserApps:
-        for (const LuaControl& control : model->luaControls)
+        for (const LuaControlRuntime& control : model->runtime.luaControls)
             setLiveValue(row++,
                          Model::valueToPercent(static_cast<int32_t>(std::lround(
                              static_cast<double>(control.value) * SwitchItem::ValueMax))),
-                         control.isRegistered());
+                         control.registered);
         break;
     case Functions: {
         const ModelEdit read(*model);

@@ -240,7 +240,7 @@ int Model::load(const char* text, bool isPath, ModelLoadFailure* failure)
     }
     ensureDefaultContent();
     sortLists();
-    telemetryItems.sort();
+    sortTelemetry();
     restSequencers();
     if (result != 0) {
         if (failure) {

@@ -4,29 +4,29 @@
 
 #include <cstdint>
 
-// One of the ten control inputs whose values Lua applications set. Holds a
-// String, so it keeps natural alignment.
+// One of the ten control inputs whose values Lua applications set: the
+// claim the model file keeps. Holds a String, so it keeps natural alignment.
 class LuaControl
 {
 public:
     static constexpr int Count = 10;
 
-    enum Flag : uint8_t
-    {
-        FlagRegistered = 0x01,
-    };
-
     int32_t ownerAppId = 0; // 0 = free
     uint8_t index = 0;      // 1..10 as claimed, 0 = free
     FixedString<32> label;
     char shortLabel[4] = {};
+};
+
+// The working state of a Lua control (ModelRuntime::luaControls): its value
+// and the transition its application set.
+struct LuaControlRuntime
+{
     float value = 0.0f;
     uint8_t smoothing = 0; // 0 linear ramp, else exponential approach
-    uint8_t flags = 0;
+    bool registered = false;
     int32_t transitionTime = 0; // ms
     float target = 0.0f;
 
-    bool isRegistered() const { return (flags & FlagRegistered) != 0; }
     // Stores the transition; a time of 0 jumps to the target at once.
     void setTarget(float newTarget, int32_t newTransitionTime, uint8_t newSmoothing);
     // One tick's transition of a registered control: with smoothing an

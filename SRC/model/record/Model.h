@@ -316,7 +316,8 @@ public:
     TimerTelemList* displayedItem(int itemIndex, int flightMode);
     // Servo-telemetry entry 0..15; null for any other number.
     ServoTelemetryItem* servoTelemetryItem(int number);
-    // Copies the whole record into entry 0..15: 1; 0 for any other number.
+    // Copies the whole record into entry 0..15, its values starting afresh:
+    // 1; 0 for any other number.
     int setServoTelemetryItem(int number, const ServoTelemetryItem& record);
     // The first entry with the record's device id, index and value offset,
     // or null.
@@ -577,18 +578,30 @@ public:
     void updateRadioAndSensors(int32_t elapsedMs);
 
     // --- Telemetry items (TelemetryItems.cpp); the list is kept sorted by
-    // sensor id, then parameter, lazily: lookups sort it when needed ---
+    // sensor id, then parameter, lazily: lookups sort it when needed. Every
+    // change of the list's order goes through these, so that the items'
+    // runtime entries move with them ---
     // Item `index`; null when negative or not below the count.
     Telemetry* telemetry(int index);
     // The item of (sensor, param) or null; *index receives its position, or
     // 0xFFFFFFFF when absent (an empty list is not sorted).
     Telemetry* findTelemetry(uint32_t sensorId, uint8_t param, uint32_t* index = nullptr);
+    // The values of an item of the list.
+    TelemetryRuntime& telemetryRuntime(const Telemetry& item);
+    const TelemetryRuntime& telemetryRuntime(const Telemetry& item) const;
+    // Adds a new item (no values yet) at its place in the order; 1 when the
+    // list is full.
+    int addTelemetry(const Telemetry& record);
+    // Removes item `index` with its values; 1 when out of range.
+    int removeTelemetry(uint16_t index);
+    // Sorts the list (after reading it from the file).
+    void sortTelemetry();
     // A copy: built-in sensors (ids below 100) from builtinTelemetry, else
-    // the item, or an empty record when absent.
-    Telemetry telemetryValue(uint32_t sensorId, uint8_t param);
-    // Sensor 14, params 1..16: servo-telemetry entry param - 1 as a record;
+    // the item with its values, or an empty record when absent.
+    TelemetrySample telemetryValue(uint32_t sensorId, uint8_t param);
+    // Sensor 14, params 1..16: servo-telemetry entry param - 1 as an item;
     // anything else the empty record.
-    Telemetry builtinTelemetry(uint32_t sensorId, uint8_t param) const;
+    TelemetrySample builtinTelemetry(uint32_t sensorId, uint8_t param) const;
     // `out` becomes a copy of the list (none when `out` is fixed and too
     // small, or its storage cannot grow) followed by the servo-telemetry
     // entries in use as sensor 14, within `out`'s limits.

@@ -1,6 +1,7 @@
 #include "devices/registry/DeviceRegistry.h"
 #include "model/record/AccelFields.h"
 #include "model/record/DisplayedFields.h"
+#include "model/record/LuaControlFields.h"
 #include "model/record/Model.h"
 #include "model/record/ModelFields.h"
 #include "model/record/SoundFields.h"
@@ -319,10 +320,11 @@ void Model::clear(bool full)
             clearFields(ControlSoundFields, sound, true);
         }
         for (ServoTelemetryItem& item : servoTelemetry) {
-            item = ServoTelemetryItem();
+            clearFields(ServoTelemetryFields, item, true);
+            item.valueType = 0; // with the bits beside the width
         }
         for (LuaControl& control : luaControls) {
-            control = LuaControl();
+            clearFields(LuaControlFields, control, true);
         }
         freeLuaProps(*this);
     }
@@ -349,7 +351,11 @@ Model& Model::copyFrom(const Model& source)
     for (int i = 0; i < SoundOfControl::Count; ++i) {
         copyFields(ControlSoundFields, controlSounds[i], source.controlSounds[i]);
     }
-    std::memcpy(servoTelemetry, source.servoTelemetry, sizeof servoTelemetry);
+    for (int i = 0; i < ServoTelemetryItem::Count; ++i) {
+        copyFields(ServoTelemetryFields, servoTelemetry[i], source.servoTelemetry[i]);
+        servoTelemetry[i].valueType =
+            source.servoTelemetry[i].valueType; // with the bits beside the width
+    }
 
     modified = 0;
     // A new model (made by the wizard) tells the home screen it just arrived.
@@ -357,8 +363,9 @@ Model& Model::copyFrom(const Model& source)
     helicopterSystem = source.helicopterSystem;
     resetRuntime(*this);
     restSequencers();
+    // A copy starts with free Lua controls: their applications claim them.
     for (LuaControl& control : luaControls) {
-        control = LuaControl();
+        clearFields(LuaControlFields, control, true);
     }
 
     copyList(logicSwitches, source.logicSwitches);

@@ -4,10 +4,13 @@
 #include "model/record/EventSound.h"
 #include "model/record/FreeMix.h"
 #include "model/record/LogicSwitch.h"
+#include "model/record/LuaControl.h"
 #include "model/record/ModelFunction.h"
 #include "model/record/ModelServo.h"
 #include "model/record/Sequencer.h"
+#include "model/record/ServoTelemetry.h"
 #include "model/record/TelCommand.h"
+#include "model/record/Telemetry.h"
 #include "model/record/TelemetryControl.h"
 #include "model/record/Timer.h"
 #include "model/record/VoiceTelemetry.h"
@@ -90,4 +93,7 @@ struct ModelRuntime
     EventSoundRuntime eventSounds[EventSound::MaxSounds];
     SoundOfControlRuntime controlSounds[SoundOfControl::Count];
     AlarmRuntime alarms[AlarmSound::MaxAlarms];
+    LuaControlRuntime luaControls[LuaControl::Count];
+    ServoTelemetryRuntime servoTelemetry[ServoTelemetryItem::Count];
+    TelemetryRuntime telemetryItems[Telemetry::MaxItems];
 };

@@ -20,9 +20,9 @@ void ServoTelemetryItem::set(uint32_t device, uint8_t deviceIndex, uint8_t key)
     answerKey = key;
 }
 
-int32_t ServoTelemetryItem::numericValue() const
+int32_t ServoTelemetryRuntime::numericValue(uint8_t width) const
 {
-    switch (width()) {
+    switch (width) {
     case 1:
         return static_cast<int8_t>(value[0]);
     case 2:
@@ -34,23 +34,20 @@ int32_t ServoTelemetryItem::numericValue() const
     }
 }
 
-void ServoTelemetryItem::receiveValue(const uint8_t* bytes)
+void ServoTelemetryRuntime::receiveValue(uint8_t width, const uint8_t* bytes)
 {
-    const uint8_t size = width();
-    const bool first = (valueType & ValueReceived) == 0;
+    const uint8_t size = width;
+    const bool first = !received;
     std::memset(value, 0, sizeof value);
     if (size == 1 || size == 2 || size == 4) {
         std::memcpy(value, bytes, size);
     }
     age = 0;
-    valueType |= ValueReceived;
+    received = true;
     if (size == 1 || size == 2) {
-        // Packed fields go through locals.
-        const auto received = static_cast<int16_t>(numericValue());
-        const int16_t low = minimum;
-        const int16_t high = maximum;
-        minimum = first ? received : std::min(low, received);
-        maximum = first ? received : std::max(high, received);
+        const auto v = static_cast<int16_t>(numericValue(size));
+        minimum = first ? v : std::min(minimum, v);
+        maximum = first ? v : std::max(maximum, v);
     }
 }
 
@@ -69,6 +66,7 @@ int Model::setServoTelemetryItem(int number, const ServoTelemetryItem& record)
         return 0;
     }
     *entry = record;
+    runtime.servoTelemetry[number] = ServoTelemetryRuntime();
     return 1;
 }
 

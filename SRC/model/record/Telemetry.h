@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // One telemetry item of the model: one parameter of one sensor device, with
-// its label, unit and latest value.
+// its label and unit. The values received are its runtime
+// (TelemetryRuntime).
 #pragma pack(push, 1)
 struct Telemetry
 {
@@ -17,8 +18,6 @@ struct Telemetry
     enum Flag : uint8_t
     {
         FlagLog = 0x01,
-        FlagHasValues = 0x02,
-        FlagNewValue = 0x04,
         FlagAnnounceOnTrigger = 0x08,
         FlagRepeatAnnouncement = 0x10,
         FlagUtf8 = 0x20,
@@ -35,34 +34,52 @@ struct Telemetry
     char unit[UnitSize] = {};
     uint8_t decimals = 0;
     uint8_t dataType = 0;
-    int32_t value = 0;
-    int32_t shownValue = 0;
-    int32_t minimum = 0;
-    int32_t maximum = 0;
-    int32_t reservedValue = 0;
-    uint8_t age = NoValue;
     uint8_t unitIndex = 0;
 
     // Data types whose value is not a plain number.
     static constexpr uint8_t TypeDateTime = 5;
     static constexpr uint8_t TypeGps = 9;
 
-    // A new record: everything zero or empty, flags "log", no value.
+    // A new record: everything zero or empty, flags "log".
     void reset();
     void resetFor(uint32_t sensor, uint8_t parameter);
-    // Stores a decoded value `v` of data type `type` with `places` decimals:
-    // the first value since the last clear sets minimum, maximum and the
-    // shown value; later ones rescale minimum and maximum to the new decimals
-    // before widening them.
-    void setValue(uint8_t type, int32_t v, uint8_t places);
-    // Forgets the values (a GPS position keeps its coordinates).
-    void clearValues();
     // The unit text to show under `unitIndex` (device text); the stored unit
     // when the index is past its table or the unit has none.
     const char* displayUnit() const;
 };
 #pragma pack(pop)
-static_assert(sizeof(Telemetry) == 84);
+static_assert(sizeof(Telemetry) == 63);
+
+// The values received for a telemetry item (ModelRuntime::telemetryItems,
+// parallel to Model::telemetryItems; Model::telemetryRuntime finds an
+// item's).
+struct TelemetryRuntime
+{
+    int32_t value = 0;
+    // What the screens show, taken from `value` at their refresh.
+    int32_t shownValue = 0;
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    uint8_t age = Telemetry::NoValue; // 0 at a new value
+    bool hasValues = false;           // values arrived since the last clear
+    bool newValue = false;            // set by every new value
+
+    bool isFresh() const { return age != Telemetry::NoValue; }
+    // Stores a decoded value `v` of data type `type` with `places` decimals,
+    // which become the item's: the first value since the last clear sets
+    // minimum, maximum and the shown value; later ones rescale minimum and
+    // maximum to the new decimals before widening them.
+    void setValue(Telemetry& item, uint8_t type, int32_t v, uint8_t places);
+    // Forgets the values (a GPS position keeps its coordinates).
+    void clearValues(const Telemetry& item);
+};
+
+// A copy of a telemetry item with its values.
+struct TelemetrySample
+{
+    Telemetry item;
+    TelemetryRuntime values;
+};
 
 // Lookup key of a telemetry list.
 struct TelemetryKey

@@ -18,17 +18,12 @@ bool readClaim(JsonArray* element, LuaControl& control)
         return false;
     }
     readElementFields(LuaControlFields, control, element);
-    control.value = 0.0f;
-    control.smoothing = 0;
-    control.flags = static_cast<uint8_t>(control.flags & ~LuaControl::FlagRegistered);
-    control.transitionTime = 0;
-    control.target = 0.0f;
     return true;
 }
 
 } // namespace
 
-void LuaControl::setTarget(float newTarget, int32_t newTransitionTime, uint8_t newSmoothing)
+void LuaControlRuntime::setTarget(float newTarget, int32_t newTransitionTime, uint8_t newSmoothing)
 {
     target = newTarget;
     transitionTime = newTransitionTime;
@@ -38,9 +33,9 @@ void LuaControl::setTarget(float newTarget, int32_t newTransitionTime, uint8_t n
     }
 }
 
-void LuaControl::slew(int32_t elapsedMs)
+void LuaControlRuntime::slew(int32_t elapsedMs)
 {
-    if (!isRegistered()) {
+    if (!registered) {
         return;
     }
     const float dt = static_cast<float>(elapsedMs);

@@ -52,9 +52,10 @@ int64_t scaleUp(int64_t v, int steps)
 
 // The item's value compared with the threshold at the larger of the two
 // numbers of decimals.
-bool valueAboveThreshold(const Telemetry& item, const AlarmSound& alarm)
+bool valueAboveThreshold(const TelemetrySample& sample, const AlarmSound& alarm)
 {
-    int64_t value = item.value;
+    const Telemetry& item = sample.item;
+    int64_t value = sample.values.value;
     int64_t threshold = alarm.threshold;
     if (item.decimals < alarm.decimals) {
         value = scaleUp(value, alarm.decimals - item.decimals);
@@ -127,13 +128,13 @@ bool checkAlarm(Model& model, AlarmSound& alarm, AlarmRuntime& run, int32_t volt
         return false;
     }
     Model::lock();
-    const Telemetry item = model.telemetryValue(alarm.sensorId, alarm.sensorParam);
+    const TelemetrySample sample = model.telemetryValue(alarm.sensorId, alarm.sensorParam);
     model.unlock(0);
-    if ((item.flags & Telemetry::FlagHasValues) == 0) {
+    if (!sample.values.hasValues) {
         return false;
     }
-    const bool above = valueAboveThreshold(item, alarm);
-    if (item.age == Telemetry::NoValue) {
+    const bool above = valueAboveThreshold(sample, alarm);
+    if (!sample.values.isFresh()) {
         run.lastAbove = above;
         return false;
     }
@@ -154,7 +155,7 @@ bool checkAlarm(Model& model, AlarmSound& alarm, AlarmRuntime& run, int32_t volt
     if (!show) {
         return false;
     }
-    showAlarmToast(alarm, item);
+    showAlarmToast(alarm, sample.item);
     run.repeatCount = 1;
     run.shown = true;
     return true;

@@ -12,10 +12,10 @@ constexpr int AntennaCount = 2;
 
 } // namespace
 
-bool ModelTelemetryInputs::telemetryValue(uint32_t sensorId, uint8_t param, Telemetry* out)
+bool ModelTelemetryInputs::telemetryValue(uint32_t sensorId, uint8_t param, TelemetrySample* out)
 {
     *out = model_.telemetryValue(sensorId, param);
-    const uint32_t found = out->sensorId;
+    const uint32_t found = out->item.sensorId;
     return found != 0;
 }
 

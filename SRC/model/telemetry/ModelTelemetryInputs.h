@@ -14,7 +14,7 @@ public:
     explicit ModelTelemetryInputs(Model& model) : model_(model) {}
 
     // False, *out the empty record, when the model has no such item.
-    bool telemetryValue(uint32_t sensorId, uint8_t param, Telemetry* out) override;
+    bool telemetryValue(uint32_t sensorId, uint8_t param, TelemetrySample* out) override;
     bool receiverConnected() override;
     int32_t receiverVoltage() override;
     int8_t antennaSignal(int antenna) override;

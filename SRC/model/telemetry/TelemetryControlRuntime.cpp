@@ -33,13 +33,15 @@ SensorReading readSensor(const TelemetryControl& item, TelemetryControlInputs& i
 {
     SensorReading reading;
     if (item.sensorId != 0) {
-        Telemetry record;
-        if (!inputs.telemetryValue(item.sensorId, item.param, &record))
+        TelemetrySample sample;
+        if (!inputs.telemetryValue(item.sensorId, item.param, &sample))
             return reading;
-        reading.valid = (record.sensorId != 0 || record.param != 0) &&
-                        record.age != Telemetry::NoValue && active;
+        const Telemetry& record = sample.item;
+        reading.valid =
+            (record.sensorId != 0 || record.param != 0) && sample.values.isFresh() && active;
         if (reading.valid)
-            reading.value = divideByDecimals(static_cast<float>(record.value), record.decimals);
+            reading.value =
+                divideByDecimals(static_cast<float>(sample.values.value), record.decimals);
         return reading;
     }
     reading.valid = inputs.receiverVoltage() != 0 && inputs.receiverConnected() && active;

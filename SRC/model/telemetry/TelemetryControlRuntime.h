@@ -12,9 +12,9 @@ class TelemetryControlInputs
 public:
     virtual ~TelemetryControlInputs() = default;
 
-    // Copy of the telemetry record of (sensor id, parameter); false when the
-    // model has none.
-    virtual bool telemetryValue(uint32_t sensorId, uint8_t param, Telemetry* out) = 0;
+    // Copy of the telemetry item of (sensor id, parameter) with its values;
+    // false when the model has none.
+    virtual bool telemetryValue(uint32_t sensorId, uint8_t param, TelemetrySample* out) = 0;
     virtual bool receiverConnected() = 0;
     // Receiver 1 voltage in hundredths of a volt.
     virtual int32_t receiverVoltage() = 0;

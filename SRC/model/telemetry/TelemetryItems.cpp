@@ -1,10 +1,13 @@
 #include "model/telemetry/TelemetryItems.h"
 
 #include "model/record/Model.h"
+#include "model/record/RuntimeArrays.h"
 #include "model/system/Config.h"
 #include "model/telemetry/TelemetryUnits.h"
 #include "model/tick/TimerRuntime.h"
 
+#include <cassert>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -29,37 +32,28 @@ int32_t rescale(int32_t v, int from, int to)
     return static_cast<int32_t>(result);
 }
 
-// The entry's current value, signed, at its stored width.
-int32_t servoTelemetryValue(const ServoTelemetryItem& entry)
-{
-    const int width = entry.valueType & ServoTelemetryItem::WidthMask;
-    const uint32_t raw = uint32_t(entry.value[0]) | uint32_t(entry.value[1]) << 8 |
-                         uint32_t(entry.value[2]) << 16 | uint32_t(entry.value[3]) << 24;
-    if (width == 1) {
-        return static_cast<int8_t>(raw);
-    }
-    if (width == 2) {
-        return static_cast<int16_t>(raw);
-    }
-    return static_cast<int32_t>(raw);
-}
-
 Telemetry servoTelemetryRecord(const ServoTelemetryItem& entry, int number)
 {
     Telemetry record;
     record.resetFor(ServoTelemetrySensorId, static_cast<uint8_t>(number + 1));
-    record.flags = entry.age == ServoTelemetryItem::NoValue
-                       ? ServoTelemetryFlags
-                       : ServoTelemetryFlags | Telemetry::FlagHasValues;
+    record.flags = ServoTelemetryFlags;
     std::memcpy(record.label, entry.label, sizeof record.label);
     record.label[Telemetry::LabelSize - 1] = '\0';
     std::memcpy(record.unit, entry.unit, sizeof record.unit);
     record.unit[Telemetry::UnitSize - 1] = '\0';
     record.decimals = entry.decimals;
-    record.value = servoTelemetryValue(entry);
-    record.shownValue = record.value;
-    record.age = entry.age;
     return record;
+}
+
+TelemetryRuntime servoTelemetryValues(const ServoTelemetryItem& entry,
+                                      const ServoTelemetryRuntime& received)
+{
+    TelemetryRuntime values;
+    values.value = received.numericValue(entry.width());
+    values.shownValue = values.value;
+    values.age = received.age;
+    values.hasValues = received.age != ServoTelemetryItem::NoValue;
+    return values;
 }
 
 } // namespace
@@ -78,43 +72,44 @@ void Telemetry::resetFor(uint32_t sensor, uint8_t parameter)
     param = parameter;
 }
 
-void Telemetry::setValue(uint8_t type, int32_t v, uint8_t places)
+void TelemetryRuntime::setValue(Telemetry& item, uint8_t type, int32_t v, uint8_t places)
 {
     age = 0;
-    flags |= FlagNewValue;
-    if (!(flags & FlagHasValues)) {
-        flags |= FlagHasValues;
-        value = shownValue = minimum = maximum = reservedValue = v;
-        decimals = places;
-        dataType = type;
+    newValue = true;
+    if (!hasValues) {
+        hasValues = true;
+        value = shownValue = minimum = maximum = v;
+        item.decimals = places;
+        item.dataType = type;
         return;
     }
     value = v;
     int32_t low = minimum;
     int32_t high = maximum;
-    if (type == TypeDateTime || type == TypeGps) {
-        if (places != decimals || type != dataType) {
+    if (type == Telemetry::TypeDateTime || type == Telemetry::TypeGps) {
+        if (places != item.decimals || type != item.dataType) {
             shownValue = v;
         }
-    } else if (places != decimals) {
-        low = rescale(low, decimals, places);
-        high = rescale(high, decimals, places);
+    } else if (places != item.decimals) {
+        low = rescale(low, item.decimals, places);
+        high = rescale(high, item.decimals, places);
         shownValue = v;
-    } else if (type != dataType) {
+    } else if (type != item.dataType) {
         shownValue = v;
     }
-    decimals = places;
-    dataType = type;
+    item.decimals = places;
+    item.dataType = type;
     minimum = v < low ? v : low;
     maximum = v > high ? v : high;
 }
 
-void Telemetry::clearValues()
+void TelemetryRuntime::clearValues(const Telemetry& item)
 {
-    flags &= ~(FlagHasValues | FlagNewValue);
-    age = NoValue;
-    if (dataType != TypeGps) {
-        value = shownValue = minimum = maximum = reservedValue = 0;
+    hasValues = false;
+    newValue = false;
+    age = Telemetry::NoValue;
+    if (item.dataType != Telemetry::TypeGps) {
+        value = shownValue = minimum = maximum = 0;
     }
 }
 
@@ -161,6 +156,9 @@ Telemetry* Model::telemetry(int index)
 
 Telemetry* Model::findTelemetry(uint32_t sensorId, uint8_t param, uint32_t* index)
 {
+    if (!telemetryItems.isEmpty() && !telemetryItems.isSorted()) {
+        sortTelemetry();
+    }
     const int found = telemetryItems.find(TelemetryKey{sensorId, param});
     if (index) {
         *index = found < 0 ? NotFound : static_cast<uint32_t>(found);
@@ -168,21 +166,62 @@ Telemetry* Model::findTelemetry(uint32_t sensorId, uint8_t param, uint32_t* inde
     return found < 0 ? nullptr : &telemetryItems[static_cast<uint16_t>(found)];
 }
 
-Telemetry Model::telemetryValue(uint32_t sensorId, uint8_t param)
+TelemetryRuntime& Model::telemetryRuntime(const Telemetry& item)
+{
+    const ptrdiff_t index = &item - telemetryItems.begin();
+    assert(index >= 0 && index < telemetryItems.count());
+    return runtime.telemetryItems[index];
+}
+
+const TelemetryRuntime& Model::telemetryRuntime(const Telemetry& item) const
+{
+    const ptrdiff_t index = &item - telemetryItems.begin();
+    assert(index >= 0 && index < telemetryItems.count());
+    return runtime.telemetryItems[index];
+}
+
+int Model::addTelemetry(const Telemetry& record)
+{
+    if (telemetryItems.append(record) != 0) {
+        return 1;
+    }
+    runtime.telemetryItems[telemetryItems.count() - 1] = TelemetryRuntime();
+    sortTelemetry();
+    return 0;
+}
+
+int Model::removeTelemetry(uint16_t index)
+{
+    if (telemetryItems.removeAt(index) != 0) {
+        return 1;
+    }
+    removeRuntimeEntry(runtime.telemetryItems, index);
+    return 0;
+}
+
+void Model::sortTelemetry()
+{
+    sortWithRuntime(telemetryItems, runtime.telemetryItems);
+}
+
+TelemetrySample Model::telemetryValue(uint32_t sensorId, uint8_t param)
 {
     if (sensorId < BuiltinSensorIdLimit) {
         return builtinTelemetry(sensorId, param);
     }
     const Telemetry* item = findTelemetry(sensorId, param);
-    return item ? *item : Telemetry();
+    return item ? TelemetrySample{*item, telemetryRuntime(*item)} : TelemetrySample();
 }
 
-Telemetry Model::builtinTelemetry(uint32_t sensorId, uint8_t param) const
+TelemetrySample Model::builtinTelemetry(uint32_t sensorId, uint8_t param) const
 {
     if (sensorId != ServoTelemetrySensorId || param < 1 || param > ServoTelemetryItem::Count) {
-        return Telemetry();
+        return TelemetrySample();
     }
-    return servoTelemetryRecord(servoTelemetry[param - 1], param - 1);
+    const int number = param - 1;
+    const ServoTelemetryItem& entry = servoTelemetry[number];
+    return {servoTelemetryRecord(entry, number),
+            servoTelemetryValues(entry, runtime.servoTelemetry[number])};
 }
 
 void Model::collectSensors(Vector<Telemetry>& out) const
@@ -194,8 +233,7 @@ void Model::collectSensors(Vector<Telemetry>& out) const
     }
     for (int n = 0; n < ServoTelemetryItem::Count; ++n) {
         const ServoTelemetryItem& entry = servoTelemetry[n];
-        const uint32_t deviceId = entry.deviceId;
-        if (deviceId != 0 && entry.index != 0) {
+        if (entry.inUse()) {
             out.append(servoTelemetryRecord(entry, n));
         }
     }
@@ -203,8 +241,8 @@ void Model::collectSensors(Vector<Telemetry>& out) const
 
 void Model::resetTelemetryValues()
 {
-    for (Telemetry& item : telemetryItems) {
-        item.clearValues();
+    for (uint16_t i = 0; i < telemetryItems.count(); ++i) {
+        runtime.telemetryItems[i].clearValues(telemetryItems[i]);
     }
 }
 

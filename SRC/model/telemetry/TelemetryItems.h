@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
-// Telemetry items of the model. The Telemetry record's operations and the
-// Model's item operations (telemetry, findTelemetry, telemetryValue,
-// builtinTelemetry, collectSensors, resetTelemetryValues,
-// clearTelemetryFlags, isLogging, stopTelemetryLog) are implemented in
-// TelemetryItems.cpp.
+// Telemetry items of the model. The operations of the Telemetry record and
+// its TelemetryRuntime and the Model's item operations (telemetry,
+// findTelemetry, telemetryRuntime, addTelemetry, removeTelemetry,
+// sortTelemetry, telemetryValue, builtinTelemetry, collectSensors,
+// resetTelemetryValues, clearTelemetryFlags, isLogging, stopTelemetryLog)
+// are implemented in TelemetryItems.cpp.
 
 // The built-in sensor that stands for the 16 servo-telemetry entries
 // (parameters 1..16); sensor ids below 100 are reserved for built-in sensors.

@@ -228,8 +228,7 @@ private:
         Telemetry* known = model_.findTelemetry(sensorId_, record.param);
         if (!known) {
             selectDistanceUnit(record);
-            list.append(record);
-            list.sort();
+            model_.addTelemetry(record);
             return;
         }
         if (record.param == 0) {
@@ -242,7 +241,7 @@ private:
             for (int i = list.count() - 1; i >= 0; --i) {
                 const uint32_t id = list[static_cast<uint16_t>(i)].sensorId;
                 if (id == sensorId_) {
-                    list.removeAt(static_cast<uint16_t>(i));
+                    model_.removeTelemetry(static_cast<uint16_t>(i));
                 }
             }
         }
@@ -263,7 +262,8 @@ private:
             }
             if (!model_.telemetryItems.isEmpty()) {
                 if (Telemetry* item = model_.findTelemetry(sensorId_, value.param)) {
-                    item->setValue(value.type, value.value, value.decimals);
+                    model_.telemetryRuntime(*item).setValue(*item, value.type, value.value,
+                                                            value.decimals);
                 }
             }
             offset += value.size;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -94,16 +95,12 @@ int32_t scaled(int32_t v, float factor)
     return saturate(std::llround(product));
 }
 
-void convertValues(Telemetry& item, int32_t (*convert)(int32_t, float, int), float factor)
+void convertValues(TelemetrySample& sample, int32_t (*convert)(int32_t, float, int), float factor)
 {
-    int32_t values[4] = {item.value, item.shownValue, item.minimum, item.maximum};
-    for (int32_t& v : values) {
-        v = convert(v, factor, item.decimals);
+    TelemetryRuntime& values = sample.values;
+    for (int32_t* v : {&values.value, &values.shownValue, &values.minimum, &values.maximum}) {
+        *v = convert(*v, factor, sample.item.decimals);
     }
-    item.value = values[0];
-    item.shownValue = values[1];
-    item.minimum = values[2];
-    item.maximum = values[3];
 }
 
 } // namespace
@@ -155,8 +152,9 @@ void selectDistanceUnit(Telemetry& item)
     }
 }
 
-void applyUserUnits(Telemetry& item)
+void applyUserUnits(TelemetrySample& sample)
 {
+    Telemetry& item = sample.item;
     char unit[Telemetry::UnitSize + 1];
     copyUnit(item, unit);
     const int kind = unitKindOfText(unit);
@@ -167,12 +165,12 @@ void applyUserUnits(Telemetry& item)
         const UnitChoice& choice = table->choices[item.unitIndex];
         setUnitText(item, choice.text);
         convertValues(
-            item, [](int32_t v, float factor, int) { return scaled(v, factor); }, choice.factor);
+            sample, [](int32_t v, float factor, int) { return scaled(v, factor); }, choice.factor);
         return;
     }
     if (kind == UnitKindTemperature && appConfig().temperatureFahrenheit == 1) {
         convertValues(
-            item, [](int32_t v, float, int decimals) { return celsiusToFahrenheit(v, decimals); },
+            sample, [](int32_t v, float, int decimals) { return celsiusToFahrenheit(v, decimals); },
             0.0f);
         setUnitText(item, "F");
     }

@@ -38,11 +38,11 @@ int telemetryUnitKind(const Telemetry& item);
 // while "distance-Feet" is 1, else 0.
 void selectDistanceUnit(Telemetry& item);
 
-// Converts value, shown value, minimum and maximum in place to the chosen
-// unit and sets the unit text to match; the decimals stay. A choice past
-// the table is reset to 0. Temperatures become Fahrenheit (unit "F") while
-// "temperature-Fahrenheit" is 1.
-void applyUserUnits(Telemetry& item);
+// Converts the sample's value, shown value, minimum and maximum in place to
+// the chosen unit and sets the unit text to match; the decimals stay. A
+// choice past the table is reset to 0. Temperatures become Fahrenheit (unit
+// "F") while "temperature-Fahrenheit" is 1.
+void applyUserUnits(TelemetrySample& sample);
 
 // One float sample in unit `choice` of `kind` (the analyzer's graph).
 float convertUnitValue(float x, int kind, int choice);

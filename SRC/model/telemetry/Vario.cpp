@@ -161,9 +161,10 @@ int16_t Vario::value(Model& model, bool* climbingOut, bool hold, bool* invalid, 
     if (active.sensorId != 0 || active.sensorParam != 0) {
         item = model.findTelemetry(active.sensorId, active.sensorParam);
     }
-    if (item && item->age != Telemetry::NoValue) {
+    const TelemetryRuntime* values = item ? &model.telemetryRuntime(*item) : nullptr;
+    if (values && values->isFresh()) {
         setFlag(invalid, false);
-        const int32_t v = item->value;
+        const int32_t v = values->value;
         const bool raw = !(item->decimals > 1 && isClimbRate(*item));
         setFlag(climbingOut, !raw && v > 0);
         level = scaleLevel(rescale(v, item->decimals, active.settingDecimals), active);

@@ -195,7 +195,7 @@ bool ModelSwitchSources::luaControlValue(int index, float* value)
     if (index < 0 || index >= LuaControl::Count) {
         return false;
     }
-    *value = runningModel().luaControls[index].value;
+    *value = runningModel().runtime.luaControls[index].value;
     return true;
 }
 

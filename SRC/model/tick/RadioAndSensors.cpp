@@ -110,7 +110,7 @@ void Model::updateRadioAndSensors(int32_t elapsedMs)
     updateLoggingSwitch(*this, config);
     updateRadioModules(*this, config);
     updateAttitude(*this, elapsedMs);
-    for (LuaControl& control : luaControls) {
+    for (LuaControlRuntime& control : runtime.luaControls) {
         control.slew(elapsedMs);
     }
     runCommands();

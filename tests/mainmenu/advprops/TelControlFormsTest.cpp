@@ -20,7 +20,7 @@ namespace {
 class ReceiverOnly : public TelemetryControlInputs
 {
 public:
-    bool telemetryValue(uint32_t, uint8_t, Telemetry*) override { return false; }
+    bool telemetryValue(uint32_t, uint8_t, TelemetrySample*) override { return false; }
     bool receiverConnected() override { return true; }
     int32_t receiverVoltage() override { return voltage; }
     int8_t antennaSignal(int) override { return 0; }

@@ -236,7 +236,6 @@ TEST_F(ModelFileDisplayedTest, ByteMembersKeepTheirLowBits)
 TEST_F(ModelFileDisplayedTest, ServoEntriesFillFromClearedEntries)
 {
     model->servoTelemetry[1].valueType = 0xE2;
-    model->servoTelemetry[1].age = 0;
     ASSERT_EQ(readText(*model, servoFile(R"([1,2,3,4,5,6,"L","U",7],[8,9,10,11,12,31,"A","B"])")),
               0);
     const ServoTelemetryItem first = model->servoTelemetry[0];
@@ -252,8 +251,7 @@ TEST_F(ModelFileDisplayedTest, ServoEntriesFillFromClearedEntries)
     EXPECT_EQ(first.decimals, 7);
     const ServoTelemetryItem second = model->servoTelemetry[1];
     EXPECT_EQ(second.valueType, 0xEF); // upper bits kept, width is the low nibble
-    EXPECT_EQ(second.age, ServoTelemetryItem::NoValue);
-    EXPECT_EQ(second.decimals, 0); // element 8 missing
+    EXPECT_EQ(second.decimals, 0);     // element 8 missing
 }
 
 TEST_F(ModelFileDisplayedTest, ServoEntryNeedsItsFirstEightElements)

@@ -14,7 +14,7 @@ std::string item(const std::string& members)
     return R"({"Telem-Detect": {"Type": "Telem-Detect", "Data": [)" + members + "]}}";
 }
 
-TEST(ModelFileTelemetryTest, RoundTripKeepsSettingsButNotValues)
+TEST(ModelFileTelemetryTest, RoundTripKeepsTheSettings)
 {
     Model model;
     Telemetry t;
@@ -24,7 +24,8 @@ TEST(ModelFileTelemetryTest, RoundTripKeepsSettingsButNotValues)
     std::strcpy(t.label, "Altitude");
     std::strcpy(t.unit, "m");
     t.unitIndex = 2;
-    t.setValue(4, 1234, 1);
+    t.decimals = 1;
+    t.dataType = 4;
     model.telemetryItems.append(t);
 
     const std::string text = writeText(model);
@@ -36,7 +37,6 @@ TEST(ModelFileTelemetryTest, RoundTripKeepsSettingsButNotValues)
     ASSERT_EQ(loaded.telemetryItems.count(), 1);
     const Telemetry& r = loaded.telemetryItems[0];
     const uint32_t id = r.sensorId;
-    const int32_t value = r.value;
     EXPECT_EQ(id, 0x9234A401u);
     EXPECT_EQ(r.param, 3);
     EXPECT_EQ(r.flags, t.flags & 0x19);
@@ -46,8 +46,6 @@ TEST(ModelFileTelemetryTest, RoundTripKeepsSettingsButNotValues)
     EXPECT_STREQ(r.label, "Altitude");
     EXPECT_STREQ(r.unit, "m");
     EXPECT_EQ(r.unitIndex, 2);
-    EXPECT_EQ(value, 0);
-    EXPECT_EQ(r.age, Telemetry::NoValue);
 }
 
 TEST(ModelFileTelemetryTest, ReaderClampsAndCuts)

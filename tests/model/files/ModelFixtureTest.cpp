@@ -1,4 +1,5 @@
 #include "devices/registry/DeviceRegistry.h"
+#include "model/record/LuaControlFields.h"
 #include "model/record/Model.h"
 #include "model/support/ModelFileTestSupport.h"
 #include "model/system/Config.h"
@@ -93,7 +94,7 @@ TEST_P(ModelFixtureTest, ACopyWritesTheSameFile)
     // controls, which the file then lists) and starts with free Lua controls.
     source->controlSetups.clear();
     for (LuaControl& control : source->luaControls) {
-        control = LuaControl();
+        clearFields(LuaControlFields, control, true);
     }
     EXPECT_EQ(firstDifference(writeText(*copy), writeText(*source)), "");
 }
@@ -175,6 +176,17 @@ const RuntimeCase runtimeCases[] = {
      [](const ModelRuntime& r) -> int32_t { return r.vario.level; }},
     {"vario climbing", [](ModelRuntime& r) { r.vario.climbing = 1; },
      [](const ModelRuntime& r) -> int32_t { return r.vario.climbing; }},
+    {"Lua control", [](ModelRuntime& r) { r.luaControls[6].setTarget(0.5f, 0, 1); },
+     [](const ModelRuntime& r) -> int32_t { return r.luaControls[6].smoothing; }},
+    {"servo telemetry",
+     [](ModelRuntime& r) {
+         r.servoTelemetry[3].receiveValue(1, reinterpret_cast<const uint8_t*>("\x12"));
+     },
+     [](const ModelRuntime& r) -> int32_t { return r.servoTelemetry[3].maximum; }},
+    {"telemetry item", [](ModelRuntime& r) { r.telemetryItems[1].minimum = SetValue; },
+     [](const ModelRuntime& r) -> int32_t { return r.telemetryItems[1].minimum; }},
+    {"telemetry item age", [](ModelRuntime& r) { r.telemetryItems[0].age = 0; },
+     [](const ModelRuntime& r) -> int32_t { return r.telemetryItems[0].age; }},
 };
 
 TEST_P(ModelFixtureTest, ItemRuntimeIsNeverWrittenAndResetByCopyLoadAndClear)

@@ -137,7 +137,7 @@ TEST_F(ModelTest, ConstructionGivesTheDefaults)
         {"emulated enabled", model.trainerSwitches[2].enabled, 1},
         {"emulated channel", model.trainerSwitches[2].channel, 0},
         {"sound of control 5", model.runtime.controlSounds[5].lastPercent, 127},
-        {"servo telemetry 15 age", model.servoTelemetry[15].age, 0xFF},
+        {"servo telemetry 15 age", model.runtime.servoTelemetry[15].age, 0xFF},
         {"vario mode", model.vario.varioMode, Vario::ModeOff},
     };
     for (const FieldCase& c : cases) {

@@ -24,7 +24,6 @@ TEST(ServoTelemetryItem, ClearKeepsOnlyTheUpperTypeBits)
     entry.valueType = 0xF4;
     entry.clear();
     EXPECT_EQ(entry.valueType, 0xE0);
-    EXPECT_EQ(entry.age, ServoTelemetryItem::NoValue);
     ServoTelemetryItem expected;
     expected.valueType = 0xE0;
     EXPECT_EQ(std::memcmp(&entry, &expected, sizeof entry), 0);
@@ -33,14 +32,12 @@ TEST(ServoTelemetryItem, ClearKeepsOnlyTheUpperTypeBits)
 TEST(ServoTelemetryItem, SetStoresTheAnswerIdentity)
 {
     ServoTelemetryItem entry = entryWithWidth(2);
-    entry.receiveValue(reinterpret_cast<const uint8_t*>("\x10\x00"));
     entry.set(77, 5, 9);
     const uint32_t device = entry.deviceId;
     EXPECT_EQ(device, 77u);
     EXPECT_EQ(entry.index, 5);
     EXPECT_EQ(entry.answerKey, 9);
     EXPECT_EQ(entry.valueType, 0);
-    EXPECT_EQ(entry.age, ServoTelemetryItem::NoValue);
     EXPECT_TRUE(entry.inUse());
 }
 
@@ -54,7 +51,7 @@ TEST(ServoTelemetryItem, InUseNeedsDeviceAndIndex)
     EXPECT_FALSE(entry.inUse());
 }
 
-TEST(ServoTelemetryItem, NumericValueReadsTheStoredWidthSigned)
+TEST(ServoTelemetryRuntime, NumericValueReadsTheWidthSigned)
 {
     struct Case
     {
@@ -64,51 +61,46 @@ TEST(ServoTelemetryItem, NumericValueReadsTheStoredWidthSigned)
     // Value bytes FE FF FF 7F.
     const Case cases[] = {{1, -2}, {2, -2}, {4, 0x7FFFFFFE}, {3, 0x7FFFFFFE}, {0, 0x7FFFFFFE}};
     for (const Case& c : cases) {
-        ServoTelemetryItem entry = entryWithWidth(c.width);
+        ServoTelemetryRuntime values;
         const uint8_t bytes[] = {0xFE, 0xFF, 0xFF, 0x7F};
-        std::memcpy(entry.value, bytes, sizeof bytes);
-        EXPECT_EQ(entry.numericValue(), c.expected) << int(c.width);
+        std::memcpy(values.value, bytes, sizeof bytes);
+        EXPECT_EQ(values.numericValue(c.width), c.expected) << int(c.width);
     }
 }
 
-TEST(ServoTelemetryItem, ReceiveValueTracksExtremesForNarrowWidths)
+TEST(ServoTelemetryRuntime, ReceiveValueTracksExtremesForNarrowWidths)
 {
-    ServoTelemetryItem entry = entryWithWidth(2);
+    ServoTelemetryRuntime entry;
     const uint8_t values[][2] = {{0x10, 0x00}, {0xF0, 0xFF}, {0x00, 0x01}, {0x05, 0x00}};
     for (const auto& bytes : values) {
-        entry.receiveValue(bytes);
+        entry.receiveValue(2, bytes);
     }
-    EXPECT_EQ(entry.numericValue(), 5);
+    EXPECT_EQ(entry.numericValue(2), 5);
     EXPECT_EQ(entry.age, 0);
-    EXPECT_EQ(entry.valueType, 2 | ServoTelemetryItem::ValueReceived);
-    const int16_t minimum = entry.minimum;
-    const int16_t maximum = entry.maximum;
-    EXPECT_EQ(minimum, -16);
-    EXPECT_EQ(maximum, 256);
+    EXPECT_TRUE(entry.received);
+    EXPECT_EQ(entry.minimum, -16);
+    EXPECT_EQ(entry.maximum, 256);
 }
 
-TEST(ServoTelemetryItem, FirstValueStartsBothExtremes)
+TEST(ServoTelemetryRuntime, FirstValueStartsBothExtremes)
 {
-    ServoTelemetryItem entry = entryWithWidth(1);
-    entry.receiveValue(reinterpret_cast<const uint8_t*>("\x20"));
-    const int16_t minimum = entry.minimum;
-    const int16_t maximum = entry.maximum;
-    EXPECT_EQ(minimum, 32);
-    EXPECT_EQ(maximum, 32);
+    ServoTelemetryRuntime entry;
+    entry.receiveValue(1, reinterpret_cast<const uint8_t*>("\x20"));
+    EXPECT_EQ(entry.minimum, 32);
+    EXPECT_EQ(entry.maximum, 32);
 }
 
-TEST(ServoTelemetryItem, WideAndInvalidWidthsKeepNoExtremes)
+TEST(ServoTelemetryRuntime, WideAndInvalidWidthsKeepNoExtremes)
 {
     const uint8_t bytes[] = {1, 2, 3, 4};
-    ServoTelemetryItem wide = entryWithWidth(4);
-    wide.receiveValue(bytes);
-    EXPECT_EQ(wide.numericValue(), 0x04030201);
-    const int16_t wideMaximum = wide.maximum;
-    EXPECT_EQ(wideMaximum, 0);
+    ServoTelemetryRuntime wide;
+    wide.receiveValue(4, bytes);
+    EXPECT_EQ(wide.numericValue(4), 0x04030201);
+    EXPECT_EQ(wide.maximum, 0);
 
-    ServoTelemetryItem invalid = entryWithWidth(3);
-    invalid.receiveValue(bytes);
-    EXPECT_EQ(invalid.numericValue(), 0);
+    ServoTelemetryRuntime invalid;
+    invalid.receiveValue(3, bytes);
+    EXPECT_EQ(invalid.numericValue(3), 0);
     EXPECT_EQ(invalid.age, 0);
 }
 
@@ -126,13 +118,14 @@ TEST_F(ServoTelemetryModelTest, EntriesAreNumberedZeroToFifteen)
     EXPECT_EQ(model.servoTelemetryItem(-1), nullptr);
 }
 
-TEST_F(ServoTelemetryModelTest, SetCopiesTheWholeRecord)
+TEST_F(ServoTelemetryModelTest, SetCopiesTheWholeRecordAndStartsItsValuesAfresh)
 {
     ServoTelemetryItem record = entryWithWidth(2);
     std::strcpy(record.label, "Current");
-    record.age = 0;
+    model.runtime.servoTelemetry[15].receiveValue(2, reinterpret_cast<const uint8_t*>("\x10\x00"));
     EXPECT_EQ(model.setServoTelemetryItem(15, record), 1);
     EXPECT_EQ(std::memcmp(&model.servoTelemetry[15], &record, sizeof record), 0);
+    EXPECT_EQ(model.runtime.servoTelemetry[15].age, ServoTelemetryItem::NoValue);
     EXPECT_EQ(model.setServoTelemetryItem(16, record), 0);
     EXPECT_EQ(model.setServoTelemetryItem(-1, record), 0);
 }

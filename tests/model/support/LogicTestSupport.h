@@ -55,7 +55,7 @@ private:
 class NoTelemetry : public TelemetryControlInputs
 {
 public:
-    bool telemetryValue(uint32_t, uint8_t, Telemetry*) override { return false; }
+    bool telemetryValue(uint32_t, uint8_t, TelemetrySample*) override { return false; }
     bool receiverConnected() override { return false; }
     int32_t receiverVoltage() override { return 0; }
     int8_t antennaSignal(int) override { return 0; }

@@ -10,17 +10,17 @@
 
 namespace {
 
-LuaControl registered(float value)
+LuaControlRuntime registered(float value)
 {
-    LuaControl control;
-    control.flags = LuaControl::FlagRegistered;
+    LuaControlRuntime control;
+    control.registered = true;
     control.value = value;
     return control;
 }
 
 TEST(LuaControlSlew, LinearRampCrossesTheFullRangeInTheTransitionTime)
 {
-    LuaControl control = registered(0.0f);
+    LuaControlRuntime control = registered(0.0f);
     control.setTarget(1.0f, 1000, 0);
     control.slew(20);
     EXPECT_NEAR(control.value, 0.04f, 1e-6f);
@@ -36,7 +36,7 @@ TEST(LuaControlSlew, LinearRampCrossesTheFullRangeInTheTransitionTime)
 
 TEST(LuaControlSlew, LinearRampDownStopsAtTarget)
 {
-    LuaControl control = registered(0.1f);
+    LuaControlRuntime control = registered(0.1f);
     control.setTarget(0.0f, 100, 0);
     control.slew(20); // step 0.4
     EXPECT_FLOAT_EQ(control.value, 0.0f);
@@ -44,7 +44,7 @@ TEST(LuaControlSlew, LinearRampDownStopsAtTarget)
 
 TEST(LuaControlSlew, SmoothingMovesAFifthOfTheDistance)
 {
-    LuaControl control = registered(0.0f);
+    LuaControlRuntime control = registered(0.0f);
     control.setTarget(1.0f, 80, 1);
     control.slew(20);
     EXPECT_NEAR(control.value, 0.2f, 1e-6f);
@@ -54,26 +54,24 @@ TEST(LuaControlSlew, SmoothingMovesAFifthOfTheDistance)
 
 TEST(LuaControlSlew, ZeroTimeJumpsAndUnregisteredStays)
 {
-    LuaControl control = registered(0.0f);
+    LuaControlRuntime control = registered(0.0f);
     control.setTarget(-0.5f, 0, 0);
     EXPECT_FLOAT_EQ(control.value, -0.5f);
 
-    LuaControl idle;
+    LuaControlRuntime idle;
     idle.target = 1.0f;
     idle.transitionTime = 100;
     idle.slew(20);
     EXPECT_FLOAT_EQ(idle.value, 0.0f);
 }
 
-TEST(LuaControlFile, RoundTripKeepsClaimsNotRegistration)
+TEST(LuaControlFile, RoundTripKeepsClaims)
 {
     Model model;
     model.luaControls[2].ownerAppId = 1234;
     model.luaControls[2].index = 3;
     model.luaControls[2].label = "Gear";
     std::memcpy(model.luaControls[2].shortLabel, "GR", 3);
-    model.luaControls[2].flags = LuaControl::FlagRegistered;
-    model.luaControls[2].value = 0.7f;
     Model loaded;
     ASSERT_EQ(readText(loaded, writeText(model)), 0);
     const LuaControl& read = loaded.luaControls[2];
@@ -81,8 +79,6 @@ TEST(LuaControlFile, RoundTripKeepsClaimsNotRegistration)
     EXPECT_EQ(read.index, 3);
     EXPECT_STREQ(read.label.c_str(), "Gear");
     EXPECT_STREQ(read.shortLabel, "GR");
-    EXPECT_FLOAT_EQ(read.value, 0.0f);
-    EXPECT_FALSE(read.isRegistered());
 }
 
 TEST(LuaControlFile, MalformedElementStopsReading)

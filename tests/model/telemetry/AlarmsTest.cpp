@@ -75,10 +75,10 @@ protected:
             record.resetFor(sensor, Param);
             std::strncpy(record.label, label, Telemetry::LabelSize - 1);
             std::strncpy(record.unit, unit, Telemetry::UnitSize - 1);
-            model.telemetryItems.append(record);
+            model.addTelemetry(record);
             item = model.findTelemetry(sensor, Param, &index);
         }
-        item->setValue(1, value, decimals);
+        model.telemetryRuntime(*item).setValue(*item, 1, value, decimals);
     }
 
     // An active alarm on the item, "Repeat" 0, not yet shown.
@@ -299,7 +299,7 @@ TEST_F(AlarmsTest, ItemWithoutValueOrUnknownItemIsSkipped)
     EXPECT_EQ(toastCount(), 0u);
 
     setItem(30, 1);
-    model.findTelemetry(Sensor, Param)->age = Telemetry::NoValue;
+    model.telemetryRuntime(*model.findTelemetry(Sensor, Param)).age = Telemetry::NoValue;
     check();
     EXPECT_EQ(toastCount(), 0u);
 }

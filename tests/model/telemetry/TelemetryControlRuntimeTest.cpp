@@ -10,7 +10,7 @@ namespace {
 class FakeInputs : public TelemetryControlInputs
 {
 public:
-    bool telemetryValue(uint32_t sensorId, uint8_t param, Telemetry* out) override
+    bool telemetryValue(uint32_t sensorId, uint8_t param, TelemetrySample* out) override
     {
         auto it = records.find({sensorId, param});
         if (it == records.end())
@@ -31,17 +31,17 @@ public:
     // Sets the sensor's value (with its own decimals); age 0 = has a value.
     void sensor(int32_t value, uint8_t decimals = 0, uint8_t age = 0)
     {
-        Telemetry& t = records[{SensorId, Param}];
-        t.sensorId = SensorId;
-        t.param = Param;
-        t.value = value;
-        t.decimals = decimals;
-        t.age = age;
+        TelemetrySample& t = records[{SensorId, Param}];
+        t.item.sensorId = SensorId;
+        t.item.param = Param;
+        t.item.decimals = decimals;
+        t.values.value = value;
+        t.values.age = age;
     }
 
     static constexpr uint32_t SensorId = 0x1234;
     static constexpr uint8_t Param = 3;
-    std::map<std::pair<uint32_t, uint8_t>, Telemetry> records;
+    std::map<std::pair<uint32_t, uint8_t>, TelemetrySample> records;
     bool connected = true;
     int32_t voltage = 500;
     int8_t antennas[2] = {0, 0};

@@ -33,75 +33,70 @@ protected:
 TEST_F(TelemetryItemsTest, NewRecord)
 {
     Telemetry t;
-    t.value = 5;
+    t.decimals = 5;
     t.resetFor(1000, 3);
     const uint32_t id = t.sensorId;
-    const int32_t value = t.value;
     EXPECT_EQ(id, 1000u);
     EXPECT_EQ(t.param, 3);
     EXPECT_EQ(t.flags, Telemetry::FlagLog);
-    EXPECT_EQ(t.age, Telemetry::NoValue);
-    EXPECT_EQ(value, 0);
+    EXPECT_EQ(t.decimals, 0);
+    EXPECT_FALSE(TelemetryRuntime().isFresh());
 }
 
 TEST_F(TelemetryItemsTest, FirstValueThenMoreDecimalsRescaleTheRange)
 {
     Telemetry t = makeItem(1000, 1);
-    t.setValue(1, 12, 0);
-    EXPECT_EQ(t.flags & (Telemetry::FlagHasValues | Telemetry::FlagNewValue), 0x06);
-    int32_t min = t.minimum, max = t.maximum, shown = t.shownValue;
-    EXPECT_EQ(min, 12);
-    EXPECT_EQ(max, 12);
-    EXPECT_EQ(shown, 12);
+    TelemetryRuntime v;
+    v.setValue(t, 1, 12, 0);
+    EXPECT_TRUE(v.hasValues);
+    EXPECT_TRUE(v.newValue);
+    EXPECT_EQ(v.minimum, 12);
+    EXPECT_EQ(v.maximum, 12);
+    EXPECT_EQ(v.shownValue, 12);
 
-    t.setValue(1, 125, 1); // 12.5: old 12 becomes 120
-    min = t.minimum, max = t.maximum, shown = t.shownValue;
-    EXPECT_EQ(min, 120);
-    EXPECT_EQ(max, 125);
-    EXPECT_EQ(shown, 125);
+    v.setValue(t, 1, 125, 1); // 12.5: old 12 becomes 120
+    EXPECT_EQ(v.minimum, 120);
+    EXPECT_EQ(v.maximum, 125);
+    EXPECT_EQ(v.shownValue, 125);
     EXPECT_EQ(t.decimals, 1);
 
-    t.setValue(1, 10, 0); // one decimal dropped
-    min = t.minimum, max = t.maximum;
-    EXPECT_EQ(min, 10);
-    EXPECT_EQ(max, 12);
-    EXPECT_EQ(t.age, 0);
+    v.setValue(t, 1, 10, 0); // one decimal dropped
+    EXPECT_EQ(v.minimum, 10);
+    EXPECT_EQ(v.maximum, 12);
+    EXPECT_EQ(v.age, 0);
 }
 
 TEST_F(TelemetryItemsTest, ShownValueFollowsOnlyFormatChanges)
 {
     Telemetry t = makeItem(1000, 1);
-    t.setValue(4, 100, 0);
-    t.setValue(4, 200, 0);
-    int32_t shown = t.shownValue;
-    EXPECT_EQ(shown, 100);
-    t.setValue(8, 300, 0);
-    shown = t.shownValue;
-    EXPECT_EQ(shown, 300);
-    t.setValue(Telemetry::TypeGps, 400, 2);
-    shown = t.shownValue;
-    EXPECT_EQ(shown, 400);
-    const int32_t max = t.maximum;
-    EXPECT_EQ(max, 400); // not rescaled for a GPS value
+    TelemetryRuntime v;
+    v.setValue(t, 4, 100, 0);
+    v.setValue(t, 4, 200, 0);
+    EXPECT_EQ(v.shownValue, 100);
+    v.setValue(t, 8, 300, 0);
+    EXPECT_EQ(v.shownValue, 300);
+    v.setValue(t, Telemetry::TypeGps, 400, 2);
+    EXPECT_EQ(v.shownValue, 400);
+    EXPECT_EQ(v.maximum, 400); // not rescaled for a GPS value
 }
 
 TEST_F(TelemetryItemsTest, ClearValuesKeepsAGpsPosition)
 {
     Telemetry gps = makeItem(1000, 1);
-    gps.setValue(Telemetry::TypeGps, 0x123456, 1);
-    gps.clearValues();
-    int32_t value = gps.value;
-    EXPECT_EQ(value, 0x123456);
-    EXPECT_EQ(gps.flags & (Telemetry::FlagHasValues | Telemetry::FlagNewValue), 0);
-    EXPECT_EQ(gps.age, Telemetry::NoValue);
+    TelemetryRuntime position;
+    position.setValue(gps, Telemetry::TypeGps, 0x123456, 1);
+    position.clearValues(gps);
+    EXPECT_EQ(position.value, 0x123456);
+    EXPECT_FALSE(position.hasValues);
+    EXPECT_FALSE(position.newValue);
+    EXPECT_FALSE(position.isFresh());
 
     Telemetry volts = makeItem(1000, 2);
-    volts.setValue(1, 77, 1);
-    volts.clearValues();
-    value = volts.value;
-    const int32_t max = volts.maximum;
-    EXPECT_EQ(value, 0);
-    EXPECT_EQ(max, 0);
+    TelemetryRuntime voltage;
+    voltage.setValue(volts, 1, 77, 1);
+    voltage.clearValues(volts);
+    EXPECT_EQ(voltage.value, 0);
+    EXPECT_EQ(voltage.maximum, 0);
 }
 
 TEST_F(TelemetryItemsTest, DisplayUnit)
@@ -175,8 +170,8 @@ TEST_F(TelemetryItemsTest, LookupsSortLazily)
     EXPECT_EQ(model.telemetry(-1), nullptr);
     EXPECT_EQ(model.findTelemetry(300, 3, &index), nullptr);
     EXPECT_EQ(index, 0xFFFFFFFFu);
-    EXPECT_STREQ(model.telemetryValue(300, 1).label, "A");
-    const uint32_t missing = model.telemetryValue(300, 9).sensorId;
+    EXPECT_STREQ(model.telemetryValue(300, 1).item.label, "A");
+    const uint32_t missing = model.telemetryValue(300, 9).item.sensorId;
     EXPECT_EQ(missing, 0u);
 }
 
@@ -186,28 +181,27 @@ TEST_F(TelemetryItemsTest, ServoTelemetryIsBuiltinSensor14)
     entry.deviceId = 77;
     entry.index = 1;
     entry.valueType = 2;
-    entry.value[0] = 0xFE;
-    entry.value[1] = 0xFF;
+    model.runtime.servoTelemetry[2].receiveValue(2, reinterpret_cast<const uint8_t*>("\xFE\xFF"));
     entry.decimals = 1;
-    entry.age = 3;
     std::strcpy(entry.label, "Temp");
     std::strcpy(entry.unit, "V");
 
-    const Telemetry record = model.telemetryValue(ServoTelemetrySensorId, 3);
+    const TelemetrySample sample = model.telemetryValue(ServoTelemetrySensorId, 3);
+    const Telemetry& record = sample.item;
     const uint32_t id = record.sensorId;
-    const int32_t value = record.value;
     EXPECT_EQ(id, 14u);
     EXPECT_EQ(record.param, 3);
-    EXPECT_EQ(record.flags, 0x23);
-    EXPECT_EQ(value, -2);
+    EXPECT_EQ(record.flags, Telemetry::FlagLog | Telemetry::FlagUtf8);
+    EXPECT_EQ(sample.values.value, -2);
+    EXPECT_TRUE(sample.values.hasValues);
     EXPECT_STREQ(record.label, "Temp");
     EXPECT_EQ(record.decimals, 1);
     for (uint8_t param : {0, 17}) {
-        const uint32_t empty = model.telemetryValue(ServoTelemetrySensorId, param).sensorId;
+        const uint32_t empty = model.telemetryValue(ServoTelemetrySensorId, param).item.sensorId;
         EXPECT_EQ(empty, 0u);
     }
-    entry.age = ServoTelemetryItem::NoValue;
-    EXPECT_EQ(model.builtinTelemetry(14, 3).flags, 0x21);
+    model.runtime.servoTelemetry[2].age = ServoTelemetryItem::NoValue;
+    EXPECT_FALSE(model.builtinTelemetry(14, 3).values.hasValues);
 }
 
 TEST_F(TelemetryItemsTest, CollectSensorsAppendsServoEntriesInUse)
@@ -238,27 +232,26 @@ TEST_F(TelemetryItemsTest, ClearFlagsAndValues)
     device.flags |= Telemetry::FlagTranslated | Telemetry::FlagUserLabel;
     Telemetry value = makeItem(300, 1, "Volt");
     value.flags |= Telemetry::FlagTranslated | Telemetry::FlagUserLabel;
-    value.setValue(1, 5, 0);
     model.telemetryItems.append(device);
     model.telemetryItems.append(value);
+    model.telemetryRuntime(*model.telemetry(1)).setValue(*model.telemetry(1), 1, 5, 0);
 
     model.clearTelemetryFlags();
     EXPECT_EQ(model.telemetry(0)->flags & 0xC0, 0xC0);
     EXPECT_EQ(model.telemetry(1)->flags & 0xC0, 0);
 
     model.resetTelemetryValues();
-    EXPECT_EQ(model.telemetry(1)->age, Telemetry::NoValue);
+    EXPECT_FALSE(model.telemetryRuntime(*model.telemetry(1)).isFresh());
 }
 
 TEST_F(TelemetryItemsTest, TurningLoggingOffClearsTheRunningModelsValues)
 {
     Model& running = appConfig().model;
     running.telemetryItems.clear();
-    Telemetry value = makeItem(300, 1);
-    value.setValue(1, 5, 0);
-    running.telemetryItems.append(value);
+    running.telemetryItems.append(makeItem(300, 1));
+    running.runtime.telemetryItems[0].setValue(*running.telemetry(0), 1, 5, 0);
     appConfig().setLoggingStatus(0);
-    EXPECT_EQ(running.telemetry(0)->age, Telemetry::NoValue);
+    EXPECT_FALSE(running.runtime.telemetryItems[0].isFresh());
     running.telemetryItems.clear();
 }
 
@@ -277,6 +270,43 @@ TEST_F(TelemetryItemsTest, LoggingNeedsAnOpenFile)
     EXPECT_FALSE(model.isLogging());
 }
 
+// Each step changes the list's order; the values stay with their item.
+TEST_F(TelemetryItemsTest, ValuesFollowTheirItemThroughSortInsertAndDelete)
+{
+    const uint32_t sensors[] = {500, 300, 400, 100};
+    for (uint32_t sensor : sensors) {
+        model.telemetryItems.append(makeItem(sensor, 1));
+        model.runtime.telemetryItems[model.telemetryItems.count() - 1].value =
+            static_cast<int32_t>(sensor);
+    }
+    const auto valueOf = [this](uint32_t sensor) {
+        const Telemetry* item = model.findTelemetry(sensor, 1);
+        return item ? model.telemetryRuntime(*item).value : -1;
+    };
+    struct Step
+    {
+        const char* name;
+        void (*change)(Model&);
+    };
+    const Step steps[] = {
+        {"lazy sort", [](Model&) {}},
+        {"insert before", [](Model& m) { EXPECT_EQ(m.addTelemetry(makeItem(200, 1)), 0); }},
+        {"delete before", [](Model& m) { EXPECT_EQ(m.removeTelemetry(0), 0); }},
+        {"insert after", [](Model& m) { EXPECT_EQ(m.addTelemetry(makeItem(600, 1)), 0); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(model);
+        for (uint32_t sensor : {300u, 400u, 500u}) {
+            EXPECT_EQ(valueOf(sensor), static_cast<int32_t>(sensor)) << sensor;
+        }
+    }
+    EXPECT_EQ(valueOf(100), -1);
+    EXPECT_EQ(valueOf(200), 0); // added without values
+    EXPECT_EQ(valueOf(600), 0);
+    EXPECT_EQ(model.runtime.telemetryItems[model.telemetryItems.count()].value, 0);
+}
+
 TEST_F(TelemetryItemsTest, DevicesOfOneNameAreNumbered)
 {
     model.telemetryItems.append(makeItem(100, 0, "Vario"));
@@ -284,7 +314,6 @@ TEST_F(TelemetryItemsTest, DevicesOfOneNameAreNumbered)
     model.telemetryItems.append(makeItem(200, 0, "GPS"));
     model.telemetryItems.append(makeItem(300, 0, "Vario"));
     model.telemetryItems.append(makeItem(400, 0, "Vario"));
-    model.telemetryItems.sort();
     EXPECT_EQ(model.deviceNameIndex(*model.findTelemetry(100, 0)), 1);
     EXPECT_EQ(model.deviceNameIndex(*model.findTelemetry(300, 0)), 2);
     EXPECT_EQ(model.deviceNameIndex(*model.findTelemetry(400, 0)), 3);

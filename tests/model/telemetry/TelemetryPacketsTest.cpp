@@ -91,7 +91,7 @@ protected:
     int32_t valueOf(uint8_t param, uint32_t id = SensorId)
     {
         const Telemetry* item = model.findTelemetry(id, param);
-        return item ? item->value : INT32_MIN;
+        return item ? model.telemetryRuntime(*item).value : INT32_MIN;
     }
     Model model;
     RecordingNotifier notifier;
@@ -204,8 +204,7 @@ TEST_F(TelemetryPacketsTest, DataFramesDecodeEveryWidthAndSign)
         body.insert(body.end(), c.bytes.begin(), c.bytes.end());
         parse(frame(1, body));
         const Telemetry* item = model.findTelemetry(SensorId, 1);
-        const int32_t value = item->value;
-        EXPECT_EQ(value, c.value) << "type " << +c.type;
+        EXPECT_EQ(valueOf(1), c.value) << "type " << +c.type;
         EXPECT_EQ(item->decimals, c.decimals) << "type " << +c.type;
         EXPECT_EQ(item->dataType, c.type);
     }
@@ -239,10 +238,10 @@ TEST_F(TelemetryPacketsTest, ValueRunningPastTheEndEndsTheWalk)
     parse(frame(1, {0x10, 0x03, 0x21, 0x01, 0x02, 0x28, 0x01}));
     EXPECT_EQ(valueOf(1), 3);
     EXPECT_EQ(valueOf(2), 0x0201);
-    const uint8_t age = model.findTelemetry(SensorId, 2)->age;
+    const uint8_t age = model.telemetryRuntime(*model.findTelemetry(SensorId, 2)).age;
     parse(frame(1, {0x10, 0x04, 0x2C, 0x01, 0x02}));
     EXPECT_EQ(valueOf(1), 4);
-    EXPECT_EQ(model.findTelemetry(SensorId, 2)->age, age);
+    EXPECT_EQ(model.telemetryRuntime(*model.findTelemetry(SensorId, 2)).age, age);
 }
 
 TEST_F(TelemetryPacketsTest, DataFramesNeedKnownItemsAndLogging)
@@ -252,7 +251,7 @@ TEST_F(TelemetryPacketsTest, DataFramesNeedKnownItemsAndLogging)
     describe(1);
     appConfig().loggingStatus = 0;
     parse(frame(1, {0x10, 0x03, 0x00}));
-    EXPECT_EQ(model.findTelemetry(SensorId, 1)->age, Telemetry::NoValue);
+    EXPECT_FALSE(model.telemetryRuntime(*model.findTelemetry(SensorId, 1)).isFresh());
 }
 
 TEST_F(TelemetryPacketsTest, ScrambledFramesAreDescrambled)

@@ -8,14 +8,22 @@
 
 namespace {
 
-Telemetry item(const char* unit, uint8_t choice, int32_t value = 0, uint8_t decimals = 0)
+Telemetry item(const char* unit, uint8_t choice)
 {
     Telemetry t;
     std::strncpy(t.unit, unit, sizeof t.unit - 1);
     t.unitIndex = choice;
-    t.value = t.shownValue = t.minimum = t.maximum = value;
-    t.decimals = decimals;
     return t;
+}
+
+// An item of `unit` whose values all hold `value`.
+TelemetrySample sample(const char* unit, uint8_t choice, int32_t value, uint8_t decimals = 0)
+{
+    TelemetrySample s{item(unit, choice), {}};
+    s.item.decimals = decimals;
+    TelemetryRuntime& v = s.values;
+    v.value = v.shownValue = v.minimum = v.maximum = value;
+    return s;
 }
 
 class TelemetryUnitsTest : public ::testing::Test
@@ -57,54 +65,52 @@ TEST_F(TelemetryUnitsTest, KindNeedsAValidChoice)
 
 TEST_F(TelemetryUnitsTest, ApplyUserUnitsConvertsValuesAndUnitText)
 {
-    Telemetry altitude = item("m", 2, 1234, 1);
+    TelemetrySample altitude = sample("m", 2, 1234, 1);
     applyUserUnits(altitude);
-    EXPECT_STREQ(altitude.unit, "ft.");
-    const int32_t feet = altitude.value;
-    EXPECT_EQ(feet, 4049);
-    EXPECT_EQ(altitude.decimals, 1);
+    EXPECT_STREQ(altitude.item.unit, "ft.");
+    EXPECT_EQ(altitude.values.value, 4049);
+    EXPECT_EQ(altitude.values.shownValue, 4049);
+    EXPECT_EQ(altitude.values.minimum, 4049);
+    EXPECT_EQ(altitude.values.maximum, 4049);
+    EXPECT_EQ(altitude.item.decimals, 1);
 
-    Telemetry negative = item("m/s", 1, -10);
+    TelemetrySample negative = sample("m/s", 1, -10);
     applyUserUnits(negative);
-    const int32_t kmh = negative.value;
-    EXPECT_EQ(kmh, -36);
-    EXPECT_STREQ(negative.unit, "km/h");
+    EXPECT_EQ(negative.values.value, -36);
+    EXPECT_STREQ(negative.item.unit, "km/h");
 
-    Telemetry zero = item("m", 4, 0);
+    TelemetrySample zero = sample("m", 4, 0);
     applyUserUnits(zero);
-    const int32_t miles = zero.value;
-    EXPECT_EQ(miles, 0);
+    EXPECT_EQ(zero.values.value, 0);
 }
 
 TEST_F(TelemetryUnitsTest, ChoicePastTheTableIsReset)
 {
-    Telemetry distance = item("m", 7, 500);
+    TelemetrySample distance = sample("m", 7, 500);
     applyUserUnits(distance);
-    EXPECT_EQ(distance.unitIndex, 0);
-    const int32_t value = distance.value;
-    EXPECT_EQ(value, 500);
-    EXPECT_STREQ(distance.unit, "m");
+    EXPECT_EQ(distance.item.unitIndex, 0);
+    EXPECT_EQ(distance.values.value, 500);
+    EXPECT_STREQ(distance.item.unit, "m");
 
-    Telemetry flow = item("mlM", 4, 500);
+    TelemetrySample flow = sample("mlM", 4, 500);
     applyUserUnits(flow);
-    EXPECT_EQ(flow.unitIndex, 0);
-    EXPECT_STREQ(flow.unit, "ml/m");
+    EXPECT_EQ(flow.item.unitIndex, 0);
+    EXPECT_STREQ(flow.item.unit, "ml/m");
 }
 
 TEST_F(TelemetryUnitsTest, TemperatureFollowsTheSystemSetting)
 {
-    Telemetry celsius = item("\xDF"
-                             "C",
-                             0, 250, 1);
+    TelemetrySample celsius = sample("\xDF"
+                                     "C",
+                                     0, 250, 1);
     applyUserUnits(celsius);
-    EXPECT_STREQ(celsius.unit, "\xDF"
-                               "C");
+    EXPECT_STREQ(celsius.item.unit, "\xDF"
+                                    "C");
 
     appConfig().temperatureFahrenheit = 1;
     applyUserUnits(celsius);
-    EXPECT_STREQ(celsius.unit, "F");
-    const int32_t value = celsius.value;
-    EXPECT_EQ(value, 770);
+    EXPECT_STREQ(celsius.item.unit, "F");
+    EXPECT_EQ(celsius.values.value, 770);
 }
 
 TEST_F(TelemetryUnitsTest, CelsiusToFahrenheit)

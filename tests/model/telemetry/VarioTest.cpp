@@ -52,10 +52,10 @@ protected:
             Telemetry record;
             record.resetFor(Sensor, Param);
             std::strncpy(record.unit, unit, Telemetry::UnitSize - 1);
-            model.telemetryItems.append(record);
+            model.addTelemetry(record);
             item = model.findTelemetry(Sensor, Param);
         }
-        item->setValue(1, value, decimals);
+        model.telemetryRuntime(*item).setValue(*item, 1, value, decimals);
     }
 
     int16_t step(bool hold = false)
@@ -148,7 +148,7 @@ TEST_F(VarioTest, NoValidSensorDecaysTowardZero)
     EXPECT_EQ(step(), 30);
     EXPECT_TRUE(invalid);
     setClimb(10, 1);
-    model.findTelemetry(Sensor, Param)->age = Telemetry::NoValue;
+    model.telemetryRuntime(*model.findTelemetry(Sensor, Param)).age = Telemetry::NoValue;
     EXPECT_EQ(step(), 22);
     EXPECT_TRUE(invalid);
 }

@@ -193,10 +193,10 @@ TEST_F(RadioAndSensorsTest, OutsideTheRunTheBitFollowsTheSwitch)
 
 TEST_F(RadioAndSensorsTest, LuaControlsSlewInTheStep)
 {
-    model.luaControls[4].flags = LuaControl::FlagRegistered;
-    model.luaControls[4].setTarget(1.0f, 1000, 0);
+    model.runtime.luaControls[4].registered = true;
+    model.runtime.luaControls[4].setTarget(1.0f, 1000, 0);
     model.updateRadioAndSensors(20);
-    EXPECT_NEAR(model.luaControls[4].value, 0.04f, 1e-6f);
+    EXPECT_NEAR(model.runtime.luaControls[4].value, 0.04f, 1e-6f);
 }
 
 } // namespace
