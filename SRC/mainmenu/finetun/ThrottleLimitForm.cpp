@@ -51,6 +51,15 @@ constexpr int32_t RateSpan = 200;   // percent over the bar's height
 constexpr int32_t ValueSpan = 8000; // control units over the bar's height
 constexpr int32_t HalfBar = ThrottleLimitForm::BarHeight / 2;
 
+// The settings of flight mode `index`; all 0 past the modes in use.
+ThrottleLimitSettings storedLimit(const Model& model, int index)
+{
+    ThrottleLimitSettings settings{};
+    model.getThrottleLimit(index, &settings.rangePos, &settings.rangeNeg, &settings.delayPos,
+                           &settings.delayNeg, &settings.expo);
+    return settings;
+}
+
 Intbox* newSecondsBox()
 {
     Intbox* box = newPercentBox(DelayLimits.low, DelayLimits.high, 0);
@@ -143,17 +152,12 @@ void ThrottleLimitForm::load()
 {
     loading_ = true;
     const ModelEdit read(*model_);
-    uint8_t ratePos = 0;
-    uint8_t rateNeg = 0;
-    uint8_t delayPos = 0;
-    uint8_t delayNeg = 0;
-    int8_t expo = 0;
-    model_->getThrottleLimit(screenIndex, &ratePos, &rateNeg, &delayPos, &delayNeg, &expo);
-    ratePos_->setValue(ratePos == 0 ? ShownRatePos : ratePos, true);
-    rateNeg_->setValue(rateNeg == 0 ? ShownRateNeg : rateNeg, true);
-    delayPos_->setValue(delayPos, true);
-    delayNeg_->setValue(delayNeg, true);
-    expo_->setValue(expo, true);
+    const ThrottleLimitSettings stored = storedLimit(*model_, screenIndex);
+    ratePos_->setValue(stored.rangePos == 0 ? ShownRatePos : stored.rangePos, true);
+    rateNeg_->setValue(stored.rangeNeg == 0 ? ShownRateNeg : stored.rangeNeg, true);
+    delayPos_->setValue(stored.delayPos, true);
+    delayNeg_->setValue(stored.delayNeg, true);
+    expo_->setValue(stored.expo, true);
     if (const SwitchItem* limitSwitch = model_->throttleLimitSwitch(screenIndex))
         control_->source = *limitSwitch;
     scope_->icon = &scopeIcon(model_->globalOption(Model::OptGlobalThrottleLimit));
@@ -186,14 +190,10 @@ void ThrottleLimitForm::toggleGlobal()
     const SwitchItem* limitSwitch = model_->throttleLimitSwitch(screenIndex);
     if (!global || !limitSwitch)
         return;
-    uint8_t ratePos = 0;
-    uint8_t rateNeg = 0;
-    uint8_t delayPos = 0;
-    uint8_t delayNeg = 0;
-    int8_t expo = 0;
-    model_->getThrottleLimit(screenIndex, &ratePos, &rateNeg, &delayPos, &delayNeg, &expo);
+    const ThrottleLimitSettings stored = storedLimit(*model_, screenIndex);
     const SwitchItem source = *limitSwitch;
-    model_->setThrottleLimit(screenIndex, source, ratePos, rateNeg, delayPos, delayNeg, expo);
+    model_->setThrottleLimit(screenIndex, source, stored.rangePos, stored.rangeNeg, stored.delayPos,
+                             stored.delayNeg, stored.expo);
 }
 
 bool ThrottleLimitForm::handleEvent(int event, int repeat)

@@ -289,6 +289,10 @@ TEST_F(HeliWizardFormTest, RegisteredAndLooksRight)
     std::unique_ptr<Form> created(FormTable::create(form_key::HeliWizard));
     EXPECT_NE(dynamic_cast<HeliWizardForm*>(created.get()), nullptr);
 
+    setMenuPosition(MenuPositionEntry, MenuPositionNone);
+    HeliWizardForm fresh;
+    EXPECT_EQ(menuPosition(MenuPositionEntry), 0) << "nothing remembered";
+
     model().setGlobalOption(Model::OptGovernor, true);
     setMenuPosition(MenuPositionEntry, 2);
     HeliWizardForm form;
