@@ -9,7 +9,12 @@
 #include "mainmenu/finetun/FlightModesForm.h"
 #include "mainmenu/finetun/FreeMixForm.h"
 #include "mainmenu/finetun/FuncCurveForm.h"
+#include "mainmenu/finetun/GovernorForm.h"
+#include "mainmenu/finetun/GyroForm.h"
+#include "mainmenu/finetun/HeliWizardForm.h"
+#include "mainmenu/finetun/SnapRollForm.h"
 #include "mainmenu/finetun/SwashMixForm.h"
+#include "mainmenu/finetun/ThrottleLimitForm.h"
 #include "mainmenu/finetun/TrimForm.h"
 
 void registerFineTuningForms()
@@ -24,4 +29,9 @@ void registerFineTuningForms()
     FormTable::add(form_key::FuncCurve, newForm<FuncCurveForm>);
     FormTable::add(form_key::Mixer, newForm<FreeMixForm>);
     FormTable::add(form_key::Airbrake, newForm<AirbrakeForm>);
+    FormTable::add(form_key::HeliWizard, newForm<HeliWizardForm>);
+    FormTable::add(form_key::Gyro, newForm<GyroForm>);
+    FormTable::add(form_key::Governor, newForm<GovernorForm>);
+    FormTable::add(form_key::ThroLimit, newForm<ThrottleLimitForm>);
+    FormTable::add(form_key::SnapRoll, newForm<SnapRollForm>);
 }
