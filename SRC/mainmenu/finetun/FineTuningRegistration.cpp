@@ -1,6 +1,7 @@
 #include "mainmenu/finetun/FineTuningRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/finetun/AileronDiffForm.h"
 #include "mainmenu/finetun/DigiTrimForm.h"
 #include "mainmenu/finetun/DrExpoForm.h"
 #include "mainmenu/finetun/FineTuningMenuForm.h"
@@ -9,6 +10,7 @@
 #include "mainmenu/finetun/FreeMixForm.h"
 #include "mainmenu/finetun/FuncCurveForm.h"
 #include "mainmenu/finetun/SwashMixForm.h"
+#include "mainmenu/finetun/TailMixForms.h"
 #include "mainmenu/finetun/TrimForm.h"
 
 void registerFineTuningForms()
@@ -22,4 +24,8 @@ void registerFineTuningForms()
     FormTable::add(form_key::DigiTrim, newForm<DigiTrimForm>);
     FormTable::add(form_key::FuncCurve, newForm<FuncCurveForm>);
     FormTable::add(form_key::Mixer, newForm<FreeMixForm>);
+    FormTable::add(form_key::Diff, newForm<AileronDiffForm>);
+    FormTable::add(form_key::Delta, newForm<DeltaMixForm>);
+    FormTable::add(form_key::VTail, newForm<VTailMixForm>);
+    FormTable::add(form_key::Ailevator, newForm<AilevatorForm>);
 }
