@@ -27,7 +27,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::AppsMenu,
     form_key::Gyro,
     form_key::Airbrake,
-    form_key::Vario,
     form_key::ThroLimit,
     form_key::SnapRoll,
     form_key::Governor,

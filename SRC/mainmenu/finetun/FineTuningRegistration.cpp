@@ -12,6 +12,7 @@
 #include "mainmenu/finetun/SwashMixForm.h"
 #include "mainmenu/finetun/TailMixForms.h"
 #include "mainmenu/finetun/TrimForm.h"
+#include "mainmenu/finetun/VarioForm.h"
 
 void registerFineTuningForms()
 {
@@ -28,4 +29,5 @@ void registerFineTuningForms()
     FormTable::add(form_key::Delta, newForm<DeltaMixForm>);
     FormTable::add(form_key::VTail, newForm<VTailMixForm>);
     FormTable::add(form_key::Ailevator, newForm<AilevatorForm>);
+    FormTable::add(form_key::Vario, newForm<VarioForm>);
 }
