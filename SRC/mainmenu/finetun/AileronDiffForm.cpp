@@ -4,7 +4,6 @@
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
 #include "gui/FormHost.h"
-#include "gui/Frame.h"
 #include "gui/Keys.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Inputbox.h"
@@ -31,7 +30,6 @@ constexpr int32_t FullScale = 4000;
 constexpr int BrakeAdjustDifferential = 3;
 constexpr uint8_t HeaderPadding = 10;
 constexpr int16_t SeparatorGap = 2;
-constexpr uint32_t SeparatorColour = 0xFF000000;
 constexpr uint32_t EffectiveColour = 0xFF777777;
 constexpr int EffectiveRole = 3;
 constexpr int TravelDigits = 3;
@@ -94,12 +92,7 @@ void AileronDiffForm::buildControlRows()
     controls->addChild(newScopeButton());
     addChild(controls);
 
-    addChild(new Spacer(-1, SeparatorGap));
-    Frame* separator = new Frame(-1, 0, 0, 0);
-    separator->height = 1;
-    separator->boxStyle = Frame::BoxRect;
-    separator->borderColor = SeparatorColour;
-    addChild(separator);
+    addSeparatorLine(*this, SeparatorGap);
 }
 
 int8_t* AileronDiffForm::rowValues(FlightMode& mode, int row)
@@ -189,11 +182,11 @@ void AileronDiffForm::applyAdjustment()
 
 bool AileronDiffForm::handleEvent(int event, int repeat)
 {
-    if (event == KEY_3 && !Form::handleEvent(event, repeat)) {
+    if (event != KEY_3)
+        return WingMixForm::handleEvent(event, repeat);
+    if (!Form::handleEvent(event, repeat))
         applyAdjustment();
-        return true;
-    }
-    return WingMixForm::handleEvent(event, repeat);
+    return true;
 }
 
 int32_t AileronDiffForm::effectiveTravel(int row, int servo)

@@ -3,7 +3,6 @@
 #include "graphics/Font.h"
 #include "gui/FormHost.h"
 #include "gui/Formatting.h"
-#include "gui/Keys.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/Intbox.h"
@@ -451,13 +450,7 @@ void VarioForm::onEnabledPressed()
 
 bool VarioForm::handleEvent(int event, int repeat)
 {
-    if (Form::handleEvent(event, repeat))
-        return true;
-    if (event == KEY_5 || event == KEY_ESC) {
-        closeForm();
-        return true;
-    }
-    return false;
+    return Form::handleEvent(event, repeat) || closeOnOkOrEsc(event);
 }
 
 bool VarioForm::update(int)
