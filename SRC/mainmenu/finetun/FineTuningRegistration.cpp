@@ -1,6 +1,7 @@
 #include "mainmenu/finetun/FineTuningRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/finetun/AileronDiffForm.h"
 #include "mainmenu/finetun/AirbrakeForm.h"
 #include "mainmenu/finetun/DigiTrimForm.h"
 #include "mainmenu/finetun/DrExpoForm.h"
@@ -14,8 +15,10 @@
 #include "mainmenu/finetun/HeliWizardForm.h"
 #include "mainmenu/finetun/SnapRollForm.h"
 #include "mainmenu/finetun/SwashMixForm.h"
+#include "mainmenu/finetun/TailMixForms.h"
 #include "mainmenu/finetun/ThrottleLimitForm.h"
 #include "mainmenu/finetun/TrimForm.h"
+#include "mainmenu/finetun/VarioForm.h"
 
 void registerFineTuningForms()
 {
@@ -34,4 +37,9 @@ void registerFineTuningForms()
     FormTable::add(form_key::Governor, newForm<GovernorForm>);
     FormTable::add(form_key::ThroLimit, newForm<ThrottleLimitForm>);
     FormTable::add(form_key::SnapRoll, newForm<SnapRollForm>);
+    FormTable::add(form_key::Diff, newForm<AileronDiffForm>);
+    FormTable::add(form_key::Delta, newForm<DeltaMixForm>);
+    FormTable::add(form_key::VTail, newForm<VTailMixForm>);
+    FormTable::add(form_key::Ailevator, newForm<AilevatorForm>);
+    FormTable::add(form_key::Vario, newForm<VarioForm>);
 }

@@ -12,6 +12,7 @@
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
+#include "gui/widgets/Spacer.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "platform/Locale.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr uint8_t ListPadding = 5;
+constexpr uint32_t SeparatorColour = 0xFF000000;
 
 } // namespace
 
@@ -61,6 +63,16 @@ Intbox* newPercentBox(int32_t min, int32_t max, int32_t value, int32_t minChars)
     box->setUnitText(percentUnit());
     box->intFlags |= Intbox::NoMark;
     return box;
+}
+
+void addSeparatorLine(Form& form, int16_t gap)
+{
+    form.addChild(new Spacer(-1, gap));
+    Frame* separator = new Frame(-1, 0, 0, 0);
+    separator->height = 1;
+    separator->boxStyle = Frame::BoxRect;
+    separator->borderColor = SeparatorColour;
+    form.addChild(separator);
 }
 
 Buttonbox* newIconButton(const ImageData& icon)

@@ -30,6 +30,9 @@ Lbel* newLabel(TextId text, int32_t align, uint8_t padding, int role, bool stret
 // A value box with the unit "%", at least `minChars` digits, no edit mark,
 // font role 0.
 Intbox* newPercentBox(int32_t min, int32_t max, int32_t value, int32_t minChars = 4);
+// A black line one pixel high across the form, below a gap of `gap` pixels;
+// both are added to `form`.
+void addSeparatorLine(Form& form, int16_t gap);
 // A button without label showing `icon`.
 Buttonbox* newIconButton(const ImageData& icon);
 

@@ -3,7 +3,6 @@
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "gui/FormHost.h"
-#include "gui/Frame.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/MessageBoxForm.h"
@@ -28,7 +27,6 @@ constexpr int HelpPage = 27;
 constexpr int16_t QuestionTop = 30;
 constexpr int16_t SmallGap = 8;
 constexpr int16_t SeparatorGap = 5;
-constexpr uint32_t SeparatorColour = 0xFF000000;
 
 enum SoftKeyIndex : int
 {
@@ -163,12 +161,7 @@ void FlightModeVoiceForm::build()
     announcement->addChild(announceSwitch_);
     addChild(announcement);
 
-    addChild(new Spacer(-1, SeparatorGap));
-    Frame* separator = new Frame(-1, 0, 0, 0);
-    separator->height = 1;
-    separator->boxStyle = Frame::BoxRect;
-    separator->borderColor = SeparatorColour;
-    addChild(separator);
+    addSeparatorLine(*this, SeparatorGap);
     addChild(new Spacer(-1, SmallGap));
     Row* setDefault = textRow(TextId::SetAsDefaultFlight);
     Row* remove = textRow(TextId::DeleteFlightMode);
