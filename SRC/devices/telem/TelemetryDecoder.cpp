@@ -228,10 +228,7 @@ void TelemetryDecoder::announce(const TelemStatusDef& condition)
     }
     text.append('\n');
     appendDeviceAndPin(text);
-    qDebug("Device status: %s", text.c_str());
-    const uint8_t alert = condition.file[0] == '\0' ? condition.meaning : 0;
-    showAlertToast(text.c_str(), alert, 0, StatusToastSeconds);
-    silenceMs_ = static_cast<int16_t>(silenceMs_ + SilenceAfterToastMs);
+    showAnnouncement(text, condition.file[0] == '\0' ? condition.meaning : 0, StatusToastSeconds);
 }
 
 void TelemetryDecoder::reportDisconnected()
@@ -240,8 +237,18 @@ void TelemetryDecoder::reportDisconnected()
     text.append(appLocale().text(TextId::DeviceDisconnected));
     text.append('\n');
     appendDeviceAndPin(text);
-    qDebug("Device status: %s", text.c_str());
-    showAlertToast(text.c_str(), 0, 0, LossToastSeconds);
+    showAnnouncement(text, 0, LossToastSeconds);
+}
+
+// The toast (its alert code reaches the status monitor's voice messages), a
+// log line, and the silence before the next announcement.
+void TelemetryDecoder::showAnnouncement(const String& text, uint8_t alert, int seconds)
+{
+    char line[String::MaxCapacity] = {};
+    std::copy_n(text.c_str(), text.length(), line);
+    std::replace(line, line + text.length(), '\n', ' ');
+    qDebug("Device status: %s", line);
+    showAlertToast(text.c_str(), alert, 0, seconds);
     silenceMs_ = static_cast<int16_t>(silenceMs_ + SilenceAfterToastMs);
 }
 

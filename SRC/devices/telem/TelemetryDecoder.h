@@ -90,12 +90,9 @@ public:
     // (the records added before it stay).
     int loadDescriptions();
 
-    uint8_t mode() const { return mode_; }
     const String& deviceName() const { return name_; }
     // The sensor records; null until a description was loaded.
     const SensorList* sensors() const { return sensors_.get(); }
-    // The status conditions; null while no "Status" section applied.
-    const Vector<TelemStatusDef>* statusList() const { return statusList_.get(); }
 
 private:
     friend class TelemetrySections;
@@ -107,6 +104,7 @@ private:
     int announceStatus(const uint8_t* packet, uint8_t length);
     void announce(const TelemStatusDef& condition);
     void reportDisconnected();
+    void showAnnouncement(const String& text, uint8_t alert, int seconds);
     void appendDeviceAndPin(String& text);
     void freeLists();
 
