@@ -45,6 +45,9 @@ using CommandDescription = const void*;
 // The item of a model list a sub-screen edits (0: the first).
 using ListItemIndex = int;
 
+// The device on the serial bus a device screen is for (0: none).
+using DeviceId = uint32_t;
+
 // The voice command a learn screen is for (0: the keyword).
 using VoiceCommandIndex = int;
 // The keyword-settings screen opens with its distances hidden.
@@ -114,6 +117,7 @@ struct RcSwitchQuestionRequest
     KEY(Debug, void, ":debug")                                                                     \
     KEY(UserMenu, void, ":userMenu")                                                               \
     KEY(DevExplorer, void, ":devExplorer")                                                         \
+    KEY(DeviceMenu, DeviceId, ":deviceMenu")                                                       \
     /* Menu pages of the main menu's groups */                                                     \
     KEY(ModelMenu, void, ":modelMenu")                                                             \
     KEY(HeliWizard, void, ":heliWizard")                                                           \

@@ -1,5 +1,6 @@
 #include "host/FirmwareForms.h"
 
+#include "devices/explorer/DeviceExplorerRegistration.h"
 #include "gui/dialogs/DialogRegistration.h"
 #include "lua/LuaRuntimeServices.h"
 #include "mainmenu/MainMenuRegistration.h"
@@ -19,4 +20,5 @@ void registerFirmwareForms()
     registerSystemMenuForms();
     registerLuaForms();
     registerAppsForms();
+    registerDeviceExplorerForms();
 }

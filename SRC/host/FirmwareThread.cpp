@@ -2,6 +2,7 @@
 
 #include "devices/bus/DeviceSimulate.h"
 #include "devices/bus/GameController.h"
+#include "devices/telem/TelemetryDecoder.h"
 #include "graphics/Font.h"
 #include "gui/Form.h"
 #include "gui/FormFactory.h"
@@ -48,6 +49,7 @@ void FirmwareThread::run()
     registerFirmwareForms();
     installLuaRuntime();
     setGameControllerFactory(SdlGameController::create);
+    installTelemetryDecoder();
     // The serial bus, the game controller and the X-Plane link belong to
     // this thread and are served from the firmware tick.
     std::unique_ptr<DeviceSimulate> deviceLink(new DeviceSimulate);

@@ -56,6 +56,21 @@ void copyCode(char* buffer, const char* text, int max)
     buffer[length] = '\0';
 }
 
+const char* chooseLanguage(JsonArray& codes, const char* system)
+{
+    const char* chosen = nullptr;
+    for (int i = 0; i < codes.count(); ++i) {
+        const String* code = jsonArrayString(i, &codes);
+        if (!code)
+            continue;
+        if (!chosen)
+            chosen = code->c_str();
+        if (sameText(code->c_str(), system))
+            return code->c_str();
+    }
+    return chosen;
+}
+
 } // namespace descjson
 
 namespace descjson {

@@ -28,6 +28,9 @@ int32_t clampedOr(JsonObject* object, const char* key, int32_t low, int32_t high
 const char* typeOf(JsonObject* object);
 // Copies at most max bytes of text into a buffer of max + 1 bytes.
 void copyCode(char* buffer, const char* text, int max);
+// The code of a "Lang" list equal to the system language (ignoring case),
+// else the first code; null when the list holds none.
+const char* chooseLanguage(JsonArray& codes, const char* system);
 
 } // namespace descjson
 

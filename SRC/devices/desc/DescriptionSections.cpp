@@ -227,19 +227,7 @@ int DeviceDescription::loadLang(JsonValue& section)
     if (!codes)
         return MissingKey;
     if (language[0] == '\0') {
-        const char* chosen = nullptr;
-        for (int i = 0; i < codes->count(); ++i) {
-            const String* code = jsonArrayString(i, codes);
-            if (!code)
-                continue;
-            if (!chosen)
-                chosen = code->c_str();
-            if (descjson::sameText(code->c_str(), appConfig().languageCode)) {
-                chosen = code->c_str();
-                break;
-            }
-        }
-        if (chosen)
+        if (const char* chosen = descjson::chooseLanguage(*codes, appConfig().languageCode))
             descjson::copyCode(language, chosen, LanguageMax);
     }
     JsonArray* versions = jsonGetArray("Version", object);

@@ -627,8 +627,16 @@ public:
     void parseTelemetryPacket(const uint8_t* data, uint8_t length);
     // Per-tick step of the telemetry logger: takes the registry's device
     // telemetry packet (under the model lock), mixes in the simulated sensor
-    // every 25th call and hands it to the device telemetry decoder.
+    // every 25th call, stores its values into the servo-telemetry entries
+    // and hands it to the device telemetry decoder.
     void forwardDeviceTelemetry(int32_t elapsedMs);
+    // Stores the values of one device telemetry packet (device id, pin,
+    // protocol, status, values) into every servo-telemetry entry of that
+    // device, pin and protocol whose value lies wholly inside the packet.
+    void storeServoTelemetry(const uint8_t* packet, uint8_t length);
+    // Ages the received telemetry values and servo-telemetry values by the
+    // elapsed 20 ms steps (rounded up), up to "no value" (255).
+    void ageTelemetry(int32_t elapsedMs);
     // Stores newly accepted receiver ids, clears their pending bits and
     // refills the device registry.
     void registerReceivers(int32_t primaryId, int32_t secondaryId);

@@ -2,6 +2,7 @@
 
 #include "devices/registry/DeviceRegistry.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/BluetoothServices.h"
 #include "model/system/Config.h"
 #include "model/system/LuaServices.h"
@@ -11,6 +12,7 @@
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -26,6 +28,12 @@ constexpr int MaxUnitBytes = 4;
 constexpr int MessageTextMax = 17;
 constexpr int ToastTextMax = 31;
 constexpr int ToastSeconds = 3;
+constexpr int32_t AgeStepMs = 20;
+
+// Device telemetry packets: device id, pin, protocol, status, then values.
+constexpr uint8_t DeviceTelemetryPin = 4;
+constexpr uint8_t DeviceTelemetryProtocol = 5;
+constexpr uint8_t DeviceTelemetryHeader = 7;
 
 enum FrameType : uint8_t
 {
@@ -344,24 +352,63 @@ void Model::forwardDeviceTelemetry(int32_t elapsedMs)
                        : SimulatedPacketLength] = {};
     uint8_t length = 0;
     uint8_t extra = 0;
-    lock();
-    deviceRegistry().takeTelemetryPacket(packet, &length, &extra);
-    unlock(0);
-
     forwardCalls = (forwardCalls + 1) % SimulatedPacketPeriod;
     const uint8_t* simulated = forwardCalls == 0                           ? simulatedPacketA
                                : forwardCalls == SimulatedPacketPeriod / 2 ? simulatedPacketB
                                                                            : nullptr;
-    if (simulated) {
-        std::memset(packet, 0, sizeof packet);
-        std::memcpy(packet, simulated, sizeof simulatedPacketA);
-        length = SimulatedPacketLength;
+    {
+        const ModelEdit edit(*this);
+        deviceRegistry().takeTelemetryPacket(packet, &length, &extra);
+        if (simulated) {
+            std::memset(packet, 0, sizeof packet);
+            std::memcpy(packet, simulated, sizeof simulatedPacketA);
+            length = SimulatedPacketLength;
+        }
+        storeServoTelemetry(packet, length);
     }
     const uint16_t ms = static_cast<uint16_t>(
         elapsedMs < 0 ? 0 : (elapsedMs > UINT16_MAX ? UINT16_MAX : elapsedMs));
     const int result = deviceTelemetryDecoder().process(packet, length, ms);
     if (result != 0) {
         showToast(&appLocale().text(resultTextId(result)), ToastSeconds);
+    }
+}
+
+void Model::storeServoTelemetry(const uint8_t* packet, uint8_t length)
+{
+    if (!packet || length < DeviceTelemetryHeader) {
+        return;
+    }
+    const uint32_t deviceId = readLe32(packet);
+    const uint8_t pin = packet[DeviceTelemetryPin];
+    const uint8_t protocol = packet[DeviceTelemetryProtocol];
+    for (ServoTelemetryItem& entry : servoTelemetry) {
+        if (!entry.inUse() || entry.deviceId != deviceId || entry.index != pin ||
+            entry.answerKey != protocol) {
+            continue;
+        }
+        const int start = DeviceTelemetryHeader + entry.valueOffset;
+        if (start + entry.width() <= length) {
+            entry.receiveValue(packet + start);
+        }
+    }
+}
+
+void Model::ageTelemetry(int32_t elapsedMs)
+{
+    const int steps = (std::max(elapsedMs, int32_t{0}) + AgeStepMs - 1) / AgeStepMs;
+    const auto aged = [steps](uint8_t age) {
+        return age >= Telemetry::NoValue - steps ? Telemetry::NoValue
+                                                 : static_cast<uint8_t>(age + steps);
+    };
+    const ModelEdit edit(*this);
+    for (Telemetry& item : telemetryItems) {
+        if (item.param != 0) {
+            item.age = aged(item.age);
+        }
+    }
+    for (ServoTelemetryItem& entry : servoTelemetry) {
+        entry.age = aged(entry.age);
     }
 }
 

@@ -86,6 +86,12 @@ TelemetryControlInputs* ModelTickSteps::telemetryInputs()
     return &runningModelTelemetry;
 }
 
+void ModelTickSteps::telemetryLog(Model& model, int32_t elapsedMs)
+{
+    model.forwardDeviceTelemetry(elapsedMs);
+    model.ageTelemetry(elapsedMs);
+}
+
 void ModelTickSteps::deviceLink(int32_t elapsedMs)
 {
     if (installedDeviceLink)

@@ -39,7 +39,9 @@ class ModelTickSteps
 public:
     virtual ~ModelTickSteps() = default;
     virtual void voiceOutput(Model& /*model*/, int32_t /*elapsedMs*/) {}
-    virtual void telemetryLog(Model& /*model*/, int32_t /*elapsedMs*/) {}
+    // By default hands the device telemetry to its decoder and ages the
+    // telemetry values.
+    virtual void telemetryLog(Model& model, int32_t elapsedMs);
     virtual void luaLoop() {}
     // Runs inside the locked model step; by default the installed device
     // link tick.

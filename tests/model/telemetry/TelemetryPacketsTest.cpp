@@ -4,6 +4,7 @@
 #include "model/system/Config.h"
 #include "model/system/UiNotifier.h"
 #include "model/telemetry/TelemetryUnits.h"
+#include "support/RecordingNotifier.h"
 
 #include <gtest/gtest.h>
 
@@ -44,27 +45,6 @@ Bytes textFrame(uint8_t param, const std::string& label, const std::string& unit
     body.push_back(0); // the devices' trailing byte
     return frame(0, body, id);
 }
-
-class RecordingNotifier : public UiNotifier
-{
-public:
-    void showToastText(const char* text, int seconds) override
-    {
-        toasts.push_back(text ? text : "");
-        lastSeconds = seconds;
-    }
-    void showToastAlertText(const char* text, uint8_t messageClass, uint8_t messageByte,
-                            int seconds) override
-    {
-        alerts.emplace_back(messageClass, messageByte);
-        showToastText(text, seconds);
-    }
-    void deferWarnings(int32_t) override {}
-    void selectColourScheme(int) override {}
-    std::vector<std::string> toasts;
-    std::vector<std::pair<int, int>> alerts; // message class, message byte
-    int lastSeconds = 0;
-};
 
 class TelemetryPacketsTest : public ::testing::Test
 {
@@ -339,6 +319,84 @@ TEST_F(TelemetryPacketsTest, RegisterReceivers)
     EXPECT_TRUE(model.globalOption(Model::OptReceiver1Pending));
     EXPECT_FALSE(model.globalOption(Model::OptReceiver2Pending));
     EXPECT_NE(deviceRegistry().findDevice(0x2222), nullptr);
+}
+
+// A device telemetry packet of device 0x04030201, pin 2, protocol 1.
+Bytes devicePacket(std::initializer_list<uint8_t> values)
+{
+    Bytes packet = {0x01, 0x02, 0x03, 0x04, 2, 1, 0};
+    packet.insert(packet.end(), values);
+    return packet;
+}
+
+ServoTelemetryItem servoEntry(uint8_t pin, uint8_t protocol, uint8_t offset, uint8_t width)
+{
+    ServoTelemetryItem entry;
+    entry.set(0x04030201, pin, protocol);
+    entry.valueOffset = offset;
+    entry.valueType = width;
+    return entry;
+}
+
+TEST_F(TelemetryPacketsTest, DeviceTelemetryFillsMatchingServoEntriesWithinThePacket)
+{
+    struct Case
+    {
+        const char* what;
+        ServoTelemetryItem entry;
+        Bytes packet;
+        bool stored;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"two bytes at 0", servoEntry(2, 1, 0, 2), devicePacket({0xFF, 0x7F}), true, 32767},
+        {"one byte at 2", servoEntry(2, 1, 2, 1), devicePacket({0, 0, 0x80}), true, -128},
+        {"four bytes at 1", servoEntry(2, 1, 1, 4), devicePacket({9, 1, 0, 0, 0}), true, 1},
+        {"value cut short", servoEntry(2, 1, 1, 4), devicePacket({9, 1, 0, 0}), false, 0},
+        {"offset past the end", servoEntry(2, 1, 5, 1), devicePacket({1, 2, 3}), false, 0},
+        {"header only", servoEntry(2, 1, 0, 1), devicePacket({}), false, 0},
+        {"other pin", servoEntry(3, 1, 0, 1), devicePacket({5}), false, 0},
+        {"other protocol", servoEntry(2, 2, 0, 1), devicePacket({5}), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.setServoTelemetryItem(4, c.entry);
+        model.storeServoTelemetry(c.packet.data(), static_cast<uint8_t>(c.packet.size()));
+        const ServoTelemetryItem& entry = *model.servoTelemetryItem(4);
+        EXPECT_EQ(entry.age == 0, c.stored);
+        EXPECT_EQ((entry.valueType & ServoTelemetryItem::ValueReceived) != 0, c.stored);
+        EXPECT_EQ(entry.numericValue(), c.value);
+    }
+    const Bytes truncated = devicePacket({});
+    model.storeServoTelemetry(truncated.data(), 6);
+    model.storeServoTelemetry(nullptr, 9);
+}
+
+TEST_F(TelemetryPacketsTest, AgeingCountsTwentyMillisecondStepsUpToNoValue)
+{
+    struct Case
+    {
+        uint8_t age;
+        int32_t elapsedMs;
+        uint8_t aged;
+    };
+    const Case cases[] = {
+        {0, 1, 1},       {0, 20, 1},      {0, 21, 2},     {10, 200, 20},
+        {244, 200, 254}, {245, 200, 255}, {254, 20, 255}, {255, 20, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.age) << " + " << c.elapsedMs << " ms");
+        model.servoTelemetryItem(0)->age = c.age;
+        Telemetry item;
+        item.resetFor(SensorId, 1);
+        item.age = c.age;
+        model.telemetryItems.clear();
+        model.telemetryItems.append(item);
+        model.ageTelemetry(c.elapsedMs);
+        EXPECT_EQ(model.servoTelemetryItem(0)->age, c.aged);
+        EXPECT_EQ(model.telemetryItems[0].age, c.aged);
+    }
+    EXPECT_FALSE(Model::isLocked());
 }
 
 class RecordingDecoder : public DeviceTelemetryDecoder

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the device screens in the form table.
+void registerDeviceExplorerForms();
