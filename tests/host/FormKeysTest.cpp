@@ -36,7 +36,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::SnapRoll,
     form_key::Governor,
     form_key::RcSwitch,
-    form_key::CommandOverview,
     form_key::Timers,
     form_key::Alarms,
     form_key::Sensors,
