@@ -22,17 +22,6 @@ namespace {
 constexpr uint32_t GyroId = 0x00A40012;
 constexpr uint32_t UnknownId = 0x00B70003;
 
-std::vector<std::string> askedTitles;
-int64_t answer = 1;
-
-// Stands in for the message box: notes the question and leaves the answer.
-Form* answeringMessageBox(MessageBoxRequest request)
-{
-    askedTitles.emplace_back(request.title ? request.title->c_str() : "");
-    screenManager().lastResult = answer;
-    return nullptr;
-}
-
 DevCommand describedCommand(uint32_t device, uint16_t addr, uint8_t id, uint8_t flags,
                             const char* text)
 {
@@ -71,9 +60,7 @@ protected:
     {
         AdvPropsFixture::SetUp();
         installToastHandler();
-        FormTable::add(form_key::MessageBox, answeringMessageBox);
-        askedTitles.clear();
-        answer = 1;
+        AnsweringMessageBox::install();
         deviceRegistry().reset(true);
         deviceRegistry().addDevice(GyroId, 0, 0, 0, 0, 0, 0, "Gyro 3");
     }
@@ -183,7 +170,7 @@ TEST_F(CommandFormsTest, DeletingTheLastCommandOfADeviceDropsItsHeader)
     };
     const Case cases[] = {{0, 3, 5}, {1, 2, 3}};
     for (const Case& c : cases) {
-        answer = c.answer;
+        AnsweringMessageBox::answer = c.answer;
         auto* overview = new CommandOverviewForm(nullptr);
         int rows = 0;
         // Down to the unknown device's command, then F3.
@@ -193,7 +180,8 @@ TEST_F(CommandFormsTest, DeletingTheLastCommandOfADeviceDropsItsHeader)
         EXPECT_EQ(model().commands.count(), c.commands) << c.answer;
         EXPECT_EQ(rows, c.rows) << c.answer;
     }
-    EXPECT_EQ(askedTitles, std::vector<std::string>(2, uiText(TextId::ReallyDelete)));
+    EXPECT_EQ(AnsweringMessageBox::titles,
+              std::vector<std::string>(2, uiText(TextId::ReallyDelete)));
     EXPECT_STREQ(command(1).label.c_str(), "Reset");
 }
 
