@@ -168,6 +168,7 @@ struct RcSwitchQuestionRequest
     KEY(TelControlEdit, ListItemIndex, ":telControlEdit")                                          \
     KEY(RcSwitch, void, ":rcSwitch")                                                               \
     KEY(CommandOverview, CommandDescription, ":commandOverview")                                   \
+    KEY(CommandEdit, ListItemIndex, ":commandEdit")                                                \
     KEY(VoiceCommands, void, ":voiceCommands")                                                     \
     KEY(VoiceKeyword, VoiceCommandIndex, ":voiceKeyword")                                          \
     KEY(VoiceKeywordSettings, DistancesHidden, ":voiceKeywordSettings")                            \

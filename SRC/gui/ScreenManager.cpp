@@ -9,6 +9,7 @@
 #include "gui/Keys.h"
 #include "gui/LoopServices.h"
 #include "gui/SystemServices.h"
+#include "gui/TelemetryLogger.h"
 #include "gui/Toast.h"
 #include "model/system/Config.h"
 #include "model/system/LuaServices.h"
@@ -29,10 +30,15 @@ constexpr int32_t BacklightTimeoutLongMs = 60000;
 
 ScreenManager* currentManager = nullptr;
 
-// The Lua applications' loop inside the model processing.
+// The telemetry logger and the Lua applications' loop inside the model
+// processing.
 class GuiTickSteps : public ModelTickSteps
 {
 public:
+    void telemetryLog(Model& model, int32_t elapsedMs) override
+    {
+        telemetryLogger().tick(model, elapsedMs, screenManager().loopClock().nowMs());
+    }
     void luaLoop() override { callApps(LuaAppLoop, 0); }
 };
 GuiTickSteps guiTickSteps;

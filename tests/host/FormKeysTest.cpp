@@ -25,7 +25,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::TimersSensorsMenu,
     form_key::AppsMenu,
     form_key::RcSwitch,
-    form_key::CommandOverview,
     form_key::Timers,
     form_key::Alarms,
     form_key::Sensors,

@@ -3,6 +3,8 @@
 #include "gui/FormFactory.h"
 #include "mainmenu/advprops/AccelerometerForm.h"
 #include "mainmenu/advprops/AdvancedMenuForm.h"
+#include "mainmenu/advprops/CommandEditForm.h"
+#include "mainmenu/advprops/CommandOverviewForm.h"
 #include "mainmenu/advprops/LogicalSwitchEditForm.h"
 #include "mainmenu/advprops/LogicalSwitchesForm.h"
 #include "mainmenu/advprops/OtherPropsForm.h"
@@ -32,6 +34,8 @@ void registerAdvPropsForms()
     FormTable::add(form_key::SoundControl, newForm<SoundControlForm>);
     FormTable::add(form_key::TelControl, newForm<TelControlForm>);
     FormTable::add(form_key::TelControlEdit, newForm<TelControlEditForm>);
+    FormTable::add(form_key::CommandOverview, newForm<CommandOverviewForm>);
+    FormTable::add(form_key::CommandEdit, newForm<CommandEditForm>);
     FormTable::add(form_key::Trainer, newForm<TrainerForm>);
     FormTable::add(form_key::UserMenu, newForm<UserMenuForm>);
     FormTable::add(form_key::Accelerometer, newForm<AccelerometerForm>);

@@ -11,6 +11,7 @@
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/Textbox.h"
 #include "mainmenu/advprops/AdvPropsStyle.h"
+#include "mainmenu/advprops/ChannelChoices.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int LabelLength = 10;
 constexpr int16_t TopGap = 15;
-constexpr int StandardChannels = 16;
 constexpr uint8_t KeptFlags = 0x80;
 constexpr int32_t CloseCheckMs = 100;
 
@@ -47,7 +47,7 @@ SequencerAdvancedForm::SequencerAdvancedForm(int index) : model_(&appConfig().mo
     pathItems_[1] = &texts.text(TextId::Asymmetrical);
     if (!model_->sequencer(index_))
         return;
-    buildChannelNames();
+    appendChannelChoices(*model_, channelNames_);
     build();
     load();
 }
@@ -56,26 +56,6 @@ SequencerAdvancedForm::~SequencerAdvancedForm()
 {
     for (String* name : channelNames_)
         delete name;
-}
-
-void SequencerAdvancedForm::buildChannelNames()
-{
-    const ModelEdit read(*model_);
-    const int count = appConfig().channelCount;
-    const bool all = (model_->channelOptions & Model::Channel24) != 0 || count <= StandardChannels;
-    const int channels = all ? count : StandardChannels;
-    auto* none = new String(appLocale().text(TextId::Ellipsis));
-    if (channelNames_.append(none) != 0)
-        delete none;
-    for (int i = 0; i < channels; ++i) {
-        auto* name = new String();
-        const ModelServo* servo = model_->servo(i);
-        model_->outputFunctionLabel(servo ? servo->servoCode : 0, i, *name);
-        if (channelNames_.append(name) != 0) {
-            delete name;
-            break;
-        }
-    }
 }
 
 void SequencerAdvancedForm::build()

@@ -32,7 +32,6 @@ public:
     Buttonbox* finishBox = nullptr;
 
 private:
-    void buildChannelNames();
     void build();
     void load();
     // Label, channel and path from their boxes.

@@ -69,13 +69,12 @@ private:
         return (payload_[lastBlock_] | (payload_[lastBlock_ + 1] << 8)) + payload_[lastBlock_ + 2];
     }
 
-    // Little-endian bytes of x for sizes 1, 2 and 4; zeros for other sizes.
+    // The low `size` bytes of x, little-endian.
     void appendData(uint8_t size, int32_t x)
     {
-        const bool known = size == 1 || size == 2 || size == 4;
         const uint32_t bits = static_cast<uint32_t>(x);
         for (int i = 0; i < size; ++i) {
-            payload_[length_++] = known ? static_cast<uint8_t>(bits >> (8 * i)) : 0;
+            payload_[length_++] = static_cast<uint8_t>(bits >> (8 * i));
         }
     }
 

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
-// One servo-telemetry entry: a single value taken from the answers of one
-// device, shown as parameter 1..16 of the built-in sensor 14. The model holds
-// 16 of them inline; the values received are their runtime
-// (ServoTelemetryRuntime).
+// One value a device on the serial bus reports in its telemetry stream. The
+// same record serves the model's 16 servo-telemetry entries (shown as
+// parameters 1..16 of the built-in sensor 14), the telemetry decoder's sensor
+// list, the servo-telemetry screens, the telemetry log and the displayed
+// items; the values received are the entries' runtime (ServoTelemetryRuntime).
+// The decoder's record of a device itself has number (`extra`) 0, addr
+// (`valueOffset`) 255, width 0 and protocol 0, the device's name as its label
+// and an empty unit.
 #pragma pack(push, 1)
 struct ServoTelemetryItem
 {
@@ -16,13 +20,14 @@ struct ServoTelemetryItem
     static constexpr uint8_t NoValue = 0xFF;
     static constexpr int LabelLength = 44;
     static constexpr int UnitLength = 4;
+    static constexpr uint8_t DeviceRecordOffset = 255; // addr of a device's own record
 
-    uint32_t deviceId = 0; // 0 = empty entry
-    uint8_t index = 0;     // device index byte of the answer; 0 = empty entry
-    uint8_t answerKey = 0;
-    uint8_t extra = 0; // stored and saved only
-    uint8_t valueOffset = 0;
-    uint8_t valueType = 0; // bits 0-3 width (1, 2, 4)
+    uint32_t deviceId = 0;   // 0 = empty entry
+    uint8_t index = 0;       // pin: the device's port the value belongs to; 0 = empty entry
+    uint8_t answerKey = 0;   // protocol version of the device's telemetry
+    uint8_t extra = 0;       // number: 1-based position in the device's description list
+    uint8_t valueOffset = 0; // addr: offset of the value within the packet's values
+    uint8_t valueType = 0;   // bits 0-3 width (1, 2, 4)
     uint8_t decimals = 0;
     char label[LabelLength + 1] = {};
     char unit[UnitLength + 1] = {};

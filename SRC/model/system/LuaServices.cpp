@@ -29,3 +29,18 @@ int listTelemetryWindows(Vector<String*>& names, Vector<TimerTelemList>& items)
 {
     return installed->listTelemetryWindows(names, items);
 }
+
+int logVariableSlots()
+{
+    return installed->logVariableSlots();
+}
+
+bool logVariableInfo(int slot, String* name, String* unit)
+{
+    return installed->logVariableInfo(slot, name, unit);
+}
+
+int sampleLogVariable(int slot, LogVariableSample* sample)
+{
+    return installed->sampleLogVariable(slot, sample);
+}

@@ -7,6 +7,22 @@
 class String;
 struct TimerTelemList;
 
+// One sample of a Lua log variable: its function's number as a 32-bit
+// integer and the decimals it gave (0 when none).
+struct LogVariableSample
+{
+    int32_t value = 0;
+    int32_t decimals = 0;
+};
+
+// Results of sampleLogVariable.
+enum LogVariableResult : int
+{
+    LogVariableSampled = 0,
+    LogVariableSkipped = 1,    // no number this time: left out of the step
+    LogVariableLuaDisabled = 3 // the runtime is gone or disabled by a fatal error
+};
+
 // What the model data needs of the Lua applications. The calls go to the
 // installed LuaServices; the defaults answer "no Lua" (the state never
 // exists), which is what the subsystems below the Lua runtime and their tests
@@ -21,6 +37,15 @@ public:
     virtual int listTelemetryWindows(Vector<String*>& /*names*/, Vector<TimerTelemList>& /*items*/)
     {
         return 0;
+    }
+    // Lua log variables, in slots 1..logVariableSlots(). A slot whose
+    // application is not in the application table has no info (false).
+    virtual int logVariableSlots() { return 0; }
+    virtual bool logVariableInfo(int /*slot*/, String* /*name*/, String* /*unit*/) { return false; }
+    // Calls the slot's log function (see LogVariableResult).
+    virtual int sampleLogVariable(int /*slot*/, LogVariableSample* /*sample*/)
+    {
+        return LogVariableLuaDisabled;
     }
 };
 
@@ -41,3 +66,8 @@ void luaTelemetryHook(const uint8_t* bytes, int length);
 // Appends the label (a new String the caller owns) and the displayed item of
 // every registered Lua telemetry window; answers the number of applications.
 int listTelemetryWindows(Vector<String*>& names, Vector<TimerTelemList>& items);
+
+// The registered Lua log variables (see LuaServices).
+int logVariableSlots();
+bool logVariableInfo(int slot, String* name, String* unit);
+int sampleLogVariable(int slot, LogVariableSample* sample);

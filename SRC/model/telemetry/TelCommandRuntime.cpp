@@ -52,6 +52,8 @@ void updateSwitchCommand(Command& command, CommandRuntime& live, bool onInterval
         if (command.options & Command::OptionConfirm) {
             live.confirmRequest = 1;
         } else {
+            // The first activation sends "value" too, not the value before it.
+            live.currentValue = static_cast<int16_t>(command.value);
             live.armed = 1;
             live.pending = 1;
         }
@@ -107,7 +109,9 @@ void telCommandUpdate(Command& command, CommandRuntime& live)
 
 int32_t telCommandPercent(const Command& command, const CommandRuntime& live, int size)
 {
-    if (size > 1 || (command.inputType == Command::InputControl && !isProportional(command)))
+    if (command.inputType == Command::InputControl && !isProportional(command))
+        return command.value;
+    if (size > 1)
         return live.currentValue;
     const int32_t percent = live.currentValue / UnitsPerPercent;
     if (percent > PercentLimit)

@@ -8,6 +8,29 @@
 #include "model/tick/ModelSwitchSources.h"
 
 #include <memory>
+#include <string>
+#include <vector>
+
+// Stands in for the message box: notes each question's title and leaves
+// `answer` (1 = Yes) as the result.
+struct AnsweringMessageBox
+{
+    static inline std::vector<std::string> titles;
+    static inline int64_t answer = 1;
+
+    static void install()
+    {
+        titles.clear();
+        answer = 1;
+        FormTable::add(form_key::MessageBox, make);
+    }
+    static Form* make(MessageBoxRequest request)
+    {
+        titles.emplace_back(request.title ? request.title->c_str() : "");
+        screenManager().lastResult = answer;
+        return nullptr;
+    }
+};
 
 // The main-menu fixture with the advanced-properties screens registered, a
 // fresh working folder for model files and a running model cleared before

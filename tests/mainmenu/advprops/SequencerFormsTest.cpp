@@ -17,17 +17,6 @@
 
 namespace {
 
-std::vector<std::string> askedTitles;
-int64_t answer = 1;
-
-// Stands in for the message box: notes the question and leaves the answer.
-Form* answeringMessageBox(MessageBoxRequest request)
-{
-    askedTitles.emplace_back(request.title ? request.title->c_str() : "");
-    screenManager().lastResult = answer;
-    return nullptr;
-}
-
 SwitchItem alwaysOn()
 {
     SwitchItem item(false, true);
@@ -41,9 +30,7 @@ protected:
     void SetUp() override
     {
         AdvPropsFixture::SetUp();
-        FormTable::add(form_key::MessageBox, answeringMessageBox);
-        askedTitles.clear();
-        answer = 1;
+        AnsweringMessageBox::install();
         for (Sequencer& s : model().sequencers)
             s = Sequencer();
     }
@@ -248,13 +235,13 @@ TEST_F(SequencerFormsTest, SettingsAreStoredAndResetKeepsTheHighBit)
     sequencer(1).insertPointB(10, 20);
     sequencer(1).switchItem = alwaysOn();
     live(1).output = 800;
-    answer = 0;
+    AnsweringMessageBox::answer = 0;
     form->handleEvent(KEY_3, 0);
     EXPECT_EQ(sequencer(1).countA, 1) << "not confirmed";
-    answer = 1;
+    AnsweringMessageBox::answer = 1;
     form->handleEvent(KEY_3, 0);
-    ASSERT_EQ(askedTitles.size(), 2u);
-    EXPECT_EQ(askedTitles[1], uiText(TextId::ReallyResetSequencer));
+    ASSERT_EQ(AnsweringMessageBox::titles.size(), 2u);
+    EXPECT_EQ(AnsweringMessageBox::titles[1], uiText(TextId::ReallyResetSequencer));
     EXPECT_EQ(sequencer(1).flags, 0x80);
     EXPECT_EQ(sequencer(1).countA + sequencer(1).countB, 0);
     EXPECT_EQ(sequencer(1).overrideChannel, 0);

@@ -49,6 +49,19 @@ Command streamed(uint32_t device, uint16_t address, uint8_t size, int8_t percent
     return command;
 }
 
+// An on/off command on an always-on control, not sent before: its first
+// activation is due.
+Command switchedOn(uint8_t size, int32_t value)
+{
+    Command onOff = streamed(4, 0x0102, size, 0);
+    onOff.options = Command::OptionSwitchable;
+    onOff.interval = 0;
+    onOff.inputType = Command::InputControl;
+    onOff.control.assignSource(SwitchItem::KindAlwaysOn, 0, 0);
+    onOff.value = value;
+    return onOff;
+}
+
 class CommandsTest : public ::testing::Test
 {
 protected:
@@ -140,18 +153,34 @@ TEST_F(CommandsTest, FullQueueSendsNothingAndDropsThePendingFlags)
 
 TEST_F(CommandsTest, OnOffCommandIsConfirmedWithFifteenAttempts)
 {
-    Command onOff = streamed(4, 1, 2, 0);
-    onOff.options = Command::OptionSwitchable;
-    onOff.interval = 0;
-    onOff.inputType = Command::InputControl;
-    onOff.control.assignSource(SwitchItem::KindAlwaysOn, 0, 0);
-    onOff.value = 0x1234;
-    add(onOff);
+    add(switchedOn(2, 0x1234));
     model.runtime.commands[0].switchLatch = 0;
     model.runCommands(&writer);
     ASSERT_EQ(writer.writes.size(), 1u);
     EXPECT_TRUE(writer.writes[0].confirmed);
     EXPECT_EQ(writer.writes[0].attempts, 15);
+}
+
+TEST_F(CommandsTest, OnOffCommandsSendTheLowBytesOfTheirValueFromTheFirstActivation)
+{
+    struct Case
+    {
+        uint8_t size;
+        std::vector<uint8_t> data;
+    };
+    const Case cases[] = {
+        {1, {0x78}}, {2, {0x78, 0x56}}, {3, {0x78, 0x56, 0x34}}, {4, {0x78, 0x56, 0x34, 0x12}}};
+    for (const Case& c : cases) {
+        model.commands.clear();
+        writer.writes.clear();
+        add(switchedOn(c.size, 0x12345678));
+        model.runtime.commands[0].switchLatch = 0;
+        model.runCommands(&writer);
+        ASSERT_EQ(writer.writes.size(), 1u) << int(c.size);
+        std::vector<uint8_t> expected{0x02, 0x01, c.size};
+        expected.insert(expected.end(), c.data.begin(), c.data.end());
+        EXPECT_EQ(writer.writes[0].payload, expected) << int(c.size);
+    }
 }
 
 TEST_F(CommandsTest, NoWriterInstalledSendsNothing)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -66,6 +67,59 @@ TEST(ServoTelemetryRuntime, NumericValueReadsTheWidthSigned)
         std::memcpy(values.value, bytes, sizeof bytes);
         EXPECT_EQ(values.numericValue(c.width), c.expected) << int(c.width);
     }
+}
+
+TEST(ServoTelemetryItem, FieldsFollowEachOtherWithoutGaps)
+{
+    struct Case
+    {
+        const char* field;
+        size_t offset;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"pin", offsetof(ServoTelemetryItem, index), 4},
+        {"protocol", offsetof(ServoTelemetryItem, answerKey), 5},
+        {"number", offsetof(ServoTelemetryItem, extra), 6},
+        {"addr", offsetof(ServoTelemetryItem, valueOffset), 7},
+        {"size", offsetof(ServoTelemetryItem, valueType), 8},
+        {"decimals", offsetof(ServoTelemetryItem, decimals), 9},
+        {"label", offsetof(ServoTelemetryItem, label), 10},
+        {"unit", offsetof(ServoTelemetryItem, unit), 55},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.offset, c.expected) << c.field;
+}
+
+TEST(ServoTelemetryItem, ASizeByteWithTheArrivedBitReadsSixteenBitsSigned)
+{
+    struct Case
+    {
+        uint8_t low;
+        uint8_t high;
+        int32_t expected;
+    };
+    const Case cases[] = {{0xFF, 0x7F, 32767}, {0x00, 0x80, -32768}, {0xFF, 0xFF, -1}};
+    for (const Case& c : cases) {
+        ServoTelemetryItem entry;
+        entry.valueType = 0x12;
+        ServoTelemetryRuntime values;
+        values.value[0] = c.low;
+        values.value[1] = c.high;
+        values.value[2] = 0x55; // beyond the size
+        EXPECT_EQ(values.numericValue(entry.width()), c.expected)
+            << int(c.low) << " " << int(c.high);
+    }
+}
+
+TEST(ServoTelemetryItem, AnEmptyEntryIsZeroAndHasNoValue)
+{
+    const ServoTelemetryItem entry;
+    ServoTelemetryItem zero;
+    std::memset(static_cast<void*>(&zero), 0, sizeof zero);
+    EXPECT_EQ(std::memcmp(&entry, &zero, sizeof entry), 0);
+    EXPECT_FALSE(entry.inUse());
+    EXPECT_EQ(ServoTelemetryRuntime().age, ServoTelemetryItem::NoValue);
 }
 
 TEST(ServoTelemetryRuntime, ReceiveValueTracksExtremesForNarrowWidths)

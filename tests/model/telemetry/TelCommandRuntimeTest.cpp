@@ -129,7 +129,7 @@ TEST_F(TelCommandRuntimeTest, PercentLimits)
         {4000, Proportional, 1, 100},   {-5039, Proportional, 1, -125},
         {-5040, Proportional, 1, -125}, {6000, Proportional, 1, 125},
         {79, Proportional, 1, 1},       {-79, Proportional, 1, -1},
-        {6000, Proportional, 4, 6000},  {300, Switchable, 1, 300},
+        {6000, Proportional, 4, 6000},
     };
     for (const Case& c : cases) {
         Command cmd = command(c.options, Command::InputControl);
@@ -176,13 +176,14 @@ TEST_F(TelCommandRuntimeTest, SwitchCommandWithoutInterval)
     Command c = command(Switchable, Command::InputControl, 0, 77);
     // Already on at start: the latch keeps it from firing.
     EXPECT_EQ(run(c, {4000, 4000}), (std::vector<int>{0, 0}));
-    // Off, then on: the edge sends the unchanged value, the next tick sends 77.
+    // Off, then on: the edge sends 77 already, and so does the next tick.
     EXPECT_EQ(run(c, {-4000}), (std::vector<int>{0}));
     sources.control = 4000;
     telCommandUpdate(c, live(c));
     EXPECT_EQ(live(c).pending, 1);
     EXPECT_EQ(live(c).armed, 1);
-    EXPECT_EQ(live(c).currentValue, 0);
+    EXPECT_EQ(live(c).currentValue, 77);
+    EXPECT_EQ(telCommandPercent(c, live(c), 1), 77);
     live(c).pending = 0;
     telCommandUpdate(c, live(c));
     EXPECT_EQ(live(c).pending, 1);
@@ -191,6 +192,16 @@ TEST_F(TelCommandRuntimeTest, SwitchCommandWithoutInterval)
     EXPECT_EQ(telCommandPercent(c, live(c), 1), 77);
     live(c).pending = 0;
     EXPECT_EQ(run(c, {4000, -4000, -4000}), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(TelCommandRuntimeTest, SwitchCommandsSendTheirWholeValue)
+{
+    for (const int size : {1, 2, 3, 4}) {
+        Command c = command(Switchable, Command::InputControl, 0, 100000);
+        live(c).switchLatch = 0;
+        EXPECT_EQ(run(c, {4000}), (std::vector<int>{1})) << size;
+        EXPECT_EQ(telCommandPercent(c, live(c), size), 100000) << size;
+    }
 }
 
 TEST_F(TelCommandRuntimeTest, SwitchCommandWithInterval)

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/String.h"
+
+#include <cstdint>
+
+class Model;
+
+// The telemetry step of every firmware tick. One tick:
+// - hands pending device telemetry to the decoder;
+// - ages every telemetry and servo-telemetry value (20 ms steps, 255 = no
+//   value) and translates sensor labels once into the voice language;
+// - opens or closes the telemetry log to match the logging condition: the
+//   trigger ("Log-Mode": the logging switch, else the timers running), a Lua
+//   state, logging status "On", logging not disabled at start, no model-lock
+//   code and the RF output on;
+// - writes the description block when a log opens and, every 200 ms, the
+//   data lines of the Lua log variables.
+//
+// A log is ./Log/YYYYMMDD/hh-mm-ss.log by the firmware clock; when that file
+// exists the name gets "-1", "-2", ... before ".log", so no log replaces
+// another. A log that cannot be opened shows "Error opening file"; a write
+// that fails (or a Lua runtime disabled by a fatal error) closes the log and
+// shows "File corrupted". Either sets the logging status to "Rcv On/Log Off",
+// so logging stays off until the user sets it to "On" again. Lines still
+// buffered that cannot be written out when the log closes show "File
+// corrupted" as well.
+//
+// Firmware thread only. The open flag and the file are the model's
+// (telemetryLogFile(), closed by Model::stopTelemetryLog as well).
+class TelemetryLogger
+{
+public:
+    static constexpr int SampleStepMs = 200;
+    static constexpr int GroupsPerLine = 5;
+    // The transmitter's pseudo-device in log keys.
+    static constexpr uint32_t TransmitterLow = 12345;
+    static constexpr uint32_t TransmitterHigh = 57890;
+    static constexpr int LogVariableIndexBase = 50;
+    static constexpr int ServoTelemetryIndexBase = 200;
+    static constexpr int MaxNameSuffix = 999;
+
+    // One tick of `elapsedMs` (1..200) on the running model; `wallClockMs`
+    // is the host clock in milliseconds since 1970 (the data lines keep its
+    // low 32 bits).
+    void tick(Model& model, int32_t elapsedMs, int64_t wallClockMs);
+
+private:
+    bool open(Model& model);
+    bool writeDescriptions(Model& model);
+    bool writeReceiverLines(Model& model);
+    bool writeSampleStep(uint32_t timeMs);
+    // Writes the line buffer; a failed write stops logging.
+    bool writeLine();
+    // Closes the log, shows "File corrupted" and sets the logging status to
+    // "Rcv On/Log Off".
+    void stopAfterFailure();
+
+    String line_;
+    uint16_t accumulator_ = 0;
+};
+
+// The logger the firmware tick runs.
+TelemetryLogger& telemetryLogger();
+
+// Steps of 20 ms in `elapsedMs`, rounded up (1..20 ms is one step).
+int ageSteps(int32_t elapsedMs);
+// An age after `steps` more steps, saturating at 255 (no value).
+uint8_t agedBy(uint8_t age, int steps);
