@@ -100,6 +100,25 @@ void takeSettingsFile(char (&file)[VoiceFileNameMax + 1], JsonObject* object, co
     }
 }
 
+// An option letter that rejects an entry while its condition holds.
+struct OptionRejection
+{
+    char letter;
+    bool rejects;
+};
+
+template <int N> bool rejectedBy(const char* opt, const OptionRejection (&rejections)[N])
+{
+    for (const char* letter = opt; *letter; ++letter) {
+        for (const OptionRejection& rejection : rejections) {
+            if (*letter == rejection.letter && rejection.rejects) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 template <typename T> int appendEntry(Vector<T>& table, const T& entry)
 {
     return table.append(entry) == 0 ? EntryTaken : EntryNoRoom;
@@ -245,6 +264,53 @@ void NumberVoiceTables::sortTables()
     ranges.sort();
     units.sort();
     labels.sort();
+}
+
+int NumberVoiceTables::findRange(int32_t value, uint8_t genderMask, bool notFirst, bool hasDecimals,
+                                 bool decimalPart) const
+{
+    const OptionRejection rejections[] = {
+        {'R', notFirst},     {'N', !notFirst},   {'C', hasDecimals},
+        {'F', !hasDecimals}, {'Y', decimalPart}, {'Z', !decimalPart},
+    };
+    for (uint16_t i = 0; i < ranges.count(); ++i) {
+        const NumberRange& range = ranges[i];
+        if (range.from <= value && value <= range.to && (range.gender & genderMask) != 0 &&
+            !rejectedBy(range.opt, rejections)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int NumberVoiceTables::findUnit(int32_t value, const char* unit, bool hasDecimals) const
+{
+    const OptionRejection rejections[] = {{'C', hasDecimals}, {'F', !hasDecimals}};
+    int fallback = -1;
+    for (uint16_t i = 0; i < units.count(); ++i) {
+        const UnitVoice& entry = units[i];
+        if (compareFolded(entry.unit, unit, UnitMax + 1) != 0 || value < entry.from ||
+            value > entry.to) {
+            continue;
+        }
+        if (std::strchr(entry.opt, 'V')) {
+            fallback = i;
+        }
+        if (!rejectedBy(entry.opt, rejections)) {
+            return i;
+        }
+    }
+    return fallback;
+}
+
+int NumberVoiceTables::partIndex(int32_t slot) const
+{
+    for (uint16_t i = 0; i < parts.count(); ++i) {
+        if (parts[i].slot == slot) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 int NumberVoiceTables::findEntry(uint8_t kind, const char* text)

@@ -132,6 +132,20 @@ public:
     // translations); null past the end.
     const char* labelAt(int index);
 
+    // First range, in sorted order, with from <= value <= to whose gender
+    // shares a bit with genderMask and whose option letters do not reject it
+    // ("R" with notFirst, "N" without, "C" with decimals, "F" without, "Y"
+    // in the decimal part, "Z" outside it); -1 when there is none.
+    int findRange(int32_t value, uint8_t genderMask, bool notFirst, bool hasDecimals,
+                  bool decimalPart) const;
+    // First unit entry, in sorted order, for this unit text (ASCII case
+    // ignored) with from <= value <= to that its option letters do not reject
+    // ("C" with decimals, "F" without); when every candidate is rejected, the
+    // last one marked "V"; else -1.
+    int findUnit(int32_t value, const char* unit, bool hasDecimals) const;
+    // Index of the first work-list entry of that slot, or -1.
+    int partIndex(int32_t slot) const;
+
     String groups; // the "Groups" pattern
     char minusMark[VoiceFileNameMax + 1];
     char decimalMark[VoiceFileNameMax + 1];
