@@ -386,14 +386,16 @@ bool numbersSection(JsonValue* value, int* result, void* target)
     return false;
 }
 
-int loadNumbersFile(NumberVoiceTables* tables, const char* path)
+namespace {
+
+int loadNumbers(NumberVoiceTables* tables, JsonDoc::ReadFn source, const char* path)
 {
     if (!tables) {
         return ResultOpenFailed;
     }
     tables->reset();
     JsonDoc doc;
-    const int result = doc.parse(jsonFileSource, numbersSection, const_cast<char*>(path), tables);
+    const int result = doc.parse(source, numbersSection, const_cast<char*>(path), tables);
     if (result != 0) {
         tables->errorLine = static_cast<uint32_t>(doc.line());
         return ResultOpenFailed;
@@ -401,6 +403,13 @@ int loadNumbersFile(NumberVoiceTables* tables, const char* path)
     tables->sortTables();
     tables->loaded = 1;
     return ResultOk;
+}
+
+} // namespace
+
+int loadNumbersFile(NumberVoiceTables* tables, const char* path)
+{
+    return loadNumbers(tables, jsonOutsideFileSource, path);
 }
 
 int loadNumbersJsn(NumberVoiceTables* tables, const char* code)
@@ -414,5 +423,5 @@ int loadNumbersJsn(NumberVoiceTables* tables, const char* code)
         }
         return ResultOpenFailed;
     }
-    return loadNumbersFile(tables, path.c_str());
+    return loadNumbers(tables, jsonFileSource, path.c_str());
 }

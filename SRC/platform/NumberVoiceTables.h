@@ -171,7 +171,8 @@ private:
 // cannot be read or parsed (errorLine set, loaded stays 0; entries taken
 // before the error stay, unsorted). A code that would leave ./Voice gives 5.
 int loadNumbersJsn(NumberVoiceTables* tables, const char* code);
-// The same for a file path given whole.
+// The same for a file of the desktop's file system given by its whole path
+// (a file the user chose).
 int loadNumbersFile(NumberVoiceTables* tables, const char* path);
 // Value callback of the two loaders: keeps (true) anything that is not an
 // object; hands an object to the entry reader of its "Type" and drops it,
