@@ -10,6 +10,7 @@
 #include "gui/LoopServices.h"
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
+#include "model/sounds/VoiceOutput.h"
 #include "model/system/Config.h"
 #include "model/system/LuaServices.h"
 #include "model/tick/ModelTick.h"
@@ -29,10 +30,15 @@ constexpr int32_t BacklightTimeoutLongMs = 60000;
 
 ScreenManager* currentManager = nullptr;
 
-// The Lua applications' loop inside the model processing.
+// The voice announcements and the Lua applications' loop inside the model
+// processing.
 class GuiTickSteps : public ModelTickSteps
 {
 public:
+    void voiceOutput(Model& model, int32_t elapsedMs) override
+    {
+        voiceOutputTick(model, elapsedMs);
+    }
     void luaLoop() override { callApps(LuaAppLoop, 0); }
 };
 GuiTickSteps guiTickSteps;
