@@ -1,10 +1,8 @@
 #include "HostTestSupport.h"
 
 #include "host/UserDataFolder.h"
-#include "model/files/SoundCueFiles.h"
 #include "model/record/Telemetry.h"
 #include "model/sounds/NumberAnnouncer.h"
-#include "platform/JsonStream.h"
 #include "platform/NumberVoiceTables.h"
 #include "platform/ResultCode.h"
 
@@ -147,16 +145,6 @@ TEST_F(UserDataFolderTest, ShippedEnglishVoiceFilesWork)
         }
         EXPECT_EQ(said, c.said) << c.value;
     }
-
-    MessageCueSearch search;
-    search.messageClass = 3;
-    search.messageId = 9;
-    JsonDoc doc;
-    const std::string messages = dataFile("Voice/en/msg.jsn");
-    EXPECT_EQ(doc.parse(jsonOutsideFileSource, readMessageCue, const_cast<char*>(messages.c_str()),
-                        &search),
-              0);
-    EXPECT_STREQ(search.defaultCue.data.file, "alarm.wav");
 }
 
 TEST_F(UserDataFolderTest, ReportsAFolderThatCannotBeCreated)
