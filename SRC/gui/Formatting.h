@@ -10,6 +10,7 @@
 // The antenna signal level (0..9 bars) is signalLevel() in
 // model/SystemStatus.h.
 
+#include "platform/AudioFileName.h"
 #include "platform/DeviceText.h"
 #include "platform/String.h"
 #include "platform/Vector.h"
@@ -60,14 +61,6 @@ int32_t knownSensorDecimals(int type, uint8_t p);
 int knownSensorParamCount(int type);
 
 // --- Lists -------------------------------------------------------------------
-
-// One entry of an audio-file choice: a zero-terminated name of up to 14 bytes.
-struct AudioFileName
-{
-    static constexpr int MaxLength = 14;
-    char name[MaxLength + 1];
-};
-static_assert(sizeof(AudioFileName) == 15);
 
 // Orders audio-file names without regard to case.
 struct AudioFileNameOrder

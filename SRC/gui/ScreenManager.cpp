@@ -11,6 +11,7 @@
 #include "gui/SystemServices.h"
 #include "gui/TelemetryLogger.h"
 #include "gui/Toast.h"
+#include "model/sounds/VoiceOutput.h"
 #include "model/system/Config.h"
 #include "model/system/LuaServices.h"
 #include "model/tick/ModelTick.h"
@@ -30,11 +31,16 @@ constexpr int32_t BacklightTimeoutLongMs = 60000;
 
 ScreenManager* currentManager = nullptr;
 
-// The telemetry logger and the Lua applications' loop inside the model
+// The voice announcements, the telemetry logger and the Lua applications'
+// loop inside the model
 // processing.
 class GuiTickSteps : public ModelTickSteps
 {
 public:
+    void voiceOutput(Model& model, int32_t elapsedMs) override
+    {
+        voiceOutputTick(model, elapsedMs);
+    }
     void telemetryLog(Model& model, int32_t elapsedMs) override
     {
         telemetryLogger().tick(model, elapsedMs, screenManager().loopClock().nowMs());

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t AgeStepMs = 20;
 constexpr int32_t LoggingOn = 2;
 constexpr int32_t LoggingReceiveOnly = 1;
 constexpr int ErrorToastSeconds = 3;
@@ -25,13 +24,6 @@ constexpr uint8_t PlainNumber = 1;
 constexpr char Unmapped = '?';
 constexpr const char* LogFolder = "./Log";
 constexpr int DayFolderLength = sizeof("./Log/YYYYMMDD") - 1;
-
-// The received-value age of telemetry item `index`: the logger's one access
-// to the items' received values.
-uint8_t& telemetryAge(Model& model, int index)
-{
-    return model.telemetryItems[static_cast<uint16_t>(index)].age;
-}
 
 // One receiver's description lines: the title (followed by the device's
 // name), the voltage line and whether a quality line follows.
@@ -78,25 +70,19 @@ void appendTransmitterKey(String& line, uint32_t timeMs)
 
 // Ages the values and translates the labels once, then reads the trigger:
 // the logging switch in start/stop mode, else the timers' run state.
-bool ageAndReadTrigger(Model& model, int steps)
+bool ageAndReadTrigger(Model& model, int32_t elapsedMs)
 {
+    model.ageTelemetry(elapsedMs);
     ModelEdit edit(model);
     NumberVoiceTables& voice = appLocale().numberVoiceTables;
     constexpr uint8_t TranslationBits = Telemetry::FlagTranslated | Telemetry::FlagUserLabel;
-    for (int i = 0; i < model.telemetryItems.count(); ++i) {
-        Telemetry& item = model.telemetryItems[static_cast<uint16_t>(i)];
-        if (item.param == 0)
-            continue;
-        uint8_t& age = telemetryAge(model, i);
-        age = agedBy(age, steps);
-        if (voice.loaded && (item.flags & TranslationBits) == 0) {
+    for (Telemetry& item : model.telemetryItems) {
+        if (item.param != 0 && voice.loaded && (item.flags & TranslationBits) == 0) {
             voice.translate(item.label);
             item.flags |= Telemetry::FlagTranslated;
             edit.markChanged();
         }
     }
-    for (ServoTelemetryItem& entry : model.servoTelemetry)
-        entry.age = agedBy(entry.age, steps);
     if (model.globalOption(Model::OptLogMode))
         return model.loggingSwitch.value() > 0;
     return loggerState() == LoggerStarted;
@@ -159,17 +145,6 @@ bool freeLogPath(String& out)
 
 } // namespace
 
-int ageSteps(int32_t elapsedMs)
-{
-    return elapsedMs <= 0 ? 0 : (elapsedMs + AgeStepMs - 1) / AgeStepMs;
-}
-
-uint8_t agedBy(uint8_t age, int steps)
-{
-    return age >= Telemetry::NoValue - steps ? Telemetry::NoValue
-                                             : static_cast<uint8_t>(age + steps);
-}
-
 TelemetryLogger& telemetryLogger()
 {
     static TelemetryLogger logger;
@@ -179,7 +154,7 @@ TelemetryLogger& telemetryLogger()
 void TelemetryLogger::tick(Model& model, int32_t elapsedMs, int64_t wallClockMs)
 {
     model.forwardDeviceTelemetry(elapsedMs);
-    const bool trigger = ageAndReadTrigger(model, ageSteps(elapsedMs));
+    const bool trigger = ageAndReadTrigger(model, elapsedMs);
     TelemetryLogFile& file = telemetryLogFile();
     if (!loggingWanted(trigger)) {
         if (file.open) {

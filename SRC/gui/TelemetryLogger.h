@@ -62,8 +62,3 @@ private:
 
 // The logger the firmware tick runs.
 TelemetryLogger& telemetryLogger();
-
-// Steps of 20 ms in `elapsedMs`, rounded up (1..20 ms is one step).
-int ageSteps(int32_t elapsedMs);
-// An age after `steps` more steps, saturating at 255 (no value).
-uint8_t agedBy(uint8_t age, int steps);

@@ -13,6 +13,7 @@
 #include "tools/ImageConverter.h"
 #include "tools/Localeconverter.h"
 #include "tools/SelfTest.h"
+#include "tools/Voicetester.h"
 #include "tools/localeDevConverter.h"
 
 #include <QCoreApplication>
@@ -84,8 +85,10 @@ void MainWindow::on_actionDevice_Localization_triggered()
     showTool(new localeDevConverter());
 }
 
-// The voice tester opens its window once it is built.
-void MainWindow::on_actionVoice_Tester_triggered() {}
+void MainWindow::on_actionVoice_Tester_triggered()
+{
+    showTool(new Voicetester(this));
+}
 
 void MainWindow::on_actionAudio_tester_triggered()
 {

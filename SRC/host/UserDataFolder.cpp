@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@ namespace UserDataFolder {
 namespace {
 const char* const LanguageCodes[] = {"cz", "jp", "en", "de", "fr", "it", "es", "pt", "se", "zh"};
 const char* const Subfolders[] = {"./Model", "./Log", "./Img", "./Lang", "./Apps"};
+const char* const VoiceFiles[] = {"Voice/en/numbers.jsn", "Voice/en/msg.jsn"};
 constexpr QFileDevice::Permissions OwnerReadWrite =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 } // namespace
@@ -67,6 +69,10 @@ bool prepare(const QString& folder)
         dir.mkpath(languageFolder);
         copyResourceFile(QString(":/Resources/") + code + ".jsn",
                          dir.absoluteFilePath(languageFolder + "/lang.jsn"), true);
+    }
+    for (const char* file : VoiceFiles) {
+        dir.mkpath(QFileInfo(file).path());
+        copyResourceFile(QString(":/Resources/") + file, dir.absoluteFilePath(file), true);
     }
     return created;
 }

@@ -2,7 +2,10 @@
 
 #include "platform/FileLayer.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -16,6 +19,32 @@ struct JsonFileSlot
 
 JsonFileSlot slot;
 
+// The slot belongs to one thread from the opening of a file to its closing:
+// a read or write started on another thread waits for it.
+std::mutex slotMutex;
+std::atomic<std::thread::id> slotOwner;
+
+bool ownedHere()
+{
+    return slotOwner.load() == std::this_thread::get_id();
+}
+
+void acquireSlot()
+{
+    if (!ownedHere()) {
+        slotMutex.lock();
+        slotOwner.store(std::this_thread::get_id());
+    }
+}
+
+void releaseSlot()
+{
+    if (ownedHere()) {
+        slotOwner.store(std::thread::id());
+        slotMutex.unlock();
+    }
+}
+
 void closeSlot()
 {
     fileClose(&slot.file);
@@ -23,18 +52,22 @@ void closeSlot()
     slot.writing = false;
 }
 
-} // namespace
+using OpenForReading = int (*)(const char* path, FileHandle* handle);
 
-int16_t jsonFileSource(char* buffer, int16_t count, bool open, void* path)
+int16_t readSlot(char* buffer, int16_t count, bool open, void* path, OpenForReading openFile)
 {
-    if (slot.writing) {
+    if (open && path) {
+        acquireSlot();
+    }
+    if (!ownedHere() || slot.writing) {
         return -1;
     }
     if (open) {
         if (slot.reading) {
             closeSlot();
         }
-        if (!path || fileOpenRead(static_cast<const char*>(path), &slot.file) != 0) {
+        if (!path || openFile(static_cast<const char*>(path), &slot.file) != 0) {
+            releaseSlot();
             return -1;
         }
         slot.reading = true;
@@ -53,24 +86,42 @@ int16_t jsonFileSource(char* buffer, int16_t count, bool open, void* path)
         return 0;
     }
     // End of the file or a read error: bytes of a short read are dropped
-    // with the error.
+    // with the error. The slot stays this thread's until the closing call.
     closeSlot();
     return -1;
 }
 
+} // namespace
+
+int16_t jsonFileSource(char* buffer, int16_t count, bool open, void* path)
+{
+    return readSlot(buffer, count, open, path, fileOpenRead);
+}
+
+int16_t jsonOutsideFileSource(char* buffer, int16_t count, bool open, void* path)
+{
+    return readSlot(buffer, count, open, path, fileOpenReadOutside);
+}
+
 int jsonFileSink(const char* buffer, int16_t count, bool open, bool close, void* path)
 {
-    if (slot.reading) {
-        return -1;
-    }
-    if (!slot.writing) {
-        if (!open || !path || fileOpenWrite(static_cast<const char*>(path), &slot.file) != 0) {
+    if (!slot.writing || !ownedHere()) {
+        if (!open || !path) {
+            return -1;
+        }
+        acquireSlot();
+        if (slot.reading) {
+            return -1; // this thread's read is still open
+        }
+        if (fileOpenWrite(static_cast<const char*>(path), &slot.file) != 0) {
+            releaseSlot();
             return -1;
         }
         slot.writing = true;
     }
     if (count > 0 && fileWrite(buffer, static_cast<uint32_t>(count), &slot.file) != 0) {
         closeSlot();
+        releaseSlot();
         return -1;
     }
     if (!close) {
@@ -78,6 +129,7 @@ int jsonFileSink(const char* buffer, int16_t count, bool open, bool close, void*
     }
     const int closed = fileClose(&slot.file);
     slot.writing = false;
+    releaseSlot();
     return closed == 0 ? 0 : -1;
 }
 

@@ -14,13 +14,20 @@
 // The file source and sink share one open-file slot: a parse opens it for
 // reading (opening again closes the file read before), a write for writing,
 // and each direction is refused (-1) while the other one is open. A value
-// callback must therefore not start another JSON file read or write.
+// callback must therefore not start another JSON file read or write. The
+// slot belongs to the thread that opened it until its file is closed (the
+// parse's closing call, the write's close): a read or write opened on
+// another thread meanwhile waits.
 
 // JsonDoc::ReadFn over a file. open set: closes a file open for reading,
 // opens the named one (-1 without a path or when it cannot be opened), 0.
 // Otherwise up to count bytes: their number; -1 with no file open, or at the
 // end of the file or on a read error, which close the file.
 int16_t jsonFileSource(char* buffer, int16_t count, bool open, void* path);
+
+// The same over a file of the desktop's file system that the user chose
+// (fileOpenReadOutside), sharing the one slot.
+int16_t jsonOutsideFileSource(char* buffer, int16_t count, bool open, void* path);
 
 // JsonDoc::WriteFn over a file. With no file open, open set opens the named
 // file for writing (-1 when it cannot), anything else gives -1. Then writes

@@ -100,6 +100,25 @@ void takeSettingsFile(char (&file)[VoiceFileNameMax + 1], JsonObject* object, co
     }
 }
 
+// An option letter that rejects an entry while its condition holds.
+struct OptionRejection
+{
+    char letter;
+    bool rejects;
+};
+
+template <int N> bool rejectedBy(const char* opt, const OptionRejection (&rejections)[N])
+{
+    for (const char* letter = opt; *letter; ++letter) {
+        for (const OptionRejection& rejection : rejections) {
+            if (*letter == rejection.letter && rejection.rejects) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 template <typename T> int appendEntry(Vector<T>& table, const T& entry)
 {
     return table.append(entry) == 0 ? EntryTaken : EntryNoRoom;
@@ -247,6 +266,53 @@ void NumberVoiceTables::sortTables()
     labels.sort();
 }
 
+int NumberVoiceTables::findRange(int32_t value, uint8_t genderMask, bool notFirst, bool hasDecimals,
+                                 bool decimalPart) const
+{
+    const OptionRejection rejections[] = {
+        {'R', notFirst},     {'N', !notFirst},   {'C', hasDecimals},
+        {'F', !hasDecimals}, {'Y', decimalPart}, {'Z', !decimalPart},
+    };
+    for (uint16_t i = 0; i < ranges.count(); ++i) {
+        const NumberRange& range = ranges[i];
+        if (range.from <= value && value <= range.to && (range.gender & genderMask) != 0 &&
+            !rejectedBy(range.opt, rejections)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int NumberVoiceTables::findUnit(int32_t value, const char* unit, bool hasDecimals) const
+{
+    const OptionRejection rejections[] = {{'C', hasDecimals}, {'F', !hasDecimals}};
+    int fallback = -1;
+    for (uint16_t i = 0; i < units.count(); ++i) {
+        const UnitVoice& entry = units[i];
+        if (compareFolded(entry.unit, unit, UnitMax + 1) != 0 || value < entry.from ||
+            value > entry.to) {
+            continue;
+        }
+        if (std::strchr(entry.opt, 'V')) {
+            fallback = i;
+        }
+        if (!rejectedBy(entry.opt, rejections)) {
+            return i;
+        }
+    }
+    return fallback;
+}
+
+int NumberVoiceTables::partIndex(int32_t slot) const
+{
+    for (uint16_t i = 0; i < parts.count(); ++i) {
+        if (parts[i].slot == slot) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 int NumberVoiceTables::findEntry(uint8_t kind, const char* text)
 {
     return labels.find(LabelKey{kind, text});
@@ -320,14 +386,16 @@ bool numbersSection(JsonValue* value, int* result, void* target)
     return false;
 }
 
-int loadNumbersFile(NumberVoiceTables* tables, const char* path)
+namespace {
+
+int loadNumbers(NumberVoiceTables* tables, JsonDoc::ReadFn source, const char* path)
 {
     if (!tables) {
         return ResultOpenFailed;
     }
     tables->reset();
     JsonDoc doc;
-    const int result = doc.parse(jsonFileSource, numbersSection, const_cast<char*>(path), tables);
+    const int result = doc.parse(source, numbersSection, const_cast<char*>(path), tables);
     if (result != 0) {
         tables->errorLine = static_cast<uint32_t>(doc.line());
         return ResultOpenFailed;
@@ -335,6 +403,13 @@ int loadNumbersFile(NumberVoiceTables* tables, const char* path)
     tables->sortTables();
     tables->loaded = 1;
     return ResultOk;
+}
+
+} // namespace
+
+int loadNumbersFile(NumberVoiceTables* tables, const char* path)
+{
+    return loadNumbers(tables, jsonOutsideFileSource, path);
 }
 
 int loadNumbersJsn(NumberVoiceTables* tables, const char* code)
@@ -348,5 +423,5 @@ int loadNumbersJsn(NumberVoiceTables* tables, const char* code)
         }
         return ResultOpenFailed;
     }
-    return loadNumbersFile(tables, path.c_str());
+    return loadNumbers(tables, jsonFileSource, path.c_str());
 }

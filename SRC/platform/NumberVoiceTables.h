@@ -132,6 +132,20 @@ public:
     // translations); null past the end.
     const char* labelAt(int index);
 
+    // First range, in sorted order, with from <= value <= to whose gender
+    // shares a bit with genderMask and whose option letters do not reject it
+    // ("R" with notFirst, "N" without, "C" with decimals, "F" without, "Y"
+    // in the decimal part, "Z" outside it); -1 when there is none.
+    int findRange(int32_t value, uint8_t genderMask, bool notFirst, bool hasDecimals,
+                  bool decimalPart) const;
+    // First unit entry, in sorted order, for this unit text (ASCII case
+    // ignored) with from <= value <= to that its option letters do not reject
+    // ("C" with decimals, "F" without); when every candidate is rejected, the
+    // last one marked "V"; else -1.
+    int findUnit(int32_t value, const char* unit, bool hasDecimals) const;
+    // Index of the first work-list entry of that slot, or -1.
+    int partIndex(int32_t slot) const;
+
     String groups; // the "Groups" pattern
     char minusMark[VoiceFileNameMax + 1];
     char decimalMark[VoiceFileNameMax + 1];
@@ -157,7 +171,8 @@ private:
 // cannot be read or parsed (errorLine set, loaded stays 0; entries taken
 // before the error stay, unsorted). A code that would leave ./Voice gives 5.
 int loadNumbersJsn(NumberVoiceTables* tables, const char* code);
-// The same for a file path given whole.
+// The same for a file of the desktop's file system given by its whole path
+// (a file the user chose).
 int loadNumbersFile(NumberVoiceTables* tables, const char* path);
 // Value callback of the two loaders: keeps (true) anything that is not an
 // object; hands an object to the entry reader of its "Type" and drops it,

@@ -377,8 +377,8 @@ TEST_F(TelemetryLoggerTest, AnUnwritableFolderRefusesTheLog)
 TEST_F(TelemetryLoggerTest, AgesSaturateAtNoValue)
 {
     addSensor(1, "Volt", "V", true);
-    model.telemetryItems[0].age = 0;
-    model.servoTelemetry[0].age = 0;
+    uint8_t& itemAge = model.telemetryRuntime(model.telemetryItems[0]).age;
+    uint8_t& servoAge = model.runtime.servoTelemetry[0].age;
     struct Case
     {
         int32_t elapsedMs;
@@ -388,12 +388,12 @@ TEST_F(TelemetryLoggerTest, AgesSaturateAtNoValue)
     const Case cases[] = {{20, 1, 1},     {21, 1, 2},     {1, 1, 1},      {20, 254, 254},
                           {20, 255, 255}, {20, 300, 255}, {200, 25, 250}, {200, 26, 255}};
     for (const Case& c : cases) {
-        model.telemetryItems[0].age = 0;
-        model.servoTelemetry[0].age = 0;
+        itemAge = 0;
+        servoAge = 0;
         for (int i = 0; i < c.ticks; ++i)
             logger.tick(model, c.elapsedMs, wallClock);
-        EXPECT_EQ(model.telemetryItems[0].age, c.age) << c.elapsedMs << " x " << c.ticks;
-        EXPECT_EQ(model.servoTelemetry[0].age, c.age) << c.elapsedMs << " x " << c.ticks;
+        EXPECT_EQ(itemAge, c.age) << c.elapsedMs << " x " << c.ticks;
+        EXPECT_EQ(servoAge, c.age) << c.elapsedMs << " x " << c.ticks;
     }
 }
 

@@ -1,8 +1,14 @@
 #include "HostTestSupport.h"
 
 #include "host/UserDataFolder.h"
+#include "model/record/Telemetry.h"
+#include "model/sounds/NumberAnnouncer.h"
+#include "platform/NumberVoiceTables.h"
+#include "platform/ResultCode.h"
 
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -51,6 +57,8 @@ TEST_F(UserDataFolderTest, FirstStartCreatesFoldersSettingsCalibrationAndLanguag
                   slurp(std::string(RCE_RESOURCES_DIR "/Lang/") + code + "/lang.jsn"))
             << code;
     }
+    for (const char* file : {"Voice/en/numbers.jsn", "Voice/en/msg.jsn"})
+        EXPECT_EQ(slurp(dataFile(file)), slurp(std::string(RCE_RESOURCES_DIR "/") + file)) << file;
     // The copies of the read-only resources are writable.
     EXPECT_NE(fs::status(dataFile("Config.jsn")).permissions() & fs::perms::owner_write,
               fs::perms::none);
@@ -101,6 +109,42 @@ TEST_F(UserDataFolderTest, AnotherVersionRenewsLanguagesAndKeepsTheUsersFiles)
     EXPECT_EQ(slurp(dataFile("Config.jsn")), "{\"version\":\"5.00\",\"user-Name\":\"Kim\"}");
     EXPECT_EQ(slurp(dataFile("Calib.jsn")), "[]");
     EXPECT_EQ(slurp(dataFile("Lang/de/lang.jsn")), slurp(RCE_RESOURCES_DIR "/Lang/de/lang.jsn"));
+}
+
+TEST_F(UserDataFolderTest, ShippedEnglishVoiceFilesWork)
+{
+    ASSERT_TRUE(UserDataFolder::prepare(folder()));
+    auto tables = std::make_unique<NumberVoiceTables>();
+    const std::string numbers = dataFile("Voice/en/numbers.jsn");
+    ASSERT_EQ(loadNumbersFile(tables.get(), numbers.c_str()), ResultOk) << tables->errorLine;
+    struct Case
+    {
+        int32_t value;
+        uint8_t decimals;
+        const char* label;
+        const char* unit;
+        const char* said;
+    };
+    const Case cases[] = {
+        {12345, 2, "Voltage", "V", "voltage one hundred twenty three point four five volts"},
+        {-20015, 0, "Alt", "m", "Alt minus twenty thousand fifteen meters"},
+        {5, 2, "U Rx", "V", "rx_voltage zero point zero five volts"},
+    };
+    for (const Case& c : cases) {
+        TelemetrySample item;
+        std::strcpy(item.item.label, c.label);
+        std::strcpy(item.item.unit, c.unit);
+        item.values.value = c.value;
+        item.item.decimals = c.decimals;
+        VoiceFileList files;
+        announceNumber(*tables, item, files);
+        std::string said;
+        for (const AudioFileName& file : files) {
+            std::string name = file.name;
+            said += (said.empty() ? "" : " ") + name.substr(0, name.size() - 4);
+        }
+        EXPECT_EQ(said, c.said) << c.value;
+    }
 }
 
 TEST_F(UserDataFolderTest, ReportsAFolderThatCannotBeCreated)

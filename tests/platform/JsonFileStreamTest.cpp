@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 using jsontest::describe;
 
@@ -110,6 +112,37 @@ TEST_F(JsonFileStream, OpeningAgainClosesTheFileReadBefore)
     ASSERT_EQ(jsonFileSource(buffer, 0, true, a), 0);
     EXPECT_EQ(jsonFileSource(buffer, 0, true, nullptr), -1);
     EXPECT_EQ(jsonFileSource(buffer, JsonDoc::BufferSize, false, nullptr), -1);
+}
+
+// A value callback that keeps every value.
+bool keepValue(JsonValue*, int*, void*)
+{
+    return true;
+}
+
+TEST_F(JsonFileStream, AnotherThreadWaitsForTheOpenFile)
+{
+    writeFile("mine.jsn", "[1, 2, 3]");
+    writeFile("other.jsn", "{\"other\": 7}");
+    char mine[] = "mine.jsn";
+    char other[] = "other.jsn";
+    char buffer[4];
+    ASSERT_EQ(jsonFileSource(buffer, 0, true, mine), 0);
+
+    std::atomic<int> otherResult{-1};
+    std::thread reader([&] {
+        JsonDoc doc;
+        otherResult = doc.parse(jsonOutsideFileSource, keepValue, other, nullptr);
+    });
+    std::string read;
+    for (int16_t n; (n = jsonFileSource(buffer, sizeof buffer, false, mine)) >= 0;) {
+        read.append(buffer, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(otherResult.load(), -1) << "the other read waits while this file is open";
+    jsonFileSource(buffer, 0, true, nullptr);
+    reader.join();
+    EXPECT_EQ(read, "[1, 2, 3]");
+    EXPECT_EQ(otherResult.load(), 0);
 }
 
 } // namespace

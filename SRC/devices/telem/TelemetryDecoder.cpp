@@ -42,9 +42,9 @@ int compareSensor(uint32_t deviceId, uint8_t pin, uint8_t addr, const ServoTelem
 }
 
 // The value bytes as a signed 32-bit number, whatever the record's size.
-int32_t storedValue(const ServoTelemetryItem& record)
+int32_t storedValue(const DecodedSensor& sensor)
 {
-    return static_cast<int32_t>(readLe32(record.value));
+    return static_cast<int32_t>(readLe32(sensor.values.value));
 }
 
 } // namespace
@@ -123,11 +123,11 @@ bool TelemetryDecoder::decodeValues(const uint8_t* packet, uint8_t length)
         const int found = sensors_->find(SensorKey{deviceId_, pin_, static_cast<uint8_t>(offset)});
         if (found < 0)
             break;
-        ServoTelemetryItem& record = (*sensors_)[static_cast<uint16_t>(found)];
-        const int size = record.width();
+        DecodedSensor& sensor = (*sensors_)[static_cast<uint16_t>(found)];
+        const int size = sensor.width();
         if (size == 0 || offset + size > count)
             break; // never past the bytes received
-        record.receiveValue(values + offset);
+        sensor.values.receiveValue(sensor.width(), values + offset);
         stored = true;
         offset += size;
     }
@@ -218,7 +218,7 @@ void TelemetryDecoder::announce(const TelemStatusDef& condition)
     String text;
     text.append(condition.label);
     if (condition.valueaddr != TelemStatusDef::NoValue && sensors_) {
-        for (const ServoTelemetryItem& record : *sensors_) {
+        for (const DecodedSensor& record : *sensors_) {
             if (record.extra == 0 || record.valueOffset != condition.valueaddr)
                 continue;
             text.append(", ");

@@ -35,6 +35,16 @@ struct SensorKey
     uint8_t addr;
 };
 
+// One entry of the decoder's sensor list: the record and the values it
+// received.
+struct DecodedSensor : ServoTelemetryItem
+{
+    DecodedSensor() = default;
+    explicit DecodedSensor(const ServoTelemetryItem& record) : ServoTelemetryItem(record) {}
+
+    ServoTelemetryRuntime values;
+};
+
 // The sensor list is ordered by device id, pin, then addr with the device's
 // own record (addr 255) before its values.
 struct SensorOrder
@@ -42,7 +52,7 @@ struct SensorOrder
     static int compare(const ServoTelemetryItem& a, const ServoTelemetryItem& b);
     static int compareKey(const SensorKey& key, const ServoTelemetryItem& element);
 };
-using SensorList = Vector<ServoTelemetryItem, SensorOrder>;
+using SensorList = Vector<DecodedSensor, SensorOrder>;
 
 // The decoder of unsolicited device telemetry. A packet holds the device id
 // (4 bytes, little end first), the pin, the protocol, the status bits and

@@ -168,7 +168,7 @@ private:
         if (!decoder_.sensors_)
             decoder_.sensors_ = std::make_unique<SensorList>();
         if (!decoder_.holdsRecord(record.valueOffset))
-            decoder_.sensors_->append(record);
+            decoder_.sensors_->append(DecodedSensor(record));
     }
 
     TelemetryDecoder& decoder_;

@@ -466,7 +466,8 @@ bool VarioForm::update(int)
                                 ? itemOf({setting().sensorId, setting().sensorParam})
                                 : nullptr;
     if (item) {
-        reading_->text.appendFixed(item->value, item->decimals, ValueChars);
+        reading_->text.appendFixed(model_.telemetryRuntime(*item).value, item->decimals,
+                                   ValueChars);
         appendDeviceText(reading_->text, item->unit);
     }
     bar_->setValue(level, true);

@@ -77,6 +77,7 @@ struct ModelRuntime
     uint8_t terminalAlarmAge = 0;
 
     VarioRuntime vario;
+    VoiceOutputRuntime voiceOutput;
 
     // --- Per item, parallel to the record's lists ---
     ServoRuntime& servo(const ModelServo& record) { return servos[record.channel]; }

@@ -12,6 +12,7 @@ class Model;
 struct VoiceTelemetry
 {
     static constexpr int MaxOutputs = 10;
+    // Bit 0 at run time: said since the switch came on (not stored).
     static constexpr uint8_t KindAlways = 0x01;
     static constexpr uint8_t KindMask = 0x0E; // announcement kind 0..4
     static constexpr int KindShift = 1;
@@ -31,8 +32,6 @@ static_assert(sizeof(VoiceTelemetry) == 13);
 #pragma pack(push, 1)
 struct VoiceSettings
 {
-    static constexpr int StateSize = 8;
-
     int16_t timerId = 0;
     SwitchItem timerSwitch;
     uint8_t timerPrevious = 0;
@@ -42,10 +41,24 @@ struct VoiceSettings
     // Receiver voltage bits 0-3, antenna A1 bits 4-5, antenna A2 bits 6-7.
     uint8_t valueFlags = 0;
     uint8_t levels = 0; // bits 0-1 A1 level, bits 2-3 A2 level
-    // Working state of the voice output step; never stored.
-    uint8_t announcementState[StateSize] = {1, 1, 1};
 };
 #pragma pack(pop)
+
+// What the voice output keeps between ticks (never stored). A sequence runs
+// while currentId or currentParam is not 0.
+struct VoiceOutputRuntime
+{
+    // Switch states of the last tick; on at first, so a switch already on
+    // when the model starts does not count as turned on.
+    uint8_t previousTimerOn = 1;
+    uint8_t previousTriggerOn = 1;
+    uint8_t previousRepeatOn = 1;
+    uint8_t triggerPending = 0; // a sequence start waits for the next tick
+    uint8_t repeatDue = 0;      // the running sequence is a repeat sequence
+    int32_t currentId = 0;      // sensor id said last; 0 for U Rx, A1, A2
+    uint8_t currentParam = 0;   // its parameter; 1 U Rx, 2 A1, 3 A2 with id 0
+    int32_t elapsedMs = 0;      // counted towards the repeat interval
+};
 
 // One of the three vario settings.
 #pragma pack(push, 1)

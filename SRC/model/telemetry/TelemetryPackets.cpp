@@ -382,14 +382,15 @@ void Model::storeServoTelemetry(const uint8_t* packet, uint8_t length)
     const uint32_t deviceId = readLe32(packet);
     const uint8_t pin = packet[DeviceTelemetryPin];
     const uint8_t protocol = packet[DeviceTelemetryProtocol];
-    for (ServoTelemetryItem& entry : servoTelemetry) {
+    for (int n = 0; n < ServoTelemetryItem::Count; ++n) {
+        const ServoTelemetryItem& entry = servoTelemetry[n];
         if (!entry.inUse() || entry.deviceId != deviceId || entry.index != pin ||
             entry.answerKey != protocol) {
             continue;
         }
         const int start = DeviceTelemetryHeader + entry.valueOffset;
         if (start + entry.width() <= length) {
-            entry.receiveValue(packet + start);
+            runtime.servoTelemetry[n].receiveValue(entry.width(), packet + start);
         }
     }
 }
@@ -402,12 +403,13 @@ void Model::ageTelemetry(int32_t elapsedMs)
                                                  : static_cast<uint8_t>(age + steps);
     };
     const ModelEdit edit(*this);
-    for (Telemetry& item : telemetryItems) {
+    for (const Telemetry& item : telemetryItems) {
         if (item.param != 0) {
-            item.age = aged(item.age);
+            TelemetryRuntime& values = telemetryRuntime(item);
+            values.age = aged(values.age);
         }
     }
-    for (ServoTelemetryItem& entry : servoTelemetry) {
+    for (ServoTelemetryRuntime& entry : runtime.servoTelemetry) {
         entry.age = aged(entry.age);
     }
 }

@@ -102,17 +102,18 @@ TEST_F(TelemetryPathTest, BusTelemetryReachesTheServoItemAndAgesOut)
     tick(1);
     send(0, 300);
     tick(3);
-    const Telemetry shown = model().telemetryValue(ServoTelemetrySensor, 1);
-    const int32_t value = shown.value;
-    EXPECT_EQ(value, 300);
-    EXPECT_NE(shown.flags & Telemetry::FlagHasValues, 0);
-    EXPECT_LT(model().servoTelemetryItem(0)->age, 5);
+    const TelemetrySample shown = model().telemetryValue(ServoTelemetrySensor, 1);
+    EXPECT_EQ(shown.values.value, 300);
+    EXPECT_TRUE(shown.values.hasValues);
+    const ServoTelemetryRuntime& entry = model().runtime.servoTelemetry[0];
+    EXPECT_LT(entry.age, 5);
 
     tick(24, LongTickMs);
-    EXPECT_LT(model().servoTelemetryItem(0)->age, ServoTelemetryItem::NoValue);
+    EXPECT_LT(entry.age, ServoTelemetryItem::NoValue);
     tick(2, LongTickMs);
-    EXPECT_EQ(model().servoTelemetryItem(0)->age, ServoTelemetryItem::NoValue);
-    EXPECT_EQ(model().servoTelemetryItem(0)->numericValue(), 300); // kept, shown as stale
+    EXPECT_EQ(entry.age, ServoTelemetryItem::NoValue);
+    EXPECT_EQ(entry.numericValue(model().servoTelemetryItem(0)->width()),
+              300); // kept, shown as stale
 }
 
 TEST_F(TelemetryPathTest, StatusOfABusDeviceIsAnnounced)
@@ -130,9 +131,8 @@ TEST_F(TelemetryPathTest, SimulatedSensorFillsItsServoItem)
 {
     start();
     tick(SimulatedPacketPeriod);
-    const int32_t value = model().telemetryValue(ServoTelemetrySensor, 2).value;
-    EXPECT_EQ(value, 0x0198);
-    EXPECT_EQ(model().servoTelemetryItem(0)->age, ServoTelemetryItem::NoValue);
+    EXPECT_EQ(model().telemetryValue(ServoTelemetrySensor, 2).values.value, 0x0198);
+    EXPECT_EQ(model().runtime.servoTelemetry[0].age, ServoTelemetryItem::NoValue);
     EXPECT_EQ(announcements(), 0);
 }
 

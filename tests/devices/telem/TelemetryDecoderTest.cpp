@@ -75,12 +75,10 @@ protected:
     // record holds none.
     int32_t valueAt(uint8_t addr)
     {
-        for (const ServoTelemetryItem& record : *decoder.sensors()) {
+        for (const DecodedSensor& record : *decoder.sensors()) {
             if (record.deviceId == SensorId && record.index == SensorPin &&
                 record.valueOffset == addr)
-                return (record.valueType & ServoTelemetryItem::ValueReceived) != 0
-                           ? record.numericValue()
-                           : -1;
+                return record.values.received ? record.values.numericValue(record.width()) : -1;
         }
         return -1;
     }

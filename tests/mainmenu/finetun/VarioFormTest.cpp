@@ -49,7 +49,7 @@ protected:
         std::strncpy(item.unit, unit, Telemetry::UnitSize);
         item.decimals = decimals;
         item.dataType = type;
-        ASSERT_EQ(model().telemetryItems.append(item), 0);
+        ASSERT_EQ(model().addTelemetry(item), 0);
     }
     static VarioSetting& setting(int index) { return model().vario.setting(index); }
     // Sensor id, parameter, minimum, centre, maximum, dead zones (positive,
@@ -187,7 +187,7 @@ TEST_F(VarioFormTest, TheSwitchPicksTheSettingAndTheValueFollowsTheSensor)
         s.deadZoneNegative = 0;
         s.settingDecimals = 2;
     }
-    Telemetry* climb = model().findTelemetry(VarioSensor, 1);
+    TelemetryRuntime* climb = &model().telemetryRuntime(*model().findTelemetry(VarioSensor, 1));
     climb->value = 50;
     climb->age = 0;
     sources.input[SwitchInput] = -4000;
@@ -234,9 +234,9 @@ TEST_F(VarioFormTest, ScreenLooksRight)
     s.deadZonePositive = 20;
     s.deadZoneNegative = -10;
     s.settingDecimals = 2;
-    Telemetry* climb = model().findTelemetry(VarioSensor, 1);
-    climb->value = 170;
-    climb->age = 0;
+    TelemetryRuntime& climb = model().telemetryRuntime(*model().findTelemetry(VarioSensor, 1));
+    climb.value = 170;
+    climb.age = 0;
     VarioForm form;
     form.update(VarioForm::UpdateMs);
     paintScreen(form, HeaderBarForm::Height);

@@ -362,10 +362,10 @@ TEST_F(TelemetryPacketsTest, DeviceTelemetryFillsMatchingServoEntriesWithinThePa
         SCOPED_TRACE(c.what);
         model.setServoTelemetryItem(4, c.entry);
         model.storeServoTelemetry(c.packet.data(), static_cast<uint8_t>(c.packet.size()));
-        const ServoTelemetryItem& entry = *model.servoTelemetryItem(4);
-        EXPECT_EQ(entry.age == 0, c.stored);
-        EXPECT_EQ((entry.valueType & ServoTelemetryItem::ValueReceived) != 0, c.stored);
-        EXPECT_EQ(entry.numericValue(), c.value);
+        const ServoTelemetryRuntime& values = model.runtime.servoTelemetry[4];
+        EXPECT_EQ(values.age == 0, c.stored);
+        EXPECT_EQ(values.received, c.stored);
+        EXPECT_EQ(values.numericValue(c.entry.width()), c.value);
     }
     const Bytes truncated = devicePacket({});
     model.storeServoTelemetry(truncated.data(), 6);
@@ -386,15 +386,15 @@ TEST_F(TelemetryPacketsTest, AgeingCountsTwentyMillisecondStepsUpToNoValue)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.age) << " + " << c.elapsedMs << " ms");
-        model.servoTelemetryItem(0)->age = c.age;
+        model.runtime.servoTelemetry[0].age = c.age;
         Telemetry item;
         item.resetFor(SensorId, 1);
-        item.age = c.age;
         model.telemetryItems.clear();
-        model.telemetryItems.append(item);
+        model.addTelemetry(item);
+        model.telemetryRuntime(model.telemetryItems[0]).age = c.age;
         model.ageTelemetry(c.elapsedMs);
-        EXPECT_EQ(model.servoTelemetryItem(0)->age, c.aged);
-        EXPECT_EQ(model.telemetryItems[0].age, c.aged);
+        EXPECT_EQ(model.runtime.servoTelemetry[0].age, c.aged);
+        EXPECT_EQ(model.telemetryRuntime(model.telemetryItems[0]).age, c.aged);
     }
     EXPECT_FALSE(Model::isLocked());
 }
