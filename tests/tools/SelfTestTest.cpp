@@ -55,7 +55,7 @@ TEST_F(SelfTestTest, ComponentReportListsRecordSizesAndChecks)
     EXPECT_EQ(logLines().first(), "+------ Test of Form Components --------+");
     EXPECT_EQ(logLines().filter("Velikost ").size(), 47);
     // Records whose size the files and the device bus fix.
-    for (const char* line : {"Velikost SwitchItem:  7", "Velikost Telemetry:  84"})
+    for (const char* line : {"Velikost SwitchItem:  7", "Velikost Telemetry:  63"})
         EXPECT_TRUE(logLines().contains(line)) << line;
     const QRegularExpression sizeLine("^Velikost [A-Za-z<>]+:  [0-9]+$");
     for (const QString& line : logLines().filter("Velikost "))

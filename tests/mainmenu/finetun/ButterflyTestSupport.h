@@ -28,6 +28,7 @@ protected:
                       {FunctionId::Flaps, "Flap"}});
         addFlightModes(2);
         setGlobal(false); // a new model has it on
+        setSymmetricEdit(false);
         setSwitchSources(&sources);
         harness->clock.afterSleep = [this, pass = harness->clock.afterSleep] {
             auto* box = dynamic_cast<MessageBoxForm*>(harness->manager.topForm());
@@ -41,8 +42,6 @@ protected:
     void TearDown() override
     {
         setSwitchSources(nullptr);
-        if (isSymmetricEdit())
-            toggleSymmetricEdit();
         FineTuningFixture::TearDown();
     }
 

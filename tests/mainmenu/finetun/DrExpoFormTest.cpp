@@ -32,14 +32,7 @@ protected:
         spec(1, 0).setPositionValues(70, 70, 10, 10, 0);
         spec(0, 3).setPositionValues(100, 80, 0, 40, 0);
         model().modified = 0;
-        if (isSymmetricEdit())
-            toggleSymmetricEdit();
-    }
-    void TearDown() override
-    {
-        if (!isSymmetricEdit())
-            toggleSymmetricEdit();
-        FineTuningFixture::TearDown();
+        setSymmetricEdit(false);
     }
     static FunctionSpec& spec(int mode, int function)
     {

@@ -32,13 +32,22 @@ protected:
     {
         MainMenuFixture::SetUp();
         resetModel();
+        setSymmetricEdit(true);
         registerFineTuningForms();
         model().runtime.runState = Model::RunRunning;
     }
     void TearDown() override
     {
         resetModel();
+        setSymmetricEdit(true);
         MainMenuFixture::TearDown();
+    }
+
+    // Symmetric editing is a setting of the session, on at start.
+    static void setSymmetricEdit(bool on)
+    {
+        if (isSymmetricEdit() != on)
+            toggleSymmetricEdit();
     }
 
     static Model& model() { return appConfig().model; }

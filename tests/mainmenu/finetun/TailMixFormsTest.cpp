@@ -120,8 +120,7 @@ TEST_F(TailMixFormsTest, SymmetricAndGlobalEdits)
         for (int m = 0; m < 3; ++m)
             setShares(m, start);
         model().setGlobalOption(Model::OptGlobalVTail, c.global);
-        if (isSymmetricEdit() != c.symmetric)
-            toggleSymmetricEdit();
+        setSymmetricEdit(c.symmetric);
         VTailMixForm form;
         edit(form, c.row, c.servo, c.value);
         EXPECT_EQ(shares(0), c.shown) << c.row << c.servo << c.value;
@@ -129,8 +128,6 @@ TEST_F(TailMixFormsTest, SymmetricAndGlobalEdits)
         const int partner = 1 - c.servo;
         EXPECT_EQ(form.valueBox(c.row, partner)->value, c.shown[c.row * 4 + partner]);
     }
-    if (!isSymmetricEdit())
-        toggleSymmetricEdit();
 }
 
 TEST_F(TailMixFormsTest, GoingGlobalAsksAndCopiesOnlyTheUsedServos)

@@ -49,7 +49,7 @@ protected:
         std::strncpy(item.unit, unit, Telemetry::UnitSize);
         item.decimals = decimals;
         item.dataType = type;
-        ASSERT_EQ(model().addTelemetry(item), 0);
+        ASSERT_EQ(model().telemetryItems.append(item), 0);
     }
     static VarioSetting& setting(int index) { return model().vario.setting(index); }
     // Sensor id, parameter, minimum, centre, maximum, dead zones (positive,
