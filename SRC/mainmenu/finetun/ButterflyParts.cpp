@@ -232,15 +232,6 @@ void setButterflyFormBase(Form& form, TextId title)
     form.softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
 }
 
-bool handleSymmetricKey(Form& form, int event)
-{
-    if (event != KEY_1)
-        return false;
-    toggleSymmetricEdit();
-    setSymmetricSoftKey(form);
-    return true;
-}
-
 const FlightMode* flightModeIn(const Model& model, int index)
 {
     const int modes = std::min<int>(model.flightModeCount, FlightMode::MaxModes);

@@ -116,8 +116,6 @@ void applyButterflyTuning(Model& model, int shown);
 // Sets up a butterfly screen: title, help page, panel, F2 ":servo", F3
 // "Apply" inactive, F5 "Ok".
 void setButterflyFormBase(Form& form, TextId title);
-// F1 toggles symmetric editing and shows its state; true when handled.
-bool handleSymmetricKey(Form& form, int event);
 // The keys of the adjustment screens after the form's own: F1 as above
 // (when `symmetric`), F3 applies the tuning of the shown flight mode and
 // then runs `applied`, F2, F5 and Esc as on every fine-tuning screen; true

@@ -427,8 +427,7 @@ bool DrExpoEditForm::handleEvent(int event, int repeat)
         return true;
     switch (event) {
     case KEY_1:
-        toggleSymmetricEdit();
-        setSymmetricSoftKey(*this);
+        handleSymmetricKey(*this, event);
         updateSoftKeys();
         return true;
     case KEY_2:

@@ -5,6 +5,7 @@
 #include "gui/ColourScheme.h"
 #include "gui/Form.h"
 #include "gui/FormFactory.h"
+#include "gui/Keys.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/MessageBoxForm.h"
@@ -129,6 +130,15 @@ void setSymmetricSoftKey(Form& form)
 {
     form.softKeys[0].setText(isSymmetricEdit() ? SoftKey::TextOn : SoftKey::TextKey,
                              &appLocale().text(TextId::Sym));
+}
+
+bool handleSymmetricKey(Form& form, int event)
+{
+    if (event != KEY_1)
+        return false;
+    toggleSymmetricEdit();
+    setSymmetricSoftKey(form);
+    return true;
 }
 
 int16_t activeFlightMode(Model& model)

@@ -54,6 +54,8 @@ const ImageData& checkIcon(bool on);
 bool confirmGlobal();
 // The F1 key "Sym.", on while symmetric editing is on.
 void setSymmetricSoftKey(Form& form);
+// F1 toggles symmetric editing and shows its state; true when handled.
+bool handleSymmetricKey(Form& form, int event);
 // The model's active flight-mode index.
 int16_t activeFlightMode(Model& model);
 // Takes the model's active flight-mode index into `shown`: true when it

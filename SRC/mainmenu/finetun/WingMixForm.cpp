@@ -192,12 +192,7 @@ bool WingMixForm::handleEvent(int event, int repeat)
 {
     if (Form::handleEvent(event, repeat))
         return true;
-    if (event == KEY_1) {
-        toggleSymmetricEdit();
-        setSymmetricSoftKey(*this);
-        return true;
-    }
-    return handleMonitorAndCloseKeys(event);
+    return handleSymmetricKey(*this, event) || handleMonitorAndCloseKeys(event);
 }
 
 bool WingMixForm::update(int)

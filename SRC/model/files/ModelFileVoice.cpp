@@ -9,24 +9,9 @@
 namespace {
 
 constexpr int ResultMissingKey = 2;
-constexpr uint8_t LevelMask = 0x03;
 
-// One announced receiver value of the voice settings: its two flag bits in
-// the value flags and its two-bit level in the value flags or the level byte.
-struct AnnouncedValue
-{
-    const char* key;
-    uint8_t repeatBit;
-    uint8_t triggerBit;
-    bool levelInFlags;
-    int levelShift;
-};
-
-constexpr AnnouncedValue AnnouncedValues[] = {
-    {"U-Rx", 0x02, 0x01, true, 2},
-    {"A1", 0x20, 0x10, false, 0},
-    {"A2", 0x80, 0x40, false, 2},
-};
+// The keys of the receiver values, in the order of ReceiverValueLayout.
+constexpr const char* AnnouncedValueKeys[ReceiverValueCount] = {"U-Rx", "A1", "A2"};
 
 uint8_t withBit(uint8_t bits, uint8_t mask, bool on)
 {
@@ -35,8 +20,8 @@ uint8_t withBit(uint8_t bits, uint8_t mask, bool on)
 
 uint8_t withLevel(uint8_t bits, int shift, int32_t level)
 {
-    const uint8_t mask = static_cast<uint8_t>(LevelMask << shift);
-    return static_cast<uint8_t>((bits & ~mask) | ((level & LevelMask) << shift));
+    const uint8_t mask = static_cast<uint8_t>(ReceiverValueLevelMask << shift);
+    return static_cast<uint8_t>((bits & ~mask) | ((level & ReceiverValueLevelMask) << shift));
 }
 
 // The single-setting form of older files: the keys belong to every setting,
@@ -58,8 +43,8 @@ namespace voice_fields {
 
 template <int Entry> void readAnnouncedValue(VoiceSettings& settings, JsonObject* section)
 {
-    const AnnouncedValue& entry = AnnouncedValues[Entry];
-    JsonArray* fields = jsonGetArray(entry.key, section);
+    const ReceiverValueBits& entry = ReceiverValueLayout[Entry];
+    JsonArray* fields = jsonGetArray(AnnouncedValueKeys[Entry], section);
     uint8_t flags = settings.valueFlags;
     uint8_t levels = settings.levels;
     if (const int32_t* repeat = jsonArrayInt(0, fields)) {
@@ -81,13 +66,13 @@ template <int Entry> void readAnnouncedValue(VoiceSettings& settings, JsonObject
 
 template <int Entry> int writeAnnouncedValue(JsonDoc& writer, const VoiceSettings& settings)
 {
-    const AnnouncedValue& entry = AnnouncedValues[Entry];
+    const ReceiverValueBits& entry = ReceiverValueLayout[Entry];
     const uint8_t levelBits = entry.levelInFlags ? settings.valueFlags : settings.levels;
-    writer.writeKey(entry.key);
+    writer.writeKey(AnnouncedValueKeys[Entry]);
     writer.beginArray();
     writer.writeInt((settings.valueFlags & entry.repeatBit) != 0 ? 1 : 0);
     writer.writeInt((settings.valueFlags & entry.triggerBit) != 0 ? 1 : 0);
-    writer.writeInt((levelBits >> entry.levelShift) & LevelMask);
+    writer.writeInt((levelBits >> entry.levelShift) & ReceiverValueLevelMask);
     writer.endArray();
     return writer.endMember();
 }

@@ -2,7 +2,6 @@
 #include "model/record/RuntimeArrays.h"
 #include "model/system/Config.h"
 
-#include <cassert>
 #include <cstddef>
 
 namespace {
@@ -214,16 +213,12 @@ void Model::sortLists()
 
 FunctionRuntime& Model::functionRuntime(const ModelFunction& function)
 {
-    const ptrdiff_t index = &function - functions.begin();
-    assert(index >= 0 && index < functions.count());
-    return runtime.functions[index];
+    return runtimeEntryOf(runtime.functions, functions, function);
 }
 
 const FunctionRuntime& Model::functionRuntime(const ModelFunction& function) const
 {
-    const ptrdiff_t index = &function - functions.begin();
-    assert(index >= 0 && index < functions.count());
-    return runtime.functions[index];
+    return runtimeEntryOf(runtime.functions, functions, function);
 }
 
 void Model::setTrainerSwitch(const SwitchItem& item)

@@ -3,6 +3,7 @@
 #include "platform/Vector.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,15 @@ template <typename Entry, size_t N> void removeRuntimeEntry(Entry (&entries)[N],
     }
     std::move(entries + index + 1, entries + N, entries + index);
     entries[N - 1] = Entry();
+}
+
+// The entry of `item`, an element of `list`.
+template <typename Entry, size_t N, typename List, typename Item>
+Entry& runtimeEntryOf(Entry (&entries)[N], const List& list, const Item& item)
+{
+    const ptrdiff_t index = &item - list.begin();
+    assert(index >= 0 && index < list.count() && static_cast<size_t>(index) < N);
+    return entries[index];
 }
 
 // Every entry back to the defaults (the list was emptied).

@@ -44,6 +44,24 @@ struct VoiceSettings
 };
 #pragma pack(pop)
 
+// Where the voice settings keep each of their three receiver values (U Rx,
+// A1, A2): the repeat and trigger bits in the value flags, and a two-bit
+// level in the value flags or in the level byte.
+struct ReceiverValueBits
+{
+    uint8_t repeatBit;
+    uint8_t triggerBit;
+    bool levelInFlags;
+    int levelShift;
+};
+inline constexpr int ReceiverValueCount = 3;
+inline constexpr uint8_t ReceiverValueLevelMask = 0x03;
+inline constexpr ReceiverValueBits ReceiverValueLayout[ReceiverValueCount] = {
+    {0x02, 0x01, true, 2},
+    {0x20, 0x10, false, 0},
+    {0x80, 0x40, false, 2},
+};
+
 // What the voice output keeps between ticks (never stored). A sequence runs
 // while currentId or currentParam is not 0.
 struct VoiceOutputRuntime

@@ -18,24 +18,12 @@ VoiceAnnouncementObserver* installedObserver = nullptr;
 
 // Candidates of a sequence: the three built-in values, then the telemetry
 // items in their stored order.
-constexpr int BuiltinCount = 3;
+constexpr int BuiltinCount = ReceiverValueCount;
 constexpr uint8_t PlainNumber = 1;
 constexpr int32_t MsPerSecond = 1000;
-constexpr uint8_t LevelMask = 0x03;
 
-struct BuiltinValue
-{
-    const char* label;
-    uint8_t repeatBit;  // in the value flags
-    uint8_t triggerBit; // in the value flags
-    bool levelInFlags;  // the priority is in the value flags, else in levels
-    int levelShift;
-};
-constexpr BuiltinValue Builtins[BuiltinCount] = {
-    {"U Rx", 0x02, 0x01, true, 2},
-    {"A1", 0x20, 0x10, false, 0},
-    {"A2", 0x80, 0x40, false, 2},
-};
+// The spoken labels of the built-in values, in the order of their bits.
+constexpr const char* BuiltinLabels[BuiltinCount] = {"U Rx", "A1", "A2"};
 constexpr int ReceiverVoltage = 0;
 constexpr int FirstAntenna = 1;
 
@@ -145,7 +133,7 @@ void VoiceOutputStep::countInterval(int32_t elapsedMs)
 
 bool VoiceOutputStep::anyRepeatEnable()
 {
-    for (const BuiltinValue& builtin : Builtins) {
+    for (const ReceiverValueBits& builtin : ReceiverValueLayout) {
         if (settings_.valueFlags & builtin.repeatBit) {
             return true;
         }
@@ -161,7 +149,7 @@ bool VoiceOutputStep::anyRepeatEnable()
 bool VoiceOutputStep::enabled(int candidate, bool repeat)
 {
     if (candidate < BuiltinCount) {
-        const BuiltinValue& builtin = Builtins[candidate];
+        const ReceiverValueBits& builtin = ReceiverValueLayout[candidate];
         return (settings_.valueFlags & (repeat ? builtin.repeatBit : builtin.triggerBit)) != 0;
     }
     const Telemetry& entry = *item(candidate);
@@ -174,9 +162,9 @@ bool VoiceOutputStep::enabled(int candidate, bool repeat)
 int32_t VoiceOutputStep::priority(int candidate)
 {
     if (candidate < BuiltinCount) {
-        const BuiltinValue& builtin = Builtins[candidate];
+        const ReceiverValueBits& builtin = ReceiverValueLayout[candidate];
         const uint8_t bits = builtin.levelInFlags ? settings_.valueFlags : settings_.levels;
-        return (bits >> builtin.levelShift) & LevelMask;
+        return (bits >> builtin.levelShift) & ReceiverValueLevelMask;
     }
     return item(candidate)->priority;
 }
@@ -289,10 +277,10 @@ void VoiceOutputStep::sayCandidate(int candidate)
     run_.currentId = 0;
     run_.currentParam = static_cast<uint8_t>(candidate + 1);
     if (candidate == ReceiverVoltage) {
-        takeBuiltin(Builtins[candidate].label, watchedReceiverVoltage(model_), 2, "V");
+        takeBuiltin(BuiltinLabels[candidate], watchedReceiverVoltage(model_), 2, "V");
     } else {
         const int8_t signal = inputs_.antennaSignal(candidate - FirstAntenna);
-        takeBuiltin(Builtins[candidate].label, inputs_.signalLevel(static_cast<uint8_t>(signal)), 0,
+        takeBuiltin(BuiltinLabels[candidate], inputs_.signalLevel(static_cast<uint8_t>(signal)), 0,
                     "");
     }
 }
@@ -352,12 +340,12 @@ void VoiceOutputStep::sayOutputItem(const VoiceTelemetry& output)
     switch (code) {
     case CodeA1:
     case CodeA2:
-        takeBuiltin(Builtins[code - CodeA1 + FirstAntenna].label,
+        takeBuiltin(BuiltinLabels[code - CodeA1 + FirstAntenna],
                     inputs_.signalLevel(static_cast<uint8_t>(inputs_.antennaSignal(code - CodeA1))),
                     0, "");
         break;
     case CodeReceiverVoltage:
-        takeBuiltin(Builtins[ReceiverVoltage].label, inputs_.receiverVoltage() / 10, 1, "V");
+        takeBuiltin(BuiltinLabels[ReceiverVoltage], inputs_.receiverVoltage() / 10, 1, "V");
         break;
     case CodeQuality:
         takeBuiltin("Q", inputs_.linkQuality(), 0, "%");

@@ -6,7 +6,6 @@
 #include "model/telemetry/TelemetryUnits.h"
 #include "model/tick/TimerRuntime.h"
 
-#include <cassert>
 #include <cstddef>
 #include <cstring>
 
@@ -168,16 +167,12 @@ Telemetry* Model::findTelemetry(uint32_t sensorId, uint8_t param, uint32_t* inde
 
 TelemetryRuntime& Model::telemetryRuntime(const Telemetry& item)
 {
-    const ptrdiff_t index = &item - telemetryItems.begin();
-    assert(index >= 0 && index < telemetryItems.count());
-    return runtime.telemetryItems[index];
+    return runtimeEntryOf(runtime.telemetryItems, telemetryItems, item);
 }
 
 const TelemetryRuntime& Model::telemetryRuntime(const Telemetry& item) const
 {
-    const ptrdiff_t index = &item - telemetryItems.begin();
-    assert(index >= 0 && index < telemetryItems.count());
-    return runtime.telemetryItems[index];
+    return runtimeEntryOf(runtime.telemetryItems, telemetryItems, item);
 }
 
 int Model::addTelemetry(const Telemetry& record)
