@@ -118,6 +118,8 @@ struct RcSwitchQuestionRequest
     KEY(UserMenu, void, ":userMenu")                                                               \
     KEY(DevExplorer, void, ":devExplorer")                                                         \
     KEY(DeviceMenu, DeviceId, ":deviceMenu")                                                       \
+    KEY(DeviceSettings, DeviceId, ":deviceSettings")                                               \
+    KEY(DeviceFiles, DeviceId, ":deviceFiles")                                                     \
     /* Menu pages of the main menu's groups */                                                     \
     KEY(ModelMenu, void, ":modelMenu")                                                             \
     KEY(HeliWizard, void, ":heliWizard")                                                           \
@@ -178,6 +180,8 @@ struct RcSwitchQuestionRequest
     KEY(Sensors, void, ":sensors")                                                                 \
     KEY(DispSensors, void, ":dispSensors")                                                         \
     KEY(VoiceOutput, void, ":voiceOutput")                                                         \
+    KEY(ServoTelemetry, void, ":servoTelemetry")                                                   \
+    KEY(MainScreen, void, ":mainScreen")                                                           \
     /* Applications */                                                                             \
     KEY(AudioPlayer, void, ":audioPlayer")                                                         \
     KEY(Orvobox, void, ":orvobox")                                                                 \
