@@ -9,6 +9,7 @@
 #include "mainmenu/finetun/FineTuningRegistration.h"
 #include "mainmenu/model/ModelMenuRegistration.h"
 #include "mainmenu/system/SystemMenuRegistration.h"
+#include "mainmenu/tmrsnsr/TimersSensorsRegistration.h"
 
 void registerFirmwareForms()
 {
@@ -17,6 +18,7 @@ void registerFirmwareForms()
     registerModelMenuForms();
     registerFineTuningForms();
     registerAdvPropsForms();
+    registerTimersSensorsForms();
     registerSystemMenuForms();
     registerLuaForms();
     registerAppsForms();

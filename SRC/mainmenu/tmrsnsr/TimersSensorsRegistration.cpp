@@ -1,0 +1,5 @@
+#include "mainmenu/tmrsnsr/TimersSensorsRegistration.h"
+
+#include "gui/FormFactory.h"
+
+void registerTimersSensorsForms() {}
