@@ -49,3 +49,23 @@ void openPendingAppForm()
 {
     installed->openPendingAppForm();
 }
+
+int loadAppByPath(const char* path, int32_t* appId, int flags)
+{
+    return installed->loadAppByPath(path, appId, flags);
+}
+
+bool hasApp(int32_t appId)
+{
+    return installed->hasApp(appId);
+}
+
+bool openAppMenuForm(int32_t appId, const String& argument)
+{
+    return installed->openAppMenuForm(appId, argument);
+}
+
+void reloadLuaApps()
+{
+    installed->reloadLuaApps();
+}

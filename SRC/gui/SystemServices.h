@@ -27,6 +27,9 @@ enum LuaAppPhase : int
 
 struct AppTelemetrySlot;
 
+// Result of a load that failed (also the answer of the firmware without Lua).
+inline constexpr int AppLoadFailed = 5;
+
 class AppServices
 {
 public:
@@ -44,6 +47,13 @@ public:
     {
     }
     virtual void openPendingAppForm() {}
+    virtual int loadAppByPath(const char* /*path*/, int32_t* /*appId*/, int /*flags*/)
+    {
+        return AppLoadFailed;
+    }
+    virtual bool hasApp(int32_t /*appId*/) { return false; }
+    virtual bool openAppMenuForm(int32_t /*appId*/, const String& /*argument*/) { return false; }
+    virtual void reloadLuaApps() {}
 };
 
 // Installs the services (null: the defaults). They must outlive their use.
@@ -81,3 +91,14 @@ AppTelemetrySlot* findTelemetryWindow(int32_t applicationId, int window);
 void callTelemetryWindow(int32_t applicationId, int window, Canvas& canvas);
 // Opens the form an application asked for, if any, and clears the request.
 void openPendingAppForm();
+// Loads and starts one application file ("Apps/<name>.lua", ".lc" or
+// ".lc2") with the loading flags; 0 with its identifier in appId (may be
+// null), else a load result code. Does not add it to the model's list.
+int loadAppByPath(const char* path, int32_t* appId, int flags);
+// Whether the application with that identifier is in the table.
+bool hasApp(int32_t appId);
+// Pushes the form the application registered first for its menu, with the
+// argument as the form's init argument; false when it registered none.
+bool openAppMenuForm(int32_t appId, const String& argument);
+// Loads the applications the running model lists again.
+void reloadLuaApps();
