@@ -60,9 +60,9 @@ bool hasApp(int32_t appId)
     return installed->hasApp(appId);
 }
 
-bool openAppMenuForm(int32_t appId, const String& argument)
+bool openAppMenuForm(int32_t appId, int32_t initArgument)
 {
-    return installed->openAppMenuForm(appId, argument);
+    return installed->openAppMenuForm(appId, initArgument);
 }
 
 void reloadLuaApps()

@@ -52,7 +52,7 @@ public:
         return AppLoadFailed;
     }
     virtual bool hasApp(int32_t /*appId*/) { return false; }
-    virtual bool openAppMenuForm(int32_t /*appId*/, const String& /*argument*/) { return false; }
+    virtual bool openAppMenuForm(int32_t /*appId*/, int32_t /*initArgument*/) { return false; }
     virtual void reloadLuaApps() {}
 };
 
@@ -98,7 +98,7 @@ int loadAppByPath(const char* path, int32_t* appId, int flags);
 // Whether the application with that identifier is in the table.
 bool hasApp(int32_t appId);
 // Pushes the form the application registered first for its menu, with the
-// argument as the form's init argument; false when it registered none.
-bool openAppMenuForm(int32_t appId, const String& argument);
+// init argument (a device id, for instance); false when it registered none.
+bool openAppMenuForm(int32_t appId, int32_t initArgument);
 // Loads the applications the running model lists again.
 void reloadLuaApps();
