@@ -2,6 +2,7 @@
 
 #include "devices/bus/DeviceSimulate.h"
 #include "devices/bus/GameController.h"
+#include "devices/bus/UserSerialPort.h"
 #include "devices/telem/TelemetryDecoder.h"
 #include "graphics/Font.h"
 #include "gui/Form.h"
@@ -53,6 +54,7 @@ void FirmwareThread::run()
     // The serial bus, the game controller and the X-Plane link belong to
     // this thread and are served from the firmware tick.
     std::unique_ptr<DeviceSimulate> deviceLink(new DeviceSimulate);
+    UserSerialPort::instance().reset();
     {
         ScreenManager manager;
         screenManager = &manager;
@@ -66,6 +68,7 @@ void FirmwareThread::run()
     }
     uninstallLuaRuntime();
     deviceLink.reset();
+    UserSerialPort::instance().reset();
     setLoopServices(nullptr);
     ended_.store(true, std::memory_order_release);
 }

@@ -23,7 +23,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::Microphone,
     form_key::DevExplorer,
     form_key::DeviceSettings,
-    form_key::DeviceFiles,
     form_key::TimersSensorsMenu,
     form_key::AppsMenu,
     form_key::RcSwitch,
@@ -35,7 +34,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::ServoTelemetry,
     form_key::MainScreen,
     form_key::AudioPlayer,
-    form_key::Orvobox,
     form_key::DataAnalyzer,
 };
 // clang-format on

@@ -34,6 +34,15 @@ PtyPeer::~PtyPeer()
 std::vector<PtyPeer::Frame> PtyPeer::readFrames(int waitMs)
 {
     std::vector<Frame> frames;
+    for (uint8_t byte : readRaw(waitMs)) {
+        feed(byte, frames);
+    }
+    return frames;
+}
+
+PtyPeer::Bytes PtyPeer::readRaw(int waitMs)
+{
+    Bytes bytes;
     pollfd ready{master_, POLLIN, 0};
     while (poll(&ready, 1, waitMs) > 0 && (ready.revents & POLLIN)) {
         uint8_t buffer[512];
@@ -41,12 +50,10 @@ std::vector<PtyPeer::Frame> PtyPeer::readFrames(int waitMs)
         if (count <= 0) {
             break;
         }
-        for (ssize_t i = 0; i < count; ++i) {
-            feed(buffer[i], frames);
-        }
+        bytes.insert(bytes.end(), buffer, buffer + count);
         waitMs = 0;
     }
-    return frames;
+    return bytes;
 }
 
 // Frame layout: start, kind, length L, ..., CRC over the whole frame = 0.

@@ -38,6 +38,8 @@ public:
     // failing their CRC are counted, not returned.
     std::vector<Frame> readFrames(int waitMs = 20);
     int crcErrors() const { return crcErrors_; }
+    // Every byte that arrived within the wait, as it came.
+    Bytes readRaw(int waitMs = 20);
 
     // Writes an answer frame (start 0x3B, kind 1) carrying the packet;
     // `corrupt` flips one bit of its CRC.
