@@ -94,6 +94,7 @@ DeviceFileBrowserForm::DeviceFileBrowserForm(Model& model, DeviceRegistry& regis
 DeviceFileBrowserForm::~DeviceFileBrowserForm()
 {
     tqLogClose();
+    removePartialDownload(); // the device left or the program closed during a download
     transfer_.cancel();
 }
 
@@ -228,12 +229,18 @@ void DeviceFileBrowserForm::updateSoftKeys()
     }
 }
 
-void DeviceFileBrowserForm::saveFocusedFile()
+bool DeviceFileBrowserForm::confirmFocusedFile(TextId question, DeviceFileInfo& entry)
 {
-    const DeviceFileInfo entry = files_[static_cast<uint16_t>(focusIndex)];
+    entry = files_[static_cast<uint16_t>(focusIndex)];
     String name;
     shownName(entry, name);
-    if (!askYesNo(&appLocale().text(TextId::SaveFile), &name))
+    return askYesNo(&appLocale().text(question), &name);
+}
+
+void DeviceFileBrowserForm::saveFocusedFile()
+{
+    DeviceFileInfo entry;
+    if (!confirmFocusedFile(TextId::SaveFile, entry))
         return;
     String base;
     deviceFileBaseName(entry.name.c_str(), &base);
@@ -274,10 +281,8 @@ bool DeviceFileBrowserForm::editLocalPath(String& path)
 
 void DeviceFileBrowserForm::deleteFocusedFile()
 {
-    const DeviceFileInfo entry = files_[static_cast<uint16_t>(focusIndex)];
-    String name;
-    shownName(entry, name);
-    if (!askYesNo(&appLocale().text(TextId::ReallyDelete), &name))
+    DeviceFileInfo entry;
+    if (!confirmFocusedFile(TextId::ReallyDelete, entry))
         return;
     const int result = transfer_.deleteFile(entry.name.c_str(), deviceId_);
     if (result != ResultOk)

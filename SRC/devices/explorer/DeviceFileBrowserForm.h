@@ -3,6 +3,7 @@
 #include "devices/transfer/DeviceFileSession.h"
 #include "gui/Form.h"
 #include "platform/String.h"
+#include "platform/TextId.h"
 
 #include <cstdint>
 
@@ -47,6 +48,8 @@ private:
     void startListing();
     void showStartError(int result);
     bool hasFocusedFile() const;
+    // Copies the focused entry and asks the question about it; true for Yes.
+    bool confirmFocusedFile(TextId question, DeviceFileInfo& entry);
     void saveFocusedFile();
     // The local path edited on the keyboard until it names a file in
     // ./Export the user may write; false when the keyboard was cancelled.

@@ -5,6 +5,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/ResultCode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -130,7 +131,8 @@ bool DeviceFileSession::tick(int32_t elapsedMs)
         state_ = FileStateFailed;
         return true;
     }
-    elapsed_ = static_cast<uint16_t>(elapsed_ + elapsedMs);
+    elapsed_ = static_cast<uint16_t>(
+        std::min<int32_t>(elapsed_ + std::max(elapsedMs, 0), AnswerTimeoutMs));
     switch (state_) {
     case FileStateDownloadOpening:
     case FileStateUploadOpening:

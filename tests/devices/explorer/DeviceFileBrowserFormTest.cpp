@@ -1,8 +1,8 @@
 #include "devices/explorer/DeviceFileBrowserForm.h"
 
-#include "devices/bus/SimulatedDevices.h"
 #include "devices/explorer/DeviceExplorerRegistration.h"
 #include "devices/registry/DeviceRegistry.h"
+#include "devices/transfer/FileDeviceLink.h"
 #include "gui/Keys.h"
 #include "gui/Toast.h"
 #include "gui/dialogs/MessageBoxForm.h"
@@ -27,14 +27,9 @@ constexpr uint32_t ScriptedId = 0x0ABC1234;
 constexpr uint16_t HardwareVersion = 0x0675;
 constexpr int64_t Second = 1000;
 
-// The device link of the loop: each model tick sends the registry's next
-// request to the simulated devices, or to the scripted device when it is
-// addressed to it or continues its transfer.
+// The loop's model tick serves the file device link.
 class DeviceFileBrowserFormTest : public MainMenuFixture
 {
-public:
-    using Script = std::function<Bytes(const Bytes& request)>;
-
 protected:
     void SetUp() override
     {
@@ -61,32 +56,8 @@ protected:
         deviceRegistry().addDevice(id, 0, HardwareVersion, 0, 0, 1, 0, name, 0, 1, 1);
     }
 
-    static void linkTick(int32_t elapsedMs) { current->serve(elapsedMs); }
-    void serve(int32_t elapsedMs)
-    {
-        DeviceRegistry& registry = deviceRegistry();
-        registry.tick(elapsedMs);
-        uint8_t length = 0;
-        const uint8_t* packet = registry.nextPacket(&length);
-        if (!packet)
-            return;
-        const Bytes request(packet, packet + length);
-        requests.push_back(request);
-        if (script) {
-            const Bytes answer = script(request);
-            if (!answer.empty())
-                registry.handleAnswer(answer.data(), static_cast<uint8_t>(answer.size()));
-            return;
-        }
-        simulated.answer(packet, length, registry);
-    }
-    int requestsOfType(uint8_t type) const
-    {
-        int n = 0;
-        for (const Bytes& request : requests)
-            n += request[1] == type;
-        return n;
-    }
+    static void linkTick(int32_t elapsedMs) { current->link.serve(elapsedMs); }
+    int requestsOfType(uint8_t type) const { return link.countOfType(type); }
 
     // Opens the browser of the device in the loop; keys are (key, time)
     // pairs held for 100 ms; everything closes at `endMs`.
@@ -117,14 +88,12 @@ protected:
     }
 
     WorkFolder folder;
-    SimulatedDevices simulated;
-    Script script;
-    std::vector<Bytes> requests;
+    FileDeviceLink link{deviceRegistry()};
     static inline DeviceFileBrowserFormTest* current = nullptr;
 };
 
 // A device with one file of five bytes under an offered name.
-DeviceFileBrowserFormTest::Script oneFileDevice(const std::string& name)
+FileDeviceLink::Script oneFileDevice(const std::string& name)
 {
     return [name](const Bytes& request) -> Bytes {
         switch (request[1]) {
@@ -245,10 +214,23 @@ TEST_F(DeviceFileBrowserFormTest, EscAsksAndYesAbortsTheDownloadRemovingTheParti
     EXPECT_FALSE(std::filesystem::exists("Export/File2.bin"));
 }
 
+TEST_F(DeviceFileBrowserFormTest, TheDeviceLeavingDuringADownloadClosesAndRemovesThePart)
+{
+    bool partWritten = false;
+    harness->at(2 * Second, [&] {
+        partWritten = std::filesystem::exists("Export/File2.bin");
+        deviceRegistry().findDevice(SimulatedReceiverId)->state = DEV_SILENT;
+    });
+    run(SimulatedReceiverId, {{KEY_ENTER, 1000}, {KEY_5, 1300}, {KEY_5, 1600}}, 8 * Second);
+    EXPECT_TRUE(partWritten);
+    EXPECT_LT(harness->passes.back().timeMs, 2 * Second + 100);
+    EXPECT_FALSE(std::filesystem::exists("Export/File2.bin"));
+}
+
 TEST_F(DeviceFileBrowserFormTest, AnOfferedPathNeverLeavesExport)
 {
     activate(ScriptedId, "Evil");
-    script = oneFileDevice("../Apps/x.lua");
+    link.script = oneFileDevice("../Apps/x.lua");
     run(ScriptedId, {{KEY_ENTER, 1000}, {KEY_5, 1300}, {KEY_5, 1600}}, 3 * Second);
     EXPECT_EQ(folder.readFile("Export/x.lua"), "hello");
     EXPECT_FALSE(std::filesystem::exists("Apps/x.lua"));
@@ -281,7 +263,7 @@ TEST_F(DeviceFileBrowserFormTest, DeleteAsksThenListsAgain)
 TEST_F(DeviceFileBrowserFormTest, EmptyRootLeavesOnlyRefreshAndTheDeviceLeavingCloses)
 {
     activate(ScriptedId, "Empty");
-    script = [](const Bytes& request) -> Bytes {
+    link.script = [](const Bytes& request) -> Bytes {
         if (request[1] == PKT_FILE_LIST)
             return {request[0], PKT_FILE_DATA, 1, 1}; // no entries
         if (request[1] == PKT_FILE_STATUS) {

@@ -1,7 +1,7 @@
 #include "devices/transfer/DeviceFileSession.h"
 
-#include "devices/bus/SimulatedDevices.h"
 #include "devices/registry/DeviceRegistry.h"
+#include "devices/transfer/FileDeviceLink.h"
 #include "model/system/Config.h"
 #include "platform/ResultCode.h"
 #include "support/TempWorkDir.h"
@@ -17,14 +17,11 @@ constexpr uint32_t SilentId = 0x12345678;
 constexpr int TickMs = 20;
 constexpr uint16_t HardwareVersion = 0x0675;
 
-// A session on its own registry. Each step ticks the session, then sends
-// the registry's next request the way the link driver does: to the
-// simulated devices, or to a scripted device that may answer it.
+// A session on its own registry. Each step ticks the session, then the link
+// sends the registry's next request.
 class DeviceFileSessionTest : public TempWorkDir
 {
 protected:
-    using Script = std::function<Bytes(const Bytes& request)>;
-
     void SetUp() override
     {
         TempWorkDir::SetUp();
@@ -44,20 +41,7 @@ protected:
     bool step()
     {
         const bool ended = session.tick(TickMs);
-        registry.tick(TickMs);
-        uint8_t length = 0;
-        const uint8_t* packet = registry.nextPacket(&length);
-        if (!packet)
-            return ended;
-        const Bytes request(packet, packet + length);
-        sent.push_back(request);
-        if (script) {
-            Bytes answer = script(request);
-            if (!answer.empty())
-                registry.handleAnswer(answer.data(), static_cast<uint8_t>(answer.size()));
-        } else {
-            simulated.answer(packet, length, registry);
-        }
+        link.serve(TickMs);
         return ended;
     }
     // Steps until a phase ends; the states seen at each end, at most `limit`
@@ -71,20 +55,9 @@ protected:
         }
         return states;
     }
-    std::vector<Bytes> sentOfType(uint8_t type) const
-    {
-        std::vector<Bytes> found;
-        for (const Bytes& packet : sent)
-            if (packet[1] == type)
-                found.push_back(packet);
-        return found;
-    }
-
     DeviceRegistry registry;
-    SimulatedDevices simulated;
+    FileDeviceLink link{registry};
     DeviceFileSession session;
-    Script script;
-    std::vector<Bytes> sent;
 };
 
 TEST_F(DeviceFileSessionTest, ListsTheSimulatedDeviceThenConfirmsTheEnd)
@@ -133,7 +106,7 @@ TEST_F(DeviceFileSessionTest, DownloadWritesTheDeviceFileByteForByte)
     EXPECT_EQ(runPhases(2), (std::vector<int>{FileStateConfirming, FileStateComplete}));
     EXPECT_EQ(readFile("got.bin"), std::string(4000, 'A'));
     EXPECT_TRUE(registry.discoveryEnabled());
-    const std::vector<Bytes> opening = sentOfType(PKT_FILE_READ);
+    const std::vector<Bytes> opening = link.requestsOfType(PKT_FILE_READ);
     ASSERT_EQ(opening.size(), 1u);
     EXPECT_EQ(std::string(opening[0].begin() + 7, opening[0].end()), std::string("File2.bin", 10));
 }
@@ -148,7 +121,7 @@ TEST_F(DeviceFileSessionTest, UploadSendsNumberedBlocksAndAnEmptyLastOne)
     const Case cases[] = {{0, {0}}, {20, {20, 0}}, {45, {20, 20, 5, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
-        sent.clear();
+        link.requests.clear();
         std::string contents;
         for (size_t i = 0; i < c.size; ++i)
             contents += static_cast<char>('a' + i % 26);
@@ -156,7 +129,7 @@ TEST_F(DeviceFileSessionTest, UploadSendsNumberedBlocksAndAnEmptyLastOne)
         ASSERT_EQ(session.upload("./up.bin", "up.bin", SimulatedReceiverId), ResultOk);
         EXPECT_EQ(runPhases(2), (std::vector<int>{FileStateConfirming, FileStateComplete}));
 
-        const std::vector<Bytes> blocks = sentOfType(PKT_FILE_DATA);
+        const std::vector<Bytes> blocks = link.requestsOfType(PKT_FILE_DATA);
         ASSERT_EQ(blocks.size(), c.blockBytes.size());
         std::string received;
         for (size_t b = 0; b < blocks.size(); ++b) {
@@ -174,13 +147,13 @@ TEST_F(DeviceFileSessionTest, DeleteIsConfirmedWithDiscoveryLeftOn)
     ASSERT_EQ(session.deleteFile("File2.bin", SimulatedReceiverId), ResultOk);
     EXPECT_TRUE(registry.discoveryEnabled());
     EXPECT_EQ(runPhases(2), (std::vector<int>{FileStateConfirming, FileStateComplete}));
-    ASSERT_EQ(sentOfType(PKT_FILE_DELETE).size(), 1u);
-    EXPECT_FALSE(sentOfType(PKT_FILE_STATUS).empty());
+    ASSERT_EQ(link.requestsOfType(PKT_FILE_DELETE).size(), 1u);
+    EXPECT_FALSE(link.requestsOfType(PKT_FILE_STATUS).empty());
 }
 
 TEST_F(DeviceFileSessionTest, SilentDeviceFailsAfterASecondWithoutAnswer)
 {
-    script = [](const Bytes&) { return Bytes{}; };
+    link.script = [](const Bytes&) { return Bytes{}; };
     ASSERT_EQ(session.download("x.bin", "./part.bin", SilentId, 10), ResultOk);
     int steps = 0;
     while (!step() && steps < 200)
@@ -213,7 +186,7 @@ TEST_F(DeviceFileSessionTest, RefusesLongNamesBusySessionsAndUnopenableFiles)
     EXPECT_EQ(session.upload("./missing.bin", "a", SilentId), ResultOpenFailed);
     EXPECT_EQ(session.download("a", "../outside.bin", SilentId, 1), ResultOpenFailed);
     EXPECT_EQ(session.op(), FileOpNone);
-    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(link.requests.empty());
     EXPECT_TRUE(readFile("d.bin").empty());
 
     ASSERT_EQ(session.deleteFile(longest.c_str(), SilentId), ResultOk);
@@ -244,8 +217,8 @@ TEST_F(DeviceFileSessionTest, AbortFreesTheSlotsAndClosesTheFile)
     EXPECT_EQ(session.listFolder(SimulatedReceiverId, ""), ResultOk);
 }
 
-// A scripted device that answers the opening with `first` (its sequence
-// taken from the request) and everything else not at all.
+// A scripted device that answers every file request but the status
+// question with one bad answer.
 TEST_F(DeviceFileSessionTest, BadAnswersFailTheOperation)
 {
     struct Case
@@ -266,7 +239,7 @@ TEST_F(DeviceFileSessionTest, BadAnswersFailTheOperation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes answer = c.answer;
-        script = [answer](const Bytes& request) {
+        link.script = [answer](const Bytes& request) {
             if (request[1] < PKT_FILE_LIST || request[1] == PKT_FILE_STATUS)
                 return Bytes{};
             Bytes packet{request[0]};
