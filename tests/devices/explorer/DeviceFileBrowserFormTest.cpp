@@ -24,7 +24,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 constexpr uint32_t ScriptedId = 0x0ABC1234;
-constexpr uint16_t HardwareVersion = 0x0675;
 constexpr int64_t Second = 1000;
 
 // The loop's model tick serves the file device link.
@@ -50,11 +49,7 @@ protected:
         folder.TearDown();
     }
 
-    static void activate(uint32_t id, const char* name)
-    {
-        deviceRegistry().addDevice(id);
-        deviceRegistry().addDevice(id, 0, HardwareVersion, 0, 0, 1, 0, name, 0, 1, 1);
-    }
+    void activate(uint32_t id, const char* name) { link.activate(id, name); }
 
     static void linkTick(int32_t elapsedMs) { current->link.serve(elapsedMs); }
     int requestsOfType(uint8_t type) const { return link.countOfType(type); }

@@ -15,7 +15,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr uint32_t SilentId = 0x12345678;
 constexpr int TickMs = 20;
-constexpr uint16_t HardwareVersion = 0x0675;
 
 // A session on its own registry. Each step ticks the session, then the link
 // sends the registry's next request.
@@ -25,11 +24,8 @@ protected:
     void SetUp() override
     {
         TempWorkDir::SetUp();
-        // Known and answering, as after their probes.
-        for (uint32_t id : {SimulatedReceiverId, SilentId}) {
-            registry.addDevice(id);
-            registry.addDevice(id, 0, HardwareVersion);
-        }
+        link.activate(SimulatedReceiverId);
+        link.activate(SilentId);
         session.init(&appConfig().model, &registry);
     }
     void TearDown() override

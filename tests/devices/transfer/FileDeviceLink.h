@@ -17,7 +17,17 @@ public:
     using Bytes = std::vector<uint8_t>;
     using Script = std::function<Bytes(const Bytes& request)>;
 
+    static constexpr uint16_t HardwareVersion = 0x0675;
+    static constexpr uint8_t FileService = 0x01; // feature bit
+
     explicit FileDeviceLink(DeviceRegistry& registry) : registry_(registry) {}
+
+    // Makes the device known and answering, as after its probe.
+    void activate(uint32_t id, const char* name = nullptr)
+    {
+        registry_.addDevice(id);
+        registry_.addDevice(id, 0, HardwareVersion, 0, 0, 1, 0, name, 0, 1, FileService);
+    }
 
     void serve(int32_t elapsedMs)
     {
