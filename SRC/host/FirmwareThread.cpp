@@ -51,6 +51,8 @@ void FirmwareThread::run()
     installLuaRuntime();
     setGameControllerFactory(SdlGameController::create);
     installTelemetryDecoder();
+    // Power-on: the radio starts on, whatever an earlier run's power-off left.
+    appConfig().setRfEnabled(true);
     // The serial bus, the game controller and the X-Plane link belong to
     // this thread and are served from the firmware tick.
     std::unique_ptr<DeviceSimulate> deviceLink(new DeviceSimulate);
