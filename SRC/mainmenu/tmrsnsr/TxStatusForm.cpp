@@ -43,7 +43,9 @@ TxStatusForm::TxStatusForm(Model& model) : model_(model)
     alarms->addChild(alarmsBox, -1);
     addChild(alarms);
     addChild(new Spacer(-1, HeadingGap));
-    Lbel* heading = stretchedLabel(texts.text(TextId::LogInputControls).c_str(), 1);
+    Row* heading = new Row();
+    heading->flags &= uint8_t(~FormComponent::FlagEnabled);
+    heading->addChild(stretchedLabel(texts.text(TextId::LogInputControls).c_str(), 1), -1);
     addChild(heading);
 
     for (int i = 0; i < Model::SaveControls; ++i) {
