@@ -23,6 +23,7 @@
 #include "platform/Locale.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 using namespace sensor_screens;
@@ -42,6 +43,7 @@ constexpr int16_t NumberWidth = 48;
 constexpr int16_t DoubleWidth = 96;
 constexpr uint8_t LabelPadding = 2;
 constexpr int32_t BreakMargin = 5;
+constexpr uint8_t KeptKindBits = uint8_t(~(TimerTelemList::TypeMask | TimerTelemList::DoubleSize));
 constexpr uint8_t AllGroups = ListNone | ListBuiltins | ListLuaWindows | ListTimers |
                               ListTelemetry | ListAllDataTypes | ListDisplayUnits |
                               ListServoTelemetry;
@@ -208,11 +210,13 @@ void DisplayedTelemetryForm::storeRow(int row)
             if (!mode || (global ? mode->displayedItems.count() != length : m != shownMode_))
                 continue;
             TimerTelemList& item = mode->displayedItems[index];
-            const uint8_t kept = item.kind & ~(TimerTelemList::TypeMask | TimerTelemList::DoubleSize);
-            edit.set(item.kind, kept | chosen.type() |
-                                    (size.selected == 1 ? TimerTelemList::DoubleSize : 0));
-            edit.set(item.itemId, chosen.itemId);
-            edit.set(item.itemParam, chosen.itemParam);
+            TimerTelemList updated = chosen;
+            updated.kind = uint8_t((item.kind & KeptKindBits) | chosen.type() |
+                                   (size.selected == 1 ? TimerTelemList::DoubleSize : 0));
+            if (std::memcmp(&updated, &item, sizeof item) != 0) {
+                item = updated;
+                edit.markChanged();
+            }
         }
     }
     const int before = size.selected;

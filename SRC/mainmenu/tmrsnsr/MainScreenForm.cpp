@@ -137,8 +137,8 @@ void MainScreenForm::store()
         return;
     }
     const TimerTelemList& item = items_[uint16_t(selected)];
-    edit.set(model_.clockSensorId, item.itemId);
-    edit.set(model_.clockParam, item.itemParam);
+    edit.set(model_.clockSensorId, int32_t(item.itemId));
+    edit.set(model_.clockParam, uint8_t(item.itemParam));
     edit.set(model_.clockType, item.type());
 }
 

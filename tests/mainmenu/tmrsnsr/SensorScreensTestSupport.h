@@ -46,6 +46,7 @@ protected:
         registerTimersSensorsForms();
         QuestionAnswers::install();
         resetRunningModel();
+        model().ensureDefaultContent();
     }
     void TearDown() override
     {
