@@ -56,8 +56,7 @@ MainScreenForm::MainScreenForm() : model_(appConfig().model)
     addChild(captionedRow(texts.text(TextId::SwitchToFollowingPage).c_str(), nextBox, Captions,
                           font));
     addChild(new Spacer(-1, HeadingGap));
-    addChild(new Lbel(texts.text(TextId::TelemetryOnTopBar).c_str(), 0, LabelPadding,
-                      fontForRole(1)));
+    addChild(sensor_screens::headingRow(texts.text(TextId::TelemetryOnTopBar).c_str()));
     topBarBox = new OptionSelector(&items_, &names_, font, false);
     topBarBox->flags |= FlagStretch;
     topBarBox->notifyHandler = [this] { store(); };

@@ -5,6 +5,8 @@
 #include "gui/FormKeys.h"
 #include "gui/Frame.h"
 #include "gui/ScreenManager.h"
+#include "gui/widgets/Lbel.h"
+#include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "model/record/SwitchItem.h"
 #include "platform/Locale.h"
@@ -14,6 +16,12 @@
 
 namespace sensor_screens {
 
+namespace {
+
+constexpr uint8_t HeadingPadding = 2;
+
+} // namespace
+
 NoYesItems::NoYesItems() : items{&appLocale().text(TextId::No), &appLocale().text(TextId::Yes)}
 {
 }
@@ -21,6 +29,16 @@ NoYesItems::NoYesItems() : items{&appLocale().text(TextId::No), &appLocale().tex
 Selectbox* newNoYesBox(const NoYesItems& choices)
 {
     return new Selectbox(choices.items, 2, fontForRole(0), true);
+}
+
+Row* headingRow(const char* text)
+{
+    Row* row = new Row();
+    row->flags &= uint8_t(~FormComponent::FlagEnabled);
+    auto* heading = new Lbel(text, 0, HeadingPadding, fontForRole(1));
+    heading->flags |= FormComponent::FlagStretch;
+    row->addChild(heading, -1);
+    return row;
 }
 
 bool askYesNo(TextId question)

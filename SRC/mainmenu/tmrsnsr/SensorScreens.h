@@ -4,6 +4,7 @@
 #include "platform/TextId.h"
 
 class Frame;
+class Row;
 class SwitchItem;
 class Selectbox;
 class String;
@@ -20,6 +21,9 @@ struct NoYesItems
 
 // A right-aligned No/Yes selector of font role 0 over `choices`.
 Selectbox* newNoYesBox(const NoYesItems& choices);
+
+// A row that cannot take the focus, holding a heading (font role 1).
+Row* headingRow(const char* text);
 
 // A Yes/No message box with `question` as its headline; true for Yes.
 bool askYesNo(TextId question);

@@ -43,10 +43,7 @@ TxStatusForm::TxStatusForm(Model& model) : model_(model)
     alarms->addChild(alarmsBox, -1);
     addChild(alarms);
     addChild(new Spacer(-1, HeadingGap));
-    Row* heading = new Row();
-    heading->flags &= uint8_t(~FormComponent::FlagEnabled);
-    heading->addChild(stretchedLabel(texts.text(TextId::LogInputControls).c_str(), 1), -1);
-    addChild(heading);
+    addChild(headingRow(texts.text(TextId::LogInputControls).c_str()));
 
     for (int i = 0; i < Model::SaveControls; ++i) {
         Row* row = new Row();
