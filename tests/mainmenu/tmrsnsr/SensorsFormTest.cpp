@@ -78,6 +78,7 @@ TEST_F(SensorsFormTest, ListsDevicesWithTheirValuesAndStoresEverySelector)
     ASSERT_NE(form->rowInfo(altitude).unit, nullptr) << "m: a unit choice";
     EXPECT_EQ(form->rowInfo(voltage).unit, nullptr) << "V: no unit choice";
     EXPECT_EQ(form->rowInfo(temperature).unit, nullptr);
+    EXPECT_STREQ(form->rowInfo(altitude - 1).deviceName->text.c_str(), "Vario");
     auto* temperatureRow = static_cast<Row*>(form->childAt(temperature));
     EXPECT_STREQ(static_cast<Lbel*>(temperatureRow->childAt(2))->text.c_str(), "\xC2\xB0" "F");
 
@@ -91,6 +92,10 @@ TEST_F(SensorsFormTest, ListsDevicesWithTheirValuesAndStoresEverySelector)
     EXPECT_FALSE(model().findTelemetry(VarioId, 2)->flags & Telemetry::FlagLog);
     EXPECT_EQ(model().findTelemetry(VarioId, 2)->unitIndex, 0) << "no selector stores 0";
     EXPECT_FALSE(model().modelFlags & Model::FlagLogReceiver);
+
+    appConfig().debugOptions = 1;
+    auto debugging = open();
+    EXPECT_STREQ(debugging->rowInfo(altitude - 1).deviceName->text.c_str(), "Vario [00001:00164]");
 
     auto loaded = savedAndLoaded();
     EXPECT_EQ(loaded->findTelemetry(VarioId, 1)->unitIndex, 2);
