@@ -168,7 +168,8 @@ void DisplayedTelemetryForm::rebuild(int focusRow)
     globalBox->isToggle = 1;
     globalBox->notifyHandler = [this] { toggleGlobal(); };
     head->addChild(globalBox, -1);
-    auto* telemetry = new Lbel(texts.text(TextId::Telemetry).c_str(), 0, LabelPadding, fontForRole(1));
+    auto* telemetry =
+        new Lbel(texts.text(TextId::Telemetry).c_str(), 0, LabelPadding, fontForRole(1));
     telemetry->flags |= FlagStretch;
     head->addChild(telemetry, -1);
     auto* size = new Lbel(texts.text(TextId::Double).c_str(), 0, LabelPadding, fontForRole(1));

@@ -32,8 +32,10 @@ struct TopBarBuiltin
     TextId text;
     uint8_t tile;
 };
-constexpr TopBarBuiltin Builtins[] = {{TextId::Time, 15},     {TextId::VoltageRx, 4},
-                                      {TextId::Antenna, 2},   {TextId::ModelTime, 10},
+constexpr TopBarBuiltin Builtins[] = {{TextId::Time, 15},
+                                      {TextId::VoltageRx, 4},
+                                      {TextId::Antenna, 2},
+                                      {TextId::ModelTime, 10},
                                       {TextId::Memory, MemoryTile}};
 
 } // namespace
@@ -53,8 +55,8 @@ MainScreenForm::MainScreenForm() : model_(appConfig().model)
                           font));
     nextBox = new Inputbox(nullptr, font);
     nextBox->notifyHandler = [this] { store(); };
-    addChild(captionedRow(texts.text(TextId::SwitchToFollowingPage).c_str(), nextBox, Captions,
-                          font));
+    addChild(
+        captionedRow(texts.text(TextId::SwitchToFollowingPage).c_str(), nextBox, Captions, font));
     addChild(new Spacer(-1, HeadingGap));
     addChild(sensor_screens::headingRow(texts.text(TextId::TelemetryOnTopBar).c_str()));
     topBarBox = new OptionSelector(&items_, &names_, font, false);

@@ -22,9 +22,7 @@ constexpr uint8_t HeadingPadding = 2;
 
 } // namespace
 
-NoYesItems::NoYesItems() : items{&appLocale().text(TextId::No), &appLocale().text(TextId::Yes)}
-{
-}
+NoYesItems::NoYesItems() : items{&appLocale().text(TextId::No), &appLocale().text(TextId::Yes)} {}
 
 Selectbox* newNoYesBox(const NoYesItems& choices)
 {

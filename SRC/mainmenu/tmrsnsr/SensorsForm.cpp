@@ -49,7 +49,8 @@ constexpr int32_t ReadingRight = 300;
 constexpr int32_t ReadingBoxRight = 310;
 constexpr int32_t ReadingBoxMin = 95;
 constexpr int32_t ReadingBoxMargin = 20;
-constexpr const char* Fahrenheit = "\xC2\xB0" "F";
+constexpr const char* Fahrenheit = "\xC2\xB0"
+                                   "F";
 constexpr const char* Degree = "\xC2\xB0";
 
 // The unit choices of every kind, for the unit selectors.
@@ -117,8 +118,8 @@ void appendReading(String& out, TelemetrySample sample, bool running)
         const char* letters = appLocale().text(TextId::Nesw).c_str();
         if (item.decimals < std::strlen(letters))
             out.append(letters[item.decimals]);
-    } else if (running && (sample.values.isFresh() ||
-                           (sample.values.hasValues && (rtcSeconds() & 1) != 0))) {
+    } else if (running &&
+               (sample.values.isFresh() || (sample.values.hasValues && (rtcSeconds() & 1) != 0))) {
         applyUserUnits(sample);
         out.appendFixed(sample.values.value, item.decimals);
         appendDeviceText(out, sample.item.unit);
@@ -175,8 +176,8 @@ void SensorsForm::rebuild()
     receiver->addChild(receiverBox, -1);
     addRow(receiver, {});
 
-    auto* txStatus = new TextLabel(texts.text(TextId::TransmitterStatusInfo), false, 2,
-                                   fontForRole(0));
+    auto* txStatus =
+        new TextLabel(texts.text(TextId::TransmitterStatusInfo), false, 2, fontForRole(0));
     txStatus->notifyHandler = [this] { pushTxStatus(); };
     addRow(txStatus, {});
 
@@ -221,7 +222,9 @@ void SensorsForm::addDeviceRow(const Telemetry& item)
     row->addChild(nameLabel, -1);
     auto* edit = new Buttonbox(nullptr, &builtinIcon(BuiltinIcon::Edit), fontForRole(0));
     edit->actionContext = this;
-    edit->actionCallback = [](void* form) { static_cast<SensorsForm*>(form)->renameFocusedDevice(); };
+    edit->actionCallback = [](void* form) {
+        static_cast<SensorsForm*>(form)->renameFocusedDevice();
+    };
     row->addChild(edit, -1);
     RowInfo info;
     info.kind = RowDevice;
@@ -286,8 +289,8 @@ void SensorsForm::storeSelectors()
         if (!item)
             continue;
         const bool logged = row.logging->selected == 1;
-        edit.set(item->flags, logged ? (item->flags | Telemetry::FlagLog)
-                                     : (item->flags & ~Telemetry::FlagLog));
+        edit.set(item->flags,
+                 logged ? (item->flags | Telemetry::FlagLog) : (item->flags & ~Telemetry::FlagLog));
         edit.set(item->unitIndex, row.unit ? std::max<int>(row.unit->selected, 0) : 0);
     }
 }
@@ -436,7 +439,8 @@ void SensorsForm::paintForm(Canvas& canvas)
     if (reading.isEmpty())
         return;
     const int32_t font = fontForRole(0);
-    const int32_t boxWidth = std::max(ReadingBoxMin, textWidth(font, reading.c_str()) + ReadingBoxMargin);
+    const int32_t boxWidth =
+        std::max(ReadingBoxMin, textWidth(font, reading.c_str()) + ReadingBoxMargin);
     const Canvas::Point origin = canvas.getAbsolutePosition();
     FormComponent* row = childAt(focusedRow());
     const int32_t top = origin.y + padding + childOffset(focusedRow()) - scrollPos;

@@ -42,10 +42,10 @@ public:
         RowKind kind = RowFixed;
         uint32_t sensorId = 0;
         uint8_t param = 0;
-        Lbel* label = nullptr;            // value rows: the value's label
-        Selectbox* logging = nullptr;     // value rows
-        Selectbox* unit = nullptr;        // value rows with a unit choice
-        Lbel* deviceName = nullptr;       // device rows
+        Lbel* label = nullptr;        // value rows: the value's label
+        Selectbox* logging = nullptr; // value rows
+        Selectbox* unit = nullptr;    // value rows with a unit choice
+        Lbel* deviceName = nullptr;   // device rows
     };
 
     SensorsForm();

@@ -117,15 +117,15 @@ TEST_F(DisplayedTelemetryFormTest, PageBreaksFollowTheHomeScreenPages)
         std::vector<TimerTelemList> items;
         std::vector<int> breaks;
     } cases[] = {
-        {"seven singles", {single(), single(), single(), single(), single(), single(), single()},
+        {"seven singles",
+         {single(), single(), single(), single(), single(), single(), single()},
          {6}},
         {"double after one", {single(), twice(), single(), single(), single()}, {4}},
-        {"double in the last slot", {single(), single(), single(), single(), single(), twice()},
+        {"double in the last slot",
+         {single(), single(), single(), single(), single(), twice()},
          {5}},
         {"terminal box mid-page", {single(), terminal, single(), single(), single()}, {1, 4}},
-        {"sized Lua windows",
-         {window, doubleWindow, single(), wholePage, single()},
-         {3, 4}},
+        {"sized Lua windows", {window, doubleWindow, single(), wholePage, single()}, {3, 4}},
         {"unregistered window takes no room",
          {single(), single(), single(), single(), single(), unknown, single(), single()},
          {7}},
@@ -257,8 +257,7 @@ TEST_F(DisplayedTelemetryFormTest, SharingTheListAsksBeforeCopyingIt)
     EXPECT_EQ(form->globalBox->icon, &builtinIcon(BuiltinIcon::Global));
     ASSERT_EQ(shownCount(1), 1);
     EXPECT_EQ(int(shown(1, 0).itemId), 1);
-    EXPECT_EQ(QuestionAnswers::asked,
-              std::vector<std::string>(2, uiText(TextId::ApplyChanges)));
+    EXPECT_EQ(QuestionAnswers::asked, std::vector<std::string>(2, uiText(TextId::ApplyChanges)));
 }
 
 TEST_F(DisplayedTelemetryFormTest, FollowsTheActiveFlightMode)

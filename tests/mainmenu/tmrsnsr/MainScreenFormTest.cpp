@@ -82,8 +82,7 @@ TEST_F(MainScreenFormTest, OpensOnTheStoredItemOrTheDefault)
         bool matches;
     } cases[] = {
         {"a sensor value", int32_t(VarioId), 1, TimerTelemList::TypeTelemetry, 0, true},
-        {"a sensor no longer listed", int32_t(VarioId), 9, TimerTelemList::TypeTelemetry, 0,
-         false},
+        {"a sensor no longer listed", int32_t(VarioId), 9, TimerTelemList::TypeTelemetry, 0, false},
         {"memory while debugging", 0, MemoryTile, TimerTelemList::TypeBuiltinTile, 1, true},
         {"memory otherwise", 0, MemoryTile, TimerTelemList::TypeBuiltinTile, 0, false},
     };

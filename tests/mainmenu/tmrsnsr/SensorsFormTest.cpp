@@ -23,7 +23,9 @@ protected:
         addSensor(VarioId, 0, "Vario");
         addSensor(VarioId, 1, "Altitude", "m");
         addSensor(VarioId, 2, "Voltage", "V");
-        addSensor(VarioId, 3, "Temp.", "\xB0" "C");
+        addSensor(VarioId, 3, "Temp.",
+                  "\xB0"
+                  "C");
         addSensor(GpsId, 0, "GPS");
         addSensor(GpsId, 1, "Latitude", "").dataType = Telemetry::TypeGps;
     }
@@ -80,7 +82,8 @@ TEST_F(SensorsFormTest, ListsDevicesWithTheirValuesAndStoresEverySelector)
     EXPECT_EQ(form->rowInfo(temperature).unit, nullptr);
     EXPECT_STREQ(form->rowInfo(altitude - 1).deviceName->text.c_str(), "Vario");
     auto* temperatureRow = static_cast<Row*>(form->childAt(temperature));
-    EXPECT_STREQ(static_cast<Lbel*>(temperatureRow->childAt(2))->text.c_str(), "\xC2\xB0" "F");
+    EXPECT_STREQ(static_cast<Lbel*>(temperatureRow->childAt(2))->text.c_str(), "\xC2\xB0"
+                                                                               "F");
 
     model().findTelemetry(VarioId, 2)->unitIndex = 3; // a stray choice
     choose(form->rowInfo(altitude).unit, 2);
@@ -182,7 +185,9 @@ TEST_F(SensorsFormTest, FocusedValueShowsItsReading)
     } cases[] = {
         {Telemetry::TypeDateTime, 1, (15 << 16) | (7 << 8) | 26, true, "2026/07/15"},
         {Telemetry::TypeDateTime, 0, (9 << 16) | (5 << 8) | 3, false, "9:05:03"},
-        {Telemetry::TypeGps, 2, (49 << 16) | 12345, true, "49\xC2\xB0" "12.345'S"},
+        {Telemetry::TypeGps, 2, (49 << 16) | 12345, true,
+         "49\xC2\xB0"
+         "12.345'S"},
         {0, 1, 1234, true, "123.4m"},
         {0, 1, 1234, false, "-"},
     };
