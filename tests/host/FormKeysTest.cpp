@@ -28,11 +28,8 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::RcSwitch,
     form_key::Timers,
     form_key::Alarms,
-    form_key::Sensors,
-    form_key::DispSensors,
     form_key::VoiceOutput,
     form_key::ServoTelemetry,
-    form_key::MainScreen,
     form_key::AudioPlayer,
     form_key::DataAnalyzer,
 };

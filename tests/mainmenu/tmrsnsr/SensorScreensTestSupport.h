@@ -1,0 +1,107 @@
+#pragma once
+
+#include "mainmenu/MainMenuTestSupport.h"
+#include "mainmenu/model/ModelFiles.h"
+#include "mainmenu/tmrsnsr/TimersSensorsRegistration.h"
+
+#include "gui/FormKeys.h"
+#include "gui/Keys.h"
+#include "model/record/ModelEdit.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Stands in for the message box: notes each headline and answers `answer`.
+struct QuestionAnswers
+{
+    static inline std::vector<std::string> asked;
+    static inline int64_t answer = 1;
+
+    static void install()
+    {
+        asked.clear();
+        answer = 1;
+        FormTable::add(form_key::MessageBox, [](MessageBoxRequest request) -> Form* {
+            asked.emplace_back(request.title ? request.title->c_str() : "");
+            screenManager().lastResult = answer;
+            return nullptr;
+        });
+    }
+};
+
+// The main-menu fixture with this group's screens registered, a fresh
+// working folder and a cleared running model.
+class SensorScreensFixture : public MainMenuFixture
+{
+protected:
+    static constexpr uint32_t VarioId = 0x00A40001;
+    static constexpr uint32_t GpsId = 0x00B20002;
+
+    void SetUp() override
+    {
+        MainMenuFixture::SetUp();
+        folder.SetUp();
+        registerTimersSensorsForms();
+        QuestionAnswers::install();
+        resetRunningModel();
+        model().ensureDefaultContent();
+    }
+    void TearDown() override
+    {
+        resetRunningModel();
+        appConfig().debugOptions = 0;
+        appConfig().temperatureFahrenheit = 0;
+        folder.TearDown();
+        MainMenuFixture::TearDown();
+    }
+    static Model& model() { return appConfig().model; }
+
+    // Adds a telemetry entry (param 0: the device) as the parser would.
+    static Telemetry& addSensor(uint32_t id, uint8_t param, const char* label,
+                                const char* unit = "")
+    {
+        Telemetry record;
+        record.resetFor(id, param);
+        std::strncpy(record.label, label, Telemetry::LabelSize - 1);
+        std::strncpy(record.unit, unit, Telemetry::UnitSize);
+        ModelEdit edit(model());
+        model().addTelemetry(record);
+        return *model().findTelemetry(id, param);
+    }
+    static bool hasSensor(const Model& m, uint32_t id, uint8_t param)
+    {
+        for (uint16_t i = 0; i < m.telemetryItems.count(); ++i) {
+            if (m.telemetryItems[i].sensorId == id && m.telemetryItems[i].param == param)
+                return true;
+        }
+        return false;
+    }
+
+    // Pushes the form of `key` through the loop; `script` runs on the open
+    // form at 200 ms; everything closes at `closeMs`.
+    template <typename F> void runForm(const FormKey<void>& key, int64_t closeMs, F script)
+    {
+        Form* form = FormTable::create(key);
+        ASSERT_NE(form, nullptr);
+        const int64_t start = harness->clock.now;
+        harness->at(start + 200, [form, script] { script(*form); });
+        harness->closeEverythingAt(start + closeMs);
+        harness->manager.pushForm(form, true);
+    }
+
+    // The running model written to its file and read back into a new one.
+    std::unique_ptr<Model> savedAndLoaded()
+    {
+        Model& running = model();
+        running.name = "Sensors";
+        running.runtime.runState = Model::RunLoaded;
+        EXPECT_EQ(running.save(true), 0);
+        auto loaded = std::make_unique<Model>();
+        EXPECT_EQ(loaded->load(running.fileName, false), 0);
+        return loaded;
+    }
+
+    WorkFolder folder;
+};
