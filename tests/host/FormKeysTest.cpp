@@ -31,8 +31,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::Alarms,
     form_key::Sensors,
     form_key::DispSensors,
-    form_key::VoiceOutput,
-    form_key::ServoTelemetry,
     form_key::MainScreen,
     form_key::AudioPlayer,
     form_key::Orvobox,
