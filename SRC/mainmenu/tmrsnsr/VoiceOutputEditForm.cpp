@@ -1,9 +1,5 @@
 #include "mainmenu/tmrsnsr/VoiceOutputEditForm.h"
 
-#include "graphics/BuiltinIcons.h"
-#include "graphics/Canvas.h"
-#include "gui/FormHost.h"
-#include "gui/Keys.h"
 #include "gui/TelemetryItemList.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/OptionSelector.h"
@@ -14,8 +10,6 @@
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "platform/Locale.h"
-
-#include <algorithm>
 
 using namespace adv_props;
 using namespace voice_screens;
@@ -50,28 +44,20 @@ uint8_t matchKind(uint8_t kind)
 } // namespace
 
 VoiceOutputEditForm::VoiceOutputEditForm(EditedModel model)
-    : model_(model ? model : &appConfig().model)
+    : EntryListForm(model ? *model : appConfig().model, VoiceTelemetry::MaxOutputs)
 {
     Locale& texts = appLocale();
-    softKeys[2].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Add));
-    softKeys[3].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Delete));
-    softKeys[4].setText(SoftKey::TextKey, &texts.text(TextId::Ok));
     setTitle(&texts.text(TextId::VoiceOutput));
     helpPage = VoiceHelpPage;
     padding = 0;
     useBoxPanel(*this);
 
     Row* heading = new Row();
-    heading->flags &= uint8_t(~FlagEnabled);
     heading->addChild(label(texts.text(TextId::Switch).c_str(), HeadingRole), -1);
     Lbel* sensor = label(texts.text(TextId::Sensor).c_str(), HeadingRole, 1);
     sensor->flags |= FlagStretch;
     heading->addChild(sensor, -1);
-    addChild(heading);
-
-    rows = new Frame(-1, 5, 1, 0);
-    addChild(rows);
-    scrollFrame = rows;
+    addHeadingAndRows(heading);
     buildChoices();
     rebuild();
     refreshSoftKeys();
@@ -86,20 +72,15 @@ VoiceOutputEditForm::~VoiceOutputEditForm()
 void VoiceOutputEditForm::buildChoices()
 {
     Locale& texts = appLocale();
-    auto add = [this](String* name, uint8_t kind, uint8_t param) {
-        TimerTelemList choice;
-        choice.kind = kind;
-        choice.itemParam = param;
-        if (choiceNames.append(name) != 0 || choices.append(choice) != 0)
-            delete name;
-    };
-    add(new String(texts.text(TextId::Ellipsis)), TimerTelemList::TypeEmpty, 0);
+    addTelemetryChoice(choiceNames, choices, new String(texts.text(TextId::Ellipsis)),
+                       TimerTelemList::TypeEmpty, 0, 0);
     for (const ReceiverChoice& choice : ReceiverChoices) {
         auto* name = new String();
         if (choice.text != TextId::Ellipsis)
             name->append(texts.text(choice.text));
         name->append(choice.suffix);
-        add(name, TimerTelemList::TypeBuiltinTile, choice.code);
+        addTelemetryChoice(choiceNames, choices, name, TimerTelemList::TypeBuiltinTile, 0,
+                           choice.code);
     }
     buildTelemetryItemList(*model_, choiceNames, choices,
                            ListTimers | ListTelemetry | ListServoTelemetry);
@@ -121,32 +102,31 @@ int VoiceOutputEditForm::choiceOf(const VoiceTelemetry& output) const
     return 0;
 }
 
-int VoiceOutputEditForm::focusedRow()
+void VoiceOutputEditForm::clearRows()
 {
-    if (focusIndex != 1 || rows->focusIndex < 0 || rows->focusIndex >= rows->childCount())
-        return -1;
-    return rows->focusIndex;
-}
-
-void VoiceOutputEditForm::rebuild()
-{
-    building_ = true;
-    const int remembered = std::max(focusedRow(), 0);
-    rows->clear();
     switchBoxes.clear();
     valueBoxes.clear();
-    {
-        ModelEdit read(*model_);
-        for (int i = 0; const VoiceTelemetry* output = model_->voiceOutput(i); ++i)
-            addRow(i, *output);
-    }
-    if (rows->childCount() > 0) {
-        focusChild(true, 1);
-        for (int row = std::min(remembered, int(rows->childCount()) - 1); row >= 0; --row)
-            if (rows->focusChild(true, row))
-                break;
-    }
-    building_ = false;
+}
+
+void VoiceOutputEditForm::addRows()
+{
+    for (int i = 0; const VoiceTelemetry* output = model_->voiceOutput(i); ++i)
+        addRow(i, *output);
+}
+
+int VoiceOutputEditForm::entryCount() const
+{
+    return model_->voiceOutputs.count();
+}
+
+int VoiceOutputEditForm::appendEntry()
+{
+    return model_->addVoiceOutput();
+}
+
+void VoiceOutputEditForm::removeEntry(int index)
+{
+    model_->removeVoiceOutput(index);
 }
 
 void VoiceOutputEditForm::addRow(int index, const VoiceTelemetry& output)
@@ -194,76 +174,4 @@ void VoiceOutputEditForm::store()
         output->kind = kind;
         edit.markChanged();
     }
-}
-
-void VoiceOutputEditForm::refreshSoftKeys()
-{
-    int count;
-    {
-        const ModelEdit read(*model_);
-        count = model_->voiceOutputs.count();
-    }
-    softKeys[2].kind =
-        count >= VoiceTelemetry::MaxOutputs ? SoftKey::IconDisabled : SoftKey::IconKey;
-    softKeys[3].kind = focusedRow() >= 0 ? SoftKey::IconKey : SoftKey::IconDisabled;
-}
-
-bool VoiceOutputEditForm::update(int)
-{
-    refreshSoftKeys();
-    return false;
-}
-
-void VoiceOutputEditForm::paintForm(Canvas& canvas)
-{
-    rows->height = int16_t(std::max(canvas.height() - childAt(0)->layoutHeight(), int32_t{0}));
-    Form::paintForm(canvas);
-}
-
-void VoiceOutputEditForm::addEntry()
-{
-    int added;
-    {
-        ModelEdit edit(*model_);
-        added = model_->addVoiceOutput();
-        if (added == 0)
-            edit.markChanged();
-    }
-    if (added != 0)
-        return;
-    rebuild();
-    rows->focusChild(true, rows->childCount() - 1);
-}
-
-void VoiceOutputEditForm::deleteEntry(int index)
-{
-    {
-        ModelEdit edit(*model_);
-        model_->removeVoiceOutput(index);
-        edit.markChanged();
-    }
-    rebuild();
-}
-
-bool VoiceOutputEditForm::handleEvent(int event, int repeat)
-{
-    if (!Form::handleEvent(event, repeat)) {
-        switch (event) {
-        case KEY_3:
-            addEntry();
-            break;
-        case KEY_4:
-            if (focusedRow() >= 0)
-                deleteEntry(focusedRow());
-            break;
-        case KEY_5:
-        case KEY_ESC:
-            closeForm();
-            return true;
-        default:
-            return false;
-        }
-    }
-    refreshSoftKeys();
-    return true;
 }
