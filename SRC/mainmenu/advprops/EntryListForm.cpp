@@ -108,21 +108,14 @@ void EntryListForm::deleteEntry(int index)
 bool EntryListForm::handleEvent(int event, int repeat)
 {
     if (!Form::handleEvent(event, repeat)) {
-        switch (event) {
-        case KEY_3:
-            addEntry();
-            break;
-        case KEY_4:
-            if (focusedRow() >= 0)
-                deleteEntry(focusedRow());
-            break;
-        case KEY_5:
-        case KEY_ESC:
-            closeForm();
+        if (closeOnOkOrEsc(event))
             return true;
-        default:
+        if (event == KEY_3)
+            addEntry();
+        else if (event == KEY_4 && focusedRow() >= 0)
+            deleteEntry(focusedRow());
+        else if (event != KEY_4)
             return false;
-        }
     }
     refreshSoftKeys();
     return true;

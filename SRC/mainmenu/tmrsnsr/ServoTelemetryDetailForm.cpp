@@ -66,29 +66,17 @@ ServoTelemetryDetailForm::ServoTelemetryDetailForm(ListItemIndex entry)
     telemetryDecoder().setMode(TelemetryDecoder::DeviceListing);
 
     Row* heading = new Row();
-    heading->flags &= uint8_t(~FlagEnabled);
     heading->addChild(label(texts.text(TextId::Sensor).c_str(), HeadingRole), -1);
     Lbel* logging = label(texts.text(TextId::Logging).c_str(), HeadingRole, 1);
     logging->flags |= FlagStretch;
     heading->addChild(logging, -1);
-    addChild(heading);
-
-    rows = new Frame(-1, 5, 1, 0);
-    addChild(rows);
-    scrollFrame = rows;
+    addHeadingAndRows(heading);
     rebuild();
 }
 
 ServoTelemetryDetailForm::~ServoTelemetryDetailForm()
 {
     telemetryDecoder().setMode(TelemetryDecoder::Normal);
-}
-
-int ServoTelemetryDetailForm::focusedRow()
-{
-    if (focusIndex != 1 || rows->focusIndex < 0 || rows->focusIndex >= rows->childCount())
-        return -1;
-    return rows->focusIndex;
 }
 
 void ServoTelemetryDetailForm::rebuild()
@@ -106,10 +94,7 @@ void ServoTelemetryDetailForm::rebuild()
                 addValueRow(i, record);
         }
     }
-    if (rows->childCount() > 0) {
-        focusChild(true, 1);
-        rows->focusChild(true, std::min(remembered, int(rows->childCount()) - 1));
-    }
+    focusRow(remembered);
 }
 
 void ServoTelemetryDetailForm::addDeviceRow(const DecodedSensor& record)
@@ -216,8 +201,7 @@ bool ServoTelemetryDetailForm::update(int)
 
 void ServoTelemetryDetailForm::paintForm(Canvas& canvas)
 {
-    rows->height = int16_t(std::max(canvas.height() - childAt(0)->layoutHeight(), int32_t{0}));
-    Form::paintForm(canvas);
+    HeadedListForm::paintForm(canvas);
     if (rows->childCount() > 0)
         return;
     const ImageData& wait = builtinIcon(BuiltinIcon::Wait);

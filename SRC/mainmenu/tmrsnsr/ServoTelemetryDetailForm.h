@@ -1,13 +1,12 @@
 #pragma once
 
-#include "gui/Form.h"
 #include "gui/FormKeys.h"
+#include "mainmenu/advprops/EntryListForm.h"
 #include "platform/Vector.h"
 
 #include <cstdint>
 
 class Buttonbox;
-class Frame;
 class Lbel;
 class Model;
 struct DecodedSensor;
@@ -21,7 +20,7 @@ struct DecodedSensor;
 // F1 makes the decoder collect its list again; F5 or Esc go back to the
 // device listing, and from there close. Closing puts the decoder back to
 // its normal mode.
-class ServoTelemetryDetailForm : public Form
+class ServoTelemetryDetailForm : public HeadedListForm
 {
 public:
     static constexpr int UpdatePeriodMs = 50;
@@ -37,8 +36,7 @@ public:
     // The waiting picture while the list is empty.
     void paintForm(Canvas& canvas) override;
 
-    // Index of the focused row (the decoder's record), -1 when none.
-    int focusedRow();
+    // Rows anew from the decoder's list; the focus stays on the same index.
     void rebuild();
 
     // Per decoder record: the value text and the assign button (null for a
@@ -48,7 +46,6 @@ public:
         Lbel* value;
         Buttonbox* assign;
     };
-    Frame* rows = nullptr;
     Vector<RecordRow> recordRows;
     bool deviceSelected = false;
 

@@ -57,19 +57,13 @@ ServoTelemetryForm::ServoTelemetryForm() : model_(&appConfig().model)
     softKeys[4].setText(SoftKey::TextKey, &texts.text(TextId::Ok));
 
     Row* heading = new Row();
-    heading->flags &= uint8_t(~FlagEnabled);
     heading->addChild(label(texts.text(TextId::Sensor).c_str(), HeadingRole), -1);
     Lbel* value = label(texts.text(TextId::Value).c_str(), HeadingRole, 1);
     value->flags |= FlagStretch;
     heading->addChild(value, -1);
-    addChild(heading);
-
-    rows = new Frame(-1, 5, 1, 0);
-    addChild(rows);
-    scrollFrame = rows;
+    addHeadingAndRows(heading);
     rebuild();
-    focusChild(true, 1);
-    rows->focusChild(true, 0);
+    focusRow(0);
     update(0);
 }
 
@@ -78,16 +72,9 @@ ServoTelemetryForm::~ServoTelemetryForm()
     reloadLuaApps(0);
 }
 
-int ServoTelemetryForm::focusedEntry()
-{
-    if (focusIndex != 1 || rows->focusIndex < 0 || rows->focusIndex >= rows->childCount())
-        return -1;
-    return rows->focusIndex;
-}
-
 void ServoTelemetryForm::rebuild()
 {
-    const int remembered = focusedEntry();
+    const int remembered = focusedRow();
     rows->clear();
     ServoTelemetryItem entries[ServoTelemetryItem::Count];
     {
@@ -97,7 +84,7 @@ void ServoTelemetryForm::rebuild()
     for (int i = 0; i < ServoTelemetryItem::Count; ++i)
         addRow(i, entries[i]);
     if (remembered >= 0)
-        rows->focusChild(true, remembered);
+        focusRow(remembered);
     refreshClearKey();
 }
 
@@ -148,7 +135,7 @@ bool ServoTelemetryForm::update(int)
 
 void ServoTelemetryForm::refreshClearKey()
 {
-    const int entry = focusedEntry();
+    const int entry = focusedRow();
     bool clearable = false;
     if (entry >= 0) {
         const ModelEdit read(*model_);
@@ -167,15 +154,9 @@ void ServoTelemetryForm::clearEntry(int index)
     rebuild();
 }
 
-void ServoTelemetryForm::paintForm(Canvas& canvas)
-{
-    rows->height = int16_t(std::max(canvas.height() - childAt(0)->layoutHeight(), int32_t{0}));
-    Form::paintForm(canvas);
-}
-
 bool ServoTelemetryForm::handleEvent(int event, int repeat)
 {
-    const int entry = focusedEntry();
+    const int entry = focusedRow();
     if (event == KEY_ENTER && entry >= 0) {
         screenManager().pushForm(FormTable::create(form_key::ServoTelemetryDetail, entry), true);
         rebuild();

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "gui/Form.h"
+#include "mainmenu/advprops/EntryListForm.h"
 #include "model/record/ServoTelemetry.h"
 
 #include <cstdint>
 
-class Frame;
 class Intbox;
 class Lbel;
 class Model;
@@ -14,7 +13,7 @@ class Model;
 // and pin, label and current value (hidden while no value arrives). Enter
 // opens the selection of the focused entry, F3 clears it. Closing starts the
 // Lua applications again when none run.
-class ServoTelemetryForm : public Form
+class ServoTelemetryForm : public HeadedListForm
 {
 public:
     static constexpr int UpdatePeriodMs = 100;
@@ -26,14 +25,10 @@ public:
     // The values and F3's face; always asks for a redraw.
     bool update(int elapsedMs) override;
     int32_t updatePeriod() override { return UpdatePeriodMs; }
-    void paintForm(Canvas& canvas) override;
 
-    // Index of the focused entry, -1 when none.
-    int focusedEntry();
     // Rows anew from the model; the focus stays on the same entry.
     void rebuild();
 
-    Frame* rows = nullptr;
     Lbel* places[ServoTelemetryItem::Count] = {};
     Lbel* labels[ServoTelemetryItem::Count] = {};
     Intbox* values[ServoTelemetryItem::Count] = {};

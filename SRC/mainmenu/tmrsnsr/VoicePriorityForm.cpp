@@ -79,7 +79,6 @@ VoicePriorityForm::VoicePriorityForm(EditedModel model) : model_(model ? model :
     priorityItems_[2] = &texts.text(TextId::High);
 
     Row* heading = new Row();
-    heading->flags &= uint8_t(~FlagEnabled);
     Lbel* sensor = label(texts.text(TextId::Sensor).c_str(), HeadingRole);
     sensor->flags |= FlagStretch;
     heading->addChild(sensor, -1);
@@ -89,11 +88,7 @@ VoicePriorityForm::VoicePriorityForm(EditedModel model) : model_(model ? model :
         heading->addChild(caption, FlagColumn);
     }
     heading->addChild(label(texts.text(TextId::Priority).c_str(), HeadingRole), PriorityColumn);
-    addChild(heading);
-
-    rows = new Frame(-1, 5, 1, 0);
-    addChild(rows);
-    scrollFrame = rows;
+    addHeadingAndRows(heading);
 
     String name;
     for (int i = 0; i < ReceiverValueCount; ++i) {
@@ -119,10 +114,7 @@ VoicePriorityForm::VoicePriorityForm(EditedModel model) : model_(model ? model :
         appendText(name, item.label, (item.flags & Telemetry::FlagUtf8) != 0);
         addValueRow(name.c_str(), -1, item.sensorId, item.param);
     }
-    if (rows->childCount() > 0) {
-        focusChild(true, 1);
-        rows->focusChild(true, 0);
-    }
+    focusRow(0);
 }
 
 void VoicePriorityForm::addHeading(const Telemetry& device)
@@ -211,12 +203,6 @@ void VoicePriorityForm::bindTelemetryValue(const ValueRow& row)
             if (Telemetry* item = findItem(m, id, param))
                 item->priority = uint8_t(std::clamp(level, 0, PriorityCount - 1));
         });
-}
-
-void VoicePriorityForm::paintForm(Canvas& canvas)
-{
-    rows->height = int16_t(std::max(canvas.height() - childAt(0)->layoutHeight(), int32_t{0}));
-    Form::paintForm(canvas);
 }
 
 bool VoicePriorityForm::handleEvent(int event, int repeat)

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "gui/Form.h"
 #include "gui/FormKeys.h"
+#include "mainmenu/advprops/EntryListForm.h"
 #include "platform/Vector.h"
 
 #include <cstdint>
 
 class Buttonbox;
-class Frame;
 class Model;
 class Selectbox;
 struct Telemetry;
@@ -18,15 +17,13 @@ struct Telemetry;
 // priority. Each device whose name item has a data type gets a heading. A
 // change is stored at once; a value that left the model meanwhile stores
 // nothing.
-class VoicePriorityForm : public Form
+class VoicePriorityForm : public HeadedListForm
 {
 public:
     // `model` null: the running model.
     explicit VoicePriorityForm(EditedModel model);
 
     bool handleEvent(int event, int repeat) override;
-    // Fits the scrolling rows below the heading.
-    void paintForm(Canvas& canvas) override;
 
     // One row of settings: a receiver value (0..2) or a telemetry value.
     struct ValueRow
@@ -39,7 +36,6 @@ public:
         Selectbox* priority;
     };
 
-    Frame* rows = nullptr;
     Vector<ValueRow> valueRows;
 
 private:

@@ -108,7 +108,7 @@ TEST_F(ServoTelemetryFormsTest, ListShowsEntriesWithTheirValuesAndClearsOne)
     model().runtime.servoTelemetry[1].age = ServoTelemetryItem::NoValue;
     form->handleEvent(KEY_UP, 0);
     form->update(ServoTelemetryForm::UpdatePeriodMs);
-    ASSERT_EQ(form->focusedEntry(), 1);
+    ASSERT_EQ(form->focusedRow(), 1);
     EXPECT_FALSE(form->values[1]->isVisible()) << "hidden once its values stop";
     EXPECT_EQ(form->softKeys[2].kind, SoftKey::IconKey);
     model().modified = 0;
@@ -116,7 +116,7 @@ TEST_F(ServoTelemetryFormsTest, ListShowsEntriesWithTheirValuesAndClearsOne)
     EXPECT_FALSE(model().servoTelemetry[1].inUse());
     EXPECT_NE(model().modified, 0);
     EXPECT_EQ(rowText(*form, 1), "|");
-    EXPECT_EQ(form->focusedEntry(), 1);
+    EXPECT_EQ(form->focusedRow(), 1);
     EXPECT_EQ(form->softKeys[2].kind, SoftKey::IconDisabled);
 
     Model loaded;
@@ -131,7 +131,7 @@ TEST_F(ServoTelemetryFormsTest, DetailListsDevicesWatchesOneAndAssignsAValue)
     auto* list = make<ServoTelemetryForm>(form_key::ServoTelemetry).release();
     list->handleEvent(KEY_UP, 0);
     list->handleEvent(KEY_UP, 0);
-    ASSERT_EQ(list->focusedEntry(), 2);
+    ASSERT_EQ(list->focusedRow(), 2);
 
     ServoTelemetryDetailForm* detail = nullptr;
     std::vector<int> rowCounts;
