@@ -181,6 +181,9 @@ struct RcSwitchQuestionRequest
     KEY(DispSensors, void, ":dispSensors")                                                         \
     KEY(VoiceOutput, void, ":voiceOutput")                                                         \
     KEY(ServoTelemetry, void, ":servoTelemetry")                                                   \
+    KEY(VoicePriority, EditedModel, ":voicePriority")                                              \
+    KEY(VoiceOutputEdit, EditedModel, ":voiceOutputEdit")                                          \
+    KEY(ServoTelemetryDetail, ListItemIndex, ":servoTelemetryDetail")                              \
     KEY(MainScreen, void, ":mainScreen")                                                           \
     /* Applications */                                                                             \
     KEY(AudioPlayer, void, ":audioPlayer")                                                         \

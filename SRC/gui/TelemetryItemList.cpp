@@ -29,23 +29,6 @@ constexpr BuiltinEntry Builtins[] = {
     {7, TextId::Orvobox},     {10, TextId::ModelTime}, {8, TextId::Trim},
     {11, TextId::ModelImage}, {6, TextId::Memory}};
 
-void add(Vector<String*>& names, Vector<TimerTelemList>& items, String* name, uint8_t kind,
-         int32_t id, uint8_t param)
-{
-    TimerTelemList item;
-    item.kind = kind;
-    item.itemId = id;
-    item.itemParam = param;
-    if (names.append(name) != 0) {
-        delete name;
-        return;
-    }
-    if (items.append(item) != 0) {
-        names.removeAt(static_cast<uint16_t>(names.count() - 1));
-        delete name;
-    }
-}
-
 void addBuiltins(Vector<String*>& names, Vector<TimerTelemList>& items)
 {
     for (const BuiltinEntry& entry : Builtins) {
@@ -54,7 +37,7 @@ void addBuiltins(Vector<String*>& names, Vector<TimerTelemList>& items)
         auto* name = new String(appLocale().text(entry.text));
         if (entry.id == AntennaRx900)
             name->append(" 900MHz");
-        add(names, items, name, TimerTelemList::TypeBuiltinTile, entry.id, 0);
+        addTelemetryChoice(names, items, name, TimerTelemList::TypeBuiltinTile, entry.id, 0);
     }
 }
 
@@ -69,7 +52,7 @@ void addTimers(Model& model, Vector<String*>& names, Vector<TimerTelemList>& ite
             name->append(": ");
             name->append(timer->label.c_str());
         }
-        add(names, items, name, TimerTelemList::TypeTimer, timer->id, 0);
+        addTelemetryChoice(names, items, name, TimerTelemList::TypeTimer, timer->id, 0);
     }
 }
 
@@ -100,8 +83,8 @@ void addTelemetry(Model& model, uint8_t flags, Vector<String*>& names,
         name->append(" [");
         appendDeviceText(*name, (flags & ListDisplayUnits) ? item->displayUnit() : item->unit);
         name->append("]");
-        add(names, items, name, TimerTelemList::TypeTelemetry, static_cast<int32_t>(item->sensorId),
-            item->param);
+        addTelemetryChoice(names, items, name, TimerTelemList::TypeTelemetry,
+                           static_cast<int32_t>(item->sensorId), item->param);
     }
 }
 
@@ -126,19 +109,36 @@ void addServoTelemetry(Model& model, Vector<String*>& names, Vector<TimerTelemLi
         name->append(" [");
         appendDeviceText(*name, entry->unit);
         name->append("]");
-        add(names, items, name, TimerTelemList::TypeBuiltinTile, ServoTelemetryTile,
-            static_cast<uint8_t>(slot + 1));
+        addTelemetryChoice(names, items, name, TimerTelemList::TypeBuiltinTile, ServoTelemetryTile,
+                           static_cast<uint8_t>(slot + 1));
     }
 }
 
 } // namespace
 
+void addTelemetryChoice(Vector<String*>& names, Vector<TimerTelemList>& items, String* name,
+                        uint8_t kind, int32_t id, uint8_t param)
+{
+    TimerTelemList item;
+    item.kind = kind;
+    item.itemId = id;
+    item.itemParam = param;
+    if (names.append(name) != 0) {
+        delete name;
+        return;
+    }
+    if (items.append(item) != 0) {
+        names.removeAt(static_cast<uint16_t>(names.count() - 1));
+        delete name;
+    }
+}
+
 void buildTelemetryItemList(Model& model, Vector<String*>& names, Vector<TimerTelemList>& items,
                             uint8_t flags)
 {
     if (flags & ListNone)
-        add(names, items, new String(appLocale().text(TextId::Ellipsis)), TimerTelemList::TypeEmpty,
-            0, 0);
+        addTelemetryChoice(names, items, new String(appLocale().text(TextId::Ellipsis)),
+                           TimerTelemList::TypeEmpty, 0, 0);
     if (flags & ListBuiltins)
         addBuiltins(names, items);
     if (flags & ListLuaWindows)

@@ -21,6 +21,11 @@ enum TelemetryListFlag : uint8_t
     ListDisplayUnits = 0x80,   // with ListTelemetry: units in the display unit system
 };
 
+// Appends one entry: the name (a new String the lists then own; deleted
+// when either list cannot take it) and the item {kind, id, param}.
+void addTelemetryChoice(Vector<String*>& names, Vector<TimerTelemList>& items, String* name,
+                        uint8_t kind, int32_t id, uint8_t param);
+
 // Appends one name (a new String the caller owns) and one item per entry
 // the flags ask for, in this order: "...", the built-in values, the Lua
 // windows, the timers, the telemetry values (device name, ": ", label, " [",

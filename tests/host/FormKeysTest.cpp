@@ -28,8 +28,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::RcSwitch,
     form_key::Timers,
     form_key::Alarms,
-    form_key::VoiceOutput,
-    form_key::ServoTelemetry,
     form_key::AudioPlayer,
     form_key::DataAnalyzer,
 };

@@ -1,8 +1,6 @@
 #include "mainmenu/advprops/SoundEventForm.h"
 
 #include "graphics/BuiltinIcons.h"
-#include "graphics/Canvas.h"
-#include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/widgets/AudioFilebox.h"
 #include "gui/widgets/Inputbox.h"
@@ -15,8 +13,6 @@
 #include "model/record/SoundFields.h"
 #include "model/system/Config.h"
 #include "platform/Locale.h"
-
-#include <algorithm>
 
 using namespace adv_props;
 
@@ -31,11 +27,11 @@ constexpr FieldRange DelayRange = fieldRange(EventSoundFields, "Delay");
 
 } // namespace
 
-SoundEventForm::SoundEventForm() : model_(&appConfig().model)
+SoundEventForm::SoundEventForm() : EntryListForm(appConfig().model, EventSound::MaxSounds)
 {
     Locale& texts = appLocale();
-    setIconKeysAndOk(*this,
-                     {BuiltinIcon::Play, BuiltinIcon::Stop, BuiltinIcon::Add, BuiltinIcon::Delete});
+    softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Play));
+    softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Stop));
     setTitle(&texts.text(TextId::SoundsOnEvent));
     helpPage = HelpPage;
     padding = 0;
@@ -45,48 +41,45 @@ SoundEventForm::SoundEventForm() : model_(&appConfig().model)
     yesNo_[1] = &texts.text(TextId::Yes);
 
     Row* header = new Row();
-    header->flags &= uint8_t(~FlagEnabled);
     header->addChild(label(texts.text(TextId::Switch).c_str(), 1), SwitchColumn);
     Lbel* file = label(texts.text(TextId::File).c_str(), 1, 1);
     file->flags |= FlagStretch;
     header->addChild(file, -1);
     header->addChild(label(texts.text(TextId::Delay).c_str(), 1, 1), DelayColumn);
     header->addChild(label(texts.text(TextId::Repeat).c_str(), 1, 1), RepeatColumn);
-    addChild(header);
-
-    rows = new Frame(-1, 5, 1, 0);
-    rows->height = int16_t(contentHeight - header->layoutHeight());
-    addChild(rows);
-    scrollFrame = rows;
+    addHeadingAndRows(header);
     rebuild();
     refreshSoftKeys();
 }
 
-int SoundEventForm::focusedRow()
+void SoundEventForm::clearRows()
 {
-    if (focusIndex != 1 || rows->focusIndex < 0 || rows->focusIndex >= rows->childCount())
-        return -1;
-    return rows->focusIndex;
-}
-
-void SoundEventForm::rebuild()
-{
-    const int remembered = std::max(focusedRow(), 0);
-    rows->clear();
     switchBoxes.clear();
     fileBoxes.clear();
     delayBoxes.clear();
     repeatBoxes.clear();
     files_.rebuild();
-    {
-        const ModelEdit read(*model_);
-        for (int i = 0; const EventSound* sound = model_->eventSound(i); ++i)
-            addRow(i, *sound);
-    }
-    if (rows->childCount() > 0) {
-        focusChild(true, 1);
-        rows->focusChild(true, std::min(remembered, int(rows->childCount()) - 1));
-    }
+}
+
+void SoundEventForm::addRows()
+{
+    for (int i = 0; const EventSound* sound = model_->eventSound(i); ++i)
+        addRow(i, *sound);
+}
+
+int SoundEventForm::entryCount() const
+{
+    return model_->eventSounds.count();
+}
+
+int SoundEventForm::appendEntry()
+{
+    return model_->addEventSound();
+}
+
+void SoundEventForm::removeEntry(int index)
+{
+    model_->removeEventSound(index);
 }
 
 void SoundEventForm::addRow(int index, const EventSound& sound)
@@ -136,76 +129,14 @@ void SoundEventForm::refreshSoftKeys()
     const int row = focusedRow();
     const bool playable = row >= 0 && fileBoxes[uint16_t(row)]->selected > 0;
     softKeys[0].kind = playable ? SoftKey::IconKey : SoftKey::IconDisabled;
-    int count;
-    {
-        const ModelEdit read(*model_);
-        count = model_->eventSounds.count();
-    }
-    softKeys[2].kind = count >= EventSound::MaxSounds ? SoftKey::IconDisabled : SoftKey::IconKey;
-    softKeys[3].kind = row >= 0 ? SoftKey::IconKey : SoftKey::IconDisabled;
-}
-
-bool SoundEventForm::update(int)
-{
-    refreshSoftKeys();
-    return false;
-}
-
-void SoundEventForm::paintForm(Canvas& canvas)
-{
-    rows->height = int16_t(std::max(canvas.height() - childAt(0)->layoutHeight(), int32_t{0}));
-    Form::paintForm(canvas);
-}
-
-void SoundEventForm::addEntry()
-{
-    int added;
-    {
-        ModelEdit edit(*model_);
-        added = model_->addEventSound();
-        if (added == 0)
-            edit.markChanged();
-    }
-    if (added != 0)
-        return;
-    rebuild();
-    rows->focusChild(true, rows->childCount() - 1);
-}
-
-void SoundEventForm::deleteEntry(int index)
-{
-    {
-        ModelEdit edit(*model_);
-        model_->removeEventSound(index);
-        edit.markChanged();
-    }
-    rebuild();
+    EntryListForm::refreshSoftKeys();
 }
 
 bool SoundEventForm::handleEvent(int event, int repeat)
 {
-    const bool handled = Form::handleEvent(event, repeat);
-    if (!handled) {
-        const int row = focusedRow();
-        switch (event) {
-        case KEY_1:
-        case KEY_2:
-            break;
-        case KEY_3:
-            addEntry();
-            break;
-        case KEY_4:
-            if (row >= 0)
-                deleteEntry(row);
-            break;
-        case KEY_5:
-        case KEY_ESC:
-            closeForm();
-            return true;
-        default:
-            return false;
-        }
-    }
+    if (event != KEY_1 && event != KEY_2)
+        return EntryListForm::handleEvent(event, repeat);
+    Form::handleEvent(event, repeat);
     refreshSoftKeys();
     return true;
 }

@@ -102,20 +102,15 @@ TelControlEditForm::~TelControlEditForm()
 void TelControlEditForm::buildSensorChoices()
 {
     Locale& texts = appLocale();
-    auto add = [this](String* name, uint8_t kind, uint8_t param) {
-        TimerTelemList entry;
-        entry.kind = kind;
-        entry.itemParam = param;
-        if (sensorNames_.append(name) != 0 || sensors_.append(entry) != 0)
-            delete name;
-    };
-    add(new String(texts.text(TextId::Ellipsis)), TimerTelemList::TypeEmpty, 0);
+    addTelemetryChoice(sensorNames_, sensors_, new String(texts.text(TextId::Ellipsis)),
+                       TimerTelemList::TypeEmpty, 0, 0);
     for (const BuiltinSensor& sensor : BuiltinSensors) {
         auto* name = new String();
         if (sensor.named)
             name->append(texts.text(sensor.text));
         name->append(sensor.suffix);
-        add(name, TimerTelemList::TypeTelemetry, sensor.param);
+        addTelemetryChoice(sensorNames_, sensors_, name, TimerTelemList::TypeTelemetry, 0,
+                           sensor.param);
     }
     buildTelemetryItemList(*model_, sensorNames_, sensors_, ListTelemetry | ListServoTelemetry);
 }
