@@ -6,14 +6,22 @@
 #include "../bus/LinkFixture.h"
 
 #include "devices/explorer/DeviceExplorerRegistration.h"
-#include "graphics/Canvas.h"
-#include "graphics/LcdBridge.h"
-#include "gui/FormFactory.h"
-#include "gui/LoopHarness.h"
-#include "model/system/Config.h"
+#include "mainmenu/MainMenuTestSupport.h"
 
 #include <cstring>
 #include <memory>
+
+// The main-menu fixture's heap, fonts, display, harness and settings reset,
+// run inside another fixture.
+class ScreenEnvironment : public MainMenuFixture
+{
+public:
+    void TestBody() override {}
+    void start() { SetUp(); }
+    void stop() { TearDown(); }
+    using MainMenuFixture::harness;
+    using MainMenuFixture::paintScreen;
+};
 
 class DeviceScreenFixture : public LinkFixture
 {
@@ -21,37 +29,19 @@ protected:
     void SetUp() override
     {
         LinkFixture::SetUp();
-        initFirmwareHeap();
-        Font engineStarter(FONT_NORMAL);
-        display = std::make_unique<DisplayDriver>();
-        setToastText(nullptr, 0);
-        toastEndMs = 0;
-        harness = std::make_unique<LoopHarness>();
+        screens.start();
         installToastHandler();
         std::strcpy(appConfig().languageCode, "en");
-        appConfig().modelLockCode = Config::NoModelLock;
-        FormTable::clear();
         registerDeviceExplorerForms();
     }
     void TearDown() override
     {
-        harness.reset();
-        display.reset();
-        FormTable::clear();
+        screens.stop();
         LinkFixture::TearDown();
     }
 
-    // Paints the form as the screen manager does, without a header bar.
-    static void paint(Form& form)
-    {
-        lcdClear(themeColor(ColourBackground));
-        Canvas root;
-        root.setRect(0, 0, DisplayDriver::Width, DisplayDriver::Height);
-        Canvas screen(&root);
-        form.paintScreen(screen);
-        lcdFlush();
-    }
+    static void paint(Form& form) { ScreenEnvironment::paintScreen(form); }
 
-    std::unique_ptr<DisplayDriver> display;
-    std::unique_ptr<LoopHarness> harness;
+    ScreenEnvironment screens;
+    std::unique_ptr<LoopHarness>& harness = screens.harness;
 };
