@@ -8,6 +8,7 @@
 #include "gui/Toast.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Datebox.h"
+#include "gui/widgets/ImageView.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
@@ -16,6 +17,7 @@
 #include "gui/widgets/TextLabel.h"
 #include "gui/widgets/Textbox.h"
 #include "gui/widgets/Timebox.h"
+#include "gui/widgets/ValueGraph.h"
 #include "mainmenu/advprops/ChannelChoices.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
 #include "model/record/ModelEdit.h"
@@ -42,6 +44,8 @@ constexpr uint16_t DateDefaultYear = 2000;
 constexpr int LoadDescriptionFailed = 5;
 constexpr int LoadSignatureFailed = 7;
 constexpr int WizardStartMax = 63;
+constexpr uint8_t BitmapPng = 0x02;
+constexpr uint8_t BitmapJpg = 0x04;
 
 // Timebox milliseconds per unit of a "time" value by its "decimals".
 int32_t timeUnitMs(uint8_t decimals)
@@ -329,6 +333,20 @@ FormComponent* DeviceSettingsForm::createWidget(int index, DevPageItem& item)
         box->notifyHandler = onValue;
         return box;
     }
+    case DevPageItem::Bitmap: {
+        // jpg and png are decoded pictures, bmp a 1-bit image.
+        String path;
+        const bool decoded = (item.ext & (BitmapJpg | BitmapPng)) != 0;
+        if (description_.bitmapPath(item, &path) == 0)
+            return new ImageView(path, decoded ? ImageView::ModePicture : 0, font);
+        return new Spacer(0, 0);
+    }
+    case DevPageItem::Chart: {
+        ValueGraph* graph = new ValueGraph(String(), item.values, 0, 0, font);
+        graph->setRange(static_cast<int16_t>(item.min), static_cast<int16_t>(item.max));
+        graph->setDecimals(item.decimals);
+        return graph;
+    }
     default:
         return new Spacer(item.width == 0 ? -1 : 0, static_cast<int16_t>(item.height));
     }
@@ -394,6 +412,17 @@ void DeviceSettingsForm::refreshItem(DevPageItem& item, FormComponent* widget, b
     case DevPageItem::Channel:
         refreshChannel(item, param, stale, widget);
         break;
+    case DevPageItem::Chart: {
+        auto* graph = static_cast<ValueGraph*>(widget);
+        const DevParam* point = param;
+        for (int j = 0; j < graph->pointCount && point && point->has(DevParam::FlagValid); ++j) {
+            graph->setPoint(j, static_cast<int16_t>(point->intValue()));
+            point = description_.findParamByAddr(static_cast<uint16_t>(point->addr + point->size));
+        }
+        if (param)
+            param->flags = static_cast<uint16_t>(param->flags & ~DevParam::FlagDisplayStale);
+        break;
+    }
     case DevPageItem::Button: {
         bool on = false;
         if (param && param->has(DevParam::FlagValid))

@@ -4,6 +4,7 @@
 #include "devices/explorer/DeviceSettingsForm.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Selectbox.h"
+#include "gui/widgets/ValueGraph.h"
 #include "platform/ResultCode.h"
 #include "support/GoldenImage.h"
 
@@ -177,6 +178,29 @@ TEST_F(DeviceSettingsPeerTest, ExportedSettingsImportBackAndAreWritten)
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(memory[100] | memory[101] << 8, 300);
     EXPECT_EQ(form.importFrom("./Export/missing.jsn"), ResultOpenFailed);
+}
+
+TEST_F(DeviceSettingsPeerTest, ChartShowsConsecutiveParametersAndAMissingPictureIsHarmless)
+{
+    writeFile("Devices/Peer RX.jsn", R"([
+ {"Type": "Params", "HW": 513, "Protocol": 1, "Data": [
+   {"paramId": 1, "addr": 200, "size": 1, "spec": "R"},
+   {"paramId": 2, "addr": 201, "size": 1, "spec": "R"},
+   {"paramId": 3, "addr": 202, "size": 1, "spec": "R"}]},
+ {"Type": "Page", "HW": 513, "Protocol": 1, "pageId": 1, "Name": "Chart", "Data": [
+   {"itemType": "chart", "paramId": 1, "values": 3, "min": -5, "max": 50, "height": 40},
+   {"itemType": "bitmap", "text": "../Apps/x", "ext": 2},
+   {"itemType": "bitmap", "text": "missing", "ext": 2}]}
+])");
+    memory = {{200, 10}, {201, 0xFE}, {202, 30}};
+    DeviceSettingsForm form(&appConfig().model, &deviceRegistry(), DeviceId);
+    step(form, 20);
+    ASSERT_TRUE(form.pageShown());
+    const auto* graph = static_cast<ValueGraph*>(form.itemWidget(0));
+    EXPECT_EQ(std::vector<int16_t>(graph->points, graph->points + 3),
+              (std::vector<int16_t>{10, -2, 30}));
+    EXPECT_EQ(graph->rangeMin, -5);
+    paint(form); // the refused and the missing picture paint without harm
 }
 
 TEST(DeviceSettingsExportTest, ExportNameStaysInsideTheExportFolder)
