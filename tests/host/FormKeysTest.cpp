@@ -21,11 +21,8 @@ namespace {
 const AnyFormKey FormsStillToBuild[] = {
     form_key::ActiveAlarms,
     form_key::Microphone,
-    form_key::DevExplorer,
-    form_key::DeviceSettings,
     form_key::TimersSensorsMenu,
     form_key::AppsMenu,
-    form_key::RcSwitch,
     form_key::Timers,
     form_key::Alarms,
     form_key::AudioPlayer,

@@ -1,11 +1,9 @@
 #include "mainmenu/finetun/SpiritUnit.h"
 
+#include "devices/registry/DeviceFileName.h"
 #include "devices/registry/DeviceRegistry.h"
-#include "platform/FileLayer.h"
-#include "platform/PathConfine.h"
 #include "platform/String.h"
 
-#include <cctype>
 #include <cstring>
 #include <strings.h>
 
@@ -16,24 +14,7 @@ constexpr const char* SettingsExtension = ".jsn";
 constexpr const char* UnitPrefix = "SPIRIT";
 constexpr size_t UnitPrefixLength = 6;
 
-bool isNameCharacter(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x80 && (std::isalnum(byte) || c == ' ' || c == '_' || c == '-' || c == '+');
-}
-
 } // namespace
-
-bool isSafeDeviceName(const char* name)
-{
-    if (!name || *name == '\0')
-        return false;
-    for (const char* c = name; *c; ++c) {
-        if (!isNameCharacter(*c))
-            return false;
-    }
-    return true;
-}
 
 bool findSpiritSettingsFile(const DeviceRegistry& registry, String& path)
 {
@@ -48,13 +29,7 @@ bool findSpiritSettingsFile(const DeviceRegistry& registry, String& path)
         name[sizeof name - 1] = '\0';
         id = device.id;
     }
-    if (id == 0 || !isSafeDeviceName(name))
+    if (id == 0)
         return false;
-    String file(name);
-    file.append(SettingsExtension);
-    if (confinePath(DeviceFolder, file.c_str(), &path) != 0)
-        return false;
-    FileInfo info;
-    return fileStat(path.c_str(), &info) == 1 && info.size > 0 &&
-           (info.attributes & FileAttributeFolder) == 0;
+    return findDeviceNamedFile(DeviceFolder, name, SettingsExtension, path);
 }

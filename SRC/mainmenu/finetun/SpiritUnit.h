@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/registry/DeviceFileName.h"
+
 #include <cstdint>
 
 class DeviceRegistry;
@@ -7,9 +9,6 @@ class String;
 
 // The external flybarless unit of a helicopter ("Heli" 1) on the device bus.
 
-// A device name that may become a file name: letters, digits, space, '_',
-// '-' and '+' only, at least one character.
-bool isSafeDeviceName(const char* name);
 // The settings file of the unit: the last registered device with a non-zero
 // id whose name begins with "SPIRIT" (any case) gives "./Devices/<name>.jsn"
 // in `path`. True when that file exists and is not empty; false for no such

@@ -185,6 +185,9 @@ public:
     void disablePrimaryModule();
     void disableSecondaryModule();
     void disable900Module();
+    // Starts an RC switch search (lock held): the switch's id and option 0,
+    // its pairing-pending mark set and the 900 MHz link unpaired.
+    void disableRcSwitch();
     // Adds receiver 1, receiver 2 (double path) and the 900 MHz receiver
     // (when enabled) to the device registry: the last addition's result.
     int registerReceiverDevices();

@@ -457,6 +457,14 @@ void Model::disable900Module()
     appConfig().reset900Pairing();
 }
 
+void Model::disableRcSwitch()
+{
+    rcSwitchId = 0;
+    rcSwitchOption = 0;
+    setGlobalOption(OptRcSwitchPending, true);
+    appConfig().reset900Pairing();
+}
+
 int Model::registerReceiverDevices()
 {
     DeviceRegistry& registry = deviceRegistry();

@@ -222,10 +222,12 @@ TEST_F(HeliWizardFormTest, SafeDeviceNames)
     {
         const char* name;
         bool safe;
-    } cases[] = {{"SPIRIT", true},      {"Spirit Pro+_2-b", true}, {"", false},
-                 {"SPIRIT.x", false},   {"SPIRIT/../a", false},    {"SPIRIT\\a", false},
-                 {"SPIRIT\x01", false}, {"SPIRIT\x7f", false},     {"SPIRIT\xc3\xa9", false},
-                 {"SPIRIT:x", false},   {"SPIRIT*", false}};
+    } cases[] = {{"SPIRIT", true},       {"Spirit+_2-bcd", false},
+                 {"Spirit+_2-bc", true}, {"", false},
+                 {"SPIRIT.x", false},    {"SPIRIT/../a", false},
+                 {"SPIRIT\\a", false},   {"SPIRIT\x01", false},
+                 {"SPIRIT\x7f", false},  {"SPIRIT\xc3\xa9", false},
+                 {"SPIRIT:x", false},    {"SPIRIT*", false}};
     for (const auto& c : cases)
         EXPECT_EQ(isSafeDeviceName(c.name), c.safe) << c.name;
 }
