@@ -19,16 +19,12 @@ namespace {
 // One key a line, so that removing keys merges cleanly.
 // clang-format off
 const AnyFormKey FormsStillToBuild[] = {
-    form_key::ActiveAlarms,
     form_key::Microphone,
     form_key::DevExplorer,
     form_key::DeviceSettings,
     form_key::DeviceFiles,
-    form_key::TimersSensorsMenu,
     form_key::AppsMenu,
     form_key::RcSwitch,
-    form_key::Timers,
-    form_key::Alarms,
     form_key::Sensors,
     form_key::DispSensors,
     form_key::VoiceOutput,
