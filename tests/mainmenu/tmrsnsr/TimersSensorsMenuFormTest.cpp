@@ -6,25 +6,13 @@
 
 namespace {
 
-std::vector<std::string>* standInsOpened = nullptr;
+std::vector<std::string>* notedKeys = nullptr;
 
-// Stands in for a screen another group builds; Esc closes it.
-class StandInForm : public Form
+// Notes the opening of a screen another group builds and opens nothing.
+template <const auto& Key> Form* noted()
 {
-public:
-    bool handleEvent(int event, int repeat) override
-    {
-        if (event != KEY_ESC)
-            return Form::handleEvent(event, repeat);
-        screenManager().closeForm();
-        return true;
-    }
-};
-
-template <const auto& Key> Form* standIn()
-{
-    standInsOpened->push_back(Key.name);
-    return new StandInForm();
+    notedKeys->push_back(Key.name);
+    return nullptr;
 }
 
 class TimersSensorsMenuFormTest : public TmrSnsrFixture
@@ -34,17 +22,17 @@ protected:
     {
         TmrSnsrFixture::SetUp();
         model().runtime.runState = Model::RunReady;
-        standInsOpened = &openedKeys;
-        FormTable::add(form_key::Vario, standIn<form_key::Vario>);
-        FormTable::add(form_key::VoiceOutput, standIn<form_key::VoiceOutput>);
-        FormTable::add(form_key::ServoTelemetry, standIn<form_key::ServoTelemetry>);
-        FormTable::add(form_key::Sensors, standIn<form_key::Sensors>);
-        FormTable::add(form_key::DispSensors, standIn<form_key::DispSensors>);
-        FormTable::add(form_key::MainScreen, standIn<form_key::MainScreen>);
+        notedKeys = &openedKeys;
+        FormTable::add(form_key::Vario, noted<form_key::Vario>);
+        FormTable::add(form_key::VoiceOutput, noted<form_key::VoiceOutput>);
+        FormTable::add(form_key::ServoTelemetry, noted<form_key::ServoTelemetry>);
+        FormTable::add(form_key::Sensors, noted<form_key::Sensors>);
+        FormTable::add(form_key::DispSensors, noted<form_key::DispSensors>);
+        FormTable::add(form_key::MainScreen, noted<form_key::MainScreen>);
     }
     void TearDown() override
     {
-        standInsOpened = nullptr;
+        notedKeys = nullptr;
         TmrSnsrFixture::TearDown();
     }
 
@@ -69,14 +57,14 @@ TEST_F(TimersSensorsMenuFormTest, ListsTheGroupsScreensInOrder)
     EXPECT_TRUE(matchesGoldenScreen("timers_sensors_menu"));
 }
 
-// Enter on each entry opens its screen from the loop; Esc comes back to the
-// page, which keeps the entry focused.
+// Enter on each entry opens its screen from the loop (a neighbour's through
+// its form key); the page keeps the entry focused after the screen closes.
 TEST_F(TimersSensorsMenuFormTest, EveryEntryOpensItsScreenAndIsRemembered)
 {
     const struct
     {
         int entry;
-        const char* title; // of a screen built here; null for a stand-in
+        const char* title; // of a screen built here; null for a neighbour's
         const char* key;
     } cases[] = {
         {0, "Timers", nullptr},
@@ -94,14 +82,11 @@ TEST_F(TimersSensorsMenuFormTest, EveryEntryOpensItsScreenAndIsRemembered)
         openedKeys.clear();
         setMenuPosition(MenuPositionEntry, uint8_t(c.entry));
         std::string title;
-        harness->holdKey(KEY_ENTER, 200, 300);
-        harness->at(800, [&] {
-            const Form* top = harness->manager.topForm();
-            if (top->title)
-                title = top->title->c_str();
-        });
-        harness->holdKey(KEY_ESC, 1000, 1100);
         int focusedAfter = -1;
+        harness->holdKey(KEY_ENTER, 200, 300);
+        harness->at(800, [&] { title = harness->manager.topForm()->title->c_str(); });
+        if (c.title)
+            harness->holdKey(KEY_ESC, 1000, 1100);
         harness->at(1500, [&] {
             auto* page = static_cast<TimersSensorsMenuForm*>(harness->manager.topForm());
             focusedAfter = page->list()->focusIndex;
@@ -115,5 +100,6 @@ TEST_F(TimersSensorsMenuFormTest, EveryEntryOpensItsScreenAndIsRemembered)
             EXPECT_EQ(openedKeys, std::vector<std::string>{c.key});
         EXPECT_EQ(focusedAfter, c.entry);
         EXPECT_EQ(menuPosition(MenuPositionEntry), c.entry);
+        EXPECT_LT(harness->clock.now, 5000);
     }
 }
