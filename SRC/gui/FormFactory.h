@@ -37,7 +37,7 @@ template <typename FormClass, typename... Argument> Form* newForm(Argument... ar
 class FormTable
 {
 public:
-    static constexpr int Capacity = 96;
+    static constexpr int Capacity = 128;
 
     // Adds the entry, or replaces the factory of a key already present.
     // 0 when stored; 1 for a key that does not begin with ':', a null

@@ -177,6 +177,10 @@ struct RcSwitchQuestionRequest
     /* Timers and sensors */                                                                       \
     KEY(Timers, void, ":timers")                                                                   \
     KEY(Alarms, void, ":alarms")                                                                   \
+    KEY(TimerDetail, ListItemIndex, ":timerDetail")                                                \
+    KEY(TimerOptions, void, ":timerOptions")                                                       \
+    KEY(AlarmEdit, ListItemIndex, ":alarmEdit")                                                    \
+    KEY(MorseAlarms, void, ":morseAlarms")                                                         \
     KEY(Sensors, void, ":sensors")                                                                 \
     KEY(DispSensors, void, ":dispSensors")                                                         \
     KEY(VoiceOutput, void, ":voiceOutput")                                                         \

@@ -19,12 +19,8 @@ namespace {
 // One key a line, so that removing keys merges cleanly.
 // clang-format off
 const AnyFormKey FormsStillToBuild[] = {
-    form_key::ActiveAlarms,
     form_key::Microphone,
-    form_key::TimersSensorsMenu,
     form_key::AppsMenu,
-    form_key::Timers,
-    form_key::Alarms,
     form_key::AudioPlayer,
     form_key::DataAnalyzer,
 };
