@@ -1,5 +1,7 @@
 #include "mainmenu/apps/LogReader.h"
 
+#include "mainmenu/apps/AnalyzerTestSupport.h"
+
 #include "gui/Formatting.h"
 #include "gui/TelemetryLogger.h"
 #include "model/record/Model.h"
@@ -23,28 +25,8 @@
 // reduced to bucket extremes, the marks, and logs cut short or damaged.
 namespace {
 
-constexpr const char* LogPath = "./Log/20120301/12-00-00.log";
 constexpr uint32_t SensorId = 0xA4120011;
 constexpr int PointCapacity = 128;
-
-std::string key(uint32_t time, uint32_t device)
-{
-    String out;
-    appendLogKeyPacked(out, time, device);
-    return out.c_str();
-}
-
-std::string dataLine(uint32_t time, uint32_t device, int param, int type, int decimals,
-                     uint32_t value)
-{
-    return key(time, device) + std::to_string(param) + ";" + std::to_string(type) + ";" +
-           std::to_string(decimals) + ";" + std::to_string(value) + "\n";
-}
-
-std::string description(uint32_t device, int param, const std::string& rest)
-{
-    return key(0, device) + std::to_string(param) + ";" + rest + "\n";
-}
 
 struct Series
 {
