@@ -36,7 +36,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::MainScreen,
     form_key::AudioPlayer,
     form_key::Orvobox,
-    form_key::DataAnalyzer,
 };
 // clang-format on
 

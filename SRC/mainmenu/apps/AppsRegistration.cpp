@@ -2,6 +2,8 @@
 
 #include "gui/FormFactory.h"
 #include "mainmenu/apps/ChessForm.h"
+#include "mainmenu/apps/DataAnalyzerForm.h"
+#include "mainmenu/apps/DataGraphForm.h"
 #include "mainmenu/apps/FallingBlocksForm.h"
 #include "mainmenu/apps/GamesForm.h"
 #include "mainmenu/apps/GomokuForm.h"
@@ -14,4 +16,6 @@ void registerAppsForms()
     FormTable::add(form_key::FallingBlocks, newForm<FallingBlocksForm>);
     FormTable::add(form_key::Gomoku, newForm<GomokuForm>);
     FormTable::add(form_key::Chess, newForm<ChessForm>);
+    FormTable::add(form_key::DataAnalyzer, newForm<DataAnalyzerForm>);
+    FormTable::add(form_key::DataGraph, newForm<DataGraphForm, DataGraphRequest>);
 }

@@ -40,12 +40,13 @@ int32_t narrowerWindow(int32_t width)
 
 } // namespace
 
-DataGraphForm::DataGraphForm(const String* path, LogReader* reader, TelemetrySample* series1,
-                             TelemetrySample* series2, TelemetrySample* series3)
-    : path_(path), reader_(reader), series_{series1, series2, series3}, stepKeyText_("1/2/3")
+DataGraphForm::DataGraphForm(const DataGraphRequest& request)
+    : path_(request.path), reader_(request.reader), stepKeyText_("1/2/3")
 {
     lines_.end = 1;
-    for (TelemetrySample* item : series_) {
+    for (int s = 0; s < SeriesCount; ++s) {
+        TelemetrySample* item = path_ && reader_ ? request.series[s] : nullptr;
+        series_[s] = item;
         if (item)
             item->values.clearValues(item->item);
     }

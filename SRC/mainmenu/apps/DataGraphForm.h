@@ -2,6 +2,7 @@
 
 #include "graphics/Renderer.h"
 #include "gui/Form.h"
+#include "gui/FormKeys.h"
 #include "mainmenu/apps/LogReader.h"
 #include "platform/String.h"
 
@@ -28,8 +29,8 @@ public:
     static constexpr int32_t MinWidth = 5;
     static constexpr int32_t MaxWidth = 600;
 
-    DataGraphForm(const String* path, LogReader* reader, TelemetrySample* series1,
-                  TelemetrySample* series2, TelemetrySample* series3);
+    // Without a path or a reader no series is shown.
+    explicit DataGraphForm(const DataGraphRequest& request);
 
     bool handleEvent(int event, int repeat) override;
     void paintForm(Canvas& canvas) override;
@@ -67,7 +68,7 @@ private:
 
     const String* path_;
     LogReader* reader_;
-    TelemetrySample* series_[SeriesCount];
+    TelemetrySample* series_[SeriesCount] = {};
     int32_t start_ = 0;
     int32_t width_ = InitialWidth;
     LineBuffer lines_{};

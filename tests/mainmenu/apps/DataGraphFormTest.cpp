@@ -71,7 +71,8 @@ protected:
     {
         LogItems items{100, true};
         reader.load(LogPath, items);
-        return std::make_unique<ProbedGraph>(&path, &reader, first, second, third);
+        return std::make_unique<ProbedGraph>(
+            DataGraphRequest{&path, &reader, {first, second, third}});
     }
 
     // Whether a key stopped its repeat since the last call.
