@@ -7,6 +7,7 @@
 #include "mainmenu/apps/FallingBlocksForm.h"
 #include "mainmenu/apps/GamesForm.h"
 #include "mainmenu/apps/GomokuForm.h"
+#include "mainmenu/apps/LogFileSelectForm.h"
 #include "mainmenu/apps/SnakeForm.h"
 
 void registerAppsForms()
@@ -18,4 +19,5 @@ void registerAppsForms()
     FormTable::add(form_key::Chess, newForm<ChessForm>);
     FormTable::add(form_key::DataAnalyzer, newForm<DataAnalyzerForm>);
     FormTable::add(form_key::DataGraph, newForm<DataGraphForm, DataGraphRequest>);
+    FormTable::add(form_key::LogFileSelect, newForm<LogFileSelectForm, String*>);
 }
