@@ -1,6 +1,7 @@
 #include "mainmenu/apps/AppsRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/apps/AnalyzerUnitsForm.h"
 #include "mainmenu/apps/ChessForm.h"
 #include "mainmenu/apps/DataAnalyzerForm.h"
 #include "mainmenu/apps/DataGraphForm.h"
@@ -20,4 +21,5 @@ void registerAppsForms()
     FormTable::add(form_key::DataAnalyzer, newForm<DataAnalyzerForm>);
     FormTable::add(form_key::DataGraph, newForm<DataGraphForm, DataGraphRequest>);
     FormTable::add(form_key::LogFileSelect, newForm<LogFileSelectForm, String*>);
+    FormTable::add(form_key::AnalyzerUnits, newForm<AnalyzerUnitsForm, AnalyzerSettings*>);
 }
