@@ -96,6 +96,21 @@ struct RcSwitchQuestionRequest
     bool requested = false;
 };
 
+// The data analyzer's sub-screens: the settings whose units the units
+// screen edits, the path a chosen log is written to (null: none can be
+// chosen), and the log and series the graph draws (null: nothing to draw).
+struct AnalyzerSettings;
+class LogReader;
+struct TelemetrySample;
+using AnalyzerUnitsTarget = AnalyzerSettings*;
+using LogFileTarget = String*;
+struct DataGraphRequest
+{
+    const String* path = nullptr;
+    LogReader* reader = nullptr;
+    TelemetrySample* series[3] = {};
+};
+
 // --- The keys ---
 // Every key with its constant (form_key::Name), argument type and name. A
 // new screen adds its line here and registers a factory for the key in its
@@ -193,6 +208,9 @@ struct RcSwitchQuestionRequest
     KEY(AudioPlayer, void, ":audioPlayer")                                                         \
     KEY(Orvobox, void, ":orvobox")                                                                 \
     KEY(DataAnalyzer, void, ":dataAnalyzer")                                                       \
+    KEY(DataGraph, DataGraphRequest, ":dataGraph")                                                 \
+    KEY(LogFileSelect, LogFileTarget, ":logFileSelect")                                            \
+    KEY(AnalyzerUnits, AnalyzerUnitsTarget, ":analyzerUnits")                                      \
     KEY(Games, void, ":games")                                                                     \
     KEY(LuaConsole, void, ":luaConsole")                                                           \
     KEY(Snake, void, ":snake")                                                                     \

@@ -22,7 +22,6 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::Microphone,
     form_key::AppsMenu,
     form_key::AudioPlayer,
-    form_key::DataAnalyzer,
 };
 // clang-format on
 

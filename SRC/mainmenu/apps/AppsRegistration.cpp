@@ -1,10 +1,14 @@
 #include "mainmenu/apps/AppsRegistration.h"
 
 #include "gui/FormFactory.h"
+#include "mainmenu/apps/AnalyzerUnitsForm.h"
 #include "mainmenu/apps/ChessForm.h"
+#include "mainmenu/apps/DataAnalyzerForm.h"
+#include "mainmenu/apps/DataGraphForm.h"
 #include "mainmenu/apps/FallingBlocksForm.h"
 #include "mainmenu/apps/GamesForm.h"
 #include "mainmenu/apps/GomokuForm.h"
+#include "mainmenu/apps/LogFileSelectForm.h"
 #include "mainmenu/apps/SnakeForm.h"
 
 void registerAppsForms()
@@ -14,4 +18,8 @@ void registerAppsForms()
     FormTable::add(form_key::FallingBlocks, newForm<FallingBlocksForm>);
     FormTable::add(form_key::Gomoku, newForm<GomokuForm>);
     FormTable::add(form_key::Chess, newForm<ChessForm>);
+    FormTable::add(form_key::DataAnalyzer, newForm<DataAnalyzerForm>);
+    FormTable::add(form_key::DataGraph, newForm<DataGraphForm, DataGraphRequest>);
+    FormTable::add(form_key::LogFileSelect, newForm<LogFileSelectForm, String*>);
+    FormTable::add(form_key::AnalyzerUnits, newForm<AnalyzerUnitsForm, AnalyzerSettings*>);
 }
