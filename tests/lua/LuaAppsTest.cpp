@@ -1,14 +1,13 @@
-// The model file's JSON writer comes before Qt's "emit" keyword.
-#include "model/files/ModelFileReader.h"
-#include "model/files/ModelFileWriter.h"
-#include "platform/JsonStream.h"
-
 #include "LuaTestHost.h"
+
 #include "gui/Form.h"
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaPropStore.h"
+#include "model/files/ModelFileReader.h"
+#include "model/files/ModelFileWriter.h"
 #include "model/system/Config.h"
+#include "platform/JsonStream.h"
 
 #include <algorithm>
 #include <string>
