@@ -176,10 +176,11 @@ int32_t beginCpuBudget(lua_State* L)
     return saved;
 }
 
-void endCpuBudget(int32_t saved)
+void endCpuBudget(lua_State* L, int32_t saved)
 {
     luaHookCount = saved;
     cpuStopped = false;
+    lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, HookInstructions);
 }
 
 void applicationCall(int position, int reference, ArgumentPusher push, void* context,
@@ -242,7 +243,7 @@ int callApps(int kind, int argument)
                 &value);
         }
         popCallEntry();
-        endCpuBudget(saved);
+        endCpuBudget(L, saved);
     });
     if (!enabled)
         return AppLuaDisabled;
@@ -263,7 +264,7 @@ int callAppFunction(int32_t appId, int reference, ArgumentPusher push, void* con
         pushCallEntry();
         applicationCall(position, reference, push, context);
         popCallEntry();
-        endCpuBudget(saved);
+        endCpuBudget(L, saved);
     });
     if (!enabled)
         return AppLuaDisabled;

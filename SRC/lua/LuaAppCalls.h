@@ -45,9 +45,9 @@ int callAppFunction(int32_t appId, int reference, ArgumentPusher push, void* con
 int callAppFunction(int32_t appId, int reference, const char* format, ...);
 
 // One budget for a pass of calls: resets the counter and installs the hook;
-// the destructor-free pair is used inside recovery points.
+// the end restores the counter of the enclosing entry and its hook.
 int32_t beginCpuBudget(lua_State* L);
-void endCpuBudget(int32_t saved);
+void endCpuBudget(lua_State* L, int32_t saved);
 
 // The application call at a table position (the current-application stack
 // must hold an entry: see pushCallEntry). `read` may be null.

@@ -246,7 +246,7 @@ int loadApp(const char* path, LuaApp& app)
         saved = beginCpuBudget(L);
         loadIntoRecord(L, path, app);
     });
-    endCpuBudget(saved);
+    endCpuBudget(L, saved);
     if (!enabled)
         return AppLuaDisabled;
     if (app.status != AppRunning) {

@@ -105,7 +105,7 @@ int sampleLogVariable(int slot, LogVariableSample* sample)
         pushCallEntry();
         applicationCall(position, reference, pushSlot, &sampling, readSample);
         popCallEntry();
-        endCpuBudget(saved);
+        endCpuBudget(L, saved);
     });
     if (!enabled)
         return LogVariableLuaDisabled;

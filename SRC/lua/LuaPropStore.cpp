@@ -134,7 +134,10 @@ LuaPropNode* appDataToPropNodes(const LuaApp& app)
     LuaPropNode* first = nullptr;
     const int32_t appId = app.appId;
     const int reference = app.dataRef;
-    const bool enabled = underRecoveryPoint([L, appId, reference, &first] {
+    // After a panic elsewhere the state still holds the values: only a panic
+    // inside this walk loses them.
+    bool walked = false;
+    underRecoveryPoint([L, appId, reference, &first, &walked] {
         const int top = lua_gettop(L);
         if (lua_rawgeti(L, LUA_REGISTRYINDEX, reference) == LUA_TTABLE) {
             LuaPropNode** tail = &first;
@@ -150,8 +153,9 @@ LuaPropNode* appDataToPropNodes(const LuaApp& app)
             }
         }
         lua_settop(L, top);
+        walked = true;
     });
-    if (!enabled) {
+    if (!walked) {
         freePropNodes(first);
         return nullptr;
     }

@@ -106,16 +106,18 @@ int registerForm(lua_State* L)
     return 1;
 }
 
+// The slot of argument 1 (1 or 2), or null.
+template <class Slot> Slot* slotArgument(lua_State* L, Slot (&slots)[LuaApp::Slots])
+{
+    const lua_Integer index = luaL_checkinteger(L, 1);
+    return index == 1 || index == 2 ? &slots[index - 1] : nullptr;
+}
+
 int unregisterForm(lua_State* L)
 {
-    LuaApp& app = requireApp(L);
-    const lua_Integer index = luaL_checkinteger(L, 1);
-    if (index == 1 || index == 2) {
-        AppFormSlot& slot = app.forms[index - 1];
-        releaseForm(L, slot);
-        slot.label.clear();
-        slot.index = 0;
-        slot.menu = 0;
+    if (AppFormSlot* slot = slotArgument(L, requireApp(L).forms)) {
+        releaseForm(L, *slot);
+        *slot = AppFormSlot();
     }
     return 0;
 }
@@ -141,14 +143,9 @@ int registerTelemetry(lua_State* L)
 
 int unregisterTelemetry(lua_State* L)
 {
-    LuaApp& app = requireApp(L);
-    const lua_Integer index = luaL_checkinteger(L, 1);
-    if (index == 1 || index == 2) {
-        AppTelemetrySlot& slot = app.telemetry[index - 1];
-        release(L, slot.printRef);
-        slot.label.clear();
-        slot.index = 0;
-        slot.sizeCode = 0;
+    if (AppTelemetrySlot* slot = slotArgument(L, requireApp(L).telemetry)) {
+        release(L, slot->printRef);
+        *slot = AppTelemetrySlot();
     }
     return 0;
 }

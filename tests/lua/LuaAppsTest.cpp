@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "lua.hpp"
+
 // The application table: loading the listed files of ./Apps, running their
 // functions under the CPU limit, and their saved values in the model file.
 namespace {
@@ -334,3 +336,42 @@ TEST_F(LuaAppsTest, ControlsAreClaimedByOneAppAtATime)
 }
 
 } // namespace
+
+TEST_F(LuaAppsTest, LoadByPathComputesTheIdentifierAndStartsTheApp)
+{
+    writeApp("device.lua", "return {init = function(a) print('device ' .. a) end}");
+    int32_t appId = -1;
+    EXPECT_EQ(::loadAppByPath("device.lua", &appId, 3), AppLoadFailed);
+    EXPECT_EQ(appId, 0);
+    EXPECT_EQ(::loadAppByPath("Apps/device.lua", &appId, 0), 0);
+    EXPECT_EQ(appId, appIdOfName("device.lua"));
+    EXPECT_FALSE(hasApp(appId));
+    EXPECT_EQ(::loadAppByPath("Apps/device.lua", &appId, 3), 0);
+    EXPECT_EQ(::loadAppByPath("./Apps/device.lua", nullptr, 3), 0); // loaded once
+    EXPECT_EQ(desktopLog(), "device 1\n");
+    EXPECT_EQ(::loadAppByPath("./Apps/none.lua", nullptr, 1), AppLoadFailed);
+}
+
+TEST_F(LuaAppsTest, APanicDisablesLuaButKeepsTheSavedValues)
+{
+    writeApp("keep.lua", "return {init = function() system.pSave('k', 1) end}");
+    listApp("keep.lua");
+    boot();
+    lua_State* state = L();
+    EXPECT_FALSE(underRecoveryPoint([state] { luaL_error(state, "outside"); }));
+    EXPECT_EQ(luaStatus, LuaStatusDisabled);
+
+    stopLuaApps();
+    ASSERT_EQ(props().count(), 1);
+    const LuaPropNode* stored = props()[0].nodes;
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->key, "k");
+    EXPECT_EQ(stored->value.integer, 1);
+
+    EXPECT_EQ(lua_runtime::scanApps(props(), false), AppLoadFailed);
+    EXPECT_EQ(luaState, nullptr);
+    EXPECT_EQ(app("keep.lua").status, AppPlaceholder);
+    const LuaPropNode* kept = props()[0].nodes;
+    EXPECT_EQ(kept, stored);
+    luaStatus = 0;
+}
