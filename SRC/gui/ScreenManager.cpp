@@ -281,7 +281,7 @@ bool ScreenManager::tick()
     runSystemChecks(elapsed);
     if (!stack_.isEmpty()) {
         runModelProcessing(static_cast<uint32_t>(elapsed));
-        if (loopServices().takeLuaReloadRequest() && isLuaRunning()) {
+        if (loopServices().takeLuaReloadRequest()) {
             stopLuaApps();
             reloadLuaApps(0);
         }

@@ -78,9 +78,9 @@ void closeLua();
 // A telemetry window that a running application registered.
 struct AppTelemetrySlot
 {
-    uint8_t index = 0;    // window 1 or 2 of the application
-    uint8_t sizeCode = 0; // 0 by the item, 1 normal, 2 double, 3 and more a whole page
-    int32_t printRef = 0; // the application's print function
+    uint8_t index = 0;     // window 1 or 2 of the application
+    uint8_t sizeCode = 0;  // 0 by the item, 1 normal, 2 double, 3 and more a whole page
+    int32_t printRef = -2; // the application's print function, -2 none
     String label;
 };
 

@@ -3,6 +3,7 @@
 #include "graphics/ImageData.h"
 #include "gui/Keys.h"
 #include "lua/LuaSandbox.h"
+#include "lua/LuaSystemRegistrations.h"
 #include "platform/FileLayer.h"
 
 #include <cstdint>
@@ -163,7 +164,9 @@ int luaopen_system(lua_State* L)
         lua_pushinteger(L, constant.value);
         lua_setglobal(L, constant.name);
     }
-    return emptyLibrary(L);
+    emptyLibrary(L);
+    addSystemRegistrations(L);
+    return 1;
 }
 
 // The device io library; its functions come with their own part.

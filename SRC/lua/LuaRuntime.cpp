@@ -2,7 +2,10 @@
 
 #include "devices/registry/DeviceRegistry.h"
 #include "gui/SystemServices.h"
+#include "lua/LuaAppCalls.h"
 #include "lua/LuaLibraries.h"
+#include "lua/LuaLogVariables.h"
+#include "lua/LuaSystemRegistrations.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "platform/FirmwareHeap.h"
@@ -69,16 +72,18 @@ void lua_runtime::restart()
 
 void lua_runtime::close()
 {
-    callApps(LuaAppDestroy, 0);
-    if (!luaState)
-        return;
-    lua_State* L = luaState;
-    underRecoveryPoint([L] { lua_close(L); });
-    luaState = nullptr;
-    {
+    lua_runtime::callApps(LuaAppDestroy, 0);
+    if (luaState) {
+        lua_State* L = luaState;
+        underRecoveryPoint([L] { lua_close(L); });
+        luaState = nullptr;
         ModelEdit edit(appConfig().model);
         deviceRegistry().cancelAppRequests();
     }
+    clearApps();
+    resetAppCalls();
+    clearLogVariables();
+    clearPendingAppForm();
 }
 
 void reportLuaMemory()

@@ -1,31 +1,59 @@
 #include "lua/LuaRuntimeServices.h"
 
+#include "gui/Form.h"
 #include "gui/FormFactory.h"
 #include "gui/SystemServices.h"
+#include "lua/LuaAppCalls.h"
 #include "lua/LuaConsoleForm.h"
+#include "lua/LuaLogVariables.h"
+#include "lua/LuaPropStore.h"
 #include "lua/LuaRuntime.h"
 #include "model/system/LuaServices.h"
 
 namespace {
 
-// The state and its life; the application table and its calls are added by
-// their own parts (until then the state holds no application).
+// The Lua runtime behind the firmware's calls.
 class LuaRuntimeServices : public LuaServices, public AppServices
 {
 public:
     bool isLuaRunning() override { return luaState != nullptr; }
     void restartLua() override { lua_runtime::restart(); }
+    int logVariableSlots() override { return lua_runtime::logVariableCount(); }
+    bool logVariableInfo(int slot, String* name, String* unit) override
+    {
+        return lua_runtime::logVariableInfo(slot, name, unit);
+    }
+    int sampleLogVariable(int slot, LogVariableSample* sample) override
+    {
+        return lua_runtime::sampleLogVariable(slot, sample);
+    }
+    bool writeRunningLuaProps(JsonDoc& writer, const Vector<LuaPropsEntry>* list,
+                              int* result) override
+    {
+        if (!luaState)
+            return false;
+        *result = lua_runtime::writeRunningLuaProps(writer, list);
+        return true;
+    }
+    void stopLuaApplications() override { stopLuaApps(); }
 
-    // Creates the state for the running model's applications; 0 when it
-    // exists.
     int scanApps(LuaPropsList& props, bool saveFirst) override
     {
-        if (saveFirst && luaState)
-            storeAppProps(props);
-        lua_runtime::restart();
-        return luaState ? 0 : 1;
+        return lua_runtime::scanApps(props, saveFirst);
     }
+    void callApps(int phase, int argument) override { lua_runtime::callApps(phase, argument); }
+    void storeAppProps(LuaPropsList& props) override { lua_runtime::storeAppProps(props); }
     void closeLua() override { lua_runtime::close(); }
+    int loadAppByPath(const char* path, int32_t* appId, int flags) override
+    {
+        return lua_runtime::loadAppByPath(path, appId, flags);
+    }
+    bool hasApp(int32_t appId) override { return lua_runtime::findApp(appId) != nullptr; }
+    void reloadLuaApps() override
+    {
+        stopLuaApps();
+        ::reloadLuaApps(0);
+    }
 };
 
 LuaRuntimeServices runtimeServices;

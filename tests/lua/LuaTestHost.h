@@ -16,7 +16,7 @@ class LogCollector : public QObject
     Q_OBJECT
 public:
     std::string text;
-public slots:
+public Q_SLOTS:
     void appendLog(const QString& line) { text += line.toStdString(); }
 };
 

@@ -2,6 +2,7 @@
 
 #include "model/files/ModelFileFields.h"
 #include "model/record/Model.h"
+#include "model/system/LuaServices.h"
 #include "platform/FirmwareHeap.h"
 
 #include <cstring>
@@ -130,23 +131,6 @@ void writeNodeValue(JsonDoc& writer, const LuaPropNode& node)
     }
 }
 
-void writeEntry(JsonDoc& writer, const LuaPropsEntry& entry)
-{
-    writer.beginObject();
-    writeTextMember(writer, "Type", LuaPropsType);
-    writeIntMember(writer, "appID", entry.appId);
-    writer.writeKey("data");
-    writer.beginArray();
-    for (const LuaPropNode* node = entry.nodes; node; node = node->next) {
-        writer.writeString(node->key);
-        writer.writeInt(node->type);
-        writeNodeValue(writer, *node);
-    }
-    writer.endArray();
-    writer.endMember();
-    writer.endObject();
-}
-
 } // namespace
 
 LuaPropNode* newPropInt(int32_t appId, const char* key, int32_t value)
@@ -261,12 +245,33 @@ int readLuaPropsSection(Model& model, JsonObject* section)
     return 0;
 }
 
+void writeLuaPropsSectionObject(JsonDoc& writer, int32_t appId, const LuaPropNode* list)
+{
+    writer.beginObject();
+    writeTextMember(writer, "Type", LuaPropsType);
+    writeIntMember(writer, "appID", appId);
+    writer.writeKey("data");
+    writer.beginArray();
+    for (const LuaPropNode* node = list; node; node = node->next) {
+        writer.writeString(node->key);
+        writer.writeInt(node->type);
+        writeNodeValue(writer, *node);
+    }
+    writer.endArray();
+    writer.endMember();
+    writer.endObject();
+}
+
 int writeLuaPropsSection(JsonDoc& writer, const Vector<LuaPropsEntry>* list)
 {
+    int result = 0;
+    if (writeRunningLuaProps(writer, list, &result)) {
+        return result;
+    }
     writer.beginArray();
     if (list) {
         for (const LuaPropsEntry& entry : *list) {
-            writeEntry(writer, entry);
+            writeLuaPropsSectionObject(writer, entry.appId, entry.nodes);
         }
     }
     return writer.endArray();

@@ -65,8 +65,11 @@ void freePropNodes(LuaPropNode* list);
 // the list of 10 is ignored (0).
 int readLuaPropsSection(Model& model, JsonObject* section);
 
-// Writes the array value of the model file member "Lua": one section object
-// per entry in list order (an empty array for a null or empty list). Writes
-// from the node lists; the Lua subsystem adds the case of a running Lua
-// state. Answers the writer's latched result.
+// Writes one section object with the node list's triples.
+void writeLuaPropsSectionObject(JsonDoc& writer, int32_t appId, const LuaPropNode* list);
+
+// Writes the array value of the model file member "Lua". While Lua runs the
+// Lua runtime writes it from the applications (writeRunningLuaProps);
+// otherwise one section object per entry in list order (an empty array for a
+// null or empty list). Answers the writer's latched result.
 int writeLuaPropsSection(JsonDoc& writer, const Vector<LuaPropsEntry>* list);

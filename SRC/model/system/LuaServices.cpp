@@ -44,3 +44,13 @@ int sampleLogVariable(int slot, LogVariableSample* sample)
 {
     return installed->sampleLogVariable(slot, sample);
 }
+
+bool writeRunningLuaProps(JsonDoc& writer, const Vector<LuaPropsEntry>* list, int* result)
+{
+    return installed->writeRunningLuaProps(writer, list, result);
+}
+
+void stopLuaApplications()
+{
+    installed->stopLuaApplications();
+}

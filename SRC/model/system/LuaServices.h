@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+class JsonDoc;
 class String;
+struct LuaPropsEntry;
 struct TimerTelemList;
 
 // One sample of a Lua log variable: its function's number as a 32-bit
@@ -47,6 +49,16 @@ public:
     {
         return LogVariableLuaDisabled;
     }
+    // Writes the model file's "Lua" array from the running applications and
+    // answers true with the writer's result; false when Lua is not running.
+    virtual bool writeRunningLuaProps(JsonDoc& /*writer*/, const Vector<LuaPropsEntry>* /*list*/,
+                                      int* /*result*/)
+    {
+        return false;
+    }
+    // Stores the running applications' data into the running model and
+    // closes Lua.
+    virtual void stopLuaApplications() {}
 };
 
 // Installs the services (null: the defaults). They must outlive their use.
@@ -71,3 +83,7 @@ int listTelemetryWindows(Vector<String*>& names, Vector<TimerTelemList>& items);
 int logVariableSlots();
 bool logVariableInfo(int slot, String* name, String* unit);
 int sampleLogVariable(int slot, LogVariableSample* sample);
+
+// See LuaServices.
+bool writeRunningLuaProps(JsonDoc& writer, const Vector<LuaPropsEntry>* list, int* result);
+void stopLuaApplications();

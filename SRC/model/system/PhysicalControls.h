@@ -54,6 +54,14 @@ public:
     {
         return type == TypeStick || type == TypeLever || type == TypeKnob;
     }
+    // The calibration values; answers the control id.
+    int16_t calibration(int16_t& minimum, int16_t& maximum, int16_t& centre) const
+    {
+        minimum = calMin;
+        maximum = calMax;
+        centre = calCenter;
+        return id;
+    }
     uint8_t requiredPosition() const { return flags & FlagPositionMask; }
     bool isLatching() const { return (flags & FlagLatching) != 0; }
 

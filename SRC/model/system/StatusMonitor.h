@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/system/LuaServices.h"
 #include "model/system/UiNotifier.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
         return takeAlertToast(messageClass, messageId);
     }
     // Stops the Lua applications before a low-voltage shutdown.
-    virtual void stopLuaApplications() {}
+    virtual void stopLuaApplications() { ::stopLuaApplications(); }
 };
 
 // Installs the hooks (null: the defaults). They must outlive their use.

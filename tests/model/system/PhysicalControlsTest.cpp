@@ -92,7 +92,18 @@ TEST(PhysicalControlTest, ProportionalValuesFollowTheCalibration)
         EXPECT_TRUE(control.update(c.raw, false));
         EXPECT_EQ(control.value, c.expected) << "type " << c.type << " raw " << c.raw;
         EXPECT_EQ(control.rawValue, c.raw);
+        int16_t minimum = 0, maximum = 0, centre = 0;
+        control.id = 17;
+        EXPECT_EQ(control.calibration(minimum, maximum, centre), 17);
+        EXPECT_EQ(minimum, c.minimum);
+        EXPECT_EQ(maximum, c.maximum);
+        EXPECT_EQ(centre, c.centre);
+        EXPECT_EQ(control.isProportional(), c.type == PhysicalControl::TypeStick ||
+                                                c.type == PhysicalControl::TypeLever ||
+                                                c.type == PhysicalControl::TypeKnob);
     }
+    for (int32_t type : {0, 3, 4, 5, 8})
+        EXPECT_FALSE(makeControl(type, -4000, 4000, 0).isProportional()) << type;
 }
 
 TEST(PhysicalControlTest, TwoPositionSwitchKeepsItsStateBetweenTheThresholds)

@@ -230,9 +230,12 @@ TEST_F(FreeMixEvaluationTest, OutputShareBySideAndCount)
     values(index).slaveOutput[0] = 50;
     values(index).slaveOutputNeg[0] = 100;
     values(index).slaveOutputNeg[1] = 25;
+    values(index).slaveOutput[2] = 125;
+    values(index).slaveOutputNeg[2] = 50;
     const ShareCase cases[] = {
-        {2, 0, 2000, 1000},  {2, 0, -2000, -2000}, {1, 0, 2000, 2000},
-        {2, 1, -2000, -500}, {2, 1, 0, 0},         {4, 4, 2000, 0},
+        {2, 0, 2000, 1000}, {2, 0, -2000, -2000}, {1, 0, 2000, 2000}, {2, 1, -2000, -500},
+        {2, 1, 0, 0},       {4, 4, 2000, 0},      {3, 2, 4000, 5000}, {3, 2, -2000, -1000},
+        {3, 0, 333, 166},   {3, 2, -333, -166},
     };
     for (const ShareCase& c : cases) {
         mixLive(index).mixResult = c.result;

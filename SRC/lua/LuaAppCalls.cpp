@@ -1,0 +1,319 @@
+#include "lua/LuaAppCalls.h"
+
+#include "model/system/Config.h"
+
+#include <algorithm>
+#include <cstdarg>
+
+#include "lua.hpp"
+
+namespace lua_runtime {
+int32_t luaHookCount = 0;
+}
+
+namespace {
+
+using namespace lua_runtime;
+
+constexpr int HookInstructions = 200;
+constexpr int32_t CpuLimitCount = 100;
+constexpr int32_t CpuCountCeiling = CpuLimitCount + 1;
+constexpr int MaxCallDepth = 64;
+
+// Positions of the applications whose calls are running, innermost last.
+int16_t callStack[MaxCallDepth];
+int callDepth = 0;
+// Entries pushed beyond MaxCallDepth are counted but not stored.
+int lostEntries = 0;
+bool initialised = false;
+// Set when the hook stopped the running call: from then on the hook runs at
+// every instruction and stops the call again, so a pcall inside the
+// application cannot catch the stop and run on.
+bool cpuStopped = false;
+
+bool limitActive()
+{
+    const Config& config = appConfig();
+    return config.cpuLimit == 1 && config.debugOptions == 0;
+}
+
+void cpuLimitHook(lua_State* L, lua_Debug* /*event*/)
+{
+    if (cpuStopped)
+        luaL_error(L, "");
+    if (luaHookCount > CpuLimitCount)
+        return;
+    ++luaHookCount;
+    if (luaHookCount == CpuLimitCount && limitActive()) {
+        cpuStopped = true;
+        lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, 1);
+        luaL_error(L, "");
+    }
+}
+
+void updateMaxCpu(LuaApp& app)
+{
+    app.maxCpu = static_cast<uint8_t>(std::max<int32_t>(app.maxCpu, luaHookCount));
+}
+
+// The call a protected call runs: the function, its arguments and the
+// reader of its results.
+struct PendingCall
+{
+    int reference;
+    ArgumentPusher push;
+    void* context;
+    ResultReader read;
+};
+
+int runPendingCall(lua_State* L)
+{
+    const auto* call = static_cast<const PendingCall*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, call->reference);
+    const int arguments = call->push ? call->push(L, call->context) : 0;
+    lua_call(L, arguments, call->read ? 2 : 0);
+    if (call->read)
+        call->read(L, call->context);
+    return 0;
+}
+
+void reportFailure(LuaApp& app, const char* message)
+{
+    if (cpuStopped) {
+        lua_writestringerror("Error in %s: Script killed\n", app.file);
+        app.status = AppKilled;
+    } else {
+        lua_writestringerror("Error in %s: ", app.file);
+        lua_writestringerror("%s\n", message ? message : "");
+        app.status = AppFailed;
+    }
+}
+
+struct FormatArguments
+{
+    const char* format;
+    va_list list;
+};
+
+int pushFormatArguments(lua_State* L, void* context)
+{
+    auto* arguments = static_cast<FormatArguments*>(context);
+    int count = 0;
+    for (const char* letter = arguments->format; *letter; ++letter) {
+        switch (*letter) {
+        case 'S': {
+            const char* bytes = va_arg(arguments->list, const char*);
+            const int32_t length = va_arg(arguments->list, int32_t);
+            lua_pushlstring(L, bytes, static_cast<size_t>(length));
+            break;
+        }
+        case 'b':
+            lua_pushboolean(L, va_arg(arguments->list, int));
+            break;
+        case 'd':
+        case 'i':
+            lua_pushinteger(L, va_arg(arguments->list, int32_t));
+            break;
+        case 'f':
+            lua_pushnumber(L, static_cast<lua_Number>(va_arg(arguments->list, double)));
+            break;
+        case 's':
+            lua_pushstring(L, va_arg(arguments->list, const char*));
+            break;
+        default:
+            continue;
+        }
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+namespace lua_runtime {
+
+LuaApp* currentApp()
+{
+    if (callDepth == 0 || lostEntries > 0)
+        return nullptr;
+    return appAt(callStack[callDepth - 1]);
+}
+
+bool appsInitialised()
+{
+    return initialised;
+}
+
+void pushCallEntry()
+{
+    if (callDepth < MaxCallDepth)
+        callStack[callDepth++] = -1;
+    else
+        ++lostEntries;
+}
+
+void setCallEntry(int position)
+{
+    if (callDepth > 0 && lostEntries == 0)
+        callStack[callDepth - 1] = static_cast<int16_t>(position);
+}
+
+void popCallEntry()
+{
+    if (lostEntries > 0)
+        --lostEntries;
+    else if (callDepth > 0)
+        --callDepth;
+}
+
+int32_t beginCpuBudget(lua_State* L)
+{
+    const int32_t saved = luaHookCount;
+    luaHookCount = 0;
+    cpuStopped = false;
+    lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, HookInstructions);
+    return saved;
+}
+
+void endCpuBudget(lua_State* L, int32_t saved)
+{
+    luaHookCount = saved;
+    cpuStopped = false;
+    lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, HookInstructions);
+}
+
+void applicationCall(int position, int reference, ArgumentPusher push, void* context,
+                     ResultReader read)
+{
+    setCallEntry(position);
+    LuaApp* app = appAt(position);
+    lua_State* L = luaState;
+    if (!app || !L)
+        return;
+    if (reference == LuaNoReference || app->status != AppRunning) {
+        if (app->status != AppRunning)
+            releaseApp(*app);
+        else
+            updateMaxCpu(*app);
+        return;
+    }
+    PendingCall call{reference, push, context, read};
+    lua_pushcfunction(L, runPendingCall);
+    lua_pushlightuserdata(L, &call);
+    const int result = lua_pcall(L, 1, 0, 0);
+    app = appAt(position);
+    if (result != LUA_OK) {
+        if (app)
+            reportFailure(*app, lua_tostring(L, -1));
+        lua_pop(L, 1);
+        if (cpuStopped) // the rest of the pass runs under a fresh budget
+            beginCpuBudget(L);
+    }
+    if (!app)
+        return;
+    if (app->status != AppRunning)
+        releaseApp(*app);
+    else
+        updateMaxCpu(*app);
+}
+
+int callApps(int kind, int argument)
+{
+    lua_State* L = luaState;
+    if (!L)
+        return AppLuaDisabled;
+    if (kind != LuaAppInit && !initialised)
+        return 0;
+    const bool enabled = underRecoveryPoint([L, kind, argument] {
+        const int32_t saved = beginCpuBudget(L);
+        pushCallEntry();
+        for (int position = 0; position < appCount(); ++position) {
+            const LuaApp* app = appAt(position);
+            const int reference = kind == LuaAppInit   ? app->initRef
+                                  : kind == LuaAppLoop ? app->loopRef
+                                                       : app->destroyRef;
+            int value = argument;
+            applicationCall(
+                position, reference,
+                [](lua_State* state, void* context) {
+                    lua_pushinteger(state, *static_cast<int*>(context));
+                    return 1;
+                },
+                &value);
+        }
+        popCallEntry();
+        endCpuBudget(L, saved);
+    });
+    if (!enabled)
+        return AppLuaDisabled;
+    reportLuaMemory();
+    initialised = true;
+    return 0;
+}
+
+int callAppFunction(int32_t appId, int reference, ArgumentPusher push, void* context)
+{
+    LuaApp* app = findApp(appId);
+    lua_State* L = luaState;
+    if (!app || !L)
+        return 1;
+    const int position = appPosition(app);
+    const bool enabled = underRecoveryPoint([L, position, reference, push, context] {
+        const int32_t saved = beginCpuBudget(L);
+        pushCallEntry();
+        applicationCall(position, reference, push, context);
+        popCallEntry();
+        endCpuBudget(L, saved);
+    });
+    if (!enabled)
+        return AppLuaDisabled;
+    reportLuaMemory();
+    return 0;
+}
+
+int callAppFunction(int32_t appId, int reference, const char* format, ...)
+{
+    FormatArguments arguments;
+    arguments.format = format;
+    va_start(arguments.list, format);
+    const int result = callAppFunction(appId, reference, pushFormatArguments, &arguments);
+    va_end(arguments.list);
+    return result;
+}
+
+void releaseApp(LuaApp& app)
+{
+    lua_State* L = luaState;
+    if (!L)
+        return;
+    const auto release = [L](int32_t& reference) {
+        if (reference != LuaNoReference)
+            luaL_unref(L, LUA_REGISTRYINDEX, reference);
+        reference = LuaNoReference;
+    };
+    underRecoveryPoint([&] {
+        release(app.initRef);
+        release(app.loopRef);
+        release(app.destroyRef);
+        for (AppFormSlot& form : app.forms) {
+            release(form.initRef);
+            release(form.keyRef);
+            release(form.printRef);
+            release(form.closeRef);
+        }
+        for (AppTelemetrySlot& window : app.telemetry)
+            release(window.printRef);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    });
+}
+
+void resetAppCalls()
+{
+    callDepth = 0;
+    lostEntries = 0;
+    initialised = false;
+    cpuStopped = false;
+}
+
+} // namespace lua_runtime

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "lua/LuaApp.h"
+
+#include <cstdint>
+
+struct lua_State;
+
+// Every call from the firmware into application code: the stack of current
+// applications (which application the Lua API serves), the CPU limit of
+// 100 count-hook calls of 200 instructions each, the report
+// "Error in <file>: ..." of a failed call and the release of the failed
+// application. Firmware thread only.
+
+namespace lua_runtime {
+
+// Count-hook calls since the budget was last reset (system.getCPU).
+extern int32_t luaHookCount;
+
+// The application whose call is running; null outside application calls.
+LuaApp* currentApp();
+// Whether a pass of init calls completed since the state was created.
+bool appsInitialised();
+
+// Runs init (LuaAppInit), loop (LuaAppLoop) or destroy (LuaAppDestroy) of
+// every application in ascending identifier order with one integer
+// argument; loop and destroy only after a pass of init. All calls of a pass
+// share one CPU budget; the applications after one stopped by the limit get
+// a fresh one. 0, or 3 when there is no state or Lua got disabled.
+int callApps(int kind, int argument);
+
+// Pushes a call's arguments and answers their count.
+using ArgumentPusher = int (*)(lua_State* L, void* context);
+// Reads a call's two results (at -2 and -1), inside the protected call: an
+// error it raises is the application's error.
+using ResultReader = void (*)(lua_State* L, void* context);
+
+// Calls the function at `reference` of the application under its own
+// budget: 0 (also when the function failed: see the application's status),
+// 1 when no application has the identifier, 3 when Lua is disabled.
+int callAppFunction(int32_t appId, int reference, ArgumentPusher push, void* context);
+// The same with the arguments of a format, one letter each: 'S' bytes
+// (pointer, 32-bit length), 'b' boolean, 'd' or 'i' integer, 'f' number
+// (double), 's' text.
+int callAppFunction(int32_t appId, int reference, const char* format, ...);
+
+// One budget for a pass of calls: resets the counter and installs the hook;
+// the end restores the counter of the enclosing entry and its hook.
+int32_t beginCpuBudget(lua_State* L);
+void endCpuBudget(lua_State* L, int32_t saved);
+
+// The application call at a table position (the current-application stack
+// must hold an entry: see pushCallEntry). `read` may be null.
+void applicationCall(int position, int reference, ArgumentPusher push, void* context,
+                     ResultReader read = nullptr);
+void pushCallEntry();
+void setCallEntry(int position);
+void popCallEntry();
+
+// Releases every registry reference of the application but its data table,
+// then collects garbage. Labels and slot indexes stay.
+void releaseApp(LuaApp& app);
+
+// Forgets the call stack and the init pass (closeLua).
+void resetAppCalls();
+
+} // namespace lua_runtime

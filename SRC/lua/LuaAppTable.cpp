@@ -1,0 +1,327 @@
+#include "lua/LuaApp.h"
+
+#include "lua/LuaAppCalls.h"
+#include "lua/LuaPropStore.h"
+#include "lua/LuaSandbox.h"
+#include "platform/Checksum.h"
+#include "platform/FileLayer.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "lua.hpp"
+
+namespace {
+
+using namespace lua_runtime;
+
+constexpr const char* AppsFolder = "./Apps";
+constexpr int PathBytes = 300;
+// Folder entries that are never applications: hidden, system, folder.
+constexpr uint8_t SkippedAttributes = 0x02 | 0x04 | FileAttributeFolder;
+constexpr const char* AppExtensions[] = {"LUA", "LC", "LC2"};
+constexpr int LoadFlag = 1;
+constexpr int InitFlag = 2;
+
+LuaApp apps[MaxLuaApps];
+int count = 0;
+
+void resetRecord(LuaApp& app, int32_t appId)
+{
+    app = LuaApp();
+    app.appId = appId;
+}
+
+// Keeps the table in ascending identifier order.
+void insertSorted(const LuaApp& app)
+{
+    int position = count;
+    while (position > 0 && apps[position - 1].appId > app.appId) {
+        apps[position] = apps[position - 1];
+        --position;
+    }
+    apps[position] = app;
+    ++count;
+}
+
+const char* afterLastSlash(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+bool hasAppExtension(const char* name)
+{
+    const char* dot = std::strrchr(name, '.');
+    if (!dot)
+        return false;
+    char upper[4] = {};
+    for (int i = 0; i < 3 && dot[i + 1]; ++i)
+        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(dot[i + 1])));
+    if (std::strlen(dot + 1) > 3)
+        return false;
+    for (const char* extension : AppExtensions) {
+        if (std::strcmp(upper, extension) == 0)
+            return true;
+    }
+    return false;
+}
+
+void copyCut(char* destination, int bytes, const char* text)
+{
+    std::snprintf(destination, static_cast<size_t>(bytes), "%s", text ? text : "");
+}
+
+void setFileField(LuaApp& app, const char* path)
+{
+    const char* name = afterLastSlash(path);
+    const char* dot = std::strrchr(name, '.');
+    const size_t length = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
+    const size_t kept = length < LuaApp::FileBytes - 1 ? length : LuaApp::FileBytes - 1;
+    std::memcpy(app.file, name, kept);
+    app.file[kept] = '\0';
+}
+
+// Protected: loads the chunk file at argument 1 and runs it; one result.
+int runChunkFile(lua_State* L)
+{
+    const char* path = lua_tostring(L, 1);
+    if (luaLoadAppFile(L, path, "c") != LUA_OK)
+        return lua_error(L);
+    lua_call(L, 0, 1);
+    return 1;
+}
+
+// Reads init, loop, destroy, name, version and author of the chunk's table
+// at the top of the stack.
+void readAppTable(lua_State* L, LuaApp& app)
+{
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING) {
+            const char* key = lua_tostring(L, -2);
+            int32_t* reference = std::strcmp(key, "init") == 0      ? &app.initRef
+                                 : std::strcmp(key, "loop") == 0    ? &app.loopRef
+                                 : std::strcmp(key, "destroy") == 0 ? &app.destroyRef
+                                                                    : nullptr;
+            if (reference) {
+                lua_pushvalue(L, -1);
+                *reference = luaL_ref(L, LUA_REGISTRYINDEX);
+            } else {
+                // A copy converts, so lua_next keeps its key.
+                lua_pushvalue(L, -1);
+                const char* text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+                if (std::strcmp(key, "name") == 0)
+                    copyCut(app.name, LuaApp::NameBytes, text);
+                else if (std::strcmp(key, "version") == 0)
+                    copyCut(app.version, LuaApp::VersionBytes, text);
+                else if (std::strcmp(key, "author") == 0)
+                    copyCut(app.author, LuaApp::AuthorBytes, text);
+                lua_pop(L, 1);
+            }
+        }
+        lua_pop(L, 1);
+    }
+}
+
+void loadIntoRecord(lua_State* L, const char* path, LuaApp& app)
+{
+    lua_pushcfunction(L, runChunkFile);
+    lua_pushstring(L, path);
+    if (lua_pcall(L, 1, 1, 0) != LUA_OK || lua_type(L, -1) != LUA_TTABLE) {
+        lua_writestringerror("Error in %s: ", app.file);
+        const char* text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_writestringerror("%s\n", text);
+        app.status = AppFailed;
+    } else {
+        readAppTable(L, app);
+    }
+    lua_pop(L, 1);
+}
+
+LuaPropsEntry* firstEntry(LuaPropsList& props, int32_t appId)
+{
+    for (LuaPropsEntry& entry : props) {
+        if (entry.appId == appId)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Loads one listed file of ./Apps; its saved values move into its data table.
+int loadListedApp(LuaPropsList& props, const char* name)
+{
+    const int32_t appId = appIdOfName(name);
+    if (!hasAppExtension(name) || findApp(appId))
+        return 0;
+    LuaPropsEntry* entry = firstEntry(props, appId);
+    if (!entry)
+        return 0;
+    char path[PathBytes];
+    std::snprintf(path, sizeof path, "%s/%s", AppsFolder, name);
+    const int code = addApp(path, appId);
+    if (code != 0)
+        return code;
+    LuaApp* app = findApp(appId);
+    app->dataRef = propNodesToLuaTable(entry->nodes);
+    std::printf("Loaded app: %s, Ver. %s\n", path, app->version);
+    std::fflush(stdout);
+    return 0;
+}
+
+int loadListedApps(LuaPropsList& props)
+{
+    DirHandle dir = nullptr;
+    if (dirOpen(AppsFolder, &dir) != 0) {
+        dirMake(AppsFolder);
+        return 0;
+    }
+    int result = 0;
+    FileInfo info;
+    while (dirRead(AppsFolder, &dir, &info) == 0 && !info.name.isEmpty()) {
+        const char* name = info.name.c_str();
+        if (name[0] == '.' || (info.attributes & SkippedAttributes))
+            continue;
+        const int code = loadListedApp(props, name);
+        if (code != 0)
+            result = code;
+    }
+    dirClose(&dir);
+    return result;
+}
+
+} // namespace
+
+int32_t appIdOfName(const char* fileName)
+{
+    return crc16OfText(fileName);
+}
+
+namespace lua_runtime {
+
+LuaApp* findApp(int32_t appId)
+{
+    int low = 0;
+    int high = count - 1;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        if (apps[middle].appId == appId)
+            return &apps[middle];
+        if (apps[middle].appId < appId)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return nullptr;
+}
+
+LuaApp* appAt(int position)
+{
+    return position >= 0 && position < count ? &apps[position] : nullptr;
+}
+
+int appCount()
+{
+    return count;
+}
+
+int appPosition(const LuaApp* app)
+{
+    return static_cast<int>(app - apps);
+}
+
+int loadApp(const char* path, LuaApp& app)
+{
+    app.status = AppRunning;
+    app.maxCpu = 0;
+    app.name[0] = app.author[0] = app.version[0] = '\0';
+    setFileField(app, path);
+    app.initRef = app.loopRef = app.destroyRef = app.dataRef = LuaNoReference;
+    lua_State* L = luaState;
+    if (luaStatus == LuaStatusDisabled || !L)
+        return AppLuaDisabled;
+    int32_t saved = 0;
+    const bool enabled = underRecoveryPoint([L, path, &app, &saved] {
+        saved = beginCpuBudget(L);
+        loadIntoRecord(L, path, app);
+    });
+    endCpuBudget(L, saved);
+    if (!enabled)
+        return AppLuaDisabled;
+    if (app.status != AppRunning) {
+        releaseApp(app);
+        return app.status;
+    }
+    return AppLoadOk;
+}
+
+int addApp(const char* path, int32_t appId)
+{
+    if (!luaState)
+        restart();
+    if (count >= MaxLuaApps)
+        return AppTableFull;
+    LuaApp app;
+    resetRecord(app, appId);
+    if (!luaState || loadApp(path, app) != AppLoadOk)
+        return AppLoadFailed;
+    insertSorted(app);
+    return 0;
+}
+
+int scanApps(LuaPropsList& props, bool saveFirst)
+{
+    if (saveFirst && luaState)
+        lua_runtime::storeAppProps(props);
+    restart();
+    const int result = loadListedApps(props);
+    for (LuaPropsEntry& entry : props) {
+        if (!findApp(entry.appId) && count < MaxLuaApps) {
+            LuaApp placeholder;
+            resetRecord(placeholder, entry.appId);
+            insertSorted(placeholder);
+        }
+    }
+    // The values of a loaded application now live in its data table; the
+    // others stay in the list to be written back unchanged.
+    for (LuaPropsEntry& entry : props) {
+        const LuaApp* app = findApp(entry.appId);
+        if (app && app->dataRef != LuaNoReference) {
+            freePropNodes(entry.nodes);
+            entry.nodes = nullptr;
+        }
+    }
+    return luaStatus == LuaStatusDisabled && !props.isEmpty() ? AppLoadFailed : result;
+}
+
+int loadAppByPath(const char* path, int32_t* appId, int flags)
+{
+    if (appId)
+        *appId = 0;
+    if (!std::strchr(path, '/'))
+        return AppLoadFailed;
+    const int32_t id = appIdOfName(afterLastSlash(path));
+    if (appId)
+        *appId = id;
+    if (findApp(id) || !(flags & LoadFlag))
+        return 0;
+    const int code = addApp(path, id);
+    if (code != 0)
+        return code;
+    if (flags & InitFlag) {
+        const LuaApp* app = findApp(id);
+        if (!app || callAppFunction(id, app->initRef, "i", 1) != 0)
+            return AppLoadFailed;
+    }
+    return 0;
+}
+
+void clearApps()
+{
+    for (int i = 0; i < count; ++i)
+        apps[i] = LuaApp();
+    count = 0;
+}
+
+} // namespace lua_runtime

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+struct lua_State;
+
+// Registry name of the metatable of "SwitchItem" userdata (7 bytes).
+inline constexpr const char* SwitchItemMetatable = "SwitchItem";
+
+// The number at the stack index as a 32-bit integer: integers as they are,
+// other numbers rounded to the nearest integer (halves away from zero) and
+// held to the 32-bit range.
+int32_t storedInteger(lua_State* L, int index);
