@@ -1,5 +1,6 @@
 // The settings form's update: answers, request passes and the periodic
 // part; its keys, the device menu and the loading screen.
+#include "devices/explorer/DeviceFileNames.h"
 #include "devices/explorer/DeviceMenuForm.h"
 #include "devices/explorer/DeviceSettingsForm.h"
 
@@ -37,7 +38,6 @@ constexpr int WaitIconY = 80;
 constexpr int LoadingTextY = 10;
 constexpr int VersionLineY = 50;
 constexpr int VersionToastPaint = 31;
-constexpr const char* ExportFolder = "./Export";
 constexpr const char* SettingsExtension = ".jsn";
 
 enum Failure

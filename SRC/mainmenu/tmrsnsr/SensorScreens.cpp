@@ -1,10 +1,7 @@
 #include "mainmenu/tmrsnsr/SensorScreens.h"
 
 #include "graphics/Font.h"
-#include "gui/FormFactory.h"
-#include "gui/FormKeys.h"
 #include "gui/Frame.h"
-#include "gui/ScreenManager.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
@@ -37,16 +34,6 @@ Row* headingRow(const char* text)
     heading->flags |= FormComponent::FlagStretch;
     row->addChild(heading, -1);
     return row;
-}
-
-bool askYesNo(TextId question)
-{
-    MessageBoxRequest request;
-    request.title = &appLocale().text(question);
-    request.yesNo = true;
-    ScreenManager& manager = screenManager();
-    manager.pushForm(FormTable::create(form_key::MessageBox, request), true);
-    return manager.lastResult != 0;
 }
 
 void refocusRow(Frame& frame, int row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/SoftKey.h"
+#include "mainmenu/tmrsnsr/TimerAlarmParts.h"
 #include "platform/TextId.h"
 
 class Frame;
@@ -25,8 +26,7 @@ Selectbox* newNoYesBox(const NoYesItems& choices);
 // A row that cannot take the focus, holding a heading (font role 1).
 Row* headingRow(const char* text);
 
-// A Yes/No message box with `question` as its headline; true for Yes.
-bool askYesNo(TextId question);
+using timer_alarm::askYesNo;
 
 // Focuses child `row` of `frame` (limited to the last child) or, when it
 // cannot take the focus, the nearest one above it that can.

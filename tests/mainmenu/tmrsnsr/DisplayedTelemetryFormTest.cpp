@@ -180,8 +180,8 @@ TEST_F(DisplayedTelemetryFormTest, AddingAskesForTheItemAndItsSize)
     EXPECT_EQ(int(shown(0, 0).itemId), int(VarioId));
     EXPECT_EQ(shown(0, 0).itemParam, 1);
     EXPECT_TRUE(shown(0, 0).isDoubleSize());
-    ASSERT_EQ(QuestionAnswers::asked.size(), 1u);
-    EXPECT_EQ(QuestionAnswers::asked[0], uiText(TextId::UseDoubleSize));
+    ASSERT_EQ(AnsweringMessageBox::titles.size(), 1u);
+    EXPECT_EQ(AnsweringMessageBox::titles[0], uiText(TextId::UseDoubleSize));
 
     auto loaded = savedAndLoaded();
     const TimerTelemList& back = loaded->flightModes[0].displayedItems[0];
@@ -245,19 +245,20 @@ TEST_F(DisplayedTelemetryFormTest, SharingTheListAsksBeforeCopyingIt)
     show(1, single(9));
     auto form = open();
     form->childAt(0)->focus();
-    QuestionAnswers::answer = 0;
+    AnsweringMessageBox::answer = 0;
     form->handleEvent(KEY_ENTER, 0);
     EXPECT_FALSE(model().globalOption(Model::OptGlobalTelemetry));
     EXPECT_EQ(shownCount(1), 2);
     EXPECT_EQ(form->globalBox->icon, &builtinIcon(BuiltinIcon::Single));
 
-    QuestionAnswers::answer = 1;
+    AnsweringMessageBox::answer = 1;
     form->handleEvent(KEY_ENTER, 0);
     EXPECT_TRUE(model().globalOption(Model::OptGlobalTelemetry));
     EXPECT_EQ(form->globalBox->icon, &builtinIcon(BuiltinIcon::Global));
     ASSERT_EQ(shownCount(1), 1);
     EXPECT_EQ(int(shown(1, 0).itemId), 1);
-    EXPECT_EQ(QuestionAnswers::asked, std::vector<std::string>(2, uiText(TextId::ApplyChanges)));
+    EXPECT_EQ(AnsweringMessageBox::titles,
+              std::vector<std::string>(2, uiText(TextId::ApplyChanges)));
 }
 
 TEST_F(DisplayedTelemetryFormTest, FollowsTheActiveFlightMode)

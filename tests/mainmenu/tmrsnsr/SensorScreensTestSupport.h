@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainmenu/MainMenuTestSupport.h"
+#include "mainmenu/advprops/AdvPropsTestSupport.h"
 #include "mainmenu/model/ModelFiles.h"
 #include "mainmenu/tmrsnsr/TimersSensorsRegistration.h"
 
@@ -12,24 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Stands in for the message box: notes each headline and answers `answer`.
-struct QuestionAnswers
-{
-    static inline std::vector<std::string> asked;
-    static inline int64_t answer = 1;
-
-    static void install()
-    {
-        asked.clear();
-        answer = 1;
-        FormTable::add(form_key::MessageBox, [](MessageBoxRequest request) -> Form* {
-            asked.emplace_back(request.title ? request.title->c_str() : "");
-            screenManager().lastResult = answer;
-            return nullptr;
-        });
-    }
-};
 
 // The main-menu fixture with this group's screens registered, a fresh
 // working folder and a cleared running model.
@@ -44,7 +27,7 @@ protected:
         MainMenuFixture::SetUp();
         folder.SetUp();
         registerTimersSensorsForms();
-        QuestionAnswers::install();
+        AnsweringMessageBox::install();
         resetRunningModel();
         model().ensureDefaultContent();
     }

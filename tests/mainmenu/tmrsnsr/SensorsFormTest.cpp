@@ -141,15 +141,15 @@ TEST_F(SensorsFormTest, AutoClearsTheListOnlyAfterYes)
 {
     seedTwoDevices();
     auto form = open();
-    QuestionAnswers::answer = 0;
+    AnsweringMessageBox::answer = 0;
     form->handleEvent(KEY_1, 0);
     EXPECT_EQ(model().telemetryItems.count(), 6);
-    QuestionAnswers::answer = 1;
+    AnsweringMessageBox::answer = 1;
     form->handleEvent(KEY_1, 0);
     EXPECT_EQ(model().telemetryItems.count(), 0);
     EXPECT_EQ(form->childCount(), SensorsForm::FixedRows);
-    ASSERT_EQ(QuestionAnswers::asked.size(), 2u);
-    EXPECT_EQ(QuestionAnswers::asked[0], uiText(TextId::ResetTelemetrySettings));
+    ASSERT_EQ(AnsweringMessageBox::titles.size(), 2u);
+    EXPECT_EQ(AnsweringMessageBox::titles[0], uiText(TextId::ResetTelemetrySettings));
 }
 
 TEST_F(SensorsFormTest, RenamingADeviceMarksTheNameAsTheUsers)
