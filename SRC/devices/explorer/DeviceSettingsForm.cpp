@@ -8,6 +8,7 @@
 #include "gui/Toast.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Datebox.h"
+#include "gui/widgets/FormatLabel.h"
 #include "gui/widgets/ImageView.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
@@ -270,6 +271,17 @@ FormComponent* DeviceSettingsForm::createWidget(int index, DevPageItem& item)
             const int channel = offset < ChannelDigitsWithin ? std::atoi(digits + offset) : 0;
             if (channel >= 1 && channel < channelLabels_.count())
                 text.assign(*channelLabels_[channel]);
+        }
+        if (item.dynamic) {
+            uint8_t alignment = 0;
+            if (right)
+                alignment = FormatLabel::RightAligned;
+            else if (item.align == 2)
+                alignment = FormatLabel::Centred;
+            FormatLabel* label = new FormatLabel(text, alignment, WidgetPadding, font);
+            label->identifierCallback = DeviceDescription::callFunction;
+            label->identifierContext = &description_;
+            return label;
         }
         Lbel* label = new Lbel(text.c_str(), right ? 1 : 0, WidgetPadding, font);
         label->setCentered(item.align == 2);

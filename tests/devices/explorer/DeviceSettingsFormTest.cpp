@@ -2,6 +2,7 @@
 #include "DeviceScreenFixture.h"
 
 #include "devices/explorer/DeviceSettingsForm.h"
+#include "gui/widgets/FormatLabel.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/ValueGraph.h"
@@ -138,6 +139,22 @@ TEST_F(DeviceSettingsPeerTest, ReadsThePageInGroupsAndGivesUpASilentParameter)
 
     paint(form);
     EXPECT_TRUE(matchesGoldenScreen("device_settings"));
+}
+
+// A dynamic label evaluates its fields with the description's functions.
+TEST_F(DeviceSettingsPeerTest, DynamicLabelShowsTheReadParameter)
+{
+    std::string withDynamicLabel(Description);
+    const std::string plainLabel = R"("text": "Receiver outputs", "font": 1})";
+    withDynamicLabel.replace(withDynamicLabel.find(plainLabel), plainLabel.size(),
+                             R"("text": "Period {p(1)} ms", "dynamic": 1})");
+    writeFile("Devices/Peer RX.jsn", withDynamicLabel);
+    DeviceSettingsForm form(&appConfig().model, &deviceRegistry(), DeviceId);
+    step(form, 150);
+    ASSERT_TRUE(form.pageShown());
+    auto* label = dynamic_cast<FormatLabel*>(form.itemWidget(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->formattedText().c_str(), "Period 300 ms");
 }
 
 TEST_F(DeviceSettingsPeerTest, WritesAnEditedValueAndConfirmsIt)
