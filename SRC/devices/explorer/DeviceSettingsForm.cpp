@@ -7,6 +7,7 @@
 #include "gui/FormHost.h"
 #include "gui/Toast.h"
 #include "gui/widgets/Buttonbox.h"
+#include "gui/widgets/CommandListControl.h"
 #include "gui/widgets/Datebox.h"
 #include "gui/widgets/FormatLabel.h"
 #include "gui/widgets/ImageView.h"
@@ -20,9 +21,12 @@
 #include "gui/widgets/Timebox.h"
 #include "gui/widgets/ValueGraph.h"
 #include "mainmenu/advprops/ChannelChoices.h"
+#include "mainmenu/advprops/CommandOverviewForm.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
+#include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/UiNotifier.h"
+#include "model/telemetry/TelCommandRuntime.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 
@@ -359,6 +363,8 @@ FormComponent* DeviceSettingsForm::createWidget(int index, DevPageItem& item)
         graph->setDecimals(item.decimals);
         return graph;
     }
+    case DevPageItem::Input:
+        return new CommandListControl(description_.findCommand(item.commandId), font);
     default:
         return new Spacer(item.width == 0 ? -1 : 0, static_cast<int16_t>(item.height));
     }
@@ -435,6 +441,9 @@ void DeviceSettingsForm::refreshItem(DevPageItem& item, FormComponent* widget, b
             param->flags = static_cast<uint16_t>(param->flags & ~DevParam::FlagDisplayStale);
         break;
     }
+    case DevPageItem::Input:
+        refreshInput(*static_cast<CommandListControl*>(widget));
+        break;
     case DevPageItem::Button: {
         bool on = false;
         if (param && param->has(DevParam::FlagValid))
@@ -448,6 +457,26 @@ void DeviceSettingsForm::refreshItem(DevPageItem& item, FormComponent* widget, b
     if (stale)
         param->flags = static_cast<uint16_t>(param->flags & ~DevParam::FlagDisplayStale);
     widget->setVisible(description_.isItemVisible(item));
+}
+
+void DeviceSettingsForm::refreshInput(CommandListControl& input)
+{
+    const auto* described = static_cast<const DevCommand*>(input.commandRef);
+    if (!described) {
+        input.setLabel("");
+        input.commandValue = 0;
+        return;
+    }
+    const ModelEdit read(*model_);
+    Command* command = model_->findCommand(commandOf(*described));
+    for (int i = 0; command && i < model_->commands.count(); ++i) {
+        if (model_->command(i) != command)
+            continue;
+        String source;
+        command->sourceText(source);
+        input.setLabel(source.c_str());
+        input.commandValue = telCommandValue(*command, model_->runtime.commands[i]);
+    }
 }
 
 void DeviceSettingsForm::refreshWidgets(bool rebuilding)

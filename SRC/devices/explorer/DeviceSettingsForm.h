@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CommandListControl;
 class DeviceRegistry;
 class FormComponent;
 class Model;
@@ -76,6 +77,9 @@ private:
     void showLoadError(int result, const DeviceInfo& device);
     FormComponent* createWidget(int index, DevPageItem& item);
     void refreshWidgets(bool rebuilding);
+    // An "input" item: the model command matching the description's command
+    // shows its source text and value; no description command, empty and 0.
+    void refreshInput(CommandListControl& input);
     void refreshItem(DevPageItem& item, FormComponent* widget, bool rebuilding);
     void refreshChannel(DevPageItem& item, DevParam* param, bool stale, FormComponent* widget);
     void updateVisibility();

@@ -18,6 +18,7 @@
 #include "gui/Toast.h"
 #include "gui/dialogs/FileSelector.h"
 #include "gui/keyboards/TextKeyboardChoice.h"
+#include "gui/widgets/CommandListControl.h"
 #include "gui/widgets/IconPaint.h"
 #include "mainmenu/model/ModelMenuDialogs.h"
 #include "model/record/ModelEdit.h"
@@ -156,6 +157,8 @@ void DeviceSettingsForm::periodic()
         if (!item)
             break;
         widgets_[i]->setVisible(description_.isItemVisible(*item));
+        if (item->itemType == DevPageItem::Input)
+            refreshInput(*static_cast<CommandListControl*>(widgets_[i]));
         const bool liveKind =
             item->itemType == DevPageItem::List || item->itemType == DevPageItem::Int;
         if (widgets_[i] != focused || !liveKind || item->meaning != DevPageItem::MeaningFsVal)

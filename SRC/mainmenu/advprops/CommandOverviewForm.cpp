@@ -32,8 +32,18 @@ constexpr int DeleteKey = 2;
 constexpr int EditKey = 3;
 constexpr int FailureToastSeconds = 3;
 
-// The model's record of a description's command: input type 0 with an
-// empty control, constant and channel 0.
+// The header of a device's commands: its registry name, "..." when unknown.
+void deviceTitle(uint32_t deviceId, String& out)
+{
+    const DeviceInfo* device = deviceRegistry().findDevice(deviceId);
+    if (device)
+        assignDeviceText(out, device->name);
+    else
+        out = appLocale().text(TextId::Ellipsis);
+}
+
+} // namespace
+
 Command commandOf(const DevCommand& description)
 {
     Command command;
@@ -47,18 +57,6 @@ Command commandOf(const DevCommand& description)
     command.label = description.text;
     return command;
 }
-
-// The header of a device's commands: its registry name, "..." when unknown.
-void deviceTitle(uint32_t deviceId, String& out)
-{
-    const DeviceInfo* device = deviceRegistry().findDevice(deviceId);
-    if (device)
-        assignDeviceText(out, device->name);
-    else
-        out = appLocale().text(TextId::Ellipsis);
-}
-
-} // namespace
 
 CommandOverviewForm::CommandOverviewForm(CommandDescription description)
     : model_(&appConfig().model)

@@ -2,10 +2,13 @@
 #include "DeviceScreenFixture.h"
 
 #include "devices/explorer/DeviceSettingsForm.h"
+#include "gui/widgets/CommandListControl.h"
 #include "gui/widgets/FormatLabel.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/ValueGraph.h"
+#include "mainmenu/advprops/CommandOverviewForm.h"
+#include "model/record/ModelEdit.h"
 #include "platform/ResultCode.h"
 #include "support/GoldenImage.h"
 
@@ -155,6 +158,42 @@ TEST_F(DeviceSettingsPeerTest, DynamicLabelShowsTheReadParameter)
     auto* label = dynamic_cast<FormatLabel*>(form.itemWidget(0));
     ASSERT_NE(label, nullptr);
     EXPECT_STREQ(label->formattedText().c_str(), "Period 300 ms");
+}
+
+// An input item shows the model's command for the description's command:
+// empty until the model has it, then its source text.
+TEST_F(DeviceSettingsPeerTest, InputItemFollowsTheModelsCommand)
+{
+    std::string withInput(Description);
+    const std::string plainLabel =
+        R"({"itemType": "label", "text": "Receiver outputs", "font": 1})";
+    withInput.replace(withInput.find(plainLabel), plainLabel.size(),
+                      R"({"itemType": "input", "commandId": 4})");
+    withInput.insert(withInput.rfind(']'),
+                     R"(, {"Type": "Commands", "HW": 513, "Protocol": 1, "Data": [
+                           {"id": 4, "addr": 120, "size": 1, "text": "Bind"}]})");
+    writeFile("Devices/Peer RX.jsn", withInput);
+    DeviceSettingsForm form(&appConfig().model, &deviceRegistry(), DeviceId);
+    step(form, 150);
+    ASSERT_TRUE(form.pageShown());
+    auto* input = dynamic_cast<CommandListControl*>(form.itemWidget(0));
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(input->commandRef, nullptr);
+    EXPECT_STREQ(input->commandLabel, "");
+
+    Model& model = appConfig().model;
+    {
+        ModelEdit edit(model);
+        int index = -1;
+        Command command = commandOf(*static_cast<const DevCommand*>(input->commandRef));
+        ASSERT_EQ(model.addCommand(command, &index), 0);
+        model.command(index)->inputType = Command::InputConstant;
+        model.command(index)->constant = 25;
+    }
+    step(form, 2);
+    EXPECT_STREQ(input->commandLabel, "X:  25%");
+    ModelEdit edit(model);
+    model.commands.clear();
 }
 
 TEST_F(DeviceSettingsPeerTest, WritesAnEditedValueAndConfirmsIt)
