@@ -47,6 +47,14 @@ Bytes identity(uint8_t sequence)
     return answer;
 }
 
+// The description with the page's heading label replaced by `item`.
+std::string withFirstItem(const char* item)
+{
+    std::string text(Description);
+    const std::string heading = R"({"itemType": "label", "text": "Receiver outputs", "font": 1})";
+    return text.replace(text.find(heading), heading.size(), item);
+}
+
 class DeviceSettingsPeerTest : public DeviceScreenFixture
 {
 protected:
@@ -147,11 +155,8 @@ TEST_F(DeviceSettingsPeerTest, ReadsThePageInGroupsAndGivesUpASilentParameter)
 // A dynamic label evaluates its fields with the description's functions.
 TEST_F(DeviceSettingsPeerTest, DynamicLabelShowsTheReadParameter)
 {
-    std::string withDynamicLabel(Description);
-    const std::string plainLabel = R"("text": "Receiver outputs", "font": 1})";
-    withDynamicLabel.replace(withDynamicLabel.find(plainLabel), plainLabel.size(),
-                             R"("text": "Period {p(1)} ms", "dynamic": 1})");
-    writeFile("Devices/Peer RX.jsn", withDynamicLabel);
+    writeFile("Devices/Peer RX.jsn",
+              withFirstItem(R"({"itemType": "label", "text": "Period {p(1)} ms", "dynamic": 1})"));
     DeviceSettingsForm form(&appConfig().model, &deviceRegistry(), DeviceId);
     step(form, 150);
     ASSERT_TRUE(form.pageShown());
@@ -164,11 +169,7 @@ TEST_F(DeviceSettingsPeerTest, DynamicLabelShowsTheReadParameter)
 // empty until the model has it, then its source text.
 TEST_F(DeviceSettingsPeerTest, InputItemFollowsTheModelsCommand)
 {
-    std::string withInput(Description);
-    const std::string plainLabel =
-        R"({"itemType": "label", "text": "Receiver outputs", "font": 1})";
-    withInput.replace(withInput.find(plainLabel), plainLabel.size(),
-                      R"({"itemType": "input", "commandId": 4})");
+    std::string withInput = withFirstItem(R"({"itemType": "input", "commandId": 4})");
     withInput.insert(withInput.rfind(']'),
                      R"(, {"Type": "Commands", "HW": 513, "Protocol": 1, "Data": [
                            {"id": 4, "addr": 120, "size": 1, "text": "Bind"}]})");
