@@ -104,6 +104,8 @@ class LogReader;
 struct TelemetrySample;
 using AnalyzerUnitsTarget = AnalyzerSettings*;
 using LogFileTarget = String*;
+// The picture a slideshow starts with; null: the pictures of ./Img.
+using PicturePath = const char*;
 struct DataGraphRequest
 {
     const String* path = nullptr;
@@ -129,6 +131,7 @@ struct DataGraphRequest
     KEY(ActiveAlarms, void, ":activeAlarms")                                                       \
     KEY(Bluetooth, void, ":bluetooth")                                                             \
     KEY(Microphone, void, ":microphone")                                                           \
+    KEY(Images, PicturePath, ":images")                                                            \
     KEY(Debug, void, ":debug")                                                                     \
     KEY(UserMenu, void, ":userMenu")                                                               \
     KEY(DevExplorer, void, ":devExplorer")                                                         \

@@ -2,6 +2,7 @@
 
 #include "graphics/ImageData.h"
 #include "gui/Keys.h"
+#include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSandbox.h"
 #include "lua/LuaSystemRegistrations.h"
 #include "platform/FileLayer.h"
@@ -165,15 +166,18 @@ int luaopen_system(lua_State* L)
         lua_setglobal(L, constant.name);
     }
     emptyLibrary(L);
+    addSystemInfoFunctions(L);
     addSystemRegistrations(L);
+    addCrcFunction(L);
     return 1;
 }
 
-// The device io library; its functions come with their own part.
 int luaopen_io(lua_State* L)
 {
     luaL_checkversion(L);
-    return emptyLibrary(L);
+    emptyLibrary(L);
+    addIoFunctions(L);
+    return 1;
 }
 
 int luaopen_lcd(lua_State* L)
@@ -192,13 +196,16 @@ int luaopen_lcd(lua_State* L)
     lua_setfield(L, -2, "width");
     lua_pushinteger(L, LuaLcdSize);
     lua_setfield(L, -2, "height");
+    addLcdFunctions(L);
     return 1;
 }
 
 int luaopen_form(lua_State* L)
 {
     luaL_checkversion(L);
-    return emptyLibrary(L);
+    emptyLibrary(L);
+    addFormFunctions(L);
+    return 1;
 }
 
 int luaopen_json(lua_State* L)
@@ -220,19 +227,25 @@ int luaopen_gps(lua_State* L)
     luaL_newmetatable(L, "GpsData");
     luaL_newmetatable(L, "GpsPoint");
     lua_pop(L, 2);
-    return emptyLibrary(L);
+    emptyLibrary(L);
+    addGpsFunctions(L);
+    return 1;
 }
 
 int luaopen_gpio(lua_State* L)
 {
     luaL_checkversion(L);
-    return emptyLibrary(L);
+    emptyLibrary(L);
+    addGpioFunctions(L);
+    return 1;
 }
 
 int luaopen_serial(lua_State* L)
 {
     luaL_checkversion(L);
-    return emptyLibrary(L);
+    emptyLibrary(L);
+    addSerialFunctions(L);
+    return 1;
 }
 
 void registerDirFunction(lua_State* L)

@@ -6,8 +6,7 @@ struct lua_State;
 // constants and the userdata metatables (registry names "SwitchItem",
 // "ImageData", "Renderer", "GpsData", "GpsPoint" and "LuaDir"). The device
 // io library is luaopen_io (declared by lualib.h).
-// The libraries' functions are added by their own parts; until then a
-// library is an empty table.
+// Each opener adds its library's functions (lua/LuaLibraryFunctions.h).
 
 // Each opener returns its library table.
 int luaopen_system(lua_State* L); // also sets the 47 global constants

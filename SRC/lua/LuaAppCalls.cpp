@@ -1,5 +1,7 @@
 #include "lua/LuaAppCalls.h"
 
+#include "lua/LuaBusPolling.h"
+#include "lua/LuaExternalView.h"
 #include "model/system/Config.h"
 
 #include <algorithm>
@@ -220,11 +222,17 @@ void applicationCall(int position, int reference, ArgumentPusher push, void* con
 
 int callApps(int kind, int argument)
 {
-    lua_State* L = luaState;
-    if (!L)
+    if (!luaState)
         return AppLuaDisabled;
     if (kind != LuaAppInit && !initialised)
         return 0;
+    pollLuaSerial();
+    dispatchDeviceReplies();
+    // A form opened here runs ticks of its own, which may close Lua.
+    openPendingExternal();
+    lua_State* L = luaState;
+    if (!L)
+        return AppLuaDisabled;
     const bool enabled = underRecoveryPoint([L, kind, argument] {
         const int32_t saved = beginCpuBudget(L);
         pushCallEntry();

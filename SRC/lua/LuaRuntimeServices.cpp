@@ -4,10 +4,12 @@
 #include "gui/FormFactory.h"
 #include "gui/SystemServices.h"
 #include "lua/LuaAppCalls.h"
+#include "lua/LuaAppForms.h"
 #include "lua/LuaConsoleForm.h"
 #include "lua/LuaLogVariables.h"
 #include "lua/LuaPropStore.h"
 #include "lua/LuaRuntime.h"
+#include "lua/LuaTelemetryWindows.h"
 #include "model/system/LuaServices.h"
 
 namespace {
@@ -18,6 +20,10 @@ class LuaRuntimeServices : public LuaServices, public AppServices
 public:
     bool isLuaRunning() override { return luaState != nullptr; }
     void restartLua() override { lua_runtime::restart(); }
+    int listTelemetryWindows(Vector<String*>& names, Vector<TimerTelemList>& items) override
+    {
+        return lua_runtime::listTelemetryWindows(names, items);
+    }
     int logVariableSlots() override { return lua_runtime::logVariableCount(); }
     bool logVariableInfo(int slot, String* name, String* unit) override
     {
@@ -42,6 +48,23 @@ public:
         return lua_runtime::scanApps(props, saveFirst);
     }
     void callApps(int phase, int argument) override { lua_runtime::callApps(phase, argument); }
+    void addAppMenuEntries(Frame* menu, int menuId) override
+    {
+        lua_runtime::addAppMenuEntries(menu, menuId);
+    }
+    AppTelemetrySlot* findTelemetryWindow(int32_t appId, int window) override
+    {
+        return lua_runtime::findTelemetryWindow(appId, window);
+    }
+    void callTelemetryWindow(int32_t appId, int window, Canvas& canvas) override
+    {
+        lua_runtime::callTelemetryWindow(appId, window, canvas);
+    }
+    void openPendingAppForm() override { lua_runtime::openPendingAppForm(); }
+    bool openAppMenuForm(int32_t appId, int32_t initArgument) override
+    {
+        return lua_runtime::openAppMenuForm(appId, initArgument);
+    }
     void storeAppProps(LuaPropsList& props) override { lua_runtime::storeAppProps(props); }
     void closeLua() override { lua_runtime::close(); }
     int loadAppByPath(const char* path, int32_t* appId, int flags) override

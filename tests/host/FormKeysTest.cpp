@@ -22,6 +22,7 @@ const AnyFormKey FormsStillToBuild[] = {
     form_key::Microphone,
     form_key::AppsMenu,
     form_key::AudioPlayer,
+    form_key::Images,
 };
 // clang-format on
 

@@ -1,0 +1,3 @@
+#include "lua/LuaLibraryFunctions.h"
+
+void addFormFunctions(lua_State* /*L*/) {}

@@ -1,0 +1,3 @@
+#include "lua/LuaLibraryFunctions.h"
+
+void addLcdFunctions(lua_State* /*L*/) {}

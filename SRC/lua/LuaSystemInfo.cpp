@@ -1,0 +1,3 @@
+#include "lua/LuaLibraryFunctions.h"
+
+void addSystemInfoFunctions(lua_State* /*L*/) {}
