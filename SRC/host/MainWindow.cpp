@@ -135,6 +135,15 @@ void MainWindow::tickEvent()
     }
     releaseSeenPresses();
     serveFileRequest();
+    followKeyActivity();
+}
+
+void MainWindow::followKeyActivity()
+{
+    const bool active = firmwareStartPending || unseenPresses_ != 0 || deferredReleases_ != 0;
+    const int interval = active ? TickMs : IdleTickMs;
+    if (tickTimer->interval() != interval)
+        tickTimer->setInterval(interval);
 }
 
 void MainWindow::serveFileRequest()

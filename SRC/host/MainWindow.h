@@ -31,6 +31,9 @@ class MainWindow : public QMainWindow, public HostInputs
 
 public:
     static constexpr int TickMs = 20;
+    // The tick while no key waits for the firmware to see it or to be
+    // released: switch types and file requests need no faster look.
+    static constexpr int IdleTickMs = 100;
     static constexpr int KeyReleaseAfterMs = 1000;
     static constexpr int PowerPressMs = 300;
     static constexpr int StatusMessageMs = 3000;
@@ -63,9 +66,10 @@ public:
     Ui_MainWindow* widgets() const { return ui; }
 
 public slots:
-    // One 20 ms tick: starts the firmware once, follows the switch types,
-    // releases forgotten keys, serves file requests. The display refreshes
-    // itself when the firmware presents a changed frame.
+    // One tick (TickMs, IdleTickMs without key activity): starts the
+    // firmware once, follows the switch types, releases forgotten keys,
+    // serves file requests. The display refreshes itself when the firmware
+    // presents a changed frame.
     void tickEvent();
     // Appends log text from the firmware thread (queued, see sendLogText) to
     // the console.
@@ -111,6 +115,8 @@ private:
     void onFirmwareFinished();
     void serveFileRequest();
     void releaseSeenPresses();
+    // Ticks at TickMs while keys are being handed over, else at IdleTickMs.
+    void followKeyActivity();
     void showButtons(bool withObButtons);
 
     Ui_MainWindow* ui;

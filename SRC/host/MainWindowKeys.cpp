@@ -121,6 +121,7 @@ void MainWindow::pressButton(uint32_t bits)
     deferredReleases_ &= ~bits;
     pressScanStamp_ = buttonMaskScans.load(std::memory_order_acquire);
     showButtons(false);
+    followKeyActivity();
 }
 
 void MainWindow::releaseButton(uint32_t bits)
@@ -132,6 +133,7 @@ void MainWindow::releaseButton(uint32_t bits)
     deferredReleases_ |= held;
     buttonMask.fetch_and(~(bits & ~held), std::memory_order_release);
     showButtons(true);
+    followKeyActivity();
 }
 
 // Presses the firmware has scanned twice since (the first scan may have read
