@@ -255,7 +255,9 @@ int callApps(int kind, int argument)
     });
     if (!enabled)
         return AppLuaDisabled;
-    reportLuaMemory();
+    // A pass without applications ran no Lua code: nothing to collect.
+    if (appCount() > 0)
+        reportLuaMemory();
     initialised = true;
     return 0;
 }
