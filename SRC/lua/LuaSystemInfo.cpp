@@ -42,20 +42,7 @@ constexpr int AudioQueue = 3;
 constexpr size_t PlayNumberLabelBytes = 44;
 constexpr size_t PlayNumberUnitBytes = 4;
 constexpr int BackgroundChannel = 1;
-
 constexpr int BeepArguments = 3;
-
-void setIntegerField(lua_State* L, const char* name, lua_Integer value)
-{
-    lua_pushinteger(L, value);
-    lua_setfield(L, -2, name);
-}
-
-void setNumberField(lua_State* L, const char* name, lua_Number value)
-{
-    lua_pushnumber(L, value);
-    lua_setfield(L, -2, name);
-}
 
 // --- Information ---
 
@@ -96,8 +83,7 @@ int getDateTime(lua_State* L)
     setIntegerField(L, "hour", now.hour);
     setIntegerField(L, "min", now.minute);
     setIntegerField(L, "sec", now.second);
-    lua_pushboolean(L, 0);
-    lua_setfield(L, -2, "dst");
+    setBooleanField(L, "dst", false);
     return 1;
 }
 

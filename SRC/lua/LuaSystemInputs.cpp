@@ -187,18 +187,6 @@ int getInputsVal(lua_State* L)
     return count;
 }
 
-void setBooleanField(lua_State* L, const char* name, bool value)
-{
-    lua_pushboolean(L, value ? 1 : 0);
-    lua_setfield(L, -2, name);
-}
-
-void setNumberField(lua_State* L, const char* name, lua_Number value)
-{
-    lua_pushnumber(L, value);
-    lua_setfield(L, -2, name);
-}
-
 // The mode letters of a source, as createSwitch takes them.
 struct ModeLetter
 {
@@ -227,13 +215,11 @@ int getSwitchInfo(lua_State* L)
     }
     const int16_t value = item->value();
     lua_createtable(L, 0, 6);
-    lua_pushstring(L, label);
-    lua_setfield(L, -2, "label");
+    setStringField(L, "label", label);
     setNumberField(L, "value", value / LuaControlScale);
     setBooleanField(L, "proportional", item->hasFlag(SwitchItem::FlagProportional));
     setBooleanField(L, "assigned", item->isAssigned());
-    lua_pushstring(L, mode);
-    lua_setfield(L, -2, "mode");
+    setStringField(L, "mode", mode);
     setNumberField(L, "activeOn", item->threshold / LuaControlScale);
     return 1;
 }
@@ -359,10 +345,8 @@ int getServos(lua_State* L)
     lua_createtable(L, count, 0);
     for (int i = 0; i < count; ++i) {
         lua_createtable(L, 0, 3);
-        lua_pushinteger(L, servos[i].code);
-        lua_setfield(L, -2, "id");
-        lua_pushstring(L, servos[i].label);
-        lua_setfield(L, -2, "label");
+        setIntegerField(L, "id", servos[i].code);
+        setStringField(L, "label", servos[i].label);
         setNumberField(L, "value", servos[i].output / LuaControlScale);
         lua_rawseti(L, -2, i + 1);
     }
@@ -379,10 +363,8 @@ int getRawIMU(lua_State* L)
         return 0;
     lua_createtable(L, 0, 2 * AxisCount);
     for (int axis = 0; axis < AxisCount; ++axis) {
-        lua_pushinteger(L, accelAxisValue(axis));
-        lua_setfield(L, -2, AccelNames[axis]);
-        lua_pushinteger(L, gyroAxisValue(axis));
-        lua_setfield(L, -2, GyroNames[axis]);
+        setIntegerField(L, AccelNames[axis], accelAxisValue(axis));
+        setIntegerField(L, GyroNames[axis], gyroAxisValue(axis));
     }
     return 1;
 }

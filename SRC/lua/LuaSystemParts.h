@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-struct lua_State;
+#include "lua.hpp"
 
 // The parts of the system library that addSystemInfoFunctions adds besides
 // its own information, message, vario, vibration and sound functions. Each
@@ -22,3 +22,25 @@ inline constexpr float LuaControlScale = 4000.0f;
 
 // Writes one status line to standard output and flushes it.
 void printStatusLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Fields of the table at the top of the stack.
+inline void setIntegerField(lua_State* L, const char* name, lua_Integer value)
+{
+    lua_pushinteger(L, value);
+    lua_setfield(L, -2, name);
+}
+inline void setNumberField(lua_State* L, const char* name, lua_Number value)
+{
+    lua_pushnumber(L, value);
+    lua_setfield(L, -2, name);
+}
+inline void setStringField(lua_State* L, const char* name, const char* value)
+{
+    lua_pushstring(L, value);
+    lua_setfield(L, -2, name);
+}
+inline void setBooleanField(lua_State* L, const char* name, bool value)
+{
+    lua_pushboolean(L, value ? 1 : 0);
+    lua_setfield(L, -2, name);
+}

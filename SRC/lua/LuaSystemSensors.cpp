@@ -24,24 +24,6 @@ constexpr int RequestArgument = 2;
 constexpr int CallbackArgument = 3;
 constexpr int OwnerShift = 32;
 
-void setIntegerField(lua_State* L, const char* name, lua_Integer value)
-{
-    lua_pushinteger(L, value);
-    lua_setfield(L, -2, name);
-}
-
-void setNumberField(lua_State* L, const char* name, lua_Number value)
-{
-    lua_pushnumber(L, value);
-    lua_setfield(L, -2, name);
-}
-
-void setStringField(lua_State* L, const char* name, const char* value)
-{
-    lua_pushstring(L, value);
-    lua_setfield(L, -2, name);
-}
-
 // Sensor and device ids are unsigned 32-bit; Lua integers are 32-bit.
 lua_Integer idValue(uint32_t id)
 {
@@ -56,8 +38,7 @@ uint32_t checkId(lua_State* L, int index)
 // The value fields of a telemetry item.
 void setValueFields(lua_State* L, const Telemetry& item, const TelemetryRuntime& values)
 {
-    lua_pushboolean(L, values.isFresh() ? 1 : 0);
-    lua_setfield(L, -2, "valid");
+    setBooleanField(L, "valid", values.isFresh());
     setIntegerField(L, "type", item.dataType);
     const auto raw = static_cast<uint32_t>(values.value);
     const auto first = static_cast<int8_t>(raw & 0xFF);
@@ -315,8 +296,7 @@ int deviceInfo(lua_State* L)
     setIntegerField(L, "hw", device.hwVersion);
     setIntegerField(L, "protocol", device.protocol);
     setIntegerField(L, "features", device.features);
-    lua_pushboolean(L, device.state == DEV_ACTIVE ? 1 : 0);
-    lua_setfield(L, -2, "active");
+    setBooleanField(L, "active", device.state == DEV_ACTIVE);
     return 1;
 }
 
