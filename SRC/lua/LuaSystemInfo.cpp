@@ -190,9 +190,7 @@ int setVario(lua_State* L)
         return 0;
     VarioRuntime& vario = model.runtime.vario;
     vario.level =
-        noValue
-            ? VarioNoValue
-            : static_cast<int16_t>(std::round(std::clamp<lua_Number>(value, -1, 1) * VarioScale));
+        noValue ? VarioNoValue : static_cast<int16_t>(std::round(clampToUnit(value) * VarioScale));
     vario.climbing = climbing ? 1 : 0;
     return 0;
 }

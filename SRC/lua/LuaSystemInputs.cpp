@@ -267,7 +267,7 @@ int createSwitch(lua_State* L)
 {
     const char* name = luaL_checkstring(L, 1);
     const char* mode = luaL_checkstring(L, 2);
-    const lua_Number activeOn = std::clamp<lua_Number>(luaL_optnumber(L, 3, 0), -1, 1);
+    const lua_Number activeOn = clampToUnit(luaL_optnumber(L, 3, 0));
     const auto threshold = static_cast<int16_t>(activeOn * SwitchItem::ValueMax);
     bool letters[UINT8_MAX + 1] = {};
     for (const char* c = mode; *c; ++c)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "lua.hpp"
@@ -22,6 +24,12 @@ inline constexpr float LuaControlScale = 4000.0f;
 
 // Writes one status line to standard output and flushes it.
 void printStatusLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A number limited to -1..1; NaN counts as 0.
+inline lua_Number clampToUnit(lua_Number value)
+{
+    return std::isnan(value) ? 0 : std::clamp<lua_Number>(value, -1, 1);
+}
 
 // Fields of the table at the top of the stack.
 inline void setIntegerField(lua_State* L, const char* name, lua_Integer value)

@@ -225,6 +225,7 @@ TEST_F(LuaSystemInfoTest, SetVarioOnlyForTheLuaSource)
         {Vario::ModeLua, "system.setVario(7, true, false)", 100, 1},
         {Vario::ModeLua, "system.setVario(-7, false, false)", -100, 0},
         {Vario::ModeLua, "system.setVario(0.5, true, true)", 0x3FFF, 1},
+        {Vario::ModeLua, "system.setVario(0/0, false, false)", 0, 0},
         {Vario::ModeSensor, "system.setVario(0.5, true, false)", 55, 0},
     };
     for (const Case& c : cases) {

@@ -116,6 +116,7 @@ TEST_F(LuaSystemInputsTest, CreateSwitchAndItsInfo)
         {"'P1', 'P'", "P true true 0.0"},
         {"'SB', 'psic', 0.5", "PSCI false true 0.5"},
         {"'SB', 'SE', 3", "SE false true 1.0"},
+        {"'SB', 'SE', 0/0", "SE false true 0.0"},
         {"'L3', 'SE', -0.25", "SE false true -0.25"},
         {"'cH2', 'P'", "PE true true 0.0"},
         // Only the first letter may be either case.
