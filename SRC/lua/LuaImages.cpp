@@ -4,7 +4,6 @@
 #include "graphics/Canvas.h"
 #include "graphics/ImageData.h"
 #include "graphics/ImageFile.h"
-#include "lua/LuaCanvas.h"
 #include "lua/LuaGrid.h"
 #include "lua/LuaSandbox.h"
 
@@ -96,11 +95,8 @@ LuaImageTable checkImageTable(lua_State* L, int arg)
     return {integerField(L, arg, "width"), integerField(L, arg, "height"), data};
 }
 
-int lcdDrawImage(lua_State* L)
+void drawLuaImage(lua_State* L, Canvas& canvas)
 {
-    const Canvas* canvas = lua_runtime::luaCanvas();
-    if (canvas == nullptr)
-        return 0;
     const int32_t x = luaUnitsToPixels(static_cast<int32_t>(luaL_checkinteger(L, 1)));
     const int32_t y = luaUnitsToPixels(static_cast<int32_t>(luaL_checkinteger(L, 2)));
     const int alpha = optOpacity(L, 4);
@@ -108,17 +104,16 @@ int lcdDrawImage(lua_State* L)
         const char* name = lua_tostring(L, 3);
         const ImageData* icon = iconByName(name);
         if (icon == nullptr)
-            return luaL_error(L, "Image '%s' not found", name);
-        canvas->drawImageAlpha(icon->pixels(), x, y, icon->width(), icon->height(), alpha,
-                               icon->bitsPerPixel());
-        return 0;
+            luaL_error(L, "Image '%s' not found", name);
+        else
+            canvas.drawImageAlpha(icon->pixels(), x, y, icon->width(), icon->height(), alpha,
+                                  icon->bitsPerPixel());
+        return;
     }
     const LuaImageTable image = checkImageTable(L, 3);
-    if (image.width <= 0 || image.height <= 0 || image.data->isEmpty())
-        return 0;
-    drawScaledImage(*canvas, *image.data, x, y, luaUnitsToPixels(image.width),
-                    luaUnitsToPixels(image.height), alpha);
-    return 0;
+    if (image.width > 0 && image.height > 0 && !image.data->isEmpty())
+        drawScaledImage(canvas, *image.data, x, y, luaUnitsToPixels(image.width),
+                        luaUnitsToPixels(image.height), alpha);
 }
 
 int lcdLoadImage(lua_State* L)

@@ -3,15 +3,17 @@
 #include <cstdint>
 
 struct lua_State;
+class Canvas;
 class ImageData;
 
 // Images of the lcd library: Lua tables {width, height, data} whose "data"
 // is an "ImageData" userdata (pixels on the firmware heap, freed by its
 // __gc); width and height are the image's size in pixels as loaded.
 
-// lcd.drawImage(x, y, icon name or image table [, alpha]): a built-in icon
-// unscaled, or an image scaled by 23/16 and clipped to its size in units.
-int lcdDrawImage(lua_State* L);
+// lcd.drawImage(x, y, icon name or image table [, alpha]) on the canvas: a
+// built-in icon unscaled, or an image scaled by 23/16 and clipped to its size
+// in units.
+void drawLuaImage(lua_State* L, Canvas& canvas);
 // lcd.loadImage(path): a JPEG or PNG file of the working folder; nothing
 // when it cannot be loaded. Paths outside the working folder raise an error.
 int lcdLoadImage(lua_State* L);

@@ -42,11 +42,37 @@ int32_t checkSize(lua_State* L, int arg)
     return std::min(checkPixels(L, arg), Canvas::RootSize);
 }
 
+// Arguments arg..arg + 3 (x, y, width, height) in pixels of the canvas.
+struct PixelRect
+{
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+
+    bool hasArea() const { return width > 0 && height > 0; }
+};
+
+PixelRect checkPixelRect(lua_State* L, int arg)
+{
+    return {checkPixels(L, arg), checkPixels(L, arg + 1), checkSize(L, arg + 2),
+            checkSize(L, arg + 3)};
+}
+
 // The screen position of the Lua point given by arguments arg and arg + 1.
 Canvas::Point checkScreenPoint(lua_State* L, const Canvas& canvas, int arg)
 {
     const Canvas::Point origin = canvas.getAbsolutePosition();
     return {origin.x + checkPixels(L, arg), origin.y + checkPixels(L, arg + 1)};
+}
+
+// A library function that draws on the Lua canvas: nothing happens and
+// nothing is returned while there is none.
+template <void (*draw)(lua_State*, Canvas&)> int onLuaCanvas(lua_State* L)
+{
+    if (Canvas* canvas = lua_runtime::luaCanvas())
+        draw(L, *canvas);
+    return 0;
 }
 
 int pushRgb(lua_State* L, uint32_t colour)
@@ -57,107 +83,75 @@ int pushRgb(lua_State* L, uint32_t colour)
     return 3;
 }
 
-int setColor(lua_State* L)
+void setColor(lua_State* L, Canvas& /*canvas*/)
 {
-    if (lua_runtime::luaCanvas() == nullptr)
-        return 0;
     const auto channel = [L](int arg) {
         return static_cast<uint32_t>(luaL_checkinteger(L, arg)) & 0xFF;
     };
     const uint32_t alpha = static_cast<uint32_t>(luaL_optinteger(L, 4, OpaqueAlpha)) & 0xFF;
     drawColor = channel(1) | channel(2) << 8 | channel(3) << 16 | alpha << 24;
-    return 0;
 }
 
-int drawPoint(lua_State* L)
+void drawPoint(lua_State* L, Canvas& canvas)
 {
-    const Canvas* canvas = lua_runtime::luaCanvas();
-    if (canvas == nullptr)
-        return 0;
-    const Canvas::Point point = checkScreenPoint(L, *canvas, 1);
-    canvas->drawPixel(point.x, point.y, drawColor);
-    return 0;
+    const Canvas::Point point = checkScreenPoint(L, canvas, 1);
+    canvas.drawPixel(point.x, point.y, drawColor);
 }
 
-int drawLine(lua_State* L)
+void drawLine(lua_State* L, Canvas& canvas)
 {
-    const Canvas* canvas = lua_runtime::luaCanvas();
-    if (canvas == nullptr)
-        return 0;
-    canvas->drawLine(checkPixels(L, 1), checkPixels(L, 2), checkPixels(L, 3), checkPixels(L, 4), 1);
-    return 0;
+    canvas.drawLine(checkPixels(L, 1), checkPixels(L, 2), checkPixels(L, 3), checkPixels(L, 4), 1);
 }
 
-int drawText(lua_State* L)
+void drawText(lua_State* L, Canvas& canvas)
 {
-    const Canvas* canvas = lua_runtime::luaCanvas();
-    if (canvas == nullptr)
-        return 0;
-    const Canvas::Point point = checkScreenPoint(L, *canvas, 1);
+    const Canvas::Point point = checkScreenPoint(L, canvas, 1);
     const char* text = luaL_checkstring(L, 3);
-    canvas->drawText(point.x, point.y, text,
-                     static_cast<int32_t>(luaL_optinteger(L, 4, FONT_NORMAL)));
-    return 0;
+    canvas.drawText(point.x, point.y, text,
+                    static_cast<int32_t>(luaL_optinteger(L, 4, FONT_NORMAL)));
 }
 
-int drawNumber(lua_State* L)
+void drawNumber(lua_State* L, Canvas& canvas)
 {
-    const Canvas* canvas = lua_runtime::luaCanvas();
-    if (canvas == nullptr)
-        return 0;
-    const Canvas::Point point = checkScreenPoint(L, *canvas, 1);
+    const Canvas::Point point = checkScreenPoint(L, canvas, 1);
     const auto value = static_cast<int32_t>(luaL_checkinteger(L, 3));
-    canvas->drawNumber(value, point.x, point.y,
-                       static_cast<int32_t>(luaL_optinteger(L, 4, FONT_NORMAL)), nullptr);
-    return 0;
+    canvas.drawNumber(value, point.x, point.y,
+                      static_cast<int32_t>(luaL_optinteger(L, 4, FONT_NORMAL)), nullptr);
 }
 
 // An outline; a radius other than 0 rounds the corners. Sizes or a radius
 // that are not positive draw nothing.
-int drawRectangle(lua_State* L)
+void drawRectangle(lua_State* L, Canvas& canvas)
 {
-    const Canvas* canvas = lua_runtime::luaCanvas();
-    if (canvas == nullptr)
-        return 0;
-    const Canvas::Point point = checkScreenPoint(L, *canvas, 1);
-    const int32_t width = checkSize(L, 3);
-    const int32_t height = checkSize(L, 4);
+    const PixelRect rect = checkPixelRect(L, 1);
     const lua_Integer radius = luaL_optinteger(L, 5, 0);
-    if (width <= 0 || height <= 0 || radius < 0)
-        return 0;
+    if (!rect.hasArea() || radius < 0)
+        return;
+    const Canvas::Point origin = canvas.getAbsolutePosition();
     if (radius == 0)
-        canvas->drawRect(point.x, point.y, width, height);
+        canvas.drawRect(origin.x + rect.x, origin.y + rect.y, rect.width, rect.height);
     else
-        canvas->drawRoundRect(point.x, point.y, width, height, checkSize(L, 5));
-    return 0;
+        canvas.drawRoundRect(origin.x + rect.x, origin.y + rect.y, rect.width, rect.height,
+                             checkSize(L, 5));
 }
 
 // Filled in the colour, its alpha scaled by the opacity argument.
-int drawFilledRectangle(lua_State* L)
+void drawFilledRectangle(lua_State* L, Canvas& canvas)
 {
-    const Canvas* canvas = lua_runtime::luaCanvas();
-    if (canvas == nullptr)
-        return 0;
-    const Canvas::Point point = checkScreenPoint(L, *canvas, 1);
-    const int32_t width = checkSize(L, 3);
-    const int32_t height = checkSize(L, 4);
+    const PixelRect rect = checkPixelRect(L, 1);
     const int alpha = optOpacity(L, 5);
-    if (width <= 0 || height <= 0 || canvas->isClipEmpty())
-        return 0;
-    canvas->blit(nullptr, point.x, point.y, width, height, alpha, 0);
-    return 0;
+    if (!rect.hasArea() || canvas.isClipEmpty())
+        return;
+    const Canvas::Point origin = canvas.getAbsolutePosition();
+    canvas.blit(nullptr, origin.x + rect.x, origin.y + rect.y, rect.width, rect.height, alpha, 0);
 }
 
-int drawCircle(lua_State* L)
+void drawCircle(lua_State* L, Canvas& canvas)
 {
-    const Canvas* canvas = lua_runtime::luaCanvas();
-    if (canvas == nullptr)
-        return 0;
-    const Canvas::Point centre = checkScreenPoint(L, *canvas, 1);
+    const Canvas::Point centre = checkScreenPoint(L, canvas, 1);
     const int32_t radius = checkSize(L, 3);
-    if (radius > 0 && !canvas->isClipEmpty())
-        canvas->fillCircle(centre.x, centre.y, radius);
-    return 0;
+    if (radius > 0 && !canvas.isClipEmpty())
+        canvas.fillCircle(centre.x, centre.y, radius);
 }
 
 // Rounds half up in floats, as the segments' corners are computed.
@@ -168,17 +162,14 @@ int32_t roundHalfUp(float value)
 
 // Thirty straight segments through points 12 degrees apart, corners on the
 // Lua grid; radii that are not positive draw nothing.
-int drawEllipse(lua_State* L)
+void drawEllipse(lua_State* L, Canvas& canvas)
 {
-    const Canvas* canvas = lua_runtime::luaCanvas();
-    if (canvas == nullptr)
-        return 0;
     const int32_t x = checkUnits(L, 1);
     const int32_t y = checkUnits(L, 2);
     const int32_t rx = checkUnits(L, 3);
     const int32_t ry = checkUnits(L, 4);
     if (rx <= 0 || ry <= 0)
-        return 0;
+        return;
     const Canvas::Point start{x + rx, y};
     Canvas::Point previous = start;
     constexpr float step = 2.0f * std::numbers::pi_v<float> / EllipseSegments;
@@ -189,11 +180,10 @@ int drawEllipse(lua_State* L)
                 ? start
                 : Canvas::Point{x + roundHalfUp(std::cos(angle) * static_cast<float>(rx)),
                                 y + roundHalfUp(std::sin(angle) * static_cast<float>(ry))};
-        canvas->drawLine(luaUnitsToPixels(previous.x), luaUnitsToPixels(previous.y),
-                         luaUnitsToPixels(next.x), luaUnitsToPixels(next.y), 1);
+        canvas.drawLine(luaUnitsToPixels(previous.x), luaUnitsToPixels(previous.y),
+                        luaUnitsToPixels(next.x), luaUnitsToPixels(next.y), 1);
         previous = next;
     }
-    return 0;
 }
 
 int getTextHeight(lua_State* L)
@@ -221,40 +211,64 @@ int getFgColor(lua_State* L)
     return pushRgb(L, themeColor(ColourFocus));
 }
 
-// Moves the Lua canvas within the area it was made for: later positions are
-// relative to the new corner and drawing is clipped to the rectangle.
-int setClipping(lua_State* L)
+// setClipping draws through a child of the print callback's canvas, which
+// itself is never moved; resetClipping goes back to it. The callback's end
+// restores the canvas before it, so the child never outlives the callback.
+struct ClippedCanvas
 {
-    Canvas* canvas = lua_runtime::luaCanvas();
-    if (canvas == nullptr)
-        return 0;
-    const int32_t x = checkPixels(L, 1);
-    const int32_t y = checkPixels(L, 2);
-    const int32_t width = checkSize(L, 3);
-    const int32_t height = checkSize(L, 4);
-    canvas->setRect(x, y, std::max(width, 0), std::max(height, 0));
-    return 0;
+    Canvas* area = nullptr;
+    Canvas child;
+};
+
+ClippedCanvas& clippedCanvas()
+{
+    static ClippedCanvas clipped;
+    return clipped;
 }
 
-int resetClipping(lua_State* /*L*/)
+// Later positions are relative to the rectangle's corner within the area the
+// canvas was made for, and drawing is clipped to the rectangle.
+void setClipping(lua_State* L, Canvas& canvas)
 {
-    if (Canvas* canvas = lua_runtime::luaCanvas())
-        canvas->resetRect();
-    return 0;
+    const PixelRect rect = checkPixelRect(L, 1);
+    ClippedCanvas& clipped = clippedCanvas();
+    if (&canvas != &clipped.child) {
+        clipped.area = &canvas;
+        clipped.child = Canvas(&canvas);
+        lua_runtime::setLuaCanvas(&clipped.child);
+    }
+    clipped.child.setRect(rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0));
+}
+
+void resetClipping(lua_State* /*L*/, Canvas& canvas)
+{
+    ClippedCanvas& clipped = clippedCanvas();
+    if (&canvas == &clipped.child)
+        lua_runtime::setLuaCanvas(clipped.area);
 }
 
 // In the order of the library's table.
 const luaL_Reg lcdFunctions[] = {
-    {"setColor", setColor},           {"drawPoint", drawPoint},
-    {"drawLine", drawLine},           {"drawText", drawText},
-    {"drawRectangle", drawRectangle}, {"drawFilledRectangle", drawFilledRectangle},
-    {"drawCircle", drawCircle},       {"drawEllipse", drawEllipse},
-    {"drawNumber", drawNumber},       {"drawImage", lcdDrawImage},
-    {"loadImage", lcdLoadImage},      {"createImage", lcdCreateImage},
-    {"getTextHeight", getTextHeight}, {"getTextWidth", getTextWidth},
-    {"getBgColor", getBgColor},       {"getFgColor", getFgColor},
-    {"setClipping", setClipping},     {"resetClipping", resetClipping},
-    {"renderer", lcdRenderer},        {nullptr, nullptr},
+    {"setColor", onLuaCanvas<setColor>},
+    {"drawPoint", onLuaCanvas<drawPoint>},
+    {"drawLine", onLuaCanvas<drawLine>},
+    {"drawText", onLuaCanvas<drawText>},
+    {"drawRectangle", onLuaCanvas<drawRectangle>},
+    {"drawFilledRectangle", onLuaCanvas<drawFilledRectangle>},
+    {"drawCircle", onLuaCanvas<drawCircle>},
+    {"drawEllipse", onLuaCanvas<drawEllipse>},
+    {"drawNumber", onLuaCanvas<drawNumber>},
+    {"drawImage", onLuaCanvas<drawLuaImage>},
+    {"loadImage", lcdLoadImage},
+    {"createImage", lcdCreateImage},
+    {"getTextHeight", getTextHeight},
+    {"getTextWidth", getTextWidth},
+    {"getBgColor", getBgColor},
+    {"getFgColor", getFgColor},
+    {"setClipping", onLuaCanvas<setClipping>},
+    {"resetClipping", onLuaCanvas<resetClipping>},
+    {"renderer", lcdRenderer},
+    {nullptr, nullptr},
 };
 
 } // namespace

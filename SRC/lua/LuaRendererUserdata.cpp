@@ -35,6 +35,13 @@ LuaRenderer* checkRenderer(lua_State* L)
     return static_cast<LuaRenderer*>(luaL_checkudata(L, 1, RendererType));
 }
 
+// The renderer of argument 1, or null when it has been collected.
+Renderer* checkLiveRenderer(lua_State* L)
+{
+    LuaRenderer* userdata = checkRenderer(L);
+    return userdata->alive ? &userdata->renderer : nullptr;
+}
+
 float checkPointCoordinate(lua_State* L, int arg)
 {
     const float units =
@@ -52,39 +59,37 @@ float checkClipValue(lua_State* L, int arg, float lowest, bool lowestIncluded, c
 
 // The renderer ready to draw in the Lua canvas with the opacity at argument
 // `alphaArg`, or null when there is no canvas or the renderer is gone.
-Renderer* prepareRendering(lua_State* L, LuaRenderer* userdata, int alphaArg)
+Renderer* prepareRendering(lua_State* L, Renderer* renderer, int alphaArg)
 {
     const auto opacity = static_cast<float>(luaL_optnumber(L, alphaArg, 1.0f));
     const Canvas* canvas = lua_runtime::luaCanvas();
-    if (canvas == nullptr || !userdata->alive)
+    if (canvas == nullptr || renderer == nullptr)
         return nullptr;
-    Renderer& renderer = userdata->renderer;
-    renderer.attachCanvas(*canvas);
-    renderer.setAlpha(opacity);
-    return &renderer;
+    renderer->attachCanvas(*canvas);
+    renderer->setAlpha(opacity);
+    return renderer;
 }
 
 int addPoint(lua_State* L)
 {
-    LuaRenderer* userdata = checkRenderer(L);
+    Renderer* renderer = checkLiveRenderer(L);
     const float x = checkPointCoordinate(L, 2);
     const float y = checkPointCoordinate(L, 3);
-    if (userdata->alive)
-        userdata->renderer.addPoint(x, y);
+    if (renderer != nullptr)
+        renderer->addPoint(x, y);
     return 0;
 }
 
 int reset(lua_State* L)
 {
-    LuaRenderer* userdata = checkRenderer(L);
-    if (userdata->alive)
-        userdata->renderer.reset();
+    if (Renderer* renderer = checkLiveRenderer(L))
+        renderer->reset();
     return 0;
 }
 
 int renderPolygon(lua_State* L)
 {
-    if (Renderer* renderer = prepareRendering(L, checkRenderer(L), 2))
+    if (Renderer* renderer = prepareRendering(L, checkLiveRenderer(L), 2))
         renderer->renderPolygon(drawColor);
     return 0;
 }
@@ -92,9 +97,9 @@ int renderPolygon(lua_State* L)
 // A width that is not positive draws nothing.
 int renderPolyline(lua_State* L)
 {
-    LuaRenderer* userdata = checkRenderer(L);
+    Renderer* live = checkLiveRenderer(L);
     const auto width = static_cast<float>(luaL_checknumber(L, 2));
-    Renderer* renderer = prepareRendering(L, userdata, 3);
+    Renderer* renderer = prepareRendering(L, live, 3);
     if (renderer != nullptr && width > 0.0f)
         renderer->renderPolyline(luaUnitsToPixelsFloat(width), drawColor);
     return 0;
@@ -102,21 +107,20 @@ int renderPolyline(lua_State* L)
 
 int setClipping(lua_State* L)
 {
-    LuaRenderer* userdata = checkRenderer(L);
+    Renderer* renderer = checkLiveRenderer(L);
     const float x = checkClipValue(L, 2, ClipLowest, true, "X must be a sane value.");
     const float y = checkClipValue(L, 3, ClipLowest, true, "Y must be a sane value.");
     const float width = checkClipValue(L, 4, 0.0f, false, "Width must be a sane value.");
     const float height = checkClipValue(L, 5, 0.0f, false, "Height must be a sane value.");
-    if (userdata->alive)
-        userdata->renderer.setClipping(x, y, width, height);
+    if (renderer != nullptr)
+        renderer->setClipping(x, y, width, height);
     return 0;
 }
 
 int resetClipping(lua_State* L)
 {
-    LuaRenderer* userdata = checkRenderer(L);
-    if (userdata->alive)
-        userdata->renderer.resetClipping();
+    if (Renderer* renderer = checkLiveRenderer(L))
+        renderer->resetClipping();
     return 0;
 }
 

@@ -186,6 +186,22 @@ TEST_F(LuaLcdTest, SetClippingMovesTheOriginAndClips)
     ASSERT_EQ(print("lcd.setClipping(10, 10, 50, 50) lcd.resetClipping() lcd.drawPoint(0, 0)"), "");
     EXPECT_EQ(pixel(0, 40), White);
     EXPECT_EQ(drawnPixels().count, 1);
+
+    // On the area itself: the area keeps its place, and the next callback
+    // starts unclipped.
+    display->clear(0xFF000000 | Background);
+    {
+        lua_runtime::ScopedLuaCanvas scope(&area);
+        ASSERT_EQ(run("lcd.setClipping(10, 10, 50, 50) lcd.setClipping(20, 0, 50, 50) "
+                      "lcd.drawPoint(0, 0)"),
+                  "");
+    }
+    EXPECT_EQ(area.offsetY(), 40);
+    EXPECT_EQ(pixel(luaUnitsToPixels(20), 40), White);
+    ASSERT_EQ(print("lcd.drawPoint(0, 0)"), "");
+    EXPECT_EQ(pixel(0, 40), White);
+    EXPECT_EQ(drawnPixels().count, 2);
+    EXPECT_EQ(lua_runtime::luaCanvas(), nullptr);
 }
 
 // Every primitive once, in several colours, on the whole screen.
