@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+struct lua_State;
+class Canvas;
+class ImageData;
+
+// Images of the lcd library: Lua tables {width, height, data} whose "data"
+// is an "ImageData" userdata (pixels on the firmware heap, freed by its
+// __gc); width and height are the image's size in pixels as loaded.
+
+// lcd.drawImage(x, y, icon name or image table [, alpha]) on the canvas: a
+// built-in icon unscaled, or an image scaled by 23/16 and clipped to its size
+// in units.
+void drawLuaImage(lua_State* L, Canvas& canvas);
+// lcd.loadImage(path): a JPEG or PNG file of the working folder; nothing
+// when it cannot be loaded. Paths outside the working folder raise an error.
+int lcdLoadImage(lua_State* L);
+// lcd.createImage(width, height): a blank 32-bit image, sides 1..720.
+int lcdCreateImage(lua_State* L);
+
+struct LuaImageTable
+{
+    int32_t width;
+    int32_t height;
+    ImageData* data;
+};
+// Reads the image table at argument `arg`. Raises argument errors for
+// another type, a key that is not a string and a "data" that is not an
+// "ImageData"; width and height are 0 unless they are integers.
+LuaImageTable checkImageTable(lua_State* L, int arg);
+
+// An optional opacity argument (default 255), held to 0..255.
+int optOpacity(lua_State* L, int arg);

@@ -1,0 +1,15 @@
+#pragma once
+
+struct lua_State;
+
+// The "Renderer" userdata of the lcd library: anti-aliased polygons and
+// polylines drawn in the current colour into the Lua canvas or into an
+// image, which the renderer keeps alive while it exists. Points are grid
+// units; they are drawn only while a Lua canvas is set.
+
+// lcd.renderer([image table]).
+int lcdRenderer(lua_State* L);
+
+// Puts the methods addPoint, reset, renderPolygon, renderPolyline,
+// setClipping, resetClipping and __gc into the "Renderer" metatable.
+void addRendererMethods(lua_State* L);
