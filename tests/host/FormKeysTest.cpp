@@ -20,7 +20,6 @@ namespace {
 // clang-format off
 const AnyFormKey FormsStillToBuild[] = {
     form_key::Microphone,
-    form_key::AppsMenu,
     form_key::AudioPlayer,
     form_key::Images,
 };

@@ -2,6 +2,7 @@
 
 #include "gui/FormFactory.h"
 #include "mainmenu/apps/AnalyzerUnitsForm.h"
+#include "mainmenu/apps/AppsMenuForm.h"
 #include "mainmenu/apps/ChessForm.h"
 #include "mainmenu/apps/DataAnalyzerForm.h"
 #include "mainmenu/apps/DataGraphForm.h"
@@ -22,4 +23,5 @@ void registerAppsForms()
     FormTable::add(form_key::DataGraph, newForm<DataGraphForm, DataGraphRequest>);
     FormTable::add(form_key::LogFileSelect, newForm<LogFileSelectForm, String*>);
     FormTable::add(form_key::AnalyzerUnits, newForm<AnalyzerUnitsForm, AnalyzerSettings*>);
+    FormTable::add(form_key::AppsMenu, newForm<AppsMenuForm>);
 }

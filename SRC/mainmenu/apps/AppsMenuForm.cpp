@@ -1,0 +1,69 @@
+#include "mainmenu/apps/AppsMenuForm.h"
+
+#include "graphics/BuiltinIcons.h"
+#include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
+#include "gui/help/HelpPageForm.h"
+#include "mainmenu/MenuTables.h"
+#include "mainmenu/apps/AppsMenuIcons.h"
+#include "mainmenu/apps/FileBrowserForm.h"
+#include "mainmenu/apps/UserAppsForm.h"
+#include "model/system/Config.h"
+
+#include <cstring>
+
+namespace {
+
+// Menu-item ids (mainmenu/MenuTables.h) of the entries the menu shares with
+// the user menu.
+enum : int
+{
+    AudioPlayerItem = 37,
+    OrvoboxItem = 38,
+    DataAnalyzerItem = 50,
+};
+
+Form* openSlideshow()
+{
+    return FormTable::create(form_key::Images, nullptr);
+}
+
+Form* openMicrophone()
+{
+    return FormTable::create(form_key::Microphone);
+}
+
+// The help pages have no Chinese index.
+bool helpShown()
+{
+    return std::strncmp(appConfig().languageCode, "zh", 2) != 0;
+}
+
+} // namespace
+
+AppsMenuForm::AppsMenuForm() : MenuPageForm(TextId::Applications)
+{
+    boxStyle = BoxRoundRect;
+    backgroundColor = themeColor(ColourBox);
+
+    addEntry(*menuItem(DataAnalyzerItem));
+    addEntry(*menuItem(AudioPlayerItem));
+    addEntry(*menuItem(OrvoboxItem));
+    addEntry({openSlideshow, &appsMenuIcon(AppsMenuIcon::Slideshow), TextId::ImageSlideshow,
+              form_key::Images});
+    addEntry({openMicrophone, &appsMenuIcon(AppsMenuIcon::Microphone), TextId::Microphone,
+              form_key::Microphone});
+    if (helpShown())
+        addEntry({newHelpPageForm, &builtinIcon(BuiltinIcon::Help), TextId::Help, {}});
+    addEntry({newForm<FileBrowserForm>,
+              &appsMenuIcon(AppsMenuIcon::FileBrowser),
+              TextId::FileBrowser,
+              {}});
+    addEntry({newForm<UserAppsForm>,
+              &appsMenuIcon(AppsMenuIcon::UserApps),
+              TextId::UserApplications,
+              {}});
+    addAppEntries(AppMenuGroup);
+    list()->focusChild(true, 0);
+    focusRememberedEntry();
+}
