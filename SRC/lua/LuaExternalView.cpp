@@ -40,17 +40,30 @@ ViewKind viewOfExtension(const char* upperPath)
     return ViewKind::None;
 }
 
+// Forms of the loop itself, never opened on an application's request.
+constexpr AnyFormKey LoopForms[] = {form_key::HeaderBar, form_key::Boot, form_key::HomeScreen,
+                                    form_key::PowerOff};
+
+bool isLoopForm(const char* name)
+{
+    for (const AnyFormKey& key : LoopForms)
+        if (std::strcmp(key.name(), name) == 0)
+            return true;
+    return false;
+}
+
 void pushModal(Form* form)
 {
     if (screenManager().pushForm(form, true) == ScreenManager::PushStackFull)
         delete form; // not shown: still ours
 }
 
-// A form of the form table by its name; unknown names open nothing.
+// A form of the form table by its name, created as menus create it; unknown
+// names open nothing.
 void openFormKey(const char* name)
 {
     const FormKey<void> key{name};
-    if (FormTable::registered(key))
+    if (!isLoopForm(name) && FormTable::registered(key))
         pushModal(FormTable::createWithoutArgument(key));
 }
 

@@ -40,6 +40,14 @@ protected:
             opened = "microphone";
             return new AnsweringForm(0);
         });
+        FormTable::add(form_key::Boot, []() -> Form* {
+            opened = "boot";
+            return new AnsweringForm(0);
+        });
+        FormTable::add(form_key::PowerOff, [](PowerOffRequest) -> Form* {
+            opened = "powerOff";
+            return new AnsweringForm(0);
+        });
         // A help page records itself and closes at the next pass.
         const auto pass = harness->clock.afterSleep;
         harness->clock.afterSleep = [this, pass] {
@@ -84,6 +92,8 @@ TEST_F(LuaExternalViewTest, KeysPicturesAndPagesOpenTheirFormsInsideTheWorkingFo
         {":images", "images:(null)"},
         {":noSuchForm", ""},
         {":Microphone", ""}, // keys are matched exactly
+        {":boot", ""},       // the loop's own forms
+        {":powerOff", ""},
         {"./Img/Plane.PNG", "images:./Img/Plane.PNG"},
         {"Img/glider.jpeg", "images:Img/glider.jpeg"},
         {"Img/glider.Jpg", "images:Img/glider.Jpg"},
