@@ -58,11 +58,13 @@ constexpr const char* NoVersion = "N/A";
 
 using namespace icon_shape;
 
-// The console key: a terminal window with a prompt.
+// The console key: a terminal window with a prompt, 8-bit alpha.
+constexpr uint16_t ConsoleIconWidth = 28;
+constexpr uint16_t ConsoleIconHeight = 22;
 const IconSource consoleIconSource[] = {
     {"",
-     28,
-     22,
+     ConsoleIconWidth,
+     ConsoleIconHeight,
      8,
      {roundRect(2, 2, 26, 20, 2), erase(rect(4, 6, 24, 18)), line(7, 9, 11, 12, 1.6f),
       line(11, 12, 7, 15, 1.6f), rect(13, 14.5f, 19, 16)}},
@@ -70,7 +72,7 @@ const IconSource consoleIconSource[] = {
 
 const ImageData& consoleIcon()
 {
-    static const IconSheet<1, 28 * 22> sheet(consoleIconSource);
+    static const IconSheet<1, ConsoleIconWidth * ConsoleIconHeight> sheet(consoleIconSource);
     return sheet.images[0];
 }
 
@@ -263,11 +265,8 @@ void UserAppsForm::reloadAll()
 {
     if (!lua_runtime::askAppQuestion(TextId::ApplyChanges))
         return;
-    changed_ = 1;
     luaLogClear();
-    lua_runtime::reloadModelApps();
-    buildList();
-    updateSoftKeys();
+    afterChange();
 }
 
 void UserAppsForm::addApp()
