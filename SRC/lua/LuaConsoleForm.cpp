@@ -7,14 +7,9 @@
 #include "graphics/IconShape.h"
 #include "gui/ColourScheme.h"
 #include "gui/Keys.h"
-#include "gui/LoopServices.h"
-#include "gui/MenuPositions.h"
-#include "gui/ScreenManager.h"
-#include "gui/SystemServices.h"
-#include "gui/Toast.h"
+#include "lua/LuaAppReload.h"
 #include "lua/LuaOutput.h"
 #include "lua/LuaRuntime.h"
-#include "model/system/Config.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -27,7 +22,6 @@ constexpr int32_t NewestLineY = 140;
 constexpr int ConsoleFontRole = 3;
 constexpr int NormalColour = 1;
 constexpr int ErrorColour = 8;
-constexpr int LoadErrorToastSeconds = 3;
 constexpr int MemoryKey = 0;
 constexpr int ReloadKey = 2;
 constexpr int ClearKey = 3;
@@ -91,27 +85,16 @@ bool LuaConsoleForm::handleEvent(int event, int /*repeat*/)
 
 void LuaConsoleForm::reload()
 {
-    const String& question = appLocale().text(TextId::ApplyChanges);
-    const String empty;
-    ScreenManager& manager = screenManager();
-    manager.pushForm(loopServices().createMessageBox(question, empty, empty, 0, true), true);
-    if (manager.lastResult == 0)
+    if (!lua_runtime::askAppQuestion(TextId::ApplyChanges))
         return;
     reloaded_ = 1;
     luaLogClear();
-    if (scanApps(appConfig().model.luaProps, true) != 0)
-        setToastText(appLocale().text(TextId::ErrorLoadingLuaApps).c_str(), LoadErrorToastSeconds);
-    callApps(LuaAppInit, 0);
+    lua_runtime::reloadModelApps();
 }
 
 void LuaConsoleForm::leave()
 {
-    if (reloaded_) {
-        resetMenuPositions();
-        screenManager().closeAll();
-    } else {
-        screenManager().closeForm();
-    }
+    lua_runtime::leaveAppScreen(reloaded_ != 0);
 }
 
 bool LuaConsoleForm::update(int /*elapsedMs*/)

@@ -24,6 +24,9 @@ public:
     {
         return lua_runtime::listTelemetryWindows(names, items);
     }
+    // Applications read their devices through the io and serial libraries;
+    // telemetry packets are not handed to them.
+    void luaTelemetryHook(const uint8_t* /*bytes*/, int /*length*/) override {}
     int logVariableSlots() override { return lua_runtime::logVariableCount(); }
     bool logVariableInfo(int slot, String* name, String* unit) override
     {

@@ -1,20 +1,99 @@
 #include "lua/LuaTelemetryWindows.h"
 
+#include "graphics/Canvas.h"
+#include "gui/TelemetryItemList.h"
+#include "lua/LuaAppCalls.h"
+#include "lua/LuaCanvas.h"
+
+#include "lua.hpp"
+
+namespace {
+
+using namespace lua_runtime;
+
+// Display pixels to Lua units (480 pixels give 334).
+constexpr int32_t PixelsToLuaNumerator = 3200;
+constexpr int32_t PixelsToLuaRounding = 2300;
+constexpr int32_t PixelsToLuaDenominator = 4600;
+
+constexpr uint8_t DoubleSizeCode = 2;
+
+int32_t toLuaUnits(int32_t pixels)
+{
+    return (pixels * PixelsToLuaNumerator + PixelsToLuaRounding) / PixelsToLuaDenominator;
+}
+
+struct PrintSize
+{
+    int32_t width;
+    int32_t height;
+};
+
+int pushPrintSize(lua_State* L, void* context)
+{
+    const auto* size = static_cast<const PrintSize*>(context);
+    lua_pushinteger(L, size->width);
+    lua_pushinteger(L, size->height);
+    return 2;
+}
+
+bool isWindowIndex(int index)
+{
+    return index == 1 || index == 2;
+}
+
+} // namespace
+
 namespace lua_runtime {
 
-AppTelemetrySlot* findTelemetryWindow(int32_t /*appId*/, int /*index*/)
+AppTelemetrySlot* findTelemetryWindow(int32_t appId, int index)
 {
-    return nullptr;
+    if (!isWindowIndex(index))
+        return nullptr;
+    LuaApp* app = findApp(appId);
+    if (!app)
+        return nullptr;
+    AppTelemetrySlot& slot = app->telemetry[index - 1];
+    return slot.index == index ? &slot : nullptr;
 }
 
-int callTelemetryWindow(int32_t /*appId*/, int /*index*/, Canvas& /*canvas*/)
+int callTelemetryWindow(int32_t appId, int index, Canvas& canvas)
 {
-    return 1;
+    LuaApp* app = findApp(appId);
+    lua_State* L = luaState;
+    if (!app || !L)
+        return 1;
+    if (!isWindowIndex(index))
+        return 0;
+    const int position = appPosition(app);
+    const int reference = app->telemetry[index - 1].printRef;
+    PrintSize size{toLuaUnits(canvas.width()), toLuaUnits(canvas.height())};
+    const ScopedLuaCanvas drawOn(&canvas);
+    const bool enabled = underRecoveryPoint([L, position, reference, &size] {
+        const int32_t saved = beginCpuBudget(L);
+        pushCallEntry();
+        applicationCall(position, reference, pushPrintSize, &size);
+        popCallEntry();
+        endCpuBudget(L, saved);
+    });
+    return enabled ? 0 : AppLuaDisabled;
 }
 
-int listTelemetryWindows(Vector<String*>& /*names*/, Vector<TimerTelemList>& /*items*/)
+int listTelemetryWindows(Vector<String*>& names, Vector<TimerTelemList>& items)
 {
-    return 0;
+    const int count = appCount();
+    for (int position = 0; position < count; ++position) {
+        const LuaApp* app = appAt(position);
+        for (const AppTelemetrySlot& slot : app->telemetry) {
+            if (slot.index == 0)
+                continue;
+            const uint8_t kind = slot.sizeCode == DoubleSizeCode
+                                     ? TimerTelemList::TypeLuaWindow | TimerTelemList::DoubleSize
+                                     : TimerTelemList::TypeLuaWindow;
+            addTelemetryChoice(names, items, new String(slot.label), kind, app->appId, slot.index);
+        }
+    }
+    return count;
 }
 
 } // namespace lua_runtime

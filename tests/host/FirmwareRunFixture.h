@@ -74,6 +74,15 @@ protected:
             waitFor([this] { return showsAFrame(*window->displayView()); }, StartTimeoutMs));
     }
 
+    // Writes a file of the data folder, creating its folders.
+    void writeDataFile(const std::string& name, const QByteArray& bytes) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(dataFile(name)).parent_path());
+        QFile file(QString::fromStdString(dataFile(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
     bool waitForFirmwareEnd()
     {
         return waitFor([this] { return window->firmware()->isFinished(); }, EndTimeoutMs);

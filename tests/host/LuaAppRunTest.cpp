@@ -27,17 +27,11 @@ return {
 TEST_F(LuaAppRunTest, ListedAppBootsPrintsToTheConsoleReloadsAndSavesItsValues)
 {
     const QByteArray appId = QByteArray::number(crc16OfText("hello.lua"));
-    std::filesystem::create_directories(dataFile("Apps"));
-    QFile app(QString::fromStdString(dataFile("Apps/hello.lua")));
-    ASSERT_TRUE(app.open(QIODevice::WriteOnly));
-    app.write(AppSource);
-    app.close();
-    QFile model(QString::fromStdString(dataFile("Model/0001Test.jsn")));
-    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-    model.write(R"({"Global":{"Type":"Global","Name":"Trainer","Model-Type":1},)"
-                R"("Lua":[{"Type":"Lua-Props","appID":)" +
-                appId + R"(,"data":["count",0,4]}]})");
-    model.close();
+    writeDataFile("Apps/hello.lua", AppSource);
+    writeDataFile("Model/0001Test.jsn",
+                  R"({"Global":{"Type":"Global","Name":"Trainer","Model-Type":1},)"
+                  R"("Lua":[{"Type":"Lua-Props","appID":)" +
+                      appId + R"(,"data":["count",0,4]}]})");
 
     auto* console = window->findChild<QTextBrowser*>("dbgText");
     ASSERT_NE(console, nullptr);

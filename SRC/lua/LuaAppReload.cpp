@@ -1,0 +1,45 @@
+#include "lua/LuaAppReload.h"
+
+#include "gui/LoopServices.h"
+#include "gui/MenuPositions.h"
+#include "gui/ScreenManager.h"
+#include "gui/SystemServices.h"
+#include "gui/Toast.h"
+#include "model/system/Config.h"
+#include "platform/Locale.h"
+
+namespace {
+
+constexpr int LoadErrorToastSeconds = 3;
+
+} // namespace
+
+namespace lua_runtime {
+
+bool askAppQuestion(TextId question)
+{
+    const String empty;
+    ScreenManager& manager = screenManager();
+    manager.pushForm(
+        loopServices().createMessageBox(appLocale().text(question), empty, empty, 0, true), true);
+    return manager.lastResult != 0;
+}
+
+void reloadModelApps()
+{
+    if (scanApps(appConfig().model.luaProps, true) != 0)
+        setToastText(appLocale().text(TextId::ErrorLoadingLuaApps).c_str(), LoadErrorToastSeconds);
+    callApps(LuaAppInit, 0);
+}
+
+void leaveAppScreen(bool changed)
+{
+    if (changed) {
+        resetMenuPositions();
+        screenManager().closeAll();
+    } else {
+        screenManager().closeForm();
+    }
+}
+
+} // namespace lua_runtime

@@ -1,0 +1,151 @@
+#include "LuaTestHost.h"
+
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
+#include "gui/FormFactory.h"
+#include "gui/LoopHarness.h"
+#include "gui/help/HelpPageForm.h"
+#include "lua/LuaExternalView.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+// What an application asked to show outside itself: a form of the form table
+// by its key, a picture in the slideshow, a page in the help viewer.
+namespace {
+
+using namespace lua_runtime;
+
+// What the last request opened: "images:<path>", "images:(null)",
+// "microphone" or "page:<path>".
+std::string opened;
+
+class LuaExternalViewTest : public LuaTestHost
+{
+protected:
+    void SetUp() override
+    {
+        LuaTestHost::SetUp();
+        checkHeapReturned = false; // the fonts live on the heap
+        engineStarter = std::make_unique<Font>(FONT_NORMAL);
+        display = std::make_unique<DisplayDriver>();
+        harness = std::make_unique<LoopHarness>();
+        FormTable::clear();
+        FormTable::add(form_key::Images, [](PicturePath path) -> Form* {
+            opened = std::string("images:") + (path ? path : "(null)");
+            return new AnsweringForm(0);
+        });
+        FormTable::add(form_key::Microphone, []() -> Form* {
+            opened = "microphone";
+            return new AnsweringForm(0);
+        });
+        FormTable::add(form_key::Boot, []() -> Form* {
+            opened = "boot";
+            return new AnsweringForm(0);
+        });
+        FormTable::add(form_key::PowerOff, [](PowerOffRequest) -> Form* {
+            opened = "powerOff";
+            return new AnsweringForm(0);
+        });
+        // A help page records itself and closes at the next pass.
+        const auto pass = harness->clock.afterSleep;
+        harness->clock.afterSleep = [this, pass] {
+            pass();
+            if (auto* page = dynamic_cast<HelpPageForm*>(harness->manager.topForm())) {
+                opened = std::string("page:") + page->path();
+                harness->manager.closeForm();
+            }
+        };
+        opened.clear();
+    }
+    void TearDown() override
+    {
+        FormTable::clear();
+        harness.reset();
+        display.reset();
+        engineStarter.reset();
+        LuaTestHost::TearDown();
+    }
+
+    static void request(const char* path)
+    {
+        ExternalViewRequest& pending = externalViewRequest();
+        std::strncpy(pending.path, path, sizeof pending.path - 1);
+        pending.waiting = true;
+    }
+
+    std::unique_ptr<Font> engineStarter;
+    std::unique_ptr<DisplayDriver> display;
+    std::unique_ptr<LoopHarness> harness;
+};
+
+TEST_F(LuaExternalViewTest, KeysPicturesAndPagesOpenTheirFormsInsideTheWorkingFolder)
+{
+    writeFile("Help/notes.txt", "Some notes");
+    struct Case
+    {
+        const char* path;
+        const char* opens;
+    } cases[] = {
+        {":microphone", "microphone"},
+        {":images", "images:(null)"},
+        {":noSuchForm", ""},
+        {":Microphone", ""}, // keys are matched exactly
+        {":boot", ""},       // the loop's own forms
+        {":powerOff", ""},
+        {"./Img/Plane.PNG", "images:./Img/Plane.PNG"},
+        {"Img/glider.jpeg", "images:Img/glider.jpeg"},
+        {"Img/glider.Jpg", "images:Img/glider.Jpg"},
+        {"Audio/song.wav", ""},
+        {"Audio/SONG.Mp3", ""},
+        {"Help/notes.txt", "page:Help/notes.txt"},
+        {"Help/index.HTM", "page:Help/index.HTM"},
+        {"Help/index.html", "page:Help/index.html"},
+        {"Apps/tool.lua", ""},
+        {"picture", ""},
+        {"../outside.png", ""},
+        {"Img/../../outside.htm", ""},
+        {"/etc/passwd.txt", ""},
+        {"C:/Img/a.png", ""},
+        {"Img\\a.png", ""},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        request(c.path);
+        openPendingExternal();
+        EXPECT_EQ(opened, c.opens) << c.path;
+        EXPECT_FALSE(externalViewRequest().waiting);
+        EXPECT_EQ(harness->manager.formCount(), 0) << c.path;
+    }
+}
+
+TEST_F(LuaExternalViewTest, NothingWaitingOpensNothingAndTheRequestIsTakenOnce)
+{
+    std::strcpy(externalViewRequest().path, ":microphone");
+    externalViewRequest().waiting = false;
+    openPendingExternal();
+    EXPECT_EQ(opened, "");
+    request(":microphone");
+    openPendingExternal();
+    opened.clear();
+    openPendingExternal();
+    EXPECT_EQ(opened, "");
+}
+
+TEST_F(LuaExternalViewTest, ARequestPlacedWhileAViewIsOpenWaitsForTheNextPass)
+{
+    FormTable::add(form_key::Microphone, []() -> Form* {
+        opened += "microphone;";
+        request("Img/next.png"); // an application running in the form's ticks
+        return new AnsweringForm(0);
+    });
+    request(":microphone");
+    openPendingExternal();
+    EXPECT_EQ(opened, "microphone;");
+    EXPECT_TRUE(externalViewRequest().waiting);
+    openPendingExternal();
+    EXPECT_EQ(opened, "images:Img/next.png");
+}
+
+} // namespace
