@@ -4,6 +4,7 @@
 #include "gui/TelemetryItemList.h"
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaCanvas.h"
+#include "lua/LuaGrid.h"
 
 #include "lua.hpp"
 
@@ -11,17 +12,7 @@ namespace {
 
 using namespace lua_runtime;
 
-// Display pixels to Lua units (480 pixels give 334).
-constexpr int32_t PixelsToLuaNumerator = 3200;
-constexpr int32_t PixelsToLuaRounding = 2300;
-constexpr int32_t PixelsToLuaDenominator = 4600;
-
 constexpr uint8_t DoubleSizeCode = 2;
-
-int32_t toLuaUnits(int32_t pixels)
-{
-    return (pixels * PixelsToLuaNumerator + PixelsToLuaRounding) / PixelsToLuaDenominator;
-}
 
 struct PrintSize
 {
@@ -67,7 +58,7 @@ int callTelemetryWindow(int32_t appId, int index, Canvas& canvas)
         return 0;
     const int position = appPosition(app);
     const int reference = app->telemetry[index - 1].printRef;
-    PrintSize size{toLuaUnits(canvas.width()), toLuaUnits(canvas.height())};
+    PrintSize size{pixelsToLuaUnits(canvas.width()), pixelsToLuaUnits(canvas.height())};
     const ScopedLuaCanvas drawOn(&canvas);
     const bool enabled = underRecoveryPoint([L, position, reference, &size] {
         const int32_t saved = beginCpuBudget(L);
