@@ -4,6 +4,7 @@
 #include "gui/Keys.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSandbox.h"
+#include "lua/LuaSerialOwner.h"
 #include "lua/LuaSystemRegistrations.h"
 #include "platform/FileLayer.h"
 
@@ -243,6 +244,7 @@ int luaopen_gpio(lua_State* L)
 int luaopen_serial(lua_State* L)
 {
     luaL_checkversion(L);
+    lua_runtime::resetLuaSerialPort();
     emptyLibrary(L);
     addSerialFunctions(L);
     return 1;

@@ -1,11 +1,254 @@
 #include "lua/LuaLibraryFunctions.h"
+#include "lua/LuaSandbox.h"
 
-void addIoFunctions(lua_State* /*L*/) {}
+#include <cstdio>
+#include <cstring>
 
-void addCrcFunction(lua_State* /*L*/) {}
+#include <sys/stat.h>
 
-void addGpsFunctions(lua_State* /*L*/) {}
+#include "lua.hpp"
 
-void addGpioFunctions(lua_State* /*L*/) {}
+// The device io library: host files of the working folder (the current
+// folder) through the C runtime, always in binary mode. Handles are "FILE*"
+// userdata; a closed handle is marked and refuses further use, and
+// collecting a handle closes its file.
 
-void addSerialFunctions(lua_State* /*L*/) {}
+namespace {
+
+constexpr size_t MaxModeLength = 3;
+constexpr mode_t FolderPermissions = 0777;
+
+int closeStream(lua_State* L)
+{
+    auto* stream = static_cast<luaL_Stream*>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
+    const int result = std::fclose(stream->f);
+    stream->f = nullptr;
+    return luaL_fileresult(L, result == 0, nullptr);
+}
+
+// A new handle without a file yet (marked closed until one is opened), so
+// that a failure after the open still leaves the file to the collector.
+luaL_Stream* newStream(lua_State* L)
+{
+    auto* stream = static_cast<luaL_Stream*>(lua_newuserdata(L, sizeof(luaL_Stream)));
+    stream->f = nullptr;
+    stream->closef = nullptr;
+    luaL_setmetatable(L, LUA_FILEHANDLE);
+    return stream;
+}
+
+std::FILE* openStream(lua_State* L, const char* path, const char* mode)
+{
+    luaL_Stream* stream = newStream(L);
+    stream->f = std::fopen(path, mode);
+    if (stream->f)
+        stream->closef = closeStream;
+    return stream->f;
+}
+
+// The file of the handle argument; raises for a closed one.
+std::FILE* checkFile(lua_State* L)
+{
+    auto* stream = static_cast<luaL_Stream*>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
+    if (!stream->closef)
+        luaL_error(L, "attempt to use a closed file");
+    return stream->f;
+}
+
+// Closes the handle at `index` and marks it closed.
+int closeHandle(lua_State* L, int index)
+{
+    auto* stream = static_cast<luaL_Stream*>(lua_touserdata(L, index));
+    const lua_CFunction close = stream->closef;
+    stream->closef = nullptr;
+    lua_pushvalue(L, index);
+    lua_replace(L, 1);
+    return close(L);
+}
+
+// "__gc": closes a file still open.
+int collectHandle(lua_State* L)
+{
+    auto* stream = static_cast<luaL_Stream*>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
+    if (stream->closef)
+        closeHandle(L, 1);
+    return 0;
+}
+
+// One of r, w, a; an optional '+'; an optional 'b'; nothing more.
+bool isValidMode(const char* mode)
+{
+    if (*mode == '\0' || !std::strchr("rwa", *mode++))
+        return false;
+    if (*mode == '+')
+        ++mode;
+    if (*mode == 'b')
+        ++mode;
+    return *mode == '\0';
+}
+
+// io.open(path [, mode = "r"])
+int ioOpen(lua_State* L)
+{
+    const char* path = luaCheckAppPath(L, luaL_checkstring(L, 1));
+    const char* given = luaL_optstring(L, 2, "r");
+    luaL_argcheck(L, std::strlen(given) <= MaxModeLength, 2, "invalid mode");
+    char mode[MaxModeLength + 2] = {};
+    std::strcpy(mode, given);
+    if (!std::strchr(mode, 'b'))
+        std::strcat(mode, "b");
+    luaL_argcheck(L, isValidMode(mode), 2, "invalid mode");
+    return openStream(L, path, mode) ? 1 : luaL_fileresult(L, 0, path);
+}
+
+// io.close(handle)
+int ioClose(lua_State* L)
+{
+    checkFile(L);
+    return closeHandle(L, 1);
+}
+
+// Up to `count` bytes as one string, empty at the end of the file.
+void readChars(lua_State* L, std::FILE* file, size_t count)
+{
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    while (count > 0) {
+        const size_t chunk = count < LUAL_BUFFERSIZE ? count : LUAL_BUFFERSIZE;
+        const size_t got = std::fread(luaL_prepbuffer(&buffer), 1, chunk, file);
+        luaL_addsize(&buffer, got);
+        if (got < chunk)
+            break;
+        count -= got;
+    }
+    luaL_pushresult(&buffer);
+}
+
+// io.read(handle, count): a count that is not an integer counts as 0.
+int ioRead(lua_State* L)
+{
+    std::FILE* file = checkFile(L);
+    int isInteger = 0;
+    const lua_Integer count = lua_tointegerx(L, 2, &isInteger);
+    readChars(L, file, isInteger && count > 0 ? static_cast<size_t>(count) : 0);
+    return 1;
+}
+
+// io.readline(handle): the next line without its newline; nothing at the end.
+int ioReadline(lua_State* L)
+{
+    std::FILE* file = checkFile(L);
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    int byte = 0;
+    bool any = false;
+    while ((byte = std::getc(file)) != EOF && byte != '\n') {
+        luaL_addchar(&buffer, static_cast<char>(byte));
+        any = true;
+    }
+    luaL_pushresult(&buffer);
+    return any || byte == '\n' ? 1 : 0;
+}
+
+// io.readall(path): the whole file, or nothing when it is missing or empty.
+int ioReadall(lua_State* L)
+{
+    const char* path = luaCheckAppPath(L, luaL_checkstring(L, 1));
+    std::FILE* file = openStream(L, path, "rb");
+    if (!file)
+        return 0;
+    long size = 0;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    readChars(L, file, size > 0 ? static_cast<size_t>(size) : 0);
+    const int handle = lua_absindex(L, -2);
+    closeHandle(L, handle);
+    lua_settop(L, handle + 1);
+    return lua_rawlen(L, -1) > 0 ? 1 : 0;
+}
+
+// io.write(handle, value, ...): integers as "%d", other numbers as "%.7g",
+// texts as their bytes.
+int ioWrite(lua_State* L)
+{
+    std::FILE* file = checkFile(L);
+    const int top = lua_gettop(L);
+    bool written = true;
+    for (int i = 2; i <= top; ++i) {
+        if (lua_type(L, i) == LUA_TNUMBER) {
+            const int length = lua_isinteger(L, i)
+                                   ? std::fprintf(file, LUA_INTEGER_FMT,
+                                                  static_cast<LUAI_UACINT>(lua_tointeger(L, i)))
+                                   : std::fprintf(file, LUA_NUMBER_FMT,
+                                                  static_cast<LUAI_UACNUMBER>(lua_tonumber(L, i)));
+            written = written && length > 0;
+        } else {
+            size_t length = 0;
+            const char* text = luaL_checklstring(L, i, &length);
+            written = written && std::fwrite(text, 1, length, file) == length;
+        }
+    }
+    if (!written)
+        return luaL_fileresult(L, 0, nullptr);
+    lua_pushvalue(L, 1);
+    return 1;
+}
+
+// io.seek(handle, position) answers the seek's result; io.seek(handle
+// [, whence = "cur" [, offset = 0]]) the new position.
+int ioSeek(lua_State* L)
+{
+    static const char* const whenceNames[] = {"set", "cur", "end", nullptr};
+    static const int whenceModes[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    std::FILE* file = checkFile(L);
+    if (lua_gettop(L) == 2 && lua_isinteger(L, 2)) {
+        lua_pushinteger(L, std::fseek(file, static_cast<long>(lua_tointeger(L, 2)), SEEK_SET));
+        return 1;
+    }
+    const int whence = whenceModes[luaL_checkoption(L, 2, "cur", whenceNames)];
+    const lua_Integer offset = luaL_optinteger(L, 3, 0);
+    if (std::fseek(file, static_cast<long>(offset), whence) != 0)
+        return luaL_fileresult(L, 0, nullptr);
+    lua_pushinteger(L, static_cast<lua_Integer>(std::ftell(file)));
+    return 1;
+}
+
+// io.remove(path)
+int ioRemove(lua_State* L)
+{
+    const char* path = luaCheckAppPath(L, luaL_checkstring(L, 1));
+    return luaL_fileresult(L, std::remove(path) == 0, path);
+}
+
+// io.rename(old path, new path)
+int ioRename(lua_State* L)
+{
+    const char* from = luaCheckAppPath(L, luaL_checkstring(L, 1));
+    const char* to = luaCheckAppPath(L, luaL_checkstring(L, 2));
+    return luaL_fileresult(L, std::rename(from, to) == 0, nullptr);
+}
+
+// io.mkdir(path): one folder, no parents.
+int ioMkdir(lua_State* L)
+{
+    const char* path = luaCheckAppPath(L, luaL_checkstring(L, 1));
+    return luaL_fileresult(L, mkdir(path, FolderPermissions) == 0, nullptr);
+}
+
+const luaL_Reg ioFunctions[] = {
+    {"open", ioOpen},       {"close", ioClose}, {"read", ioRead},   {"readline", ioReadline},
+    {"readall", ioReadall}, {"write", ioWrite}, {"seek", ioSeek},   {"remove", ioRemove},
+    {"rename", ioRename},   {"mkdir", ioMkdir}, {nullptr, nullptr},
+};
+
+} // namespace
+
+void addIoFunctions(lua_State* L)
+{
+    luaL_newmetatable(L, LUA_FILEHANDLE);
+    lua_pushcfunction(L, collectHandle);
+    lua_setfield(L, -2, "__gc");
+    lua_pop(L, 1);
+    luaL_setfuncs(L, ioFunctions, 0);
+}

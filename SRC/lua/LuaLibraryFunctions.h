@@ -9,7 +9,7 @@ struct lua_State;
 void addSystemInfoFunctions(lua_State* L);
 // system.crc.
 void addCrcFunction(lua_State* L);
-// io: the ten file functions (the opener creates the "FILE*" metatable).
+// io: the ten file functions and the "FILE*" handle metatable.
 void addIoFunctions(lua_State* L);
 void addLcdFunctions(lua_State* L);
 void addFormFunctions(lua_State* L);

@@ -10,6 +10,8 @@ namespace {
 constexpr char Organisation[] = "Orvo";
 constexpr char Group[] = "Serial";
 constexpr char DefaultSimAddr[] = "127.0.0.1";
+constexpr char BusPortKey[] = "Serial/port";
+constexpr char LuaPortKey[] = "Serial/luaPort";
 
 QSettings openStore()
 {
@@ -38,6 +40,16 @@ SerialParameters::SerialParameters(QObject* parent) : QObject(parent)
     simPortTx_ = valueOrDefault(store, "simPortTx", DefaultSimPortTx).toInt();
     simAddr_ = valueOrDefault(store, "simAddr", QString(DefaultSimAddr)).toString();
     store.endGroup();
+}
+
+QString SerialParameters::storedLuaPortName()
+{
+    return openStore().value(LuaPortKey).toString();
+}
+
+QString SerialParameters::storedBusPortName()
+{
+    return openStore().value(BusPortKey).toString();
 }
 
 QString SerialParameters::portName() const
@@ -87,7 +99,7 @@ void SerialParameters::setPortName(const QString& name)
     QWriteLocker guard(&lock_);
     portName_ = name;
     QSettings store = openStore();
-    store.setValue(QStringLiteral("Serial/port"), name);
+    store.setValue(BusPortKey, name);
 }
 
 void SerialParameters::setOpenStatus(bool open)

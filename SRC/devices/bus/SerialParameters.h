@@ -23,6 +23,12 @@ public:
     // Reads the store; missing X-Plane keys are written with their defaults.
     explicit SerialParameters(QObject* parent = nullptr);
 
+    // The port the user assigned to Lua applications (store key
+    // "Serial/luaPort"; empty, the default, assigns none) and the device
+    // bus port as last stored. Read from the store on every call.
+    static QString storedLuaPortName();
+    static QString storedBusPortName();
+
     QString portName() const override;
     QString errorText() const;
     bool portOpen() const override;
