@@ -19,10 +19,7 @@ namespace {
 // One key a line, so that removing keys merges cleanly.
 // clang-format off
 const AnyFormKey FormsStillToBuild[] = {
-    form_key::Microphone,
     form_key::AppsMenu,
-    form_key::AudioPlayer,
-    form_key::Images,
 };
 // clang-format on
 
