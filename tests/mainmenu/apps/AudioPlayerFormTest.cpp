@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 // The audio player: its keys, its volume keys' looks, and the model's
 // audio settings on its settings screen.
 namespace {
@@ -144,6 +147,44 @@ TEST_F(AudioPlayerFormTest, SettingsShowTheModelsPathAndControls)
     audio().path = "";
     AudioFilesForm empty;
     EXPECT_STREQ(empty.fileLabel().text.c_str(), "...");
+}
+
+TEST_F(AudioPlayerFormTest, FileChoiceSetsKeepsOrClearsTheModelsPath)
+{
+    folder.writeFile("Audio/song.mp3", "x");
+    folder.writeFile("Audio/notes.txt", "x");
+    audio().path = "./Audio/old.wav";
+    auto* form = new AudioFilesForm();
+    form->fileLabel().focus();
+    std::vector<std::string> paths;
+    const auto note = [&](int64_t atMs) {
+        harness->at(atMs, [&] {
+            paths.emplace_back(audio().path.c_str());
+            paths.emplace_back(form->fileLabel().text.c_str());
+        });
+    };
+    const auto press = [this](uint32_t key, int64_t atMs) {
+        harness->holdKey(key, atMs, atMs + 50);
+    };
+    // The selector lists None, ".." and song.mp3; F1 leaves it.
+    press(KEY_ENTER, 200);
+    press(KEY_1, 600);
+    note(900);
+    press(KEY_ENTER, 1000);
+    press(KEY_UP, 1400);
+    press(KEY_UP, 1800);
+    press(KEY_ENTER, 2200);
+    note(2500);
+    press(KEY_ENTER, 2600);
+    press(KEY_ENTER, 3000); // None
+    note(3300);
+    press(KEY_ESC, 3400);
+    harness->closeEverythingAt(5000);
+    harness->manager.pushForm(form, true);
+    EXPECT_EQ(paths, (std::vector<std::string>{"./Audio/old.wav", "./Audio/old.wav",
+                                               "./Audio/song.mp3", "./Audio/song.mp3", "", "..."}));
+    EXPECT_NE(appConfig().model.modified, 0);
+    EXPECT_LT(harness->passes.back().timeMs, 5000) << "closed by Esc";
 }
 
 TEST_F(AudioPlayerFormTest, PlayerAndSettingsScreens)

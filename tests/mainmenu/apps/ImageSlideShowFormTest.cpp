@@ -183,6 +183,27 @@ TEST_F(ImageSlideShowFormTest, WithoutPicturesThePickerShowsAndAnEmptyPathIsStor
     EXPECT_EQ(folder.readFile(SettingsFile), "{\"Path\":\"\"}");
 }
 
+TEST_F(ImageSlideShowFormTest, APickedPictureIsShownFullScreenAndStored)
+{
+    // Written after the slideshow found nothing; the selector lists None
+    // and the picture.
+    harness->at(100, [this] { picture("pic.png"); });
+    harness->holdKey(KEY_ENTER, 200, 250);
+    harness->holdKey(KEY_UP, 600, 650);
+    harness->holdKey(KEY_ENTER, 1000, 1050);
+    check(1300, [](ImageSlideShowForm& form) {
+        EXPECT_EQ(std::string(form.path().c_str()), "pic.png");
+        EXPECT_EQ(form.picture().width(), 8);
+        EXPECT_TRUE(form.isFullScreen());
+        EXPECT_FALSE(form.isPickerShown());
+    });
+    harness->holdKey(KEY_ESC, 1400, 1450);
+    harness->holdKey(KEY_ESC, 1600, 1650);
+    run(nullptr, 4000);
+    EXPECT_EQ(harness->manager.formCount(), 0);
+    EXPECT_EQ(folder.readFile(SettingsFile), "{\"Path\":\"pic.png\"}");
+}
+
 TEST_F(ImageSlideShowFormTest, StoredPathsOutsideTheWorkingFolderAreNotUsed)
 {
     folder.enterSubfolder("card");
