@@ -81,6 +81,7 @@ bool trimOfKey(int32_t event, int* trim, bool* up)
 } // namespace
 
 bool popupOpen = false;
+bool powerKeyBlocked = false;
 
 ScreenManager::ScreenManager(LoopClock& clock, uint16_t stackMaximum)
     : clock_(clock), stack_(stackMaximum), previous_(currentManager)
@@ -251,7 +252,7 @@ void ScreenManager::deferWarnings(int32_t ms)
 bool ScreenManager::handleGlobalKey(int32_t event)
 {
     if (event == KEY_POWER) {
-        if (popupOpen)
+        if (popupOpen || powerKeyBlocked)
             return true;
         powerOffRequest_ = true;
         closeAllRequested = true;

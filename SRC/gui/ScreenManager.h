@@ -15,6 +15,10 @@ class Form;
 // the home screen by Menu.
 extern bool popupOpen;
 
+// Set by a screen that takes the power key for itself: the global key hook
+// then ignores it (no power-off request); the top form still receives it.
+extern bool powerKeyBlocked;
+
 // Set by the power-off form when it asked the model's RC switch to turn off;
 // the warnings check opens the power-off form again once the switch reports
 // off, and clears it.

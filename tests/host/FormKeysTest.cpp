@@ -13,18 +13,6 @@
 
 namespace {
 
-// Forms that menus and screens open but no screen group registers yet. A
-// screen that lands registers its key and removes it here; the list shrinks
-// to empty.
-// One key a line, so that removing keys merges cleanly.
-// clang-format off
-const AnyFormKey FormsStillToBuild[] = {
-    form_key::Microphone,
-    form_key::AudioPlayer,
-    form_key::Images,
-};
-// clang-format on
-
 bool listed(const char* name, const AnyFormKey* begin, const AnyFormKey* end)
 {
     return std::any_of(begin, end,
@@ -58,24 +46,14 @@ TEST(FormKeysTest, KeysAreDeclaredOnceAndMenusOpenDeclaredKeys)
     }
     for (AnyFormKey key : menuKeys())
         EXPECT_TRUE(declared(key)) << "a menu opens an undeclared key: " << key.name();
-    std::set<std::string> toBuild;
-    for (AnyFormKey key : FormsStillToBuild)
-        EXPECT_TRUE(toBuild.insert(key.name()).second) << "listed twice: " << key.name();
 }
 
-TEST(FormKeysTest, EveryKeyIsRegisteredOrStillToBuild)
+TEST(FormKeysTest, EveryKeyIsRegistered)
 {
     FormTable::clear();
     registerFirmwareForms();
-    for (AnyFormKey key : form_key::All) {
-        const bool toBuild =
-            listed(key.name(), std::begin(FormsStillToBuild), std::end(FormsStillToBuild));
-        if (toBuild)
-            EXPECT_FALSE(FormTable::registered(key))
-                << key.name() << " is registered now: remove it from FormsStillToBuild";
-        else
-            EXPECT_TRUE(FormTable::registered(key)) << key.name() << " is not registered";
-    }
+    for (AnyFormKey key : form_key::All)
+        EXPECT_TRUE(FormTable::registered(key)) << key.name() << " is not registered";
     FormTable::clear();
 }
 

@@ -3,13 +3,16 @@
 #include "gui/FormFactory.h"
 #include "mainmenu/apps/AnalyzerUnitsForm.h"
 #include "mainmenu/apps/AppsMenuForm.h"
+#include "mainmenu/apps/AudioPlayerForm.h"
 #include "mainmenu/apps/ChessForm.h"
 #include "mainmenu/apps/DataAnalyzerForm.h"
 #include "mainmenu/apps/DataGraphForm.h"
 #include "mainmenu/apps/FallingBlocksForm.h"
 #include "mainmenu/apps/GamesForm.h"
 #include "mainmenu/apps/GomokuForm.h"
+#include "mainmenu/apps/ImageSlideShowForm.h"
 #include "mainmenu/apps/LogFileSelectForm.h"
+#include "mainmenu/apps/MicrophoneForm.h"
 #include "mainmenu/apps/SnakeForm.h"
 
 void registerAppsForms()
@@ -24,4 +27,7 @@ void registerAppsForms()
     FormTable::add(form_key::LogFileSelect, newForm<LogFileSelectForm, String*>);
     FormTable::add(form_key::AnalyzerUnits, newForm<AnalyzerUnitsForm, AnalyzerSettings*>);
     FormTable::add(form_key::AppsMenu, newForm<AppsMenuForm>);
+    FormTable::add(form_key::Images, newForm<ImageSlideShowForm, PicturePath>);
+    FormTable::add(form_key::Microphone, newForm<MicrophoneForm>);
+    FormTable::add(form_key::AudioPlayer, newForm<AudioPlayerForm>);
 }

@@ -13,6 +13,7 @@
 class WorkFolder : public TempWorkDir
 {
 public:
+    using TempWorkDir::enterSubfolder;
     using TempWorkDir::readFile;
     using TempWorkDir::SetUp;
     using TempWorkDir::TearDown;
