@@ -48,13 +48,17 @@ bool LuaSelectbox::option(int index, String& text) const
     const int32_t reference = optionsRef;
     underRecoveryPoint([L, reference, index, &text, &found] {
         lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
-        if (lua_type(L, -1) == LUA_TTABLE) {
-            lua_rawgeti(L, -1, index);
-            if (lua_type(L, -1) == LUA_TSTRING) {
+        // The options end at the first key without a string.
+        for (int key = 1; lua_type(L, -1) == LUA_TTABLE && key <= index; ++key) {
+            lua_rawgeti(L, -1, key);
+            const bool isText = lua_type(L, -1) == LUA_TSTRING;
+            if (isText && key == index) {
                 text.assign(lua_tostring(L, -1));
                 found = true;
             }
             lua_pop(L, 1);
+            if (!isText)
+                break;
         }
         lua_pop(L, 1);
     });
