@@ -99,6 +99,38 @@ TEST_F(LuaAppFormTest, FormLibraryBuildsRowsControlsAndScaledWidths)
     EXPECT_EQ(global("active"), "1");
 }
 
+TEST_F(LuaAppFormTest, ControlsReportTheirValuesAndStayInsideTheirLimits)
+{
+    const int32_t appId = startApp("values.lua", R"(
+        local function init()
+          check = form.addCheckbox(true, function(v) checked = tostring(v) end)
+          text = form.addTextbox('abc', 99)
+          input = form.addInputbox(nil, true)
+          zero = form.addLabel({label = 'z', width = 0})
+          negative = form.addLabel({label = 'n', width = -5, height = -5})
+          escape = select(2, pcall(form.addIcon, '../outside.png'))
+          icon = form.addIcon(':ok', {width = 20, height = 10})
+          values = table.concat({form.getValue(check), form.getValue(text),
+                                 type(form.getValue(input)), select('#', form.getValue(zero))}, ',')
+        end
+        return {init = function() system.registerForm(1, MENU_APPS, 'Values', init) end})");
+    LuaAppForm form(appId, 1, formTitle, 0);
+    EXPECT_EQ(global("values"), "1,abc,userdata,0");
+    EXPECT_EQ(form.item(3)->control->width, 0);
+    EXPECT_EQ(form.item(4)->control->width, 0);
+    EXPECT_NE(global("escape"), "nil");
+    EXPECT_EQ(global("icon"), "5");
+    EXPECT_EQ(form.item(5)->control->width, 30);
+    EXPECT_EQ(form.item(5)->control->height, 15);
+    // Enter flips the check box and reports the new state.
+    FormComponent* box = form.item(0)->control;
+    ASSERT_TRUE(box->focus());
+    EXPECT_TRUE(box->handleEvent(KEY_ENTER, 1));
+    EXPECT_EQ(global("checked"), "false");
+    box->handleEvent(KEY_ENTER, 1);
+    EXPECT_EQ(global("checked"), "true");
+}
+
 TEST_F(LuaAppFormTest, FormFunctionsNeedTheAppsOwnForm)
 {
     startApp("other.lua", "return {}");
