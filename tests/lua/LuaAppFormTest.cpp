@@ -131,6 +131,30 @@ TEST_F(LuaAppFormTest, ControlsReportTheirValuesAndStayInsideTheirLimits)
     EXPECT_EQ(global("checked"), "true");
 }
 
+TEST_F(LuaAppFormTest, ReinitRebuildsTheContentAndKeepsTheFocusedRow)
+{
+    const int32_t appId = startApp("reinit.lua", R"(
+        local function init(sub, argument)
+          inits = (inits or '') .. sub .. ':' .. argument .. ' '
+          for i = 1, (sub == 1 and 3 or 4) do
+            form.addRow(1)
+            form.addIntbox(i, 0, 9, 0, 0, 1)
+          end
+          form.setButton(1, 'Tmp', ENABLED)
+        end
+        local function key(k) if k == KEY_2 then form.reinit(200) end end
+        return {init = function() system.registerForm(2, MENU_APPS, 'Re', init, key) end})");
+    LuaAppForm form(appId, 2, formTitle, 7);
+    ASSERT_TRUE(form.childAt(2)->focus());
+    EXPECT_EQ(form.focusedRow(), 3);
+    form.handleEvent(KEY_2, 1);
+    EXPECT_EQ(global("inits"), "1:7 128:7 ");
+    EXPECT_EQ(form.childCount(), 4);
+    EXPECT_EQ(form.focusedRow(), 3);
+    EXPECT_EQ(form.softKeys[0].kind, SoftKey::TextKey);
+    EXPECT_EQ(form.itemCount(), 8);
+}
+
 TEST_F(LuaAppFormTest, FormFunctionsNeedTheAppsOwnForm)
 {
     startApp("other.lua", "return {}");
