@@ -9,6 +9,7 @@
 #include "lua/LuaAppForms.h"
 #include "lua/LuaConsoleForm.h"
 #include "lua/LuaRecovery.h"
+#include "lua/LuaRuntime.h"
 #include "platform/Locale.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ int32_t buttonKind(int state, bool icon)
 } // namespace
 
 LuaAppForm::LuaAppForm(int32_t appId, int formIndex, const String& titleText, int32_t initArgument)
-    : appId_(appId), initArgument_(initArgument), formIndex_(static_cast<uint8_t>(formIndex))
+    : appId_(appId), initArgument_(initArgument), formIndex_(static_cast<uint8_t>(formIndex)),
+      stateGeneration_(stateGeneration())
 {
     titleText_.assign(titleText);
     setTitle(&titleText_);
@@ -175,6 +177,7 @@ void LuaAppForm::resetContent()
     clear();
     releaseItems();
     items_.clear();
+    stateGeneration_ = stateGeneration();
     for (int key = 0; key < OkKey; ++key) {
         buttonLabels_[key].clear();
         softKeys[key].clear();
@@ -190,7 +193,8 @@ void LuaAppForm::resetContent()
 
 void LuaAppForm::releaseItems()
 {
-    lua_State* L = luaState;
+    // References of a closed state are gone with it.
+    lua_State* L = stateGeneration() == stateGeneration_ ? luaState : nullptr;
     for (LuaFormItem& entry : items_) {
         if (L && entry.callbackRef != LuaNoReference)
             luaL_unref(L, LUA_REGISTRYINDEX, entry.callbackRef);

@@ -138,4 +138,5 @@ private:
     AudioFileList audioFiles_;
     Vector<const char*> audioFileNames_;
     bool audioIndexBuilt_ = false;
+    uint32_t stateGeneration_; // of the state the items' references belong to
 };

@@ -7,6 +7,7 @@
 #include "gui/Keys.h"
 #include "gui/widgets/ValueBox.h"
 #include "lua/LuaRecovery.h"
+#include "lua/LuaRuntime.h"
 #include "lua/LuaSelectForm.h"
 #include "platform/Locale.h"
 
@@ -22,7 +23,7 @@ constexpr int32_t EditBoxExtra = 4;
 } // namespace
 
 LuaSelectbox::LuaSelectbox(int32_t options, int selectedIndex, int32_t boxFont)
-    : font(boxFont), optionsRef(options)
+    : font(boxFont), optionsRef(options), stateGeneration(lua_runtime::stateGeneration())
 {
     padding = BoxPadding;
     flags = FlagEnabled;
@@ -35,14 +36,14 @@ LuaSelectbox::LuaSelectbox(int32_t options, int selectedIndex, int32_t boxFont)
 
 LuaSelectbox::~LuaSelectbox()
 {
-    if (luaState && optionsRef != LUA_NOREF && optionsRef != LUA_REFNIL)
+    if (luaState && lua_runtime::stateGeneration() == stateGeneration)
         luaL_unref(luaState, LUA_REGISTRYINDEX, optionsRef);
 }
 
 bool LuaSelectbox::option(int index, String& text) const
 {
     lua_State* L = luaState;
-    if (!L || index < 1)
+    if (!L || index < 1 || lua_runtime::stateGeneration() != stateGeneration)
         return false;
     bool found = false;
     const int32_t reference = optionsRef;

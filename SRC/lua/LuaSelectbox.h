@@ -53,6 +53,7 @@ public:
     uint8_t boxFlags = AlignRight;
     String shownText;
     int32_t optionsRef;
+    uint32_t stateGeneration; // of the state optionsRef belongs to
 
 private:
     // Selects option `index` when it exists; false otherwise.

@@ -14,7 +14,10 @@
 #include "lua/LuaSystemRegistrations.h"
 #include "support/GoldenImage.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Application forms: menu entries, the form library building a form, keys,
 // soft keys, printing and the console on errors.
@@ -153,6 +156,31 @@ TEST_F(LuaAppFormTest, ReinitRebuildsTheContentAndKeepsTheFocusedRow)
     EXPECT_EQ(form.focusedRow(), 3);
     EXPECT_EQ(form.softKeys[0].kind, SoftKey::TextKey);
     EXPECT_EQ(form.itemCount(), 8);
+}
+
+TEST_F(LuaAppFormTest, ReferencesOfAClosedStateAreNotReleasedIntoTheNextOne)
+{
+    const int32_t appId = startApp("stale.lua", R"(
+        local function init()
+          form.addIntbox(1, 0, 9, 0, 0, 1, function() end)
+          form.addSelectbox({'a'}, 1, false, function() end)
+        end
+        return {init = function() system.registerForm(1, MENU_APPS, 'Stale', init) end})");
+    auto form = std::make_unique<LuaAppForm>(appId, 1, formTitle, 0);
+    lua_runtime::restart();
+    lua_State* L = luaState;
+    ASSERT_NE(L, nullptr);
+    std::vector<int> taken;
+    for (int i = 0; i < 8; ++i) {
+        lua_pushboolean(L, 1);
+        taken.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+    }
+    form.reset();
+    // Released stale numbers would come back as new references.
+    lua_pushboolean(L, 1);
+    const int next = luaL_ref(L, LUA_REGISTRYINDEX);
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), next), 0);
+    EXPECT_GT(next, taken.back());
 }
 
 TEST_F(LuaAppFormTest, FormFunctionsNeedTheAppsOwnForm)
