@@ -18,6 +18,9 @@
 #include "lua.hpp"
 
 lua_State* luaState = nullptr;
+namespace {
+uint32_t closedStates = 0;
+}
 uint8_t luaStatus = 0;
 LuaAllocState luaAllocState;
 
@@ -70,6 +73,11 @@ void lua_runtime::restart()
     underRecoveryPoint([L] { luaL_openlibs(L); });
 }
 
+uint32_t lua_runtime::stateGeneration()
+{
+    return closedStates;
+}
+
 void lua_runtime::close()
 {
     lua_runtime::callApps(LuaAppDestroy, 0);
@@ -77,6 +85,7 @@ void lua_runtime::close()
         lua_State* L = luaState;
         underRecoveryPoint([L] { lua_close(L); });
         luaState = nullptr;
+        ++closedStates;
         ModelEdit edit(appConfig().model);
         deviceRegistry().cancelAppRequests();
     }

@@ -24,6 +24,9 @@ void restart();
 // Runs every application's destroy, closes the state under a recovery point
 // (finalisers run) and drops the applications' device requests.
 void close();
+// Counts the states closed so far: a registry reference taken under another
+// count belongs to a closed state and must not be released.
+uint32_t stateGeneration();
 
 } // namespace lua_runtime
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "LuaTestHost.h"
+#include "gui/LoopHarness.h"
+
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
+#include "graphics/LcdBridge.h"
+#include "gui/ColourScheme.h"
+#include "lua/LuaApp.h"
+#include "lua/LuaAppCalls.h"
+#include "lua/LuaPropStore.h"
+#include "model/system/Config.h"
+
+#include <memory>
+#include <string>
+
+#include "lua.hpp"
+
+// A Lua state with applications of ./Apps that the running model lists, on
+// the loop harness with fonts and a display, so their forms can be pushed
+// and driven with keys.
+class LuaFormFixture : public LuaTestHost
+{
+protected:
+    void SetUp() override
+    {
+        LuaTestHost::SetUp();
+        checkHeapReturned = false;
+        Font engineStarter(FONT_NORMAL);
+        display = std::make_unique<DisplayDriver>();
+        harness = std::make_unique<LoopHarness>();
+    }
+    void TearDown() override
+    {
+        harness.reset();
+        display.reset();
+        LuaTestHost::TearDown();
+        for (LuaPropsEntry& entry : appConfig().model.luaProps)
+            freePropNodes(entry.nodes);
+        appConfig().model.luaProps.clear();
+    }
+
+    // Writes the application, lists it in the model and starts every listed
+    // one; answers its identifier.
+    int32_t startApp(const std::string& name, const std::string& source)
+    {
+        writeFile("Apps/" + name, source);
+        LuaPropsEntry entry;
+        entry.appId = appIdOfName(name.c_str());
+        EXPECT_EQ(appConfig().model.luaProps.append(entry), 0);
+        EXPECT_EQ(lua_runtime::scanApps(appConfig().model.luaProps, false), 0);
+        lua_runtime::callApps(LuaAppInit, 1);
+        return entry.appId;
+    }
+    // A global of the state as text ("nil" when unset).
+    std::string global(const char* name) { return eval(std::string("return ") + name); }
+
+    // Paints the form as the screen manager does below a 40-pixel header.
+    static void paintScreen(Form& form)
+    {
+        constexpr int HeaderBarHeight = 40;
+        lcdClear(themeColor(ColourBackground));
+        Canvas root;
+        root.setRect(0, 0, DisplayDriver::Width, DisplayDriver::Height);
+        Canvas area(&root);
+        area.setRect(0, HeaderBarHeight, DisplayDriver::Width,
+                     DisplayDriver::Height - HeaderBarHeight);
+        form.paintScreen(area);
+        lcdFlush();
+    }
+
+    std::unique_ptr<DisplayDriver> display;
+    std::unique_ptr<LoopHarness> harness;
+};
