@@ -84,6 +84,9 @@ private slots:
     void on_actionSave_screenshot_triggered();
     void on_actionClose_triggered();
     void on_actionOpen_data_folder_triggered();
+    // Asks which port Lua applications may open (none, a listed port or a
+    // typed name such as pts/4) and stores it.
+    void on_actionLua_serial_port_triggered();
     void on_actionLocalization_triggered();
     void on_actionDevice_Localization_triggered();
     void on_actionVoice_Tester_triggered();

@@ -1,6 +1,7 @@
 // The window's menu commands, console buttons and log console.
 #include "host/MainWindow.h"
 
+#include "devices/bus/SerialParameters.h"
 #include "host/DisplayWidget.h"
 #include "host/HelpWindow.h"
 #include "host/HostLoopServices.h"
@@ -19,9 +20,11 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSerialPortInfo>
 #include <QTextCursor>
 #include <QUrl>
 
@@ -60,6 +63,24 @@ void MainWindow::on_actionClose_triggered()
 void MainWindow::on_actionOpen_data_folder_triggered()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(UserDataFolder::path()));
+}
+
+void MainWindow::on_actionLua_serial_port_triggered()
+{
+    const QString none = tr("(none)");
+    QStringList choices{none};
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        choices << info.portName();
+    const QString current = SerialParameters::storedLuaPortName();
+    if (!current.isEmpty() && !choices.contains(current))
+        choices << current;
+    bool chosen = false;
+    const QString name = QInputDialog::getItem(
+        this, tr("Lua serial port"),
+        tr("Port the serial library of Lua applications may open\n(never the device bus port):"),
+        choices, current.isEmpty() ? 0 : int(choices.indexOf(current)), true, &chosen);
+    if (chosen)
+        SerialParameters::storeLuaPortName(name == none ? QString() : name.trimmed());
 }
 
 namespace {

@@ -131,6 +131,7 @@ void Ui_MainWindow::setupUi(QMainWindow* MainWindow)
     actionSave_screenshot = makeAction(MainWindow, "actionSave_screenshot");
     actionClose = makeAction(MainWindow, "actionClose");
     actionOpen_data_folder = makeAction(MainWindow, "actionOpen_data_folder");
+    actionLua_serial_port = makeAction(MainWindow, "actionLua_serial_port");
     actionBMP_converter = makeAction(MainWindow, "actionBMP_converter");
     actionFont_converter = makeAction(MainWindow, "actionFont_converter");
     actionLocalization = makeAction(MainWindow, "actionLocalization");
@@ -367,6 +368,7 @@ void Ui_MainWindow::setupUi(QMainWindow* MainWindow)
     menuFile->addAction(actionSave_screenshot);
     menuFile->addAction(actionClose);
     menuFile->addAction(actionOpen_data_folder);
+    menuFile->addAction(actionLua_serial_port);
     for (QAction* action :
          {actionBMP_converter, actionFont_converter, actionLocalization, actionDevice_Localization,
           actionTests, actionAudio_tester, actionVoice_Tester, actionExpression_evaluator})
@@ -385,6 +387,7 @@ void Ui_MainWindow::retranslateUi(QMainWindow* MainWindow)
     actionClose->setText(tr("Close immediately"));
     actionClose->setShortcut(QKeySequence(tr("Ctrl+X")));
     actionOpen_data_folder->setText(tr("Open data folder"));
+    actionLua_serial_port->setText(tr("Lua serial port..."));
     actionBMP_converter->setText(tr("BMP converter"));
     actionFont_converter->setText(tr("Font converter"));
     actionLocalization->setText(tr("Localization"));

@@ -23,6 +23,7 @@ public:
     QAction* actionSave_screenshot;
     QAction* actionClose;
     QAction* actionOpen_data_folder;
+    QAction* actionLua_serial_port;
     QAction* actionBMP_converter;
     QAction* actionFont_converter;
     QAction* actionLocalization;

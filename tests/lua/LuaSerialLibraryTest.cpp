@@ -1,6 +1,7 @@
 #include "LuaShow.h"
 #include "LuaTestHost.h"
 
+#include "devices/bus/SerialParameters.h"
 #include "devices/bus/UserSerialPort.h"
 #include "devices/registry/DeviceRegistry.h"
 #include "lua/LuaApp.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr char Organisation[] = "Orvo";
-constexpr char LuaPortKey[] = "Serial/luaPort";
 constexpr char BusPortKey[] = "Serial/port";
 
 // Stores a key of the serial settings as the emulator's settings store has it.
@@ -64,7 +64,7 @@ protected:
         ASSERT_EQ(lua_runtime::callApps(LuaAppInit, 1), 0);
         ASSERT_EQ(run(LuaShowFunction), "");
         ASSERT_EQ(run("actions = {} results = {}"), "");
-        storeSetting(LuaPortKey, ptsName());
+        SerialParameters::storeLuaPortName(QString::fromStdString(ptsName()));
     }
     void TearDown() override
     {
@@ -147,9 +147,9 @@ TEST_F(LuaSerialLibraryTest, OnlyThePortAssignedToLuaOpens)
     const std::string pts = ptsName();
     EXPECT_EQ(inApp("first", initCall("pts/9999")), "true,false,Error opening: serial port");
     EXPECT_EQ(inApp("first", initCall("")), "true,false,Error opening: serial port");
-    storeSetting(LuaPortKey, "");
+    SerialParameters::storeLuaPortName(QString());
     EXPECT_EQ(inApp("first", initCall(pts)), "true,false,Error opening: serial port");
-    storeSetting(LuaPortKey, pts);
+    SerialParameters::storeLuaPortName(QString::fromStdString(pts));
     storeSetting(BusPortKey, "/dev/" + pts);
     EXPECT_EQ(inApp("first", initCall(pts)), "true,false,Error opening: serial port");
     storeSetting(BusPortKey, "");

@@ -47,6 +47,11 @@ QString SerialParameters::storedLuaPortName()
     return openStore().value(LuaPortKey).toString();
 }
 
+void SerialParameters::storeLuaPortName(const QString& name)
+{
+    openStore().setValue(LuaPortKey, name);
+}
+
 QString SerialParameters::storedBusPortName()
 {
     return openStore().value(BusPortKey).toString();

@@ -27,6 +27,8 @@ public:
     // "Serial/luaPort"; empty, the default, assigns none) and the device
     // bus port as last stored. Read from the store on every call.
     static QString storedLuaPortName();
+    // Assigns the port (empty: none) in the store.
+    static void storeLuaPortName(const QString& name);
     static QString storedBusPortName();
 
     QString portName() const override;
@@ -37,7 +39,7 @@ public:
     int simPortRx() const;
     int simPortTx() const;
 
-public slots:
+public Q_SLOTS:
     // Stores the name, also in the settings store (under the write lock).
     void setPortName(const QString& name) override;
     void setOpenStatus(bool open);
