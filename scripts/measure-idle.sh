@@ -12,20 +12,20 @@ SETTLE=8
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export HOME="$WORK" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
-TICKS=$(getconf CLK_TCK)
 
-# utime + stime of the process, in clock ticks.
-cpu_ticks() {
-    sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+# Nanoseconds on a CPU of all the process's threads, from the scheduler's
+# own count (exact, unlike the sampled ticks of /proc/PID/stat).
+cpu_ns() {
+    cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'
 }
 
 # Percent of a core the process used over the measured seconds.
 measure() {
-    before=$(cpu_ticks "$1")
+    before=$(cpu_ns "$1")
     sleep "$SECONDS_MEASURED"
-    after=$(cpu_ticks "$1")
-    echo "$before $after $TICKS $SECONDS_MEASURED" |
-        awk '{ printf "%.2f", ($2 - $1) * 100 / ($3 * $4) }'
+    after=$(cpu_ns "$1")
+    echo "$before $after $SECONDS_MEASURED" |
+        awk '{ printf "%.2f", ($2 - $1) * 100 / ($3 * 1e9) }'
 }
 
 "$BUILD/SRC/host/rc-emulator" >"$WORK/emulator.log" 2>&1 &

@@ -142,12 +142,25 @@ void fillArea(const BlitArea& area, uint32_t rgb, uint32_t a)
     }
     const uint32_t colour[DisplayDriver::BytesPerPixel] = {red, green, blue};
     const FillBlend blend(colour, a);
-    area.forEachRun([&blend](int, int first, int end, uint8_t* p) {
-        for (int c = first; c < end; ++c, p += DisplayDriver::BytesPerPixel) {
-            p[0] = blend.channel[0][p[0]];
-            p[1] = blend.channel[1][p[1]];
-            p[2] = blend.channel[2][p[2]];
+    // A pixel's blend depends on its own bytes only, so a run equal to the
+    // last one blended (a plain background, row after row) takes its result.
+    uint8_t lastSource[DisplayDriver::Stride];
+    uint8_t lastResult[DisplayDriver::Stride];
+    size_t lastBytes = 0;
+    area.forEachRun([&](int, int first, int end, uint8_t* p) {
+        const size_t bytes = size_t(end - first) * DisplayDriver::BytesPerPixel;
+        if (bytes == lastBytes && std::memcmp(p, lastSource, bytes) == 0) {
+            std::memcpy(p, lastResult, bytes);
+            return;
         }
+        std::memcpy(lastSource, p, bytes);
+        for (uint8_t* q = p; q < p + bytes; q += DisplayDriver::BytesPerPixel) {
+            q[0] = blend.channel[0][q[0]];
+            q[1] = blend.channel[1][q[1]];
+            q[2] = blend.channel[2][q[2]];
+        }
+        std::memcpy(lastResult, p, bytes);
+        lastBytes = bytes;
     });
 }
 
