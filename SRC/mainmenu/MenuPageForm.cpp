@@ -1,5 +1,6 @@
 #include "mainmenu/MenuPageForm.h"
 
+#include "graphics/Canvas.h"
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
 #include "gui/Frame.h"
@@ -9,6 +10,8 @@
 #include "gui/widgets/Link.h"
 #include "mainmenu/MenuTables.h"
 #include "platform/Locale.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +34,12 @@ MenuPageForm::MenuPageForm(TextId title)
     padding = 0;
     boxStyle = BoxRoundRect | BackgroundIsTheme;
     backgroundColor = ColourBox;
+}
+
+void MenuPageForm::paintForm(Canvas& canvas)
+{
+    list_->height = int16_t(std::max(canvas.height(), int32_t{0}));
+    Form::paintForm(canvas);
 }
 
 bool MenuPageForm::handleEvent(int event, int repeat)

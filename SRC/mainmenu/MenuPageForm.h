@@ -22,6 +22,10 @@ public:
     // The base handling first (focus moves, Enter on a Link); Esc closes.
     bool handleEvent(int event, int repeat) override;
 
+    // The list takes the page's height, so it scrolls the focused entry
+    // into view.
+    void paintForm(Canvas& canvas) override;
+
     Frame* list() const { return list_; }
 
 protected:

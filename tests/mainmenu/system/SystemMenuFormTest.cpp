@@ -2,6 +2,7 @@
 
 #include "gui/Keys.h"
 #include "gui/widgets/Link.h"
+#include "mainmenu/HeaderBarForm.h"
 #include "mainmenu/system/BluetoothForm.h"
 #include "mainmenu/system/ChannelMonitorForm.h"
 #include "mainmenu/system/ConfigForm.h"
@@ -70,8 +71,23 @@ TEST_F(SystemMenuFormTest, ListsTheSystemScreensWithTheirIcons)
     for (int i = 0; i < page.list()->childCount(); ++i)
         EXPECT_NE(static_cast<Link*>(page.list()->childAt(i))->icon, nullptr) << entries[i];
     page.list()->childAt(7)->focus();
-    paintScreen(page);
+    paintScreen(page, HeaderBarForm::Height);
     EXPECT_TRUE(matchesGoldenScreen("system_menu"));
+}
+
+TEST_F(SystemMenuFormTest, TheLastEntryScrollsIntoView)
+{
+    SystemMenuForm page;
+    Frame& list = *page.list();
+    const int last = list.childCount() - 1;
+    list.childAt(last)->focus();
+    for (int paint = 0; paint < 20; ++paint) // the scroll moves a step per paint
+        paintScreen(page, HeaderBarForm::Height);
+    EXPECT_TRUE(list.scrollBarShown);
+    const int32_t top = list.childOffset(last) - list.scrollPos;
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + list.childAt(last)->layoutHeight(), list.height);
+    EXPECT_TRUE(matchesGoldenScreen("system_menu_last_entry"));
 }
 
 TEST_F(SystemMenuFormTest, EveryEntryOpensItsScreenWithTheKeys)
