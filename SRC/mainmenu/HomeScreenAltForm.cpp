@@ -5,6 +5,7 @@
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "model/files/SaveAll.h"
 #include "model/system/StatusMonitor.h"
 

@@ -3,11 +3,11 @@
 #include "graphics/BuiltinIcons.h"
 #include "gui/FormFactory.h"
 #include "gui/Keys.h"
-#include "gui/LoopServices.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/SystemStatus.h"
 #include "model/tick/TimerRuntime.h"
@@ -65,15 +65,6 @@ HomeScreenForm::~HomeScreenForm() = default;
 int32_t HomeScreenForm::updatePeriod()
 {
     return UpdatePeriodMs;
-}
-
-bool HomeScreenForm::askYesNo(TextId question)
-{
-    static const String none;
-    ScreenManager& manager = screenManager();
-    manager.pushForm(
-        loopServices().createMessageBox(appLocale().text(question), none, none, 0, true), true);
-    return manager.lastResult != 0;
 }
 
 // --- Keys ---

@@ -165,8 +165,6 @@ protected:
     void openMainMenu();
     // The item type of slot 0 of the page shown is the terminal box.
     bool pageStartsWithTerminal();
-    // A Yes/No question without timeout; true for Yes.
-    static bool askYesNo(TextId question);
     void setPage(int newPage);
     // Runs in every update after the displayed flight mode was taken and
     // before the forms the model asks for; nothing here.

@@ -59,13 +59,17 @@ public:
         messageExtras.emplace_back(extra.c_str());
         messageTimeouts.push_back(timeoutMs);
         messageYesNo.push_back(yesNo);
-        return messageBox ? messageBox() : nullptr;
+        if (messageBox)
+            return messageBox();
+        return LoopServices::createMessageBox(title, text, extra, timeoutMs, yesNo);
     }
     void openHelpPage(int page) override { helpPages.push_back(page); }
     void resetInactivityTimer() override { ++inactivityResets; }
     bool takeLuaReloadRequest() override { return false; }
 
     std::function<Form*()> powerOffForm;
+    // The form each message box request gets; when empty the loop's own
+    // box through the form table (which a test may substitute).
     std::function<Form*()> messageBox;
     std::vector<int32_t> powerOffDelays;
     bool lastExternalPower = false;

@@ -371,7 +371,7 @@ TEST_F(LuaAppFormTest, AQuestionWhileOneIsOpenAnswersMinusOne)
     EXPECT_EQ(harness->services.messageTexts[0], "text");
     EXPECT_TRUE(harness->services.messageYesNo[0]);
     // Without a box to show the question answers -1.
-    harness->services.messageBox = nullptr;
+    harness->services.messageBox = [] { return static_cast<Form*>(nullptr); };
     callFormKey(appId, 1, KEY_2);
     EXPECT_EQ(global("outer"), "-1");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/LoopHarness.h"
+#include "gui/dialogs/DialogRegistration.h"
 
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
@@ -50,6 +51,7 @@ protected:
         config.controls = PhysicalControlTable();
         resetMenuPositions();
         FormTable::clear();
+        registerDialogForms();
         popupOpen = false;
     }
 

@@ -14,8 +14,8 @@
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
-#include "gui/dialogs/MessageBoxForm.h"
 #include "gui/dialogs/PagedListRows.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/keyboards/TextKeyboardChoice.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
@@ -43,18 +43,6 @@ constexpr int32_t BarWidthReduction = 32; // the frame's margins and insets, and
 constexpr int32_t CountY = 125;
 constexpr int32_t PathY = 55;
 constexpr int32_t QuestionY = 30;
-
-// A yes/no box; true for Yes.
-bool askYesNo(const String* question, const String* detail)
-{
-    ScreenManager& manager = screenManager();
-    auto* box = new MessageBoxForm(question, detail, nullptr, 0, false, 0);
-    if (manager.pushForm(box, true) != ScreenManager::PushDone) {
-        delete box;
-        return false;
-    }
-    return manager.lastResult == 1;
-}
 
 void shownName(const DeviceFileInfo& entry, String& out)
 {
@@ -234,7 +222,7 @@ bool DeviceFileBrowserForm::confirmFocusedFile(TextId question, DeviceFileInfo& 
     entry = files_[static_cast<uint16_t>(focusIndex)];
     String name;
     shownName(entry, name);
-    return askYesNo(&appLocale().text(question), &name);
+    return askYesNo(appLocale().text(question), &name);
 }
 
 void DeviceFileBrowserForm::saveFocusedFile()
@@ -273,7 +261,7 @@ bool DeviceFileBrowserForm::editLocalPath(String& path)
         }
         FileInfo existing;
         if (fileStat(path.c_str(), &existing) != 1 ||
-            askYesNo(&locale.text(TextId::FileExistsOverwrite), &path))
+            askYesNo(locale.text(TextId::FileExistsOverwrite), &path))
             return true;
         setToastText(nullptr, 0);
     }

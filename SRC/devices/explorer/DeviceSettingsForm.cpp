@@ -6,6 +6,7 @@
 #include "graphics/Font.h"
 #include "gui/FormHost.h"
 #include "gui/Toast.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/CommandListControl.h"
 #include "gui/widgets/Datebox.h"
@@ -22,7 +23,6 @@
 #include "gui/widgets/ValueGraph.h"
 #include "mainmenu/advprops/ChannelChoices.h"
 #include "mainmenu/advprops/CommandOverviewForm.h"
-#include "mainmenu/model/ModelMenuDialogs.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/UiNotifier.h"
@@ -522,7 +522,7 @@ bool DeviceSettingsForm::storeValue(DevPageItem& item, FormComponent* widget, De
         auto* box = static_cast<ValueSelectbox*>(widget);
         if (item.confirm) {
             const String entry(box->itemText(box->selected));
-            if (!askYesNo(&appLocale().text(TextId::ApplyChanges), &entry)) {
+            if (!askYesNo(appLocale().text(TextId::ApplyChanges), &entry)) {
                 box->selectValue(param.intValue());
                 return false;
             }
@@ -623,7 +623,7 @@ void DeviceSettingsForm::sendCommand(int index, DevPageItem& item)
     if (!command)
         return;
     if ((command->flags & DevCommand::Confirm) &&
-        !askYesNo(&appLocale().text(TextId::ApplyChanges), &command->text))
+        !askYesNo(appLocale().text(TextId::ApplyChanges), &command->text))
         return;
     uint8_t payload[DeviceRegistry::MaxWritePayload] = {};
     const uint8_t size = std::min<uint8_t>(command->size, sizeof payload - 3);

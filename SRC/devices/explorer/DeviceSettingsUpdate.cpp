@@ -17,10 +17,10 @@
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
 #include "gui/dialogs/FileSelector.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/keyboards/TextKeyboardChoice.h"
 #include "gui/widgets/CommandListControl.h"
 #include "gui/widgets/IconPaint.h"
-#include "mainmenu/model/ModelMenuDialogs.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/UiNotifier.h"
 #include "platform/FileLayer.h"
@@ -309,7 +309,7 @@ void DeviceSettingsForm::exportSettings()
         dirMake(ExportFolder);
         FileInfo info;
         if (fileStat(path.c_str(), &info) != 1 ||
-            askYesNo(&locale.text(TextId::FileExistsOverwrite), nullptr))
+            askYesNo(locale.text(TextId::FileExistsOverwrite)))
             break;
         setToastText(nullptr, 0);
     }
@@ -341,7 +341,7 @@ void DeviceSettingsForm::importSettings()
     String detail(locale.text(TextId::ImportSettings));
     detail.append(' ');
     detail.append(path);
-    if (!askYesNo(&locale.text(TextId::ApplyChanges), &detail))
+    if (!askYesNo(locale.text(TextId::ApplyChanges), &detail))
         return;
     const int result = importFrom(path.c_str());
     if (result != 0)

@@ -5,6 +5,7 @@
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/Toast.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/AudioFilebox.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/CaptionedRow.h"
@@ -12,7 +13,6 @@
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
-#include "mainmenu/model/ModelMenuDialogs.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
@@ -138,7 +138,7 @@ void RcSwitchForm::toggleEnabled()
         const ModelEdit read(model_);
         enabled = model_.globalOption(Model::OptRcSwitchEnabled);
     }
-    if (enabled && !askYesNo(&appLocale().text(TextId::ApplyChanges), nullptr))
+    if (enabled && !askYesNo(TextId::ApplyChanges))
         return;
     {
         ModelEdit edit(model_);
@@ -168,7 +168,7 @@ void RcSwitchForm::startPairing()
 
 void RcSwitchForm::togglePolarity()
 {
-    if (!askYesNo(&appLocale().text(TextId::ApplyChanges), nullptr))
+    if (!askYesNo(TextId::ApplyChanges))
         return;
     {
         ModelEdit edit(model_);

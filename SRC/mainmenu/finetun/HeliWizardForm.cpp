@@ -8,7 +8,7 @@
 #include "gui/Frame.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
-#include "gui/dialogs/MessageBoxForm.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/TextLabel.h"
 #include "mainmenu/finetun/CurveEditForm.h"
 #include "mainmenu/finetun/FineTuningWidgets.h"
@@ -61,13 +61,6 @@ const Entry* rowOf(Item item)
             return &row;
     }
     return nullptr;
-}
-
-bool askYesNo(const String& question, const String& first, const String& second)
-{
-    ScreenManager& manager = screenManager();
-    manager.pushForm(new MessageBoxForm(&question, &first, &second, 0, false, 0), true);
-    return manager.lastResult != 0;
 }
 
 void open(Form* form)
@@ -163,7 +156,7 @@ void HeliWizardForm::openFlightModes()
         String kept(appLocale().text(TextId::Autorot));
         kept.append(ListSeparator);
         kept.append(appLocale().text(TextId::Default));
-        if (askYesNo(appLocale().text(TextId::CreateFlightModes), idleUps, kept)) {
+        if (askYesNo(appLocale().text(TextId::CreateFlightModes), &idleUps, &kept)) {
             ModelEdit edit(*model_);
             const FlightMode first = model_->flightModes[0];
             for (auto label = std::rbegin(IdleUpLabels); label != std::rend(IdleUpLabels);
@@ -194,8 +187,8 @@ void HeliWizardForm::openCurve(int16_t functionId, TextId curveName, bool& promp
         shared = (function->flags & ModelFunction::FlagGlobalCurve) != 0;
     }
     if (shared && !promptDone &&
-        askYesNo(appLocale().text(TextId::SetFlModeIndependent), appLocale().text(curveName),
-                 appLocale().text(TextId::Separate))) {
+        askYesNo(appLocale().text(TextId::SetFlModeIndependent), &appLocale().text(curveName),
+                 &appLocale().text(TextId::Separate))) {
         ModelEdit edit(*model_);
         if (ModelFunction* function = model_->function(index)) {
             function->flags &= static_cast<uint8_t>(~ModelFunction::FlagGlobalCurve);

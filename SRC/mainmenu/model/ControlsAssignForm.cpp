@@ -8,10 +8,10 @@
 #include "gui/FormHost.h"
 #include "gui/Formatting.h"
 #include "gui/Keys.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
-#include "mainmenu/model/ModelMenuDialogs.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
@@ -177,8 +177,7 @@ bool ControlsAssignForm::handleEvent(int event, int repeat)
         }
         return true;
     case KEY_5:
-        if (!askBeforeApply_ || askYesNo(&appLocale().text(TextId::ApplyChanges),
-                                         &appLocale().text(TextId::ControlsAssignment))) {
+        if (!askBeforeApply_ || askYesNo(TextId::ApplyChanges, TextId::ControlsAssignment)) {
             apply();
         }
         closeForm();

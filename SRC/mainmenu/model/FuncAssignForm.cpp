@@ -8,6 +8,7 @@
 #include "gui/Keys.h"
 #include "gui/ModelFieldBinding.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/keyboards/TextKeyboardChoice.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/Intbox.h"
@@ -16,7 +17,6 @@
 #include "gui/widgets/Textbox.h"
 #include "mainmenu/WizardStep.h"
 #include "mainmenu/model/ModelFunctionRules.h"
-#include "mainmenu/model/ModelMenuDialogs.h"
 #include "model/record/FunctionFields.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
@@ -195,8 +195,7 @@ int64_t FuncAssignForm::result()
 
 void FuncAssignForm::assignAutomatically()
 {
-    if (!askYesNo(&appLocale().text(TextId::AssignAutomatically),
-                  &appLocale().text(TextId::DigitalTrims)))
+    if (!askYesNo(TextId::AssignAutomatically, TextId::DigitalTrims))
         return;
     autoAssignFunctions(*model_);
     buildRows();
@@ -249,7 +248,7 @@ void FuncAssignForm::deleteOrReset()
         label.assign(function->label);
     }
     const TextId title = isUserFunction(id) ? TextId::ReallyDelete : TextId::AssignAutomatically;
-    if (!askYesNo(&appLocale().text(title), &label))
+    if (!askYesNo(appLocale().text(title), &label))
         return;
     {
         ModelEdit edit(*model_);

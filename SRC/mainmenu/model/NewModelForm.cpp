@@ -8,6 +8,7 @@
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
@@ -17,7 +18,6 @@
 #include "mainmenu/model/BasicPropsForm.h"
 #include "mainmenu/model/HeliSwash.h"
 #include "mainmenu/model/ModelImageForm.h"
-#include "mainmenu/model/ModelMenuDialogs.h"
 #include "mainmenu/model/ServoAssignForm.h"
 #include "model/files/SaveAll.h"
 #include "model/record/Model.h"
@@ -313,7 +313,7 @@ void NewModelForm::runSequence()
     int direction = 1;
     while (step != LeaveStep) {
         if (step == ConfirmStep) {
-            if (askYesNo(&appLocale().text(TextId::CreateAndActivateModel), nullptr)) {
+            if (askYesNo(TextId::CreateAndActivateModel)) {
                 finish();
                 return;
             }

@@ -11,13 +11,13 @@
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
 #include "mainmenu/model/ControlsChangedForm.h"
 #include "mainmenu/model/ModelLibrary.h"
-#include "mainmenu/model/ModelMenuDialogs.h"
 #include "mainmenu/model/ModelPictures.h"
 #include "model/files/SaveAll.h"
 #include "model/record/Model.h"
@@ -332,7 +332,7 @@ bool SelectModelForm::deleteFocused()
         return false;
     }
     const String name(item->name);
-    if (!askYesNo(&appLocale().text(TextId::ReallyDelete), &name)) {
+    if (!askYesNo(appLocale().text(TextId::ReallyDelete), &name)) {
         updateSoftKeys();
         return true;
     }

@@ -4,6 +4,7 @@
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
@@ -150,7 +151,7 @@ bool ServoAssignForm::handleEvent(int event, int repeat)
         closeForm();
         return true;
     case KEY_3:
-        if (askYesNo(&appLocale().text(TextId::AssignAutomatically), nullptr)) {
+        if (askYesNo(TextId::AssignAutomatically)) {
             buildRows(true);
             storeAssignment();
         }

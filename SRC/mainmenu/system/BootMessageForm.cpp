@@ -9,6 +9,7 @@
 #include "gui/Keys.h"
 #include "gui/LoopServices.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "mainmenu/system/StartupIcons.h"
 #include "mainmenu/system/StartupLogos.h"
 #include "mainmenu/system/SystemLoads.h"

@@ -9,6 +9,7 @@
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "mainmenu/system/SystemLoads.h"
 #include "model/files/SaveAll.h"
 #include "model/system/Config.h"

@@ -132,11 +132,3 @@ bool pushAndWait(Form* form)
         delete form;
     return pushed == ScreenManager::PushDone && manager.lastResult != 0;
 }
-
-bool askYesNo(TextId question, std::optional<TextId> detail)
-{
-    static const String none;
-    const String& title = appLocale().text(question);
-    const String& text = detail ? appLocale().text(*detail) : none;
-    return pushAndWait(loopServices().createMessageBox(title, text, none, 0, true));
-}

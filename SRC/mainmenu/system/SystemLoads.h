@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/TextId.h"
-
 #include <cstdint>
-#include <optional>
 
 class Form;
 struct ModelLoadFailure;
@@ -41,7 +38,3 @@ void warnWhenControlsChanged();
 // was shown and closed with a non-zero result. A form the stack has no room
 // for is deleted.
 bool pushAndWait(Form* form);
-
-// Asks a Yes/No question (with a detail line when given) in a message box
-// and waits for the answer: true for Yes.
-bool askYesNo(TextId question, std::optional<TextId> detail = std::nullopt);

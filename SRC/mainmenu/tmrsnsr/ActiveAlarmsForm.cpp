@@ -7,6 +7,7 @@
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "mainmenu/tmrsnsr/TimerAlarmParts.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
@@ -69,7 +70,7 @@ bool ActiveAlarmsForm::update(int)
 
 void ActiveAlarmsForm::dismiss()
 {
-    if (!timer_alarm::askYesNo(TextId::ReallyDelete))
+    if (!askYesNo(TextId::ReallyDelete))
         return;
     {
         const ModelEdit read(*model_);

@@ -4,6 +4,7 @@
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/TelemetryItemList.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/AudioFilebox.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Inputbox.h"
@@ -351,7 +352,7 @@ void AlarmEditForm::toggleThrottleIdle()
         on = !alarm->hasSetup(AlarmSound::SetupThrottleIdle);
     }
     if (on)
-        on = timer_alarm::askYesNo(TextId::ApplyChanges, &appLocale().text(TextId::SetThrotleIdle));
+        on = askYesNo(TextId::SetThrotleIdle, TextId::ApplyChanges);
     ModelEdit edit(*model_);
     AlarmSound* alarm = model_->alarm(index_);
     if (!alarm)

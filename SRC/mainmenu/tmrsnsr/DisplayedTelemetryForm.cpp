@@ -10,6 +10,7 @@
 #include "gui/SystemServices.h"
 #include "gui/TelemetryItemList.h"
 #include "gui/dialogs/SelectOptionPopup.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/OptionSelector.h"

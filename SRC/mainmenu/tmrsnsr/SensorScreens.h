@@ -26,8 +26,6 @@ Selectbox* newNoYesBox(const NoYesItems& choices);
 // A row that cannot take the focus, holding a heading (font role 1).
 Row* headingRow(const char* text);
 
-using timer_alarm::askYesNo;
-
 // Focuses child `row` of `frame` (limited to the last child) or, when it
 // cannot take the focus, the nearest one above it that can.
 void refocusRow(Frame& frame, int row);

@@ -9,6 +9,7 @@
 #include "gui/Formatting.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/keyboards/TextKeyboardChoice.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"

@@ -1,11 +1,8 @@
 #include "mainmenu/tmrsnsr/TimerAlarmParts.h"
 
 #include "graphics/BuiltinIcons.h"
-#include "gui/FormFactory.h"
 #include "gui/Frame.h"
-#include "gui/ScreenManager.h"
 #include "gui/widgets/Buttonbox.h"
-#include "platform/Locale.h"
 #include "platform/String.h"
 
 #include <algorithm>
@@ -47,17 +44,6 @@ bool takePress(Buttonbox& button)
         return false;
     button.isChecked = 0;
     return true;
-}
-
-bool askYesNo(TextId question, const String* above)
-{
-    MessageBoxRequest request;
-    request.title = above ? above : &appLocale().text(question);
-    request.text = above ? &appLocale().text(question) : nullptr;
-    request.yesNo = true;
-    ScreenManager& manager = screenManager();
-    manager.pushForm(FormTable::create(form_key::MessageBox, request), true);
-    return manager.lastResult == 1;
 }
 
 } // namespace timer_alarm

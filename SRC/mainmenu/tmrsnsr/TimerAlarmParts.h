@@ -26,8 +26,4 @@ void showOnOff(Buttonbox& button, bool on);
 // Takes a press of an on/off button: false when it was not pressed.
 bool takePress(Buttonbox& button);
 
-// A Yes/No question through the form table, with `above` (when given) shown
-// above it; true for Yes. The caller holds no model edit.
-bool askYesNo(TextId question, const String* above = nullptr);
-
 } // namespace timer_alarm

@@ -8,6 +8,7 @@
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ModelFieldBinding.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/CaptionedRow.h"
 #include "gui/widgets/IconPaint.h"
 #include "gui/widgets/Row.h"
@@ -85,7 +86,7 @@ TimerOptionsForm::TimerOptionsForm() : model_(&appConfig().model)
 
 void TimerOptionsForm::clearModelTime()
 {
-    if (!timer_alarm::askYesNo(TextId::ApplyChanges))
+    if (!askYesNo(TextId::ApplyChanges))
         return;
     ModelEdit edit(*model_);
     edit.set(model_->modelTime, uint64_t{0});

@@ -5,6 +5,7 @@
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/TextLabel.h"
@@ -112,7 +113,7 @@ void TimersForm::deleteTimer()
     const int index = focusedTimer();
     if (index < 0)
         return;
-    if (timer_alarm::askYesNo(TextId::ReallyDelete)) {
+    if (askYesNo(TextId::ReallyDelete)) {
         ModelEdit edit(*model_);
         model_->deleteTimer(index);
         edit.markChanged();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-// Stands in for the message box: notes each question's title and leaves
-// `answer` (1 = Yes) as the result.
+// Stands in for the message box: notes each question's title and closes at
+// once with `answer` (1 = Yes) as the result.
 struct AnsweringMessageBox
 {
     static inline std::vector<std::string> titles;
@@ -27,8 +27,7 @@ struct AnsweringMessageBox
     static Form* make(MessageBoxRequest request)
     {
         titles.emplace_back(request.title ? request.title->c_str() : "");
-        screenManager().lastResult = answer;
-        return nullptr;
+        return new AnsweringForm(answer);
     }
 };
 
