@@ -10,4 +10,5 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$BUILD" -j"$(nproc)"
 cd "$BUILD"
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-ctest --output-on-failure -j"$(nproc)"
+# A test that hangs fails after 15 minutes instead of holding the run.
+ctest --output-on-failure -j"$(nproc)" --timeout 900
