@@ -185,6 +185,16 @@ void blitMask4(const BlitArea& area, const uint8_t* source, uint32_t stride, uin
     });
 }
 
+// Bytes of a mask tested at once for being all clear.
+constexpr int ZeroRunBytes = int(sizeof(uint64_t));
+
+bool isZeroRun(const uint8_t* mask)
+{
+    uint64_t word;
+    std::memcpy(&word, mask, sizeof word);
+    return word == 0;
+}
+
 // 8-bit alpha masks.
 void blitMask8(const BlitArea& area, const uint8_t* source, uint32_t stride, uint32_t rgb,
                uint32_t maskAlpha)
@@ -194,8 +204,21 @@ void blitMask8(const BlitArea& area, const uint8_t* source, uint32_t stride, uin
     const uint32_t blue = (rgb >> 16) & 0xFF;
     area.forEachRun([&](int r, int first, int end, uint8_t* p) {
         const uint8_t* m = source + stride * uint32_t(r) + uint32_t(first);
-        for (int c = first; c < end; ++c, ++m, p += DisplayDriver::BytesPerPixel)
-            putPixel(p, red, green, blue, DisplayDriver::divideBy255(*m * maskAlpha));
+        for (int c = first; c < end; ++c, ++m, p += DisplayDriver::BytesPerPixel) {
+            if (*m == 0) {
+                // Glyphs and masks are mostly clear: past this clear pixel,
+                // skip eight clear ones at once.
+                while (end - c > ZeroRunBytes && isZeroRun(m + 1)) {
+                    c += ZeroRunBytes;
+                    m += ZeroRunBytes;
+                    p += ZeroRunBytes * DisplayDriver::BytesPerPixel;
+                }
+                continue;
+            }
+            const uint32_t a =
+                maskAlpha == Opaque ? *m : DisplayDriver::divideBy255(*m * maskAlpha);
+            putPixel(p, red, green, blue, a);
+        }
     });
 }
 
@@ -214,8 +237,18 @@ void blitColour32(const BlitArea& area, const uint8_t* source, uint32_t stride, 
 {
     area.forEachRun([&](int r, int first, int end, uint8_t* p) {
         const uint8_t* s = source + 4 * (stride * uint32_t(r) + uint32_t(first));
-        for (int c = first; c < end; ++c, s += 4, p += DisplayDriver::BytesPerPixel)
-            putPixel(p, s[2], s[1], s[0], DisplayDriver::divideBy255(s[3] * alpha));
+        for (int c = first; c < end; ++c, s += 4, p += DisplayDriver::BytesPerPixel) {
+            const uint32_t a = DisplayDriver::divideBy255(s[3] * alpha);
+            if (a == Opaque) {
+                // Byte by byte from the source: a copy through locals makes
+                // the compiler merge them on the stack, which stalls.
+                p[0] = s[2];
+                p[1] = s[1];
+                p[2] = s[0];
+            } else if (a != 0) {
+                DisplayDriver::blendPixel(p, s[2], s[1], s[0], a);
+            }
+        }
     });
 }
 

@@ -62,15 +62,20 @@ protected:
             reference->backBuffer()[i] = display->backBuffer()[i] = uint8_t(random());
     }
 
+    static constexpr uint32_t MaxRun = 24;
+
     // Source bytes for an image of stride x rows pixels: random, with runs of
     // fully transparent and fully opaque values as text and icons have.
     static std::vector<uint8_t> image(std::mt19937& random, int stride, int rows, int depth)
     {
         const size_t bytes = depth == 0 ? 0 : (size_t(stride) * rows * depth + 7) / 8;
         std::vector<uint8_t> data(bytes);
-        for (uint8_t& b : data) {
+        size_t i = 0;
+        while (i < bytes) {
             const uint32_t kind = random() % 4;
-            b = kind == 0 ? 0x00 : kind == 1 ? 0xFF : uint8_t(random());
+            const size_t run = std::min<size_t>(bytes - i, 1 + random() % MaxRun);
+            for (size_t end = i + run; i < end; ++i)
+                data[i] = kind == 0 ? 0x00 : kind == 1 ? 0xFF : uint8_t(random());
         }
         return data;
     }
