@@ -38,9 +38,10 @@ public:
         manager = std::make_unique<ScreenManager>();
     }
 
-    // One redraw of the header bar and the form; the last pixel changes
-    // before the flush, so every frame is a new one.
-    void redraw(Form& form)
+    // One redraw of the header bar and the form. With `changeLastPixel` the
+    // last pixel changes before the flush, so every frame is a new one;
+    // without, the frame repeats as on an idle screen.
+    void redraw(Form& form, bool changeLastPixel)
     {
         lcdClear(themeColor(ColourBackground));
         Canvas root;
@@ -56,8 +57,9 @@ public:
             Canvas screen(&root);
             form.paintScreen(screen);
         }
-        display->setPixel(DisplayDriver::Width - 1, DisplayDriver::Height - 1,
-                          0xFF000000u | ++frame_);
+        if (changeLastPixel)
+            display->setPixel(DisplayDriver::Width - 1, DisplayDriver::Height - 1,
+                              0xFF000000u | ++frame_);
         lcdFlush();
     }
 
@@ -69,25 +71,33 @@ private:
     uint32_t frame_ = 0;
 };
 
-template <class FormType> void redrawBenchmark(benchmark::State& state)
+template <class FormType> void redrawBenchmark(benchmark::State& state, bool changeLastPixel)
 {
     Firmware firmware;
     FormType form;
-    firmware.redraw(form);
+    firmware.redraw(form, changeLastPixel);
     bench::timeAgainst(
-        state, "frame_copy", bench::frameCopySeconds(), [] {}, [&] { firmware.redraw(form); });
+        state, "frame_copy", bench::frameCopySeconds(), [] {},
+        [&] { firmware.redraw(form, changeLastPixel); });
 }
 
 void BM_RedrawHomeScreen(benchmark::State& state)
 {
-    redrawBenchmark<HomeScreenForm>(state);
+    redrawBenchmark<HomeScreenForm>(state, true);
 }
 BENCHMARK(BM_RedrawHomeScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_RedrawMainMenu(benchmark::State& state)
 {
-    redrawBenchmark<MainMenuForm>(state);
+    redrawBenchmark<MainMenuForm>(state, true);
 }
 BENCHMARK(BM_RedrawMainMenu)->Unit(benchmark::kMicrosecond);
+
+// The idle case: the screen redrawn every 40 ms shows the same frame again.
+void BM_RedrawHomeScreenUnchanged(benchmark::State& state)
+{
+    redrawBenchmark<HomeScreenForm>(state, false);
+}
+BENCHMARK(BM_RedrawHomeScreenUnchanged)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -252,6 +252,44 @@ void blitColour32(const BlitArea& area, const uint8_t* source, uint32_t stride, 
     });
 }
 
+// Logged calls. Every field is 32 bits wide, so the headers have no padding
+// and compare byte for byte.
+enum class CallKind : uint32_t
+{
+    Pixels,
+    Clear,
+    Fill,
+    Blit
+};
+
+// Pixels (their LoggedPixel array is the payload), or the colour of a clear.
+struct PixelCall
+{
+    CallKind kind;
+    uint32_t colour;
+};
+
+// A blit whose payload holds exactly the source rows it reads, or (kind
+// Fill) a fill without payload.
+struct BlitCall
+{
+    CallKind kind;
+    int32_t x;
+    int32_t y;
+    uint32_t stride;
+    uint32_t sourceHeight;
+    uint32_t sourceX;
+    uint32_t sourceY;
+    uint32_t width;
+    uint32_t height;
+    uint32_t alpha;
+    uint32_t bitsPerPixel;
+    uint32_t colour;
+};
+
+constexpr int BitsPerByte = 8;
+constexpr uint8_t Mask4Bits = 4;
+
 } // namespace
 
 DisplayDriver::DisplayDriver()
@@ -270,8 +308,59 @@ void DisplayDriver::blit(const void* pixels, int16_t x, int16_t y, uint16_t stri
                          uint16_t sourceHeight, uint16_t sourceX, uint16_t sourceY, uint16_t width,
                          uint16_t height, uint8_t alpha, uint8_t bitsPerPixel)
 {
-    const uint32_t rgb = drawColor & 0x00FFFFFF;
-    const uint32_t maskAlpha = divideBy255((drawColor >> 24) * alpha);
+    logPendingPixels();
+    if (state_ == FrameState::Direct) {
+        log_.forget();
+        drawBlit(pixels, x, y, stride, sourceHeight, sourceX, sourceY, width, height, alpha,
+                 bitsPerPixel, drawColor);
+        return;
+    }
+    BlitCall call{CallKind::Blit, x,     y,      stride, sourceHeight, sourceX,
+                  sourceY,        width, height, alpha,  bitsPerPixel, drawColor};
+    DrawLog::Payload payload;
+    if (pixels == nullptr) {
+        call.kind = CallKind::Fill;
+    } else {
+        const int columnEnd = std::min<int>(sourceX + width, stride);
+        const int rowEnd = std::min<int>(sourceY + height, sourceHeight);
+        if (columnEnd <= sourceX || rowEnd <= sourceY)
+            return;
+        const auto* source = static_cast<const uint8_t*>(pixels);
+        if (bitsPerPixel == Mask4Bits) {
+            // Whole rows, from one that starts on a byte: rows are unpadded,
+            // two pixels a byte.
+            const int firstRow = (sourceY * stride) % 2 == 0 ? sourceY : sourceY - 1;
+            const size_t firstByte = size_t(firstRow) * stride / 2;
+            const size_t endByte = (size_t(rowEnd) * stride + 1) / 2;
+            payload = {source + firstByte, uint32_t(endByte - firstByte), 1, 0};
+            call.y = y + firstRow;
+            call.sourceY = uint32_t(sourceY - firstRow);
+            call.sourceHeight = uint32_t(rowEnd - firstRow);
+        } else if (bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32) {
+            // The source rectangle alone, as an image of its own.
+            const size_t pixelBytes = bitsPerPixel / BitsPerByte;
+            payload = {source + (size_t(sourceY) * stride + sourceX) * pixelBytes,
+                       uint32_t((columnEnd - sourceX) * pixelBytes), uint32_t(rowEnd - sourceY),
+                       stride * pixelBytes};
+            call.x = x + sourceX;
+            call.y = y + sourceY;
+            call.stride = call.width = uint32_t(columnEnd - sourceX);
+            call.sourceHeight = call.height = uint32_t(rowEnd - sourceY);
+            call.sourceX = call.sourceY = 0;
+        } else {
+            return;
+        }
+    }
+    logCall(&call, sizeof call, payload);
+}
+
+void DisplayDriver::drawBlit(const void* pixels, int16_t x, int16_t y, uint16_t stride,
+                             uint16_t sourceHeight, uint16_t sourceX, uint16_t sourceY,
+                             uint16_t width, uint16_t height, uint8_t alpha, uint8_t bitsPerPixel,
+                             uint32_t colour)
+{
+    const uint32_t rgb = colour & 0x00FFFFFF;
+    const uint32_t maskAlpha = divideBy255((colour >> 24) * alpha);
     BlitArea area{back_, x, y, sourceX, sourceX + width, sourceY, sourceY + height};
     if (pixels == nullptr) {
         fillArea(area, rgb, maskAlpha);
@@ -300,7 +389,110 @@ void DisplayDriver::blit(const void* pixels, int16_t x, int16_t y, uint16_t stri
 
 void DisplayDriver::clear(uint32_t colour)
 {
-    const ColourRow row(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    for (int offset = 0; offset < BufferSize; offset += Stride)
-        std::memcpy(back_ + offset, row.bytes, Stride);
+    logPendingPixels();
+    if (state_ == FrameState::Direct) {
+        log_.begin();
+        state_ = log_.hasLastFrame() ? FrameState::Matching : FrameState::Drawing;
+    }
+    const PixelCall call{CallKind::Clear, colour};
+    logCall(&call, sizeof call, {});
+}
+
+void DisplayDriver::logPendingPixels()
+{
+    if (pendingPixels_.empty())
+        return;
+    const PixelCall call{CallKind::Pixels, 0};
+    const uint32_t bytes = uint32_t(pendingPixels_.size() * sizeof(LoggedPixel));
+    const DrawLog::Payload payload{reinterpret_cast<const uint8_t*>(pendingPixels_.data()), bytes,
+                                   1, bytes};
+    logCall(&call, sizeof call, payload);
+    pendingPixels_.clear();
+}
+
+void DisplayDriver::logCall(const void* header, uint32_t headerBytes,
+                            const DrawLog::Payload& payload)
+{
+    const size_t at = log_.size();
+    if (log_.add(header, headerBytes, payload))
+        return;
+    if (state_ == FrameState::Matching) {
+        state_ = FrameState::Drawing;
+        drawLogged();
+    } else {
+        drawLogged(at);
+    }
+    if (log_.size() > MaxLogBytes) {
+        log_.forget();
+        state_ = FrameState::Direct;
+    }
+}
+
+void DisplayDriver::drawRecord(const uint8_t* header, const uint8_t* payload, uint32_t payloadBytes)
+{
+    CallKind kind;
+    std::memcpy(&kind, header, sizeof kind);
+    switch (kind) {
+    case CallKind::Blit:
+    case CallKind::Fill: {
+        BlitCall c;
+        std::memcpy(&c, header, sizeof c);
+        drawBlit(kind == CallKind::Fill ? nullptr : payload, int16_t(c.x), int16_t(c.y),
+                 uint16_t(c.stride), uint16_t(c.sourceHeight), uint16_t(c.sourceX),
+                 uint16_t(c.sourceY), uint16_t(c.width), uint16_t(c.height), uint8_t(c.alpha),
+                 uint8_t(c.bitsPerPixel), c.colour);
+        break;
+    }
+    case CallKind::Pixels: {
+        LoggedPixel pixel;
+        for (const uint8_t* p = payload; p < payload + payloadBytes; p += sizeof pixel) {
+            std::memcpy(&pixel, p, sizeof pixel);
+            writePixel(pixel.x, pixel.y, pixel.colour);
+        }
+        break;
+    }
+    case CallKind::Clear: {
+        PixelCall c;
+        std::memcpy(&c, header, sizeof c);
+        const ColourRow row(c.colour & 0xFF, (c.colour >> 8) & 0xFF, (c.colour >> 16) & 0xFF);
+        for (int offset = 0; offset < BufferSize; offset += Stride)
+            std::memcpy(back_ + offset, row.bytes, Stride);
+        break;
+    }
+    }
+}
+
+void DisplayDriver::drawLogged(size_t from)
+{
+    log_.replay([this](const uint8_t* header, const uint8_t* payload,
+                       uint32_t payloadBytes) { drawRecord(header, payload, payloadBytes); },
+                from);
+}
+
+void DisplayDriver::present()
+{
+    logPendingPixels();
+    if (state_ == FrameState::Direct) {
+        log_.forget();
+    } else {
+        const bool unchanged = state_ == FrameState::Matching && log_.equalsLastFrame();
+        if (state_ == FrameState::Matching && !unchanged)
+            drawLogged();
+        log_.commit();
+        state_ = FrameState::Direct;
+        // The back buffer and the front buffer already show this frame.
+        if (unchanged)
+            return;
+    }
+    front_.present(back_);
+}
+
+uint8_t* DisplayDriver::backBuffer()
+{
+    logPendingPixels();
+    if (state_ == FrameState::Matching)
+        drawLogged();
+    log_.forget();
+    state_ = FrameState::Direct;
+    return back_;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "graphics/DrawLog.h"
 #include "platform/HostBridge.h"
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 // Colour words are 0xAABBGGRR: red in bits 0-7, green 8-15, blue 16-23 and
 // alpha 24-31 (255 = opaque, 0 = fully transparent).
@@ -16,6 +18,14 @@ extern uint32_t drawColor;
 // and a front buffer the desktop thread shows (the bridge's PresentedFrame,
 // which says how it crosses). The back buffer holds RGB888 pixels, rows of
 // 1440 bytes, top row first; the front buffer 0xFFRRGGBB words, rows of 480.
+//
+// A frame that starts with clear() is logged call by call (DrawLog) up to its
+// present(). While its calls equal the last presented frame's, nothing is
+// drawn: the back buffer already holds their result. At the first call that
+// differs, the calls so far are drawn from the log and the frame goes on
+// drawing. So an unchanged screen, redrawn every 40 ms, costs no pixel work;
+// the pixels are always those the calls draw. Drawing outside such a frame,
+// and handing out the back buffer, draw at once and drop the log.
 //
 // This class owns no widget; the host window paints the front buffer.
 class DisplayDriver
@@ -44,15 +54,14 @@ public:
     {
         if (x >= Width || y >= Height)
             return;
-        uint8_t* p = back_ + y * Stride + x * BytesPerPixel;
-        const uint32_t a = colour >> 24;
-        if (a == 255) {
-            p[0] = colour & 0xFF;
-            p[1] = (colour >> 8) & 0xFF;
-            p[2] = (colour >> 16) & 0xFF;
+        if (state_ != FrameState::Direct) {
+            // Pixels come in runs (icons drawn point by point): they are
+            // logged as one call when the next other call comes.
+            pendingPixels_.push_back({x, y, colour});
             return;
         }
-        blendPixel(p, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, a);
+        log_.forget();
+        writePixel(x, y, colour);
     }
 
     // n / 255, truncated, for n up to 255 * 255, by multiply and shift.
@@ -78,13 +87,14 @@ public:
               uint16_t sourceX, uint16_t sourceY, uint16_t width, uint16_t height, uint8_t alpha,
               uint8_t bitsPerPixel);
 
-    // Paints the whole back buffer in the colour, always opaquely.
+    // Paints the whole back buffer in the colour, always opaquely. Starts a
+    // logged frame unless one is running.
     void clear(uint32_t colour);
 
-    // Converts the back buffer into the front buffer; a frame that differs
-    // from the front buffer counts one more in frameSerial() and calls the
-    // frame receiver's `refresh` slot (queued).
-    void present() { front_.present(back_); }
+    // Converts the back buffer into the front buffer and ends the logged
+    // frame; a frame that differs from the front buffer counts one more in
+    // frameSerial() and calls the frame receiver's `refresh` slot (queued).
+    void present();
 
     // Counts the frames that changed the front buffer; any thread. The host
     // window repaints only when it moved.
@@ -93,8 +103,9 @@ public:
     // Desktop thread: the object told about each changed frame; null for none.
     void setFrameReceiver(QObject* receiver) { front_.setReceiver(receiver); }
 
-    uint8_t* backBuffer() { return back_; }
-    const uint8_t* backBuffer() const { return back_; }
+    // The back buffer with every call so far drawn. The caller may write
+    // into it, so the running frame is no longer logged.
+    uint8_t* backBuffer();
 
     // The front-buffer word of pixel (x, y) as a colour word without alpha
     // (0xBBGGRR).
@@ -112,8 +123,58 @@ public:
     }
 
 private:
+    // Direct: calls draw at once, nothing is logged. Matching: a logged frame
+    // whose calls equal the last frame's so far, none drawn yet. Drawing: a
+    // logged frame whose calls draw as they come.
+    enum class FrameState
+    {
+        Direct,
+        Matching,
+        Drawing
+    };
+
+    // Most bytes a frame's log may hold; a larger frame is drawn directly.
+    static constexpr size_t MaxLogBytes = 16u << 20;
+
+    void writePixel(uint16_t x, uint16_t y, uint32_t colour)
+    {
+        uint8_t* p = back_ + y * Stride + x * BytesPerPixel;
+        const uint32_t a = colour >> 24;
+        if (a == 255) {
+            p[0] = colour & 0xFF;
+            p[1] = (colour >> 8) & 0xFF;
+            p[2] = (colour >> 16) & 0xFF;
+            return;
+        }
+        blendPixel(p, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, a);
+    }
+
+    // The blit with the fill and mask colour given.
+    void drawBlit(const void* pixels, int16_t x, int16_t y, uint16_t stride, uint16_t sourceHeight,
+                  uint16_t sourceX, uint16_t sourceY, uint16_t width, uint16_t height,
+                  uint8_t alpha, uint8_t bitsPerPixel, uint32_t colour);
+    // Logs the pixels set since the last other call.
+    void logPendingPixels();
+    // Adds a call to the frame's log; draws it unless the frame still
+    // matches, and all logged calls when it stops matching here.
+    void logCall(const void* header, uint32_t headerBytes, const DrawLog::Payload& payload);
+    // Draws one logged call.
+    void drawRecord(const uint8_t* header, const uint8_t* payload, uint32_t payloadBytes);
+    // Draws the logged calls from byte `from` of the log on.
+    void drawLogged(size_t from = 0);
+
     uint8_t back_[BufferSize];
     PresentedFrame front_;
+    DrawLog log_;
+    FrameState state_ = FrameState::Direct;
+    // A logged pixel; no padding, so pixels compare byte for byte.
+    struct LoggedPixel
+    {
+        uint16_t x;
+        uint16_t y;
+        uint32_t colour;
+    };
+    std::vector<LoggedPixel> pendingPixels_;
 };
 
 // The one display, set by its constructor; null before it exists.

@@ -11,7 +11,8 @@ void lcdBlit(const void* pixels, int x, int y, int stride, int sourceHeight, int
              int sourceY, int width, int height, int alpha, int bitsPerPixel, int flags);
 // Paints the whole back buffer in the colour, always opaquely.
 void lcdClear(uint32_t colour);
-// First byte of the back buffer (RGB888, rows of 1440 bytes), or null.
+// First byte of the back buffer (RGB888, rows of 1440 bytes) with every call
+// so far drawn (DisplayDriver::backBuffer), or null.
 uint8_t* lcdFrameBuffer();
 // Copies the finished frame to the front buffer.
 void lcdFlush();

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// The draw calls of one frame as self-contained records (a call's parameters
+// and the source bytes it reads), compared as they arrive with the records
+// of the frame committed last. A frame whose records all equal the last
+// frame's would draw the same pixels again, so the display can keep what it
+// has.
+//
+// A record is a header (the caller's fixed-size parameter block, compared
+// byte for byte, so it must have no padding) and a payload of source bytes.
+// While the frame equals the start of the last one, nothing is copied: the
+// last frame's records stand for it.
+class DrawLog
+{
+public:
+    // Source bytes of a record: `rows` runs of `rowBytes` bytes, the first at
+    // `first` and each next one `sourceStride` bytes further on.
+    struct Payload
+    {
+        const uint8_t* first = nullptr;
+        uint32_t rowBytes = 0;
+        uint32_t rows = 0;
+        size_t sourceStride = 0;
+
+        uint32_t bytes() const { return rowBytes * rows; }
+    };
+
+    // Starts logging a new frame; the frame committed last stays for the
+    // comparison.
+    void begin();
+
+    // Adds a record to the frame being logged. Returns whether the frame so
+    // far still equals the start of the last committed frame (always false
+    // when there is none).
+    bool add(const void* header, uint32_t headerBytes, const Payload& payload);
+
+    // Whether the frame logged so far equals the whole last committed frame.
+    bool equalsLastFrame() const { return matching_ && matchedBytes_ == last_.size(); }
+
+    // The frame being logged becomes the one the next frame is compared with.
+    void commit();
+
+    // Drops the frame being logged and the last committed one: the display's
+    // pixels no longer follow from the log, so no frame may match until one
+    // has been committed again.
+    void forget();
+
+    // Whether a committed frame is there to compare with.
+    bool hasLastFrame() const { return lastValid_; }
+
+    // Bytes logged for the frame so far.
+    size_t size() const { return matching_ ? matchedBytes_ : current_.size(); }
+
+    // Calls draw(header, payload, payloadBytes) for each record of the frame
+    // being logged,
+    // in order, from the record at byte `from` (0 for the first; a value
+    // size() returned before the record was added).
+    template <class Draw> void replay(Draw&& draw, size_t from = 0) const
+    {
+        const uint8_t* records = matching_ ? last_.data() : current_.data();
+        const size_t end = size();
+        for (size_t at = from; at < end;) {
+            RecordSizes sizes;
+            std::memcpy(&sizes, records + at, sizeof sizes);
+            const uint8_t* header = records + at + sizeof sizes;
+            draw(header, header + sizes.headerBytes, sizes.payloadBytes);
+            at += sizeof sizes + sizes.headerBytes + sizes.payloadBytes;
+        }
+    }
+
+private:
+    struct RecordSizes
+    {
+        uint32_t headerBytes;
+        uint32_t payloadBytes;
+    };
+
+    // Whether the record equals the last frame's at matchedBytes_.
+    bool equalsLastAt(const RecordSizes& sizes, const void* header, const Payload& payload) const;
+    void append(const RecordSizes& sizes, const void* header, const Payload& payload);
+
+    std::vector<uint8_t> current_;
+    std::vector<uint8_t> last_;
+    bool lastValid_ = false;
+    // The frame so far equals last_'s first matchedBytes_ bytes; current_
+    // stays empty meanwhile.
+    bool matching_ = false;
+    size_t matchedBytes_ = 0;
+};
