@@ -290,6 +290,49 @@ struct BlitCall
 constexpr int BitsPerByte = 8;
 constexpr uint8_t Mask4Bits = 4;
 
+// Turns the call of a blit as made into the call that draws the same from
+// exactly the source bytes it reads, and says where those are. False when
+// the blit draws nothing.
+bool describeBlit(const uint8_t* source, BlitCall& call, DrawLog::Payload& payload)
+{
+    if (source == nullptr) {
+        call.kind = CallKind::Fill;
+        return true;
+    }
+    const int sourceX = int(call.sourceX);
+    const int sourceY = int(call.sourceY);
+    const int columnEnd = std::min<int>(sourceX + int(call.width), int(call.stride));
+    const int rowEnd = std::min<int>(sourceY + int(call.height), int(call.sourceHeight));
+    if (columnEnd <= sourceX || rowEnd <= sourceY)
+        return false;
+    if (call.bitsPerPixel == Mask4Bits) {
+        // Whole rows, from one that starts on a byte: rows are unpadded, two
+        // pixels a byte.
+        const size_t stride = call.stride;
+        const int firstRow = (size_t(sourceY) * stride) % 2 == 0 ? sourceY : sourceY - 1;
+        const size_t firstByte = size_t(firstRow) * stride / 2;
+        const size_t endByte = (size_t(rowEnd) * stride + 1) / 2;
+        payload = {source + firstByte, uint32_t(endByte - firstByte), 1, 0};
+        call.y += firstRow;
+        call.sourceY = uint32_t(sourceY - firstRow);
+        call.sourceHeight = uint32_t(rowEnd - firstRow);
+        return true;
+    }
+    if (call.bitsPerPixel != 8 && call.bitsPerPixel != 24 && call.bitsPerPixel != 32)
+        return false;
+    // The source rectangle alone, as an image of its own.
+    const size_t pixelBytes = call.bitsPerPixel / BitsPerByte;
+    payload = {source + (size_t(sourceY) * call.stride + size_t(sourceX)) * pixelBytes,
+               uint32_t(size_t(columnEnd - sourceX) * pixelBytes), uint32_t(rowEnd - sourceY),
+               call.stride * pixelBytes};
+    call.x += sourceX;
+    call.y += sourceY;
+    call.stride = call.width = uint32_t(columnEnd - sourceX);
+    call.sourceHeight = call.height = uint32_t(rowEnd - sourceY);
+    call.sourceX = call.sourceY = 0;
+    return true;
+}
+
 } // namespace
 
 DisplayDriver::DisplayDriver()
@@ -309,49 +352,21 @@ void DisplayDriver::blit(const void* pixels, int16_t x, int16_t y, uint16_t stri
                          uint16_t height, uint8_t alpha, uint8_t bitsPerPixel)
 {
     logPendingPixels();
-    if (state_ == FrameState::Direct) {
-        log_.forget();
-        drawBlit(pixels, x, y, stride, sourceHeight, sourceX, sourceY, width, height, alpha,
-                 bitsPerPixel, drawColor);
-        return;
-    }
-    BlitCall call{CallKind::Blit, x,     y,      stride, sourceHeight, sourceX,
-                  sourceY,        width, height, alpha,  bitsPerPixel, drawColor};
-    DrawLog::Payload payload;
-    if (pixels == nullptr) {
-        call.kind = CallKind::Fill;
-    } else {
-        const int columnEnd = std::min<int>(sourceX + width, stride);
-        const int rowEnd = std::min<int>(sourceY + height, sourceHeight);
-        if (columnEnd <= sourceX || rowEnd <= sourceY)
+    if (state_ != FrameState::Direct) {
+        BlitCall call{CallKind::Blit, x,     y,      stride, sourceHeight, sourceX,
+                      sourceY,        width, height, alpha,  bitsPerPixel, drawColor};
+        DrawLog::Payload payload;
+        if (!describeBlit(static_cast<const uint8_t*>(pixels), call, payload))
             return;
-        const auto* source = static_cast<const uint8_t*>(pixels);
-        if (bitsPerPixel == Mask4Bits) {
-            // Whole rows, from one that starts on a byte: rows are unpadded,
-            // two pixels a byte.
-            const int firstRow = (sourceY * stride) % 2 == 0 ? sourceY : sourceY - 1;
-            const size_t firstByte = size_t(firstRow) * stride / 2;
-            const size_t endByte = (size_t(rowEnd) * stride + 1) / 2;
-            payload = {source + firstByte, uint32_t(endByte - firstByte), 1, 0};
-            call.y = y + firstRow;
-            call.sourceY = uint32_t(sourceY - firstRow);
-            call.sourceHeight = uint32_t(rowEnd - firstRow);
-        } else if (bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32) {
-            // The source rectangle alone, as an image of its own.
-            const size_t pixelBytes = bitsPerPixel / BitsPerByte;
-            payload = {source + (size_t(sourceY) * stride + sourceX) * pixelBytes,
-                       uint32_t((columnEnd - sourceX) * pixelBytes), uint32_t(rowEnd - sourceY),
-                       stride * pixelBytes};
-            call.x = x + sourceX;
-            call.y = y + sourceY;
-            call.stride = call.width = uint32_t(columnEnd - sourceX);
-            call.sourceHeight = call.height = uint32_t(rowEnd - sourceY);
-            call.sourceX = call.sourceY = 0;
-        } else {
+        if (size_t(payload.rowBytes) * payload.rows <= MaxLogBytes) {
+            logCall(&call, sizeof call, payload);
             return;
         }
+        stopLogging();
     }
-    logCall(&call, sizeof call, payload);
+    log_.forget();
+    drawBlit(pixels, x, y, stride, sourceHeight, sourceX, sourceY, width, height, alpha,
+             bitsPerPixel, drawColor);
 }
 
 void DisplayDriver::drawBlit(const void* pixels, int16_t x, int16_t y, uint16_t stride,
@@ -423,9 +438,19 @@ void DisplayDriver::logCall(const void* header, uint32_t headerBytes,
         drawLogged(at);
     }
     if (log_.size() > MaxLogBytes) {
+        // Everything logged is drawn by now.
         log_.forget();
         state_ = FrameState::Direct;
     }
+}
+
+void DisplayDriver::stopLogging()
+{
+    logPendingPixels();
+    if (state_ == FrameState::Matching)
+        drawLogged();
+    log_.forget();
+    state_ = FrameState::Direct;
 }
 
 void DisplayDriver::drawRecord(const uint8_t* header, const uint8_t* payload, uint32_t payloadBytes)
@@ -489,10 +514,6 @@ void DisplayDriver::present()
 
 uint8_t* DisplayDriver::backBuffer()
 {
-    logPendingPixels();
-    if (state_ == FrameState::Matching)
-        drawLogged();
-    log_.forget();
-    state_ = FrameState::Direct;
+    stopLogging();
     return back_;
 }

@@ -58,6 +58,8 @@ public:
             // Pixels come in runs (icons drawn point by point): they are
             // logged as one call when the next other call comes.
             pendingPixels_.push_back({x, y, colour});
+            if (pendingPixels_.size() == MaxPendingPixels)
+                logPendingPixels();
             return;
         }
         log_.forget();
@@ -135,6 +137,8 @@ private:
 
     // Most bytes a frame's log may hold; a larger frame is drawn directly.
     static constexpr size_t MaxLogBytes = 16u << 20;
+    // Most pixels logged as one call.
+    static constexpr size_t MaxPendingPixels = 65536;
 
     void writePixel(uint16_t x, uint16_t y, uint32_t colour)
     {
@@ -162,6 +166,8 @@ private:
     void drawRecord(const uint8_t* header, const uint8_t* payload, uint32_t payloadBytes);
     // Draws the logged calls from byte `from` of the log on.
     void drawLogged(size_t from = 0);
+    // Draws what the frame logged so far and draws the rest directly.
+    void stopLogging();
 
     uint8_t back_[BufferSize];
     PresentedFrame front_;

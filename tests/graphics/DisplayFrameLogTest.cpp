@@ -198,3 +198,33 @@ TEST_F(DisplayFrameLogTest, CallsWithoutAClearDrawOnWhatIsThere)
 }
 
 } // namespace
+
+// More pixels than one logged call holds, and a blit of more source bytes
+// than a frame may log after a start that repeats the last frame: each frame
+// still shows what its calls draw.
+TEST_F(DisplayFrameLogTest, CallsTooLargeToLogDrawDirectly)
+{
+    constexpr uint16_t Side = 2100; // 4 bytes a pixel: more than 16 MiB
+    std::vector<uint8_t> large(size_t(Side) * Side * 4);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = uint8_t(i * 7 + i / 4099);
+    for (int frame = 0; frame < 3; ++frame) {
+        for (DisplayDriver* target : {reference.get(), display.get()}) {
+            target->clear(0x102030);
+            if (target == reference.get())
+                target->backBuffer();
+            drawColor = 0x80FF8040;
+            target->blit(nullptr, 5, 5, 40, 40, 0, 0, 40, 40, 255, 0);
+            for (int i = 0; i < 70000; ++i)
+                target->setPixel(uint16_t(i % 480), uint16_t(200 + i / 480),
+                                 0x90000000u | uint32_t(i));
+            if (frame == 0)
+                target->blit(nullptr, 300, 300, 60, 60, 0, 0, 60, 60, 255, 0);
+            else
+                target->blit(large.data(), int16_t(-frame), 0, Side, Side, 0, 0, Side, Side, 200,
+                             32);
+            target->present();
+        }
+        expectSameFrames("frame " + std::to_string(frame));
+    }
+}
