@@ -1,5 +1,6 @@
 // The firmware's redraw of real screens, as the screen manager does it every
-// 40 ms: clear, header bar, form, and the flush of a frame that changed.
+// 40 ms: clear, header bar, form and flush, of a frame that changed and of
+// one that repeats the last (an idle screen).
 #include "BenchLimits.h"
 
 #include "graphics/Canvas.h"
