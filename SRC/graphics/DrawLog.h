@@ -57,9 +57,8 @@ public:
     size_t size() const { return matching_ ? matchedBytes_ : current_.size(); }
 
     // Calls draw(header, payload, payloadBytes) for each record of the frame
-    // being logged,
-    // in order, from the record at byte `from` (0 for the first; a value
-    // size() returned before the record was added).
+    // being logged, in order, from the record at byte `from` (0 for the
+    // first; a value size() returned before the record was added).
     template <class Draw> void replay(Draw&& draw, size_t from = 0) const
     {
         const uint8_t* records = matching_ ? last_.data() : current_.data();
