@@ -2,6 +2,7 @@
 
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "mainmenu/apps/GameControls.h"
@@ -82,9 +83,12 @@ void FallingBlocksForm::paintField(const Canvas& canvas)
     pen.outline(5, 5, 103, 181, colour);
     pen.text(LabelX, 138, "Score", 0, colour);
     pen.number(ValueX, 134, int32_t(game_.score()), 2, colour);
-    pen.text(LabelX, 90, "Lifes", 0, colour);
+    constexpr int32_t LifesY = 90;
+    pen.text(LabelX, LifesY, "Lifes", 0, colour);
+    // The bars stand on the label's baseline, clear of the level above.
+    const int32_t barTop = LifesY + fontAscent(fontForRole(0)) - LifeBarHeight;
     for (int i = 0; i < game_.lives(); ++i)
-        pen.fill(ValueX + LifeBarPitch * i, 91, LifeBarWidth, LifeBarHeight, colour);
+        pen.fill(ValueX + LifeBarPitch * i, barTop, LifeBarWidth, LifeBarHeight, colour);
     pen.text(LabelX, 68, "Level", 0, colour);
     pen.number(ValueX, 68, game_.level(), 0, colour);
     pen.text(LabelX, 45, "Lines", 0, colour);
