@@ -30,6 +30,18 @@ Lbel* menuLabel(const char* text)
     return new Lbel(text, 0, LabelMargin, fontForRole(0));
 }
 
+// A row's content never wider than the panel: the panel grows to fit it.
+void addFittingRow(Frame& panel, Row* row)
+{
+    int32_t content = 0;
+    for (int i = 0; i < row->childCount(); ++i)
+        content += row->childAt(i)->layoutWidth();
+    const int32_t needed = content + 2 * (panel.padding + row->padding);
+    if (needed > panel.width)
+        panel.width = static_cast<int16_t>(needed);
+    panel.addChild(row);
+}
+
 } // namespace
 
 StickAxes readGameStick()
@@ -45,7 +57,7 @@ void addGameMenuRow(Frame& panel, const char* label)
 {
     Row* row = new Row();
     row->addChild(menuLabel(label));
-    panel.addChild(row);
+    addFittingRow(panel, row);
 }
 
 Intbox* addGameLevelRow(Frame& panel, std::function<void(int32_t)> changed)
@@ -55,7 +67,7 @@ Intbox* addGameLevelRow(Frame& panel, std::function<void(int32_t)> changed)
     Intbox* box = new Intbox(MinLevel, MaxLevel, StartLevel, 1, 1, nullptr, fontForRole(0));
     box->notifyHandler = [box, changed = std::move(changed)] { changed(box->value); };
     row->addChild(box);
-    panel.addChild(row);
+    addFittingRow(panel, row);
     return box;
 }
 

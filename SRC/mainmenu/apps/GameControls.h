@@ -24,13 +24,14 @@ StickAxes readGameStick();
 inline constexpr int32_t StickThreshold = 1000;
 
 // Panel rows: a label row, and the "Level" row with a box 1..5 (2 shown)
-// whose every change calls `changed` with the new value.
+// whose every change calls `changed` with the new value. The panel widens
+// to fit a row that would not fit.
 void addGameMenuRow(Frame& panel, const char* label);
 Intbox* addGameLevelRow(Frame& panel, std::function<void(int32_t)> changed);
 // The stretching spacer under the rows.
 void addGameMenuSpacer(Frame& panel);
-// Makes the form's own frame the menu panel of that size: a rounded outline
-// in theme colour 1 without fill.
+// Makes the form's own frame the menu panel of that size (the width grows
+// with its rows): a rounded outline in theme colour 1 without fill.
 void makeGamePanel(Form& form, int16_t width, int16_t height);
 // Paints the panel, when shown, right of the board below the status line.
 void paintGamePanel(Form& form, Canvas& canvas);

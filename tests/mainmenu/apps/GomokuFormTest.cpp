@@ -42,6 +42,8 @@ TEST_F(GomokuFormTest, PanelAndBoardKeys)
     GomokuForm form;
     EXPECT_TRUE(form.panelShown());
     EXPECT_EQ(form.state(), GomokuForm::NoGame);
+    paintScreen(form);
+    EXPECT_TRUE(matchesGoldenScreen("gomoku_menu")) << "every label inside its highlight";
     form.placeUserStone();
     EXPECT_EQ(form.board().at(0, 0), Board::Empty) << "no game yet";
     form.handleEvent(KEY_ENTER, 1);
