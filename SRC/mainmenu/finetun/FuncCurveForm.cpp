@@ -355,12 +355,15 @@ void FuncCurveForm::paintForm(Canvas& canvas)
 
     const int32_t width = canvas.width();
     const int32_t scrollRoom = list_->scrollBarShown ? ScrollBarRoom : 0;
+    // The lines frame the two button columns of the rows under "FM.Delay":
+    // from the header's bottom edge down, and across those columns only.
     const int32_t x1 = width - ButtonColumn - list_->padding - scrollRoom - LineInset;
     const int32_t x2 = x1 - ButtonColumn;
+    const int32_t right = x1 + ButtonColumn;
     const int32_t top = padding + headerHeight;
     const int32_t bottom = top + std::min<int32_t>(list_->contentHeight(), list_->height);
     drawColor = themeColor(ColourForeground);
-    canvas.drawLine(x1, top, width, top, 1);
+    canvas.drawLine(x2, top, right, top, 1);
     canvas.drawLine(x1, top, x1, bottom, 1);
     canvas.drawLine(x2, top, x2, bottom, 1);
 }
