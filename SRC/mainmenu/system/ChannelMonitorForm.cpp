@@ -28,10 +28,9 @@ constexpr int32_t UnitsPerMicrosecond = 8;
 constexpr int32_t PulseMin = 750;
 constexpr int32_t PulseMax = 2250;
 constexpr int PulseDecimals = 3;
-constexpr uint8_t BoxPadding = 2;
-// Beside the function names the value ends further from the column's edge,
-// so it does not run into the next column's label.
-constexpr uint8_t LabelModeBoxPadding = 6;
+// The value ends this far from its column's edge, so that in two columns it
+// does not run into the next column's channel number or label.
+constexpr uint8_t BoxPadding = 10;
 constexpr int BoxDigits = 4;
 
 // Column widths (number, function label, value) of a row for each mode,
@@ -132,7 +131,6 @@ void ChannelMonitorForm::setMode(int16_t newMode)
         row->columnWidth[1] = columns.label;
         row->columnWidth[2] = columns.value;
         row->childAt(1)->setVisible(mode_ != ModeTrainer);
-        box->padding = mode_ == ModePercentLabel ? LabelModeBoxPadding : BoxPadding;
         box->intFlags &= static_cast<uint16_t>(~(Intbox::ShowBar | Intbox::CentredBar));
         box->intFlags |= Intbox::NoMark;
         if (mode_ == ModePulseWidth) {
