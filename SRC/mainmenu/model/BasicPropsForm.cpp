@@ -41,6 +41,8 @@ constexpr int16_t SwashPictureHeight = 80;
 constexpr uint8_t LabelPadding = 10;
 // Wide enough for the longest English caption, "Single servo position".
 constexpr CaptionColumn Captions = {230, LabelPadding};
+// Choices end at the right edge of the row like the numbers.
+constexpr bool ValuesRightAligned = true;
 
 // Help pages by model type 1..4.
 constexpr uint8_t HelpPages[] = {9, 10, 12, 11};
@@ -209,7 +211,7 @@ void BasicPropsForm::watch(FormComponent* widget, bool heliChoice)
 Selectbox* BasicPropsForm::addChoiceRow(Frame* panel, TextId caption, const String* const* items,
                                         int count, int selected, FormComponent** rowOut)
 {
-    Selectbox* box = new Selectbox(items, count, fontForRole(0), false);
+    Selectbox* box = new Selectbox(items, count, fontForRole(0), ValuesRightAligned);
     box->opensList = 1;
     box->select(selected);
     FormComponent* row = addSettingRow(panel, appLocale().text(caption).c_str(), box);
@@ -230,7 +232,8 @@ Intbox* BasicPropsForm::addNumberRow(Frame* panel, TextId caption, int min, int 
 Selectbox* BasicPropsForm::addYesNoRow(Frame* panel, const String& caption, bool on,
                                        FormComponent** rowOut)
 {
-    Selectbox* box = new Selectbox(appLocale().yesNoOptions(), 2, fontForRole(0), false);
+    Selectbox* box =
+        new Selectbox(appLocale().yesNoOptions(), 2, fontForRole(0), ValuesRightAligned);
     box->opensList = 1;
     box->select(on ? 1 : 0);
     FormComponent* row = addSettingRow(panel, caption.c_str(), box);

@@ -176,7 +176,7 @@ void ModelImageForm::buildContent()
     colours->addChild(new Spacer(-1, PictureGap));
     const char* const* names = nullptr;
     const int count = colourSchemeNames(&names);
-    colourBox = new Selectbox(names, count, fontForRole(0), false);
+    colourBox = new Selectbox(names, count, fontForRole(0), true);
     colourBox->opensList = 1;
     bindColourSchemeChoice(*colourBox, *model_,
                            [this] { appConfig().setColor(colourSchemeIdAt(colourBox->selected)); });
