@@ -90,6 +90,20 @@ TEST_F(FuncAssignFormTest, RowsShowTheFixedFunctionsOfAnAeroplane)
     EXPECT_TRUE(matchesGoldenScreen("functions_assignment_aero"));
 }
 
+TEST_F(FuncAssignFormTest, TrimMaxShowsUnderItsHeaderForAFunctionWithATrimControl)
+{
+    constexpr uint8_t ProportionalSlot = 5;
+    FuncAssignForm probe(model.get()); // builds the fixed functions
+    model->functions[1].trimControl.assignProportional(ProportionalSlot, ProportionalSlot + 1);
+    model->functions[1].trimMax = 25;
+    FuncAssignForm form(model.get());
+    EXPECT_FALSE(form.trimRangeBox(0)->isVisible());
+    ASSERT_TRUE(form.trimRangeBox(1)->isVisible());
+    EXPECT_EQ(form.trimRangeBox(1)->value, 25);
+    paintScreen(form);
+    EXPECT_TRUE(matchesGoldenScreen("functions_assignment_trim_max"));
+}
+
 TEST_F(FuncAssignFormTest, EachModelTypeGetsItsFunctions)
 {
     struct Case
