@@ -20,6 +20,7 @@
 #include "model/system/Config.h"
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,6 +31,9 @@ constexpr int16_t SpacerWidth = 20;
 constexpr int MsPerBlink = 1000;
 constexpr int SpeakingWidth = 11;
 constexpr int SpeakingHeight = 18;
+constexpr int InstructionRole = 0;
+constexpr int32_t InstructionWidth = 440;
+constexpr int32_t StatusGap = 10;
 
 // A right-pointing solid triangle: row r has min(r, 17 - r) + 3 pixels.
 struct SpeakingBitmap
@@ -62,6 +66,37 @@ Intbox* percentBox(int32_t value, String* unit)
     auto* box = new Intbox(0, 100, value, 1, 3, unit, fontForRole(0));
     box->flags |= FormComponent::FlagStretch;
     return box;
+}
+
+// Adds the text as labels of at most `width` pixels each, broken between
+// words (a single word wider than that stays whole).
+void addWrappedLabels(Frame& frame, const char* text, int role, int32_t width)
+{
+    const int32_t font = fontForRole(role);
+    String line;
+    String word;
+    for (const char* p = text;; ++p) {
+        if (*p != ' ' && *p != '\0') {
+            word.append(*p);
+            continue;
+        }
+        if (!word.isEmpty()) {
+            String joined(line);
+            if (!joined.isEmpty())
+                joined.append(' ');
+            joined.append(word);
+            if (!line.isEmpty() && textWidth(font, joined.c_str()) > width) {
+                frame.addChild(label(line.c_str(), role));
+                joined.assign(word);
+            }
+            line.assign(joined);
+            word.clear();
+        }
+        if (*p == '\0')
+            break;
+    }
+    if (!line.isEmpty())
+        frame.addChild(label(line.c_str(), role));
 }
 
 void drawRightAligned(Canvas& canvas, int32_t right, int32_t y, const String& text, int32_t font)
@@ -130,8 +165,12 @@ void VoiceKeywordForm::build()
         line.appendFixed(i + 1, 0);
         line.append(") ");
         line.append(texts.text(Steps[i]));
-        addChild(label(line.c_str(), 3));
+        addWrappedLabels(*this, line.c_str(), InstructionRole, InstructionWidth);
     }
+    int32_t contentBottom = padding;
+    for (int i = 0; i < childCount(); ++i)
+        contentBottom += childAt(i)->layoutHeight();
+    statusLineY_ = std::max<int32_t>(StatusLineY, contentBottom + StatusGap);
 }
 
 void VoiceKeywordForm::store()
@@ -189,12 +228,12 @@ void VoiceKeywordForm::paintStatus(Canvas& canvas, int32_t left, int32_t top)
     const VoiceCommandSet& set = commandSet();
     const int32_t normal = fontForRole(0);
     const int32_t marked = fontForRole(1);
-    const int32_t y = top + StatusLineY;
+    const int32_t y = top + statusLineY_;
     const int32_t right = left + canvas.width();
     drawColor = themeColor(ColourForeground);
 
     if (voiceRecognizer().isInSpeech())
-        canvas.drawMonoBitmap(&Speaking.rows[0][0], left + SpeakingX, top + SpeakingY,
+        canvas.drawMonoBitmap(&Speaking.rows[0][0], left + SpeakingX, y - SpeakingRise,
                               SpeakingWidth, SpeakingHeight, 0);
     const bool waiting = set.isWaiting();
     if (waiting) {
@@ -227,5 +266,5 @@ void VoiceKeywordForm::paintStatus(Canvas& canvas, int32_t left, int32_t top)
     canvas.drawText(left + ArrowX, y, "=>", normal);
     drawColor = themeColor(allPresent ? ColourForeground : ColourAlert);
     drawIcon(canvas, builtinIcon(allPresent ? BuiltinIcon::OkBig : BuiltinIcon::CrossBig), BigIconX,
-             StatusLineY);
+             statusLineY_);
 }

@@ -18,10 +18,11 @@ class VoiceKeywordForm : public Form
 public:
     static constexpr int UpdatePeriodMs = 20;
     // The speaking mark, the status line and the sample marks (y relative to
-    // the content area).
+    // the content area): the status line at StatusLineY, or lower when the
+    // instructions above need the room.
     static constexpr int StatusLineY = 225;
     static constexpr int SpeakingX = 10;
-    static constexpr int SpeakingY = 220;
+    static constexpr int SpeakingRise = 5; // the mark's top above the status line
     static constexpr int SampleMarkX[3] = {40, 70, 100};
     static constexpr int ArrowX = 145;
     static constexpr int BigIconX = 170;
@@ -50,5 +51,6 @@ private:
     Model* model_;
     int command_;
     int64_t shownMs_ = 0;
+    int32_t statusLineY_ = StatusLineY;
     String percent_;
 };

@@ -81,22 +81,22 @@ void VoiceKeywordSettingsForm::paintForm(Canvas& canvas)
     const VoiceCommandSet& set = appConfig().voiceCommands;
     const Canvas::Point origin = canvas.getAbsolutePosition();
     const int32_t heading = fontForRole(1);
-    const int32_t small = fontForRole(3);
+    const int32_t text = fontForRole(0);
     drawColor = themeColor(ColourForeground);
 
     String noise = texts.text(TextId::NoiseLevel);
     noise.append(": ");
     noise.appendFixed(ShownNoiseLevelDb, 0);
     noise.append("dB");
-    canvas.drawText(origin.x, origin.y + fontHeight(heading), noise.c_str(), small);
+    canvas.drawText(origin.x, origin.y + fontHeight(heading), noise.c_str(), text);
     if (hidden_)
         return;
     canvas.drawText(origin.x, origin.y, texts.text(TextId::KeywordDistances).c_str(), heading);
-    const int32_t lineHeight = fontHeight(small);
+    const int32_t lineHeight = fontHeight(text);
     int32_t y = origin.y + 2 * fontHeight(heading);
     for (int command = CommandsPerPage * page_; command < CommandsPerPage * (page_ + 1);
          ++command) {
-        canvas.drawText(origin.x + LabelX, y, VoiceCommandSet::label(command), small);
+        canvas.drawText(origin.x + LabelX, y, VoiceCommandSet::label(command), text);
         for (int k = 0; k < VoiceCommandSet::SamplesPerCommand; ++k) {
             String shown;
             if (set.hasSample(command, k))
@@ -104,7 +104,7 @@ void VoiceKeywordSettingsForm::paintForm(Canvas& canvas)
                     int32_t(set.distance(command * VoiceCommandSet::SamplesPerCommand + k)), 0);
             else
                 shown = texts.text(TextId::Ellipsis);
-            canvas.drawText(origin.x + DistanceX[k], y, shown.c_str(), small);
+            canvas.drawText(origin.x + DistanceX[k], y, shown.c_str(), text);
         }
         y += lineHeight;
     }

@@ -12,7 +12,7 @@ public:
     static constexpr int UpdatePeriodMs = 40;
     static constexpr int CommandsPerPage = 8;
     static constexpr int LabelX = 10;
-    static constexpr int DistanceX[3] = {35, 135, 235};
+    static constexpr int DistanceX[3] = {60, 160, 260};
 
     explicit VoiceKeywordSettingsForm(bool distancesHidden);
 
