@@ -199,6 +199,7 @@ int formAddCheckbox(lua_State* L)
     if (!form || form->isFull())
         return 0;
     auto* box = new Buttonbox(nullptr, &checkImage(checked), fontForRole(0));
+    box->alignment = Buttonbox::AlignRight; // at the end of the row, with the other values
     box->actionCallback = toggleCheckbox;
     box->actionContext = box;
     applyRowProps(*box, props, true);
