@@ -27,6 +27,49 @@ void endLine()
     ring[logRingLine].text[0] = '\0';
 }
 
+bool isUtf8Continuation(char byte)
+{
+    return (static_cast<uint8_t>(byte) & 0xC0) == 0x80;
+}
+
+// Ends the full current line before the byte that does not fit. The line
+// breaks after its last blank, which is dropped, and the word after it moves
+// to the next line; a line without a blank breaks before the byte, or before
+// the start of the character the byte continues. A blank that does not fit
+// is dropped. Answers whether the byte still has to be stored.
+bool wrapFullLine(char byte)
+{
+    if (byte == ' ') {
+        endLine();
+        return false;
+    }
+    const char* text = ring[logRingLine].text;
+    int carryFrom = logRingColumn;
+    int end = logRingColumn;
+    for (int i = logRingColumn - 1; i > 0; --i) {
+        if (text[i] == ' ') {
+            end = i;
+            carryFrom = i + 1;
+            break;
+        }
+    }
+    if (end == logRingColumn && isUtf8Continuation(byte)) {
+        int start = logRingColumn;
+        while (start > 0 && isUtf8Continuation(text[start - 1]))
+            --start;
+        if (start > 1)
+            end = carryFrom = start - 1;
+    }
+    char carried[LuaLogLine::MaxText];
+    const int carriedBytes = logRingColumn - carryFrom;
+    std::memcpy(carried, text + carryFrom, static_cast<size_t>(carriedBytes));
+    logRingColumn = static_cast<uint8_t>(end);
+    endLine();
+    std::memcpy(ring[logRingLine].text, carried, static_cast<size_t>(carriedBytes));
+    logRingColumn = static_cast<uint8_t>(carriedBytes);
+    return true;
+}
+
 } // namespace
 
 int luaLogSink(const char* text, uint8_t level)
@@ -50,8 +93,8 @@ int luaLogSink(const char* text, uint8_t level)
             endLine();
             continue;
         }
-        if (logRingColumn >= LuaLogLine::MaxText)
-            endLine();
+        if (logRingColumn >= LuaLogLine::MaxText && !wrapFullLine(*p))
+            continue;
         ring[logRingLine].text[logRingColumn++] = *p;
     }
     ring[logRingLine].text[logRingColumn] = '\0';

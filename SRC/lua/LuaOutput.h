@@ -10,8 +10,7 @@
 // fixed array and writing it allocates nothing.
 
 // One ring line: up to 59 bytes of text and a terminating zero, and the level
-// (0 normal output, 1 error output). Lines hold bytes: a UTF-8 character may
-// be split between two lines.
+// (0 normal output, 1 error output).
 struct LuaLogLine
 {
     static constexpr int TextBytes = 61;
@@ -26,8 +25,10 @@ inline constexpr uint8_t LuaLogError = 1;
 
 // The common output path: level 0 goes to standard output (flushed at a
 // newline) and to the desktop log; then the bytes enter the ring, starting a
-// new line at a newline, after 59 bytes, and when the level changes after a
-// non-empty line. Answers the column in the current line.
+// new line at a newline, when the level changes after a non-empty line, and
+// when 59 bytes are full: after the line's last blank (the blank dropped, the
+// word moved on), else between two characters (a UTF-8 character stays
+// whole). Answers the column in the current line.
 int luaLogSink(const char* text, uint8_t level);
 
 // Ring line `index` 0..10 (0 the oldest, 10 the current one); null above 10.

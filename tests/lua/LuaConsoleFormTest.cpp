@@ -29,14 +29,14 @@ void paintScreen(Form& form)
     lcdFlush();
 }
 
-TEST_F(LuaConsoleFormTest, ShowsTheRingNewestAtTheBottomWithErrorsInTheirColour)
+TEST_F(LuaConsoleFormTest, ShowsTheRingNewestAtTheBottomWithErrorsInTheirColourWrappedBetweenWords)
 {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     run("for i = 1, 12 do print('line ' .. i) end");
     run("error('broken app')");
     lua_writestringerror("Error in %s: ", "app.lua");
-    lua_writestringerror("%s\n", "attempt to call a nil value");
+    lua_writestringerror("%s\n", "attempt to call a nil value (global 'drawWidgets')");
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     checkHeapReturned = false;

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "lua.hpp"
 
@@ -193,6 +195,37 @@ TEST_F(LuaStateTest, TheRingSplitsLinesByLengthNewlineAndLevel)
     EXPECT_EQ(luaLogLine(8)->level, LuaLogNormal);
     EXPECT_EQ(std::string(luaLogLine(9)->text), "failed");
     EXPECT_EQ(luaLogLine(9)->level, LuaLogError);
+}
+
+TEST_F(LuaStateTest, TheRingWrapsLongLinesBetweenWordsAndKeepsCharactersWhole)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::string word9 = "abcdefgh ";
+    const std::string umlauts(58, 'u');
+    const Case cases[] = {
+        // Six words of nine bytes fill 54; the seventh moves on, its blank dropped.
+        {word9 + word9 + word9 + word9 + word9 + word9 + "ijklmnopq rst",
+         {"abcdefgh abcdefgh abcdefgh abcdefgh abcdefgh abcdefgh", "ijklmnopq rst"}},
+        // A blank that no longer fits is dropped.
+        {std::string(59, 'x') + " y", {std::string(59, 'x'), "y"}},
+        // "ä" (two bytes) starting at byte 59 moves on whole.
+        {umlauts + "\xC3\xA4z", {umlauts, "\xC3\xA4z"}},
+    };
+    for (const Case& c : cases) {
+        luaLogClear();
+        testing::internal::CaptureStderr();
+        lua_writestringerror("%s\n", c.text.c_str());
+        testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;
+        for (int i = 0; i < LuaLogLineCount - 1; ++i)
+            if (luaLogLine(i)->text[0])
+                lines.emplace_back(luaLogLine(i)->text);
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
 }
 
 TEST_F(LuaStateTest, LongErrorsReachStderrAndTheLogInFullAndTheRingCut)
