@@ -7,6 +7,8 @@
 
 #include FT_MODULE_H
 
+#include <initializer_list>
+
 namespace {
 
 constexpr FT_UInt kMaxFaces = 8;
@@ -227,16 +229,19 @@ FT_Face lookupFontFace(const char* faceName)
 bool lookupGlyphImage(uint32_t codePoint, const char* faceName, int pixelSize,
                       FT_BitmapGlyph* glyph)
 {
-    if (initFontEngine() != FT_Err_Ok || faceName == nullptr || pixelSize <= 0)
+    // A face that cannot be opened has no glyphs, not even fallback ones.
+    if (pixelSize <= 0 || lookupFontFace(faceName) == nullptr)
         return false;
     FTC_FaceID faceId = faceIdOf(faceName);
     FT_UInt glyphIndex = glyphIndexOf(faceId, codePoint);
-    if (glyphIndex == 0) {
-        faceId = faceIdOf(FALLBACK_FACE_NAME);
+    for (const char* fallback : {FALLBACK_FACE_NAME, CJK_FALLBACK_FACE_NAME}) {
+        if (glyphIndex != 0)
+            break;
+        faceId = faceIdOf(fallback);
         glyphIndex = glyphIndexOf(faceId, codePoint);
-        if (glyphIndex == 0)
-            return false;
     }
+    if (glyphIndex == 0)
+        return false;
     FTC_ImageTypeRec type{};
     type.face_id = faceId;
     type.width = 0;

@@ -34,8 +34,9 @@ FT_Error openFontFace(const char* faceName, FT_Library library, FT_Face* face);
 FT_Face lookupFontFace(const char* faceName);
 
 // Renders a code point in the named face at a pixel size through the caches.
-// A code point missing from the face is taken from the fallback face
-// (FALLBACK_FACE_NAME). False when neither face has it, on a render error,
+// A code point missing from the face is taken from the first fallback face
+// that has it (FALLBACK_FACE_NAME, then CJK_FALLBACK_FACE_NAME). False when
+// the named face cannot be opened, when no face has it, on a render error,
 // or when the result is not an 8-bit coverage bitmap of `width` bytes a row.
 // The glyph belongs to the image cache: valid until the next lookup.
 bool lookupGlyphImage(uint32_t codePoint, const char* faceName, int pixelSize,

@@ -35,6 +35,9 @@ bool selectedLanguageIsChinese();
 bool selectedLanguageIsJapanese();
 
 inline constexpr const char* FALLBACK_FACE_NAME = ":NotoSansSymbols2-Regular";
+// Second fallback: Chinese and Japanese characters in a Latin font (a
+// language's own name in the language list).
+inline constexpr const char* CJK_FALLBACK_FACE_NAME = ":Alibaba-PuHuiTi-Regular";
 
 inline constexpr int FONT_FACE_COUNT = 8;
 // Face names by face index (3 is the icon font, see FONT_FACE_ICONS).

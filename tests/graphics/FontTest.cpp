@@ -178,6 +178,17 @@ TEST_F(FontTest, SymbolsComeFromTheFallbackFaceOnTheRequestedBaseline)
               fallback.topOffset);
 }
 
+TEST_F(FontTest, ChineseAndJapaneseInALatinFontComeFromTheCjkFace)
+{
+    // A language list shows "日本語" and "中文" while English is selected.
+    for (const uint32_t codePoint : {0x65E5u, 0x4E2Du, 0x8A9Eu}) {
+        const Glyph glyph = Font(0).glyph(codePoint);
+        EXPECT_GT(inkOf(glyph), 0) << std::hex << codePoint;
+        EXPECT_GT(glyph.advance, fontPixelSize(0) / 2) << std::hex << codePoint;
+    }
+    EXPECT_GT(textWidth(0, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"), 2 * fontPixelSize(0));
+}
+
 TEST_F(FontTest, CodePointInNoFaceIsEmpty)
 {
     const Glyph glyph = Font(0).glyph(kNowhere);

@@ -83,6 +83,24 @@ TEST_F(OptionListDialogTest, ChoosingAnotherItemSelectsItAndNotifies)
     EXPECT_EQ(log.values, (std::vector<int32_t>{1}));
 }
 
+TEST_F(OptionListDialogTest, LanguageNamesInTheirOwnScriptAreDrawn)
+{
+    // While English is selected the Latin font draws the Chinese and
+    // Japanese names with the glyphs of the Chinese/Japanese face.
+    const char* const languages[] = {"English", "Deutsch", "\xE4\xB8\xAD\xE6\x96\x87",
+                                     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"};
+    auto* box = new Selectbox(languages, 4, fontForRole(0), false);
+    box->opensList = 1;
+    box->select(0);
+    harness->holdKey(KEY_ENTER, 100, 200);
+    harness->at(300, [&] {
+        ASSERT_NE(openDialog(), nullptr);
+        EXPECT_TRUE(matchesGoldenScreen("option_list_languages"));
+    });
+    harness->closeEverythingAt(400);
+    harness->manager.pushForm(new HostForm(box), false);
+}
+
 TEST_F(OptionListDialogTest, SameItemOrEscapeChangesNothing)
 {
     for (uint32_t key : {KEY_ENTER, KEY_5, KEY_ESC, KEY_1}) {
