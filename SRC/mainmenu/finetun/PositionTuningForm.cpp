@@ -36,8 +36,9 @@ constexpr uint8_t PositionPadding = 10;
 constexpr uint32_t SeparatorColour = 0xFF000000;
 constexpr int Positions = 3;
 constexpr int FirstRangePoint = 3;
-// The live value "(n)" of the k-th block, and the line beside it.
-constexpr int32_t LiveValueX = 107;
+// The live value "(n)" of the k-th block, clear of the set value's
+// highlight, and the line beside it.
+constexpr int32_t LiveValueX = 113;
 constexpr int32_t LiveValueY = 48;
 constexpr int32_t BlockHeight = 67;
 constexpr int32_t LiveValueWidth = 4;

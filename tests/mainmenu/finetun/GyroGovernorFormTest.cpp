@@ -213,6 +213,10 @@ TEST_F(GyroGovernorFormTest, ScreensLookRight)
     gyro.update(PositionTuningForm::UpdateMs);
     paintScreen(gyro, HeaderBarForm::Height);
     EXPECT_TRUE(matchesGoldenScreen("gyro_settings"));
+    ASSERT_TRUE(gyro.valueBox(1)->focus());
+    paintScreen(gyro, HeaderBarForm::Height);
+    EXPECT_TRUE(matchesGoldenScreen("gyro_settings_focused"))
+        << "the live value beside the highlight";
 
     GovernorForm governor;
     paintScreen(governor, HeaderBarForm::Height);
