@@ -53,6 +53,12 @@ TEST_F(BasicPropsFormTest, AeroPicturesFollowTheWingAndTail)
     EXPECT_EQ(model->tailType, 1);
     paintScreen(form);
     EXPECT_TRUE(matchesGoldenScreen("basic_properties_aero_single"));
+    // Scrolled down to the gyro rows: their Yes/No at the row's end.
+    ASSERT_TRUE(form.gyroBoxes[BasicPropsForm::GyroRows - 1]->focus());
+    constexpr int ScrollFrames = 40;
+    for (int frame = 0; frame < ScrollFrames; ++frame)
+        paintScreen(form);
+    EXPECT_TRUE(matchesGoldenScreen("basic_properties_aero_gyros"));
 }
 
 TEST_F(BasicPropsFormTest, HeliRowsFollowTheSwashType)
