@@ -112,3 +112,8 @@ void FallingBlocksForm::paintForm(Canvas& canvas)
     else
         paintField(canvas);
 }
+
+Form* newFallingBlocksForm()
+{
+    return new FallingBlocksForm();
+}
