@@ -1,13 +1,12 @@
 #include "host/UserDataFolder.h"
 
+#include "host/ConfigFileVersion.h"
 #include "model/files/ConfigFile.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStandardPaths>
 
 namespace UserDataFolder {
@@ -34,10 +33,11 @@ bool needsPreparation(const QString& folder)
     QFile config(dir.absoluteFilePath("./Config.jsn"));
     if (!config.open(QIODevice::ReadOnly))
         return true;
-    const QJsonDocument document = QJsonDocument::fromJson(config.readAll());
-    if (!document.isObject())
+    const QByteArray text = config.readAll();
+    std::string read;
+    if (!readConfigFileVersion(text.constData(), static_cast<size_t>(text.size()), &read))
         return false;
-    const QString version = document.object().value("version").toString();
+    const QString version = QString::fromStdString(read);
     qDebug().noquote() << "Version detected: " + version;
     if (version == ConfigFileVersion)
         return false;

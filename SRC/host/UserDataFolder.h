@@ -11,8 +11,10 @@ namespace UserDataFolder {
 
 QString path();
 
-// Whether the folder needs the preparation. A Config.jsn that opens but is
-// not a JSON object leaves the folder as it is. Writes "Version detected: "
+// Whether the folder needs the preparation. Config.jsn is read by the
+// firmware's own JSON reader (comments, member names in any letter case); a
+// Config.jsn that opens but that reader does not take as an object leaves
+// the folder as it is. Writes "Version detected: "
 // (and the mismatch line) to the debug output.
 bool needsPreparation(const QString& folder);
 

@@ -1,7 +1,10 @@
 #include "platform/FileSave.h"
 
 #include "platform/ResultCode.h"
+#include "platform/SaveFailure.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -26,7 +29,32 @@ int copyRest(FileHandle* target, void* source)
     }
 }
 
+SaveFailure saveFailure;
+
+// Runs one step of a save with errno cleared first; a failure is kept with
+// the errno the step left.
+template <typename Step> int savingStep(const char* path, Step step)
+{
+    errno = 0;
+    const int result = step();
+    if (result != ResultOk) {
+        saveFailure.systemError = errno;
+        std::snprintf(saveFailure.path, sizeof saveFailure.path, "%s", path);
+    }
+    return result;
+}
+
 } // namespace
+
+const SaveFailure& lastSaveFailure()
+{
+    return saveFailure;
+}
+
+void forgetSaveFailure()
+{
+    saveFailure = SaveFailure{};
+}
 
 int saveFile(const char* path, const char* tempPath, FileSaveWriter write, void* user)
 {
@@ -38,15 +66,17 @@ int saveFile(const char* path, const char* tempPath, FileSaveWriter write, void*
         tempPath = derived.c_str();
     }
     FileHandle file = nullptr;
-    if (fileOpenWrite(tempPath, &file) != ResultOk)
+    if (savingStep(path, [&] { return fileOpenWrite(tempPath, &file); }) != ResultOk)
         return ResultOpenFailed;
-    int result = write(&file, user);
+    int result = savingStep(path, [&] { return write(&file, user); });
     if (result == ResultOk)
-        result = fileSync(&file);
-    const int closed = fileClose(&file);
+        result = savingStep(path, [&] { return fileSync(&file); });
+    const int closed =
+        result == ResultOk ? savingStep(path, [&] { return fileClose(&file); }) : fileClose(&file);
     if (result == ResultOk)
         result = closed;
-    if (result == ResultOk && fileRename(tempPath, path) != ResultOk)
+    if (result == ResultOk &&
+        savingStep(path, [&] { return fileRename(tempPath, path); }) != ResultOk)
         result = ResultDeviceFailure;
     if (result != ResultOk)
         fileDelete(tempPath);

@@ -86,8 +86,13 @@ TEST_F(UserDataFolderTest, PreparationFollowsTheSettingsFile)
         {"{\"version\":\"4.24\"}", true},
         {"{\"language\":\"en\"}", true},
         {"{\"version\":603}", true},
-        {"// comment\n{\"version\":\"4.24\"}", false},
+        // Read as the firmware reads it.
+        {"// comment\n{\"version\":\"4.24\"}", true},
+        {"// comment\n{\"version\":\"6.03\"}", false},
+        {"{\"language\":\"en\",\"Version\":\"4.24\",}", true},
+        {"{\"version\":\"6.03\",}", false},
         {"[1,2]", false},
+        {"{\"version\":\"6.03\"", false},
     };
     fs::create_directories(dataFolder());
     for (const Case& c : cases) {

@@ -71,7 +71,6 @@ void DeviceRegistry::reset(bool emptyList)
     pollTimer_ = 0;
     appAnswerPending_ = 0;
     discoveryEnabled_ = 1;
-    telemetryLength_ = 0;
     ++resetCount_;
 }
 

@@ -126,8 +126,9 @@ public:
 
     // Frees every request slot (length 0, attempts 0, maxAttempts 15,
     // owner 0), clears the ring cursor, the last add error, the poll
-    // position and timer and the pending application answer, empties the
-    // telemetry slot and enables discovery. The sequence counter goes on.
+    // position and timer and the pending application answer, and enables
+    // discovery. The sequence counter and the telemetry slot stay as they
+    // are (a packet in the slot was heard on the bus within the last tick).
     // With emptyList the device list becomes empty as well. Counted by
     // resetCount().
     void reset(bool emptyList);

@@ -18,10 +18,10 @@
 void registerAppsForms()
 {
     FormTable::add(form_key::Games, newForm<GamesForm>);
-    FormTable::add(form_key::Snake, newForm<SnakeForm>);
-    FormTable::add(form_key::FallingBlocks, newForm<FallingBlocksForm>);
-    FormTable::add(form_key::Gomoku, newForm<GomokuForm>);
-    FormTable::add(form_key::Chess, newForm<ChessForm>);
+    FormTable::add(form_key::Snake, newSnakeForm);
+    FormTable::add(form_key::FallingBlocks, newFallingBlocksForm);
+    FormTable::add(form_key::Gomoku, newGomokuForm);
+    FormTable::add(form_key::Chess, newChessForm);
     FormTable::add(form_key::DataAnalyzer, newForm<DataAnalyzerForm>);
     FormTable::add(form_key::DataGraph, newForm<DataGraphForm, DataGraphRequest>);
     FormTable::add(form_key::LogFileSelect, newForm<LogFileSelectForm, String*>);

@@ -87,6 +87,7 @@ DataAnalyzerForm::~DataAnalyzerForm()
 {
     saveWhenChanged();
     clearEntries();
+    powerKeyBlocked = false;
 }
 
 void DataAnalyzerForm::buildRows()
@@ -168,6 +169,7 @@ void DataAnalyzerForm::loadLog()
         settings_.path.clear();
         pathLabel_->text = settings_.path;
         settings_.changed = true;
+        powerKeyBlocked = true;
         showResult(result);
     } else {
         setToastText(reader_.header().c_str(), HeaderToastSeconds);
@@ -233,6 +235,7 @@ void DataAnalyzerForm::onSeriesChanged(int series)
         preset->parameters[series] = item ? item->item.param : 0;
     }
     settings_.changed = true;
+    powerKeyBlocked = true;
 }
 
 void DataAnalyzerForm::showGraph()

@@ -18,7 +18,8 @@ struct Telemetry;
 // screen. The chosen log, the units and the series of the five models used
 // last are kept in ./Analyzer.jsn, written after the units screen closes and
 // when the screen closes, only when something changed and never while a
-// model-lock code is set.
+// model-lock code is set. A log that fails to load and a change of a
+// series block the power key (`powerKeyBlocked`) until the screen closes.
 class DataAnalyzerForm : public Form
 {
 public:

@@ -213,11 +213,9 @@ bool DataGraphForm::handleEvent(int event, int repeat)
         return true;
     case KEY_ENTER:
     case KEY_MENU:
-        // One toggle per press: the repeats of a held key change nothing.
-        if (repeat == 0) {
-            stepOfTen_ = !stepOfTen_;
-            setToastText(stepOfTen_ ? "x10" : "x1", StepToastSeconds);
-        }
+        stepOfTen_ = !stepOfTen_;
+        setToastText(stepOfTen_ ? "x10" : "x1", StepToastSeconds);
+        stop(); // one toggle per press: the held key's repeats never arrive
         return true;
     case KEY_UP:
     case KEY_DOWN:

@@ -13,8 +13,9 @@ class GamePen;
 // "Display graph": up to three values of a telemetry log drawn over a time
 // window of 5 to 600 s, read again from the log at every window change (at
 // most 128 points per series). F1/F2 move the window by its width, F3/F4
-// zoom out and in, F5 selects the next series, the knob moves the cursor (by
-// ten points after Enter) and scrolls by half a window at the ends.
+// zoom out and in, F5 selects the next series, the knob moves the cursor and
+// scrolls by half a window at the ends. Enter or Menu toggle a step of ten
+// points, once per press (the held key's repeats are dropped).
 //
 // The path, the reader and the items belong to the data analyzer, which
 // keeps them while this screen is open; the items' minimum and maximum

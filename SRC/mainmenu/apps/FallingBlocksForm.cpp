@@ -116,3 +116,8 @@ void FallingBlocksForm::paintForm(Canvas& canvas)
     else
         paintField(canvas);
 }
+
+Form* newFallingBlocksForm()
+{
+    return new FallingBlocksForm();
+}

@@ -35,3 +35,6 @@ private:
 
     FallingBlocksGame game_;
 };
+
+// Creates the screen (the Games menu's entry).
+Form* newFallingBlocksForm();

@@ -259,3 +259,8 @@ void GomokuForm::paintForm(Canvas& canvas)
     paintBoard(canvas);
     paintGamePanel(*this, canvas);
 }
+
+Form* newGomokuForm()
+{
+    return new GomokuForm();
+}

@@ -85,3 +85,6 @@ private:
     bool computerMayMove_ = false;
     Intbox* levelBox_ = nullptr;
 };
+
+// Creates the screen (the Games menu's entry).
+Form* newGomokuForm();

@@ -2,12 +2,15 @@
 
 #include "gui/TelemetryLogger.h"
 #include "mainmenu/apps/LogLineFields.h"
+#include "model/record/TelemetryFields.h"
 #include "platform/ResultCode.h"
 
 #include <cstring>
 
 const uint32_t LogReader::TransmitterDevice =
     (TelemetryLogger::TransmitterHigh << 16) | TelemetryLogger::TransmitterLow;
+
+static_assert(LogReader::MaxDecimals == telemetry_fields::MaxDecimals);
 
 namespace {
 
@@ -303,6 +306,8 @@ LogReader::SeriesRead::Step LogReader::SeriesRead::takeItemLine(LogLineFields& f
         if (parameter == item_.item.param)
             break;
     }
+    if (decimals > MaxDecimals)
+        return Continue; // not a sample: no item keeps that many
     if (!hasOrigin_) {
         hasOrigin_ = true;
         origin_ = time;

@@ -68,6 +68,8 @@ public:
     static constexpr uint32_t OriginSearchLimit = 50000;
     // Other devices' lines this long after the window end the read.
     static constexpr uint32_t ReadAheadMs = 10000;
+    // A sample with more decimals than a telemetry item keeps is not taken.
+    static constexpr uint32_t MaxDecimals = 10;
     static constexpr uint32_t MinSkipBytes = 512;
 
     LogReader();

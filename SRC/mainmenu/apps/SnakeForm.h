@@ -28,3 +28,6 @@ public:
 private:
     SnakeGame game_;
 };
+
+// Creates the screen (the Games menu's entry).
+Form* newSnakeForm();

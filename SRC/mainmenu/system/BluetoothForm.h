@@ -17,6 +17,8 @@ class Lbel;
 // module on or off marks the settings changed ("BT") and Config.jsn is
 // written when the screen closes (not while a model-lock code is set).
 // F5 or Esc close it.
+// Deviation: Config.jsn is written on close, not only at power-off, so a
+// change survives the desktop menu's Close (which quits without saving).
 class BluetoothForm : public Form
 {
 public:

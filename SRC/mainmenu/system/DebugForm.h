@@ -10,6 +10,10 @@ class Lbel;
 // of the four stick axes and of eight switch inputs and the use of the
 // firmware heap, refreshed ten times a second. Only F5 and Esc (closing it)
 // are handled; the focus never moves.
+// Deviation: the memory rows' caption and value columns are 190 and 250
+// pixels wide, not 130 and 210: "Memory External" measures about 165
+// pixels in the built-in font and would be cut, and the value takes the
+// rest of the 440-pixel row.
 class DebugForm : public Form
 {
 public:

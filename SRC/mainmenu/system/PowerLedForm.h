@@ -15,6 +15,8 @@ class Selectbox;
 // stored in the settings (each change marks the parameter for the power
 // board) and Config.jsn is written when the screen closes (not while a
 // model-lock code is set). F5 or Esc close it.
+// Deviation: Config.jsn is written on close, not only at power-off, so a
+// change survives the desktop menu's Close (which quits without saving).
 class PowerLedForm : public Form
 {
 public:

@@ -18,6 +18,9 @@
 #include "model/system/UiNotifier.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
+#include "platform/SaveFailure.h"
+
+#include <cstring>
 
 namespace {
 
@@ -147,12 +150,6 @@ bool PowerOffForm::update(int)
 
 bool PowerOffForm::saveAfterAnswer()
 {
-    if (confirmed_ && saveFailure_ != ResultOk) {
-        // The user chose to switch off without saving.
-        confirmed_ = decided_ = false;
-        powerOff();
-        return false;
-    }
     stopLuaApps();
     const int saved = saveModelAndConfig();
     if (!confirmed_) {
@@ -161,22 +158,35 @@ bool PowerOffForm::saveAfterAnswer()
         return false;
     }
     confirmed_ = decided_ = false;
-    if (saved == ResultOk) {
-        powerOff();
+    if (saved == ResultOk || saveFailure_ != ResultOk) {
+        powerOff(); // the second Yes switches off whatever the result
         return false;
     }
     saveFailure_ = saved;
+    failedSave_ = lastSaveFailure();
     softKeys[4].kind = SoftKey::TextOn;
     return true; // the failure and the new question
 }
 
-// What failed, and the offer to switch off all the same.
+// What failed (the result, the file and the system's reason), and the offer
+// to switch off all the same.
 void PowerOffForm::paintSaveFailure(Canvas& canvas, int32_t font) const
 {
-    drawCentred(canvas, appLocale().text(resultTextId(saveFailure_)).c_str(), QuestionY, font);
+    int32_t y = QuestionY;
+    drawCentred(canvas, appLocale().text(resultTextId(saveFailure_)).c_str(), y, font);
+    y += fontHeight(font) + OfferGap;
+    const int32_t detailFont = fontForRole(1);
+    if (failedSave_.path[0] != '\0') {
+        drawCentred(canvas, failedSave_.path, y, detailFont);
+        y += fontHeight(detailFont);
+    }
+    if (failedSave_.systemError != 0) {
+        drawCentred(canvas, std::strerror(failedSave_.systemError), y, detailFont);
+        y += fontHeight(detailFont);
+    }
     String offer;
     if (offer.assign(appLocale().text(TextId::SwitchOff).c_str()) == 0 && offer.append("?") == 0)
-        drawCentred(canvas, offer.c_str(), QuestionY + fontHeight(font) + OfferGap, font);
+        drawCentred(canvas, offer.c_str(), y + OfferGap, font);
 }
 
 int32_t PowerOffForm::updatePeriod()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Form.h"
+#include "platform/SaveFailure.h"
 
 #include <cstdint>
 
@@ -8,10 +9,10 @@
 // key (and for closing the desktop window, which presses it). Yes ("Saving..."
 // drawn first) stops the Lua applications, saves the model, Config.jsn and
 // .MCU_ID and switches off; when that save fails the form shows the failure
-// and asks "Switch Off?" with Yes drawn pressed, and a second Yes switches
-// off without saving. No,
-// Esc, Enter or five seconds without an answer save the same way but keep
-// the transmitter running. Yes is refused (greyed) during the opener's
+// (its result, the file and the system's reason) and asks "Switch Off?" with
+// Yes drawn pressed, and a second Yes saves again and switches off whatever
+// the result. No, Esc, Enter or five seconds without an answer save the same
+// way but keep the transmitter running. Yes is refused (greyed) during the opener's
 // delay.
 //
 // With a model-lock passphrase set, the pad asks for it first; left without
@@ -43,6 +44,8 @@ public:
     int16_t delayMs() const { return delayMs_; }
     bool decided() const { return decided_; }
     bool saveFailedOnce() const { return saveFailure_ != 0; }
+    // The file the save after the first Yes failed on, and why.
+    const SaveFailure& failedSave() const { return failedSave_; }
 
 private:
     void decide(bool confirmed);
@@ -58,4 +61,6 @@ private:
     bool acted_ = false;
     // The result code of the save after the first Yes; 0 before.
     int saveFailure_ = 0;
+    // The file that save failed on and why.
+    SaveFailure failedSave_;
 };

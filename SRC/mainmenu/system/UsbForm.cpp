@@ -23,7 +23,11 @@
 #include "model/record/Model.h"
 #include "model/system/Config.h"
 #include "model/system/StatusMonitor.h"
+#include "platform/FileLayer.h"
 #include "platform/Locale.h"
+#include "platform/ResultCode.h"
+
+#include <QDebug>
 
 namespace {
 
@@ -106,12 +110,21 @@ void UsbForm::exitChecks()
         return;
     }
     if (backupFilePresent()) {
+        setBackupAside();
         manager.pushForm(new MessageBoxForm(&locale.text(TextId::ShuttingDown),
                                             &locale.text(TextId::RestartIsRequired), nullptr,
                                             ShutdownMessageMs, true, 0),
                          true);
         powerOff();
     }
+}
+
+void UsbForm::setBackupAside()
+{
+    if (fileRename(BackupPath, BackupAsidePath) == ResultOk)
+        qDebug("%s moved to %s: the restart it asks for happens now", BackupPath, BackupAsidePath);
+    else
+        qDebug("%s could not be moved to %s", BackupPath, BackupAsidePath);
 }
 
 bool UsbForm::handleEvent(int event, int repeat)

@@ -8,6 +8,7 @@
 #include "platform/FileSave.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
+#include "platform/SaveFailure.h"
 #include "platform/String.h"
 
 #include <cstdio>
@@ -142,6 +143,7 @@ int saveRunningModel(Config& config)
 int saveModelAndConfig()
 {
     Config& config = appConfig();
+    forgetSaveFailure();
     int result = saveRunningModel(config);
     if (result == ResultOk)
         result = config.save();

@@ -8,7 +8,8 @@ class String;
 // written), then Config.jsn, then "./.MCU_ID" (rewritten only when its lines
 // differ from the expected ones). 0, or the first failure's result code,
 // which is also shown as a toast (resultTextId(code), 3 s); a failed step skips
-// the steps after it.
+// the steps after it. A failed file save is described by lastSaveFailure()
+// (platform/SaveFailure.h), which is forgotten first.
 int saveModelAndConfig();
 
 // Switches the radio off and requests the shutdown (status word bit 0);

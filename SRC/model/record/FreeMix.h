@@ -60,7 +60,7 @@ struct FunctionMix
     void evaluate(int32_t dt, const FreeMix& mix, FreeMixRuntime& live, Model& model);
     // The contribution of a mix with the results `live` to output position
     // k (0..3) of a slave with `count` outputs, first side or mirrored side.
-    int32_t outputShare(const FreeMixRuntime& live, int k, int count, bool first) const;
+    int32_t scaledInput(const FreeMixRuntime& live, int k, int count, bool first) const;
 
     int8_t intensity = 0;
     uint8_t delayPos = 0;

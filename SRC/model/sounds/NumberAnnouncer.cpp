@@ -7,6 +7,7 @@
 #include "platform/NumberVoiceTables.h"
 #include "platform/ResultCode.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -57,7 +58,11 @@ public:
 
 private:
     void split(int32_t value, int decimals);
-    void addPart(int32_t slot, const char* file) { tables_.parts.append(NumberPart{slot, file}); }
+    // False when the work list is full.
+    bool addPart(int32_t slot, const char* file)
+    {
+        return tables_.parts.append(NumberPart{slot, file}) == 0;
+    }
     void sayLabel(const char* label);
     void buildIntegerPart();
     void buildDecimalPart();
@@ -102,7 +107,8 @@ void Announcement::split(int32_t value, int decimals)
         decimalPart_ /= 10;
     }
     if (negative_) {
-        integerPart_ = -integerPart_;
+        // -2147483648 has no positive counterpart: said as -2147483647.
+        integerPart_ = integerPart_ == INT32_MIN ? INT32_MAX : -integerPart_;
         decimalPart_ = -decimalPart_;
     }
 }
@@ -143,7 +149,9 @@ void Announcement::buildIntegerPart()
             return;
         }
         const NumberRange& range = tables_.ranges[static_cast<uint16_t>(index)];
-        addPart(digitCount(remainder) + IntegerSlotBase, range.file);
+        if (!addPart(digitCount(remainder) + IntegerSlotBase, range.file)) {
+            return; // a table that takes off less than a digit per step
+        }
         if (carry) {
             addPart(SlotLink, tables_.fileU);
         }
@@ -192,7 +200,9 @@ void Announcement::buildDecimalPart()
             return;
         }
         const NumberRange& range = tables_.ranges[static_cast<uint16_t>(index)];
-        addPart(digitCount(remainder) + DecimalSlotBase, range.file);
+        if (!addPart(digitCount(remainder) + DecimalSlotBase, range.file)) {
+            return;
+        }
         const int32_t minus = range.minus;
         if (minus <= 0) {
             return;

@@ -154,7 +154,7 @@ void FunctionMix::evaluate(int32_t dt, const FreeMix& mix, FreeMixRuntime& live,
     live.mirroredMixResult = saturate16(b);
 }
 
-int32_t FunctionMix::outputShare(const FreeMixRuntime& live, int k, int count, bool first) const
+int32_t FunctionMix::scaledInput(const FreeMixRuntime& live, int k, int count, bool first) const
 {
     if (k < 0 || k > MaxOutputPosition) {
         return 0;
@@ -177,7 +177,7 @@ int16_t Model::freeMixSum(const ModelFunction& function, FlightMode& mode, int k
             continue;
         }
         const FunctionMix& values = mode.mixValues[j];
-        int32_t v = values.outputShare(runtime.freeMixes[j], k, count, first);
+        int32_t v = values.scaledInput(runtime.freeMixes[j], k, count, first);
         if (function.id == FunctionId::Ailerons &&
             hasOption(values, FunctionMix::OptionSlaveDifferential)) {
             v = first ? aileronDifferential(*this, mode, v, k, 0)

@@ -134,6 +134,55 @@ TEST_F(DataAnalyzerFormTest, UnreadableLogIsDroppedAndTheEmptyPathSaved)
     EXPECT_NE(folder.readFile(SettingsFile).find("\"Path\":\"\""), std::string::npos);
 }
 
+// The power key asks nothing once a log failed to load or a series changed,
+// and works again when the screen has closed.
+int powerOffQuestions = 0;
+
+TEST_F(DataAnalyzerFormTest, FailedLoadAndSeriesChangeBlockThePowerKeyUntilClosed)
+{
+    struct Case
+    {
+        const char* name;
+        bool logReadable;
+        bool changeSeries;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"readable log", true, false, false},
+        {"failed load", false, false, true},
+        {"series changed", true, true, true},
+    };
+    FormTable::add(form_key::PowerOff, [](PowerOffRequest) -> Form* {
+        ++powerOffQuestions;
+        return new AnsweringForm(0);
+    });
+    for (const Case& c : cases) {
+        harness = std::make_unique<LoopHarness>();
+        powerKeyBlocked = false;
+        powerOffQuestions = 0;
+        if (c.logReadable)
+            writeLog(logOf("Glider"));
+        writeSettings(c.logReadable ? LogPath : "./Log/gone.log", "");
+        bool blockedWhileOpen = false;
+        harness->at(200, [&] {
+            auto* form = dynamic_cast<DataAnalyzerForm*>(harness->manager.topForm());
+            ASSERT_NE(form, nullptr);
+            if (c.changeSeries) {
+                form->seriesSelector(0).select(2);
+                form->seriesSelector(0).notifyHandler();
+            }
+            blockedWhileOpen = powerKeyBlocked;
+        });
+        harness->holdKey(KEY_POWER, 300, 350);
+        harness->holdKey(KEY_ESC, 600, 650);
+        harness->closeEverythingAt(5000);
+        harness->manager.pushForm(FormTable::create(form_key::DataAnalyzer), true);
+        EXPECT_EQ(blockedWhileOpen, c.blocked) << c.name;
+        EXPECT_EQ(powerOffQuestions, c.blocked ? 0 : 1) << c.name;
+        EXPECT_FALSE(powerKeyBlocked) << c.name;
+    }
+}
+
 TEST_F(DataAnalyzerFormTest, NothingIsWrittenWhileAModelLockCodeIsSet)
 {
     writeLog(logOf("Glider"));

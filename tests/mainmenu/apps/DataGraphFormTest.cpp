@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 // The data graph: window moves and zoom steps, the cursor, the choice of the
@@ -178,8 +179,7 @@ TEST_F(DataGraphFormTest, CursorStepsScrollAtTheEndsAndKeepItsTimeAcrossSeries)
     paintScreen(*graph);
     EXPECT_TRUE(graph->handleEvent(KEY_UP, 0));
     EXPECT_EQ(graph->cursor(), 1);
-    graph->handleEvent(KEY_ENTER, 0);
-    graph->handleEvent(KEY_ENTER, 3); // the held key's repeats do not toggle back
+    graph->handleEvent(KEY_ENTER, 1);
     EXPECT_TRUE(graph->stepOfTen());
     EXPECT_STREQ(toastText.c_str(), "x10");
     graph->handleEvent(KEY_UP, 0);
@@ -202,6 +202,31 @@ TEST_F(DataGraphFormTest, CursorStepsScrollAtTheEndsAndKeepItsTimeAcrossSeries)
         graph->handleEvent(KEY_DOWN, 0);
     graph->handleEvent(KEY_DOWN, 0);
     EXPECT_EQ(graph->windowStart(), 0);
+}
+
+// Enter and Menu, pressed on the keys: one toggle per press, however long
+// the key is held.
+TEST_F(DataGraphFormTest, EnterAndMenuToggleTheStepOfTenOncePerPress)
+{
+    writeFlight();
+    DataGraphForm* graph = open(&altitude).release();
+    std::vector<std::string> seen;
+    const auto look = [&] {
+        seen.push_back((graph->stepOfTen() ? "on " : "off ") + std::string(toastText.c_str()));
+    };
+    harness->holdKey(KEY_ENTER, 100, 1500); // repeats would start at 900
+    harness->at(1050, look);                // within the toast's second
+    harness->holdKey(KEY_MENU, 1700, 1750);
+    harness->at(1800, look);
+    harness->holdKey(KEY_MENU, 1900, 3000);
+    harness->at(2850, look);
+    harness->holdKey(KEY_ESC, 3200, 3250);
+    harness->closeEverythingAt(6000);
+    harness->manager.pushForm(graph, true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"on x10", "off x1", "on x10"}));
+    EXPECT_EQ(harness->keysOf(KEY_ENTER).size(), 1u);
+    EXPECT_EQ(harness->keysOf(KEY_MENU).size(), 2u);
+    EXPECT_TRUE(harness->services.helpPages.empty()); // Menu was the screen's
 }
 
 TEST_F(DataGraphFormTest, SingleSeriesStaysSelected)

@@ -114,6 +114,22 @@ TEST_F(LogReaderTest, DeviceFieldsAndValues)
     EXPECT_EQ(items[0].item.sensorId, 4660u);
 }
 
+// A sample is taken with at most as many decimals as a telemetry item keeps;
+// a hostile count (four billion) is not worked through one by one.
+TEST_F(LogReaderTest, SamplesWithMoreDecimalsThanAnItemKeepsAreLeftOut)
+{
+    writeLog("# M\n" + description(SensorId, 1, "Alt;m") + key(1000, SensorId) +
+             "1;1;4000000000;5\n" + key(2000, SensorId) + "1;1;11;7\n" +
+             dataLine(3000, SensorId, 1, 1, 10, 1234567890) + key(4000, SensorId) +
+             "1;1;4294967295;9\n");
+    ASSERT_EQ(load(), ResultOk);
+    const Series series = read(0, 60000);
+    ASSERT_EQ(series.points.size(), 1u);
+    EXPECT_FLOAT_EQ(series.points[0].first, 0.123456789f);
+    EXPECT_EQ(series.points[0].second, 0u); // the first sample taken is the origin
+    EXPECT_EQ(sample.item.decimals, 10);
+}
+
 TEST_F(LogReaderTest, SamplesOfABucketReduceToItsExtremesInTimeOrder)
 {
     // Window 0..6400 ms in 128 points: buckets of 100 ms from the origin.

@@ -5,6 +5,7 @@
 #include "mainmenu/system/PowerOffForm.h"
 #include "support/GoldenImage.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -103,26 +104,35 @@ TEST_F(PowerOffFormTest, FiveSecondsWithoutAnswerSaveAndClose)
     EXPECT_FALSE(appConfig().shutdownRequested());
 }
 
-TEST_F(PowerOffFormTest, FailedSaveOffersToSwitchOffWithoutSaving)
+// A failed save names the file and the system's reason and asks again; the
+// next Yes saves again and switches off whatever that save gives.
+TEST_F(PowerOffFormTest, FailedSaveShowsWhatFailedAndTheNextYesSavesAgainAndSwitchesOff)
 {
-    std::filesystem::remove_all("Model");
-    folder.writeFile("Model", "a file where the folder should be");
-    tap(500, KEY_5);
-    harness->at(1000, [this] {
-        ASSERT_NE(shown(), nullptr);
-        EXPECT_TRUE(shown()->saveFailedOnce());
-        EXPECT_EQ(shown()->softKeys[4].kind, SoftKey::TextOn);
-        EXPECT_NE(shownToast(), "Saving...");
-        EXPECT_FALSE(appConfig().shutdownRequested());
-        EXPECT_TRUE(matchesGoldenScreen("power_off_save_failed"));
-        // Writable again: the second Yes still does not save.
-        std::filesystem::remove("Model");
-        std::filesystem::create_directory("Model");
-    });
-    tap(1500, KEY_5);
-    powerKeyAt(100, 0);
-    EXPECT_TRUE(appConfig().shutdownRequested());
-    EXPECT_FALSE(modelWritten());
+    for (const bool writableAgain : {true, false}) {
+        freshHarness();
+        std::filesystem::remove_all("Model");
+        folder.writeFile("Model", "a file where the folder should be");
+        tap(500, KEY_5);
+        harness->at(1000, [&] {
+            ASSERT_NE(shown(), nullptr);
+            EXPECT_TRUE(shown()->saveFailedOnce());
+            EXPECT_EQ(shown()->softKeys[4].kind, SoftKey::TextOn);
+            EXPECT_NE(shownToast(), "Saving...");
+            EXPECT_STREQ(shown()->failedSave().path, ("./Model/" + modelFile).c_str());
+            EXPECT_EQ(shown()->failedSave().systemError, ENOTDIR);
+            EXPECT_FALSE(appConfig().shutdownRequested());
+            if (writableAgain) {
+                EXPECT_TRUE(matchesGoldenScreen("power_off_save_failed"));
+                std::filesystem::remove("Model");
+                std::filesystem::create_directory("Model");
+            }
+        });
+        tap(1500, KEY_5);
+        powerKeyAt(100, 0);
+        EXPECT_TRUE(appConfig().shutdownRequested()) << writableAgain;
+        EXPECT_EQ(modelWritten(), writableAgain);
+        std::filesystem::remove_all("Model");
+    }
 }
 
 TEST_F(PowerOffFormTest, PassphraseIsAskedFirstAndEscAbandonsThePowerOff)

@@ -5,6 +5,7 @@
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/system/UsbForm.h"
 #include "support/GoldenImage.h"
+#include "support/LogCapture.h"
 
 #include <string>
 
@@ -103,11 +104,37 @@ TEST_F(UsbFormTest, QuestionsForEachCombinationOfFiles)
         }
         EXPECT_EQ(boxOkOnly, c.okOnly);
         EXPECT_EQ(appConfig().shutdownRequested(), c.shutdown);
-        EXPECT_EQ(folder.exists("Backup.jsn"), c.backup) << "the backup is never deleted";
+        // Shutting down for the backup sets it aside; otherwise it stays.
+        EXPECT_EQ(folder.exists("Backup.jsn"), c.backup && c.update);
+        EXPECT_EQ(folder.exists("Backup.jsn.bak"), c.backup && !c.update);
         EXPECT_EQ(harness->manager.formCount(), 0);
         std::filesystem::remove_all(folder.workDir() + "/Update");
         std::filesystem::remove(folder.workDir() + "/Backup.jsn");
+        std::filesystem::remove(folder.workDir() + "/Backup.jsn.bak");
     }
+    resetSettings();
+}
+
+// The user's backup is kept (an older copy aside is replaced) and the next
+// visit does not shut down again.
+TEST_F(UsbFormTest, BackupIsSetAsideSoOnlyTheFirstVisitShutsDown)
+{
+    folder.writeFile("Backup.jsn", "{\"new\":1}");
+    folder.writeFile("Backup.jsn.bak", "{\"old\":1}");
+    LogCapture log;
+    press(KEY_1, 500);
+    press(KEY_5, 1500); // the shutdown message
+    runUsb([](UsbForm&) {});
+    EXPECT_TRUE(appConfig().shutdownRequested());
+    EXPECT_FALSE(folder.exists("Backup.jsn"));
+    EXPECT_EQ(folder.readFile("Backup.jsn.bak"), "{\"new\":1}");
+    EXPECT_EQ(log.count("./Backup.jsn moved to ./Backup.jsn.bak"), 1);
+
+    freshHarness();
+    press(KEY_1, 500);
+    runUsb([](UsbForm&) {});
+    EXPECT_FALSE(appConfig().shutdownRequested());
+    EXPECT_EQ(harness->manager.formCount(), 0);
     resetSettings();
 }
 

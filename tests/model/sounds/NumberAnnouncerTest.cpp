@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -111,6 +112,27 @@ TEST_F(NumberAnnouncerTest, LinkingWordsAndUnitForms)
     for (const Case& c : cases) {
         EXPECT_EQ(say(c.value, c.decimals, "", c.unit), c.said) << c.value << " " << c.unit;
     }
+}
+
+// Hostile voice tables and values: a range that takes off one unit per
+// step, and the one value without a positive counterpart.
+TEST_F(NumberAnnouncerTest, HostileRangeIsCutAndTheLowestValueIsSaid)
+{
+    load(R"([{"Type":0,"Groups":"M4321D21","Minus-Mark":"minus.wav","Decimal-Mark":"point.wav"},
+      {"Type":1,"From":1,"To":2147483647,"Minus":1,"File":"tick.wav","Gender":"111"}])");
+    // The part ends when the work list (16 files) is full, not after two
+    // billion steps.
+    std::string ticks;
+    for (int i = 0; i < 16; ++i)
+        ticks += " tick.wav";
+    EXPECT_EQ(" " + say(9999, 0, "", ""), ticks);
+    // Ten digits: no group of the pattern says them, but the part ends all
+    // the same once the work list is full.
+    EXPECT_EQ(say(2000000000, 0, "", ""), "");
+    EXPECT_EQ(tables->parts.count(), NumberVoiceTables::PartCapacity);
+
+    load(exampleNumbersJsn());
+    EXPECT_EQ(say(INT32_MIN, 0, "", ""), "minus.wav pause.wav"); // no range that large
 }
 
 TEST_F(NumberAnnouncerTest, UnloadedTablesSayNothing)

@@ -474,16 +474,17 @@ TEST_F(ForwardTelemetryTest, RegistryPacketIsTakenAndErrorsShown)
     EXPECT_FALSE(Model::isLocked());
 }
 
-TEST_F(ForwardTelemetryTest, RegistryResetFreesTheTelemetrySlot)
+TEST_F(ForwardTelemetryTest, RegistryResetKeepsTheTelemetrySlot)
 {
     const uint8_t packet[] = {1, 2, 3};
     const uint8_t tooLong[DeviceRegistry::TelemetryPacketSize + 1] = {};
     EXPECT_EQ(deviceRegistry().storeTelemetryPacket(tooLong, sizeof tooLong), 0);
     ASSERT_EQ(deviceRegistry().storeTelemetryPacket(packet, sizeof packet), 1);
-    deviceRegistry().reset(false);
+    deviceRegistry().reset(true);
     uint8_t buffer[DeviceRegistry::TelemetryPacketSize];
     uint8_t length = 0, extra = 0;
-    EXPECT_FALSE(deviceRegistry().takeTelemetryPacket(buffer, &length, &extra));
+    ASSERT_TRUE(deviceRegistry().takeTelemetryPacket(buffer, &length, &extra));
+    EXPECT_EQ(Bytes(buffer, buffer + length), Bytes(packet, packet + sizeof packet));
 }
 
 } // namespace

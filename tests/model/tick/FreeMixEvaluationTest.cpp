@@ -224,7 +224,7 @@ struct ShareCase
     int32_t expected;
 };
 
-TEST_F(FreeMixEvaluationTest, OutputShareBySideAndCount)
+TEST_F(FreeMixEvaluationTest, ScaledInputBySideAndCount)
 {
     const int index = addMix(Master, Slave);
     values(index).slaveOutput[0] = 50;
@@ -239,11 +239,11 @@ TEST_F(FreeMixEvaluationTest, OutputShareBySideAndCount)
     };
     for (const ShareCase& c : cases) {
         mixLive(index).mixResult = c.result;
-        EXPECT_EQ(values(index).outputShare(mixLive(index), c.k, c.count, true), c.expected)
+        EXPECT_EQ(values(index).scaledInput(mixLive(index), c.k, c.count, true), c.expected)
             << "count " << c.count << " k " << c.k << " result " << c.result;
     }
     mixLive(index).mirroredMixResult = -300;
-    EXPECT_EQ(values(index).outputShare(mixLive(index), 0, 1, false), -300);
+    EXPECT_EQ(values(index).scaledInput(mixLive(index), 0, 1, false), -300);
 }
 
 TEST_F(FreeMixEvaluationTest, FreeMixSumAddsTheSlavesMixes)
