@@ -12,20 +12,10 @@
 
 namespace {
 
-constexpr int64_t FirstKeyMs = 600;
-constexpr int64_t KeyGapMs = 300;
-constexpr int64_t KeyHoldMs = 100;
-
 // The peer's description with this one page instead of its own.
 std::string withPage(const std::string& items)
 {
-    std::string text(Description);
-    const size_t firstPage = text.find(R"({"Type": "Page")");
-    text.replace(firstPage, text.rfind(']') - firstPage,
-                 R"({"Type": "Page", "HW": 513, "Protocol": 1, "pageId": 1, "Name": "Edits",
-                     "Data": [)" +
-                     items + "]}\n");
-    return text;
+    return withPages(settingsPage(1, items));
 }
 
 int commandOverviews = 0;
@@ -36,24 +26,7 @@ Form* recordCommandOverview(CommandDescription)
     return nullptr;
 }
 
-class DeviceSettingsEditsTest : public DeviceSettingsPeerTest
-{
-protected:
-    static void press(LoopHarness& loop, int32_t key, int n)
-    {
-        const int64_t at = FirstKeyMs + n * KeyGapMs;
-        loop.holdKey(static_cast<uint32_t>(key), at, at + KeyHoldMs);
-    }
-    // Runs `check` on the shown form just before the n-th key.
-    void beforeKey(LoopHarness& loop, int n, std::function<void(DeviceSettingsForm&)> check)
-    {
-        loop.at(FirstKeyMs + n * KeyGapMs - KeyHoldMs / 2, [this, check] {
-            DeviceSettingsForm* form = shownForm();
-            ASSERT_NE(form, nullptr);
-            check(*form);
-        });
-    }
-};
+using DeviceSettingsEditsTest = DeviceSettingsPeerTest;
 
 // Changing a list with "confirm": No shows the old entry again and writes
 // nothing; Yes writes the new value.

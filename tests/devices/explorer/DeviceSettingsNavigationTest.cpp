@@ -12,26 +12,6 @@
 
 namespace {
 
-constexpr int64_t KeyGapMs = 400;
-constexpr int64_t KeyHoldMs = 100;
-constexpr int64_t FirstKeyMs = 400;
-
-// The peer's description with these page sections instead of its own.
-std::string withPages(const std::string& pages, const std::string& extraSections = "")
-{
-    std::string text(Description);
-    const size_t firstPage = text.find(R"({"Type": "Page")");
-    text.replace(firstPage, text.rfind(']') - firstPage, pages + extraSections + "\n");
-    return text;
-}
-
-// A page whose items are the given JSON objects.
-std::string page(int id, const std::string& items)
-{
-    return R"({"Type": "Page", "HW": 513, "Protocol": 1, "pageId": )" + std::to_string(id) +
-           R"(, "Name": "Page )" + std::to_string(id) + R"(", "Data": [)" + items + "]}";
-}
-
 std::string linkItem(int target, const std::string& extra = "")
 {
     return R"({"itemType": "link", "text": "Next", "page": )" + std::to_string(target) + extra +
@@ -41,21 +21,6 @@ std::string linkItem(int target, const std::string& extra = "")
 class DeviceSettingsNavigationTest : public DeviceSettingsPeerTest
 {
 protected:
-    // Presses `key` as the n-th key of the script (0 first).
-    static void press(LoopHarness& loop, int32_t key, int n)
-    {
-        const int64_t at = FirstKeyMs + n * KeyGapMs;
-        loop.holdKey(static_cast<uint32_t>(key), at, at + KeyHoldMs);
-    }
-    // Runs `check` on the shown form just before the n-th key.
-    void beforeKey(LoopHarness& loop, int n, std::function<void(DeviceSettingsForm&)> check)
-    {
-        loop.at(FirstKeyMs + n * KeyGapMs - KeyHoldMs, [this, check] {
-            DeviceSettingsForm* form = shownForm();
-            ASSERT_NE(form, nullptr);
-            check(*form);
-        });
-    }
     // The page ids of the stack, oldest first.
     static std::vector<int> stack(const DeviceSettingsForm& form)
     {
@@ -77,8 +42,8 @@ TEST_F(DeviceSettingsNavigationTest, LinksBackPopThePage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         writeFile("Devices/Peer RX.jsn",
-                  withPages(page(1, linkItem(2)) + "," + page(2, linkItem(3)) + "," +
-                            page(3, linkItem(c.target))));
+                  withPages(settingsPage(1, linkItem(2)) + "," + settingsPage(2, linkItem(3)) +
+                            "," + settingsPage(3, linkItem(c.target))));
         freshHarness();
         std::vector<int> seen;
         runInLoop(
@@ -99,7 +64,7 @@ TEST_F(DeviceSettingsNavigationTest, SeventeenthPageDropsTheOldest)
     constexpr int Pages = 17;
     std::string pages;
     for (int id = 1; id <= Pages; ++id)
-        pages += (id > 1 ? "," : "") + page(id, linkItem(id + 1));
+        pages += (id > 1 ? "," : "") + settingsPage(id, linkItem(id + 1));
     writeFile("Devices/Peer RX.jsn", withPages(pages));
     std::vector<int> full;
     std::vector<int> last;
@@ -130,9 +95,11 @@ TEST_F(DeviceSettingsNavigationTest, SeventeenthPageDropsTheOldest)
 TEST_F(DeviceSettingsNavigationTest, WizardStartsAndUnwindsToItsOrigin)
 {
     writeFile("Devices/Peer RX.jsn",
-              withPages(page(1, linkItem(2)) + "," + page(2, linkItem(3, R"(, "wizard": 1)")) +
-                        "," + page(3, linkItem(4)) + "," + page(4, linkItem(5)) + "," +
-                        page(5, linkItem(6, R"(, "wizard": 0)")) + "," + page(6, linkItem(7))));
+              withPages(settingsPage(1, linkItem(2)) + "," +
+                        settingsPage(2, linkItem(3, R"(, "wizard": 1)")) + "," +
+                        settingsPage(3, linkItem(4)) + "," + settingsPage(4, linkItem(5)) + "," +
+                        settingsPage(5, linkItem(6, R"(, "wizard": 0)")) + "," +
+                        settingsPage(6, linkItem(7))));
     std::vector<int> during;
     uint8_t origin = 0;
     int okKind = 0;
@@ -207,11 +174,11 @@ TEST_F(DeviceSettingsNavigationTest, CommandsSendTheirValueAndFollowUp)
         SCOPED_TRACE(c.item);
         writeFile(
             "Devices/Peer RX.jsn",
-            withPages(
-                page(1, std::string(R"({"itemType": "command", "text": "Go", )") + c.item +
-                            R"(}, {"itemType": "int", "paramId": 1, "min": 0, "max": 1000})") +
-                    "," + page(2, R"({"itemType": "label", "text": "Done"})"),
-                commands));
+            withPages(settingsPage(
+                          1, std::string(R"({"itemType": "command", "text": "Go", )") + c.item +
+                                 R"(}, {"itemType": "int", "paramId": 1, "min": 0, "max": 1000})") +
+                          "," + settingsPage(2, R"({"itemType": "label", "text": "Done"})"),
+                      commands));
         freshHarness();
         const int64_t answer = c.answer;
         harness->services.messageBox = [answer] { return new AnsweringForm(answer); };
@@ -250,10 +217,10 @@ TEST_F(DeviceSettingsNavigationTest, ButtonsToggleABitOrTheValue)
     } cases[] = {{3, 9, 1, false}, {3, 1, 9, true}, {255, 5, 0, false}, {128, 0, 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bitNo) + " " + std::to_string(c.before));
-        writeFile(
-            "Devices/Peer RX.jsn",
-            withPages(page(1, R"({"itemType": "button", "paramId": 2, "text": "Flag", "bitNo": )" +
-                                  std::to_string(c.bitNo) + "}")));
+        writeFile("Devices/Peer RX.jsn",
+                  withPages(settingsPage(
+                      1, R"({"itemType": "button", "paramId": 2, "text": "Flag", "bitNo": )" +
+                             std::to_string(c.bitNo) + "}")));
         memory[102] = c.before;
         freshHarness();
         writes.clear();

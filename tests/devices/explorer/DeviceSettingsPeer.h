@@ -50,6 +50,29 @@ inline std::string withFirstItem(const char* item)
     return text.replace(text.find(heading), heading.size(), item);
 }
 
+// Key script timing of the loop tests: the n-th key is held from
+// FirstKeyMs + n * KeyGapMs for KeyHoldMs.
+inline constexpr int64_t FirstKeyMs = 600;
+inline constexpr int64_t KeyGapMs = 400;
+inline constexpr int64_t KeyHoldMs = 100;
+
+// The peer's description with these page sections (and further sections)
+// instead of its own page.
+inline std::string withPages(const std::string& pages, const std::string& extraSections = "")
+{
+    std::string text(Description);
+    const size_t firstPage = text.find(R"({"Type": "Page")");
+    text.replace(firstPage, text.rfind(']') - firstPage, pages + extraSections + "\n");
+    return text;
+}
+
+// A page section whose items are the given JSON objects.
+inline std::string settingsPage(int id, const std::string& items)
+{
+    return R"({"Type": "Page", "HW": 513, "Protocol": 1, "pageId": )" + std::to_string(id) +
+           R"(, "Name": "Page )" + std::to_string(id) + R"(", "Data": [)" + items + "]}";
+}
+
 class DeviceSettingsPeerTest : public DeviceScreenFixture
 {
 protected:
@@ -103,6 +126,21 @@ protected:
         for (int i = 0; i < 200 && deviceRegistry().deviceState(PeerDeviceId) != DEV_ACTIVE; ++i)
             bus();
         ASSERT_EQ(deviceRegistry().deviceState(PeerDeviceId), DEV_ACTIVE);
+    }
+    // Presses `key` as the n-th key of the script (0 first).
+    static void press(LoopHarness& loop, int32_t key, int n)
+    {
+        const int64_t at = FirstKeyMs + n * KeyGapMs;
+        loop.holdKey(static_cast<uint32_t>(key), at, at + KeyHoldMs);
+    }
+    // Runs `check` on the shown form just before the n-th key.
+    void beforeKey(LoopHarness& loop, int n, std::function<void(DeviceSettingsForm&)> check)
+    {
+        loop.at(FirstKeyMs + n * KeyGapMs - KeyHoldMs, [this, check] {
+            DeviceSettingsForm* form = shownForm();
+            ASSERT_NE(form, nullptr);
+            check(*form);
+        });
     }
     // The settings form on top of the loop's stack, or null.
     DeviceSettingsForm* shownForm() const
