@@ -19,7 +19,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPixmap>
@@ -37,16 +39,20 @@ void MainWindow::appendLog(const QString& text)
     bar->setValue(bar->maximum());
 }
 
+// A name without a suffix gets ".png"; the picture is a PNG whatever the
+// suffix says.
 void MainWindow::on_actionSave_screenshot_triggered()
 {
-    const QString name =
+    QString name =
         QFileDialog::getSaveFileName(this, "Save screenshot", QString(), "PNG files (*.png)");
     if (name.isEmpty())
         return;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += ".png";
     QPixmap pixmap(displayWidget->size());
     displayWidget->render(&pixmap, QPoint(0, 0), QRegion(),
                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    if (!pixmap.save(name))
+    if (!pixmap.save(name, "PNG"))
         QMessageBox::warning(this, "Save screenshot",
                              "The screenshot could not be saved:\n" + name);
 }
@@ -60,9 +66,18 @@ void MainWindow::on_actionClose_triggered()
     QCoreApplication::quit();
 }
 
+// Without a file manager the user is told where the folder is.
 void MainWindow::on_actionOpen_data_folder_triggered()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(UserDataFolder::path()));
+    const QString folder = UserDataFolder::path();
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        return;
+    QMessageBox box(QMessageBox::Information, "Open data folder",
+                    "No file manager could open the data folder. It is:\n" +
+                        QDir::toNativeSeparators(folder),
+                    QMessageBox::Ok, this);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }
 
 void MainWindow::on_actionLua_serial_port_triggered()

@@ -1,9 +1,14 @@
 #pragma once
 
-// Files for the fuzz targets whose parsers read from the working folder. The
-// targets write their input there: run them in a folder of their own (the
-// test run gives each one a fresh folder of the build tree; the corpus replay
-// of the test programs runs in the test's temporary folder).
+// Files for the fuzz targets whose parsers read from the working folder.
+// Each fuzzing process works in a folder of its own, "fuzz-<pid>" below the
+// folder it was started in, so that the processes of libFuzzer's -jobs and
+// -workers never share their files; the paths on its command line (corpus
+// folders, artifacts, dictionaries) are made absolute first, and crashes
+// are written to the starting folder. The corpus replay of the test
+// programs calls the fuzz entry only, in the test's temporary folder.
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +16,66 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
+
+namespace fuzz_files {
+
+// Options whose value is a path.
+inline constexpr std::string_view PathOptions[] = {
+    "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-merge_control_file=",
+    "-features_dir="};
+
+// The argument with its path made absolute against `start`.
+inline std::string absoluteArgument(const std::string& argument, const std::filesystem::path& start)
+{
+    if (argument.empty())
+        return argument;
+    if (argument[0] != '-')
+        return (start / argument).lexically_normal().string();
+    for (std::string_view option : PathOptions) {
+        if (argument.compare(0, option.size(), option) == 0) {
+            const std::string value = argument.substr(option.size());
+            const std::string path =
+                value.empty() ? start.string() + "/" : (start / value).string();
+            return std::string(option) + path;
+        }
+    }
+    return argument;
+}
+
+} // namespace fuzz_files
+
+// libFuzzer's start hook; used only when the target runs under libFuzzer.
+extern "C" __attribute__((used)) inline int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    namespace fs = std::filesystem;
+    static std::vector<std::string> arguments;
+    static std::vector<char*> pointers;
+    const fs::path start = fs::current_path();
+    arguments.assign(*argv, *argv + *argc);
+    bool hasArtifactPrefix = false;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        hasArtifactPrefix |= arguments[i].rfind("-artifact_prefix=", 0) == 0;
+        arguments[i] = fuzz_files::absoluteArgument(arguments[i], start);
+    }
+    if (!hasArtifactPrefix)
+        arguments.insert(arguments.begin() + 1, "-artifact_prefix=" + start.string() + "/");
+    pointers.clear();
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size());
+    *argv = pointers.data();
+
+    const fs::path own = start / ("fuzz-" + std::to_string(getpid()));
+    std::error_code error;
+    fs::create_directories(own, error);
+    fs::current_path(own, error);
+    if (error)
+        std::abort();
+    return 0;
+}
 
 inline void fuzzMakeFolder(const char* relativePath)
 {

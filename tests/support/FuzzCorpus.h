@@ -31,3 +31,10 @@ inline int replayFuzzCorpus(const std::filesystem::path& folder,
     }
     return inputs;
 }
+
+// The corpus folder `name` beside `corpusFolder` (a test program knows the
+// path of one corpus).
+inline std::filesystem::path siblingCorpus(const char* corpusFolder, const char* name)
+{
+    return std::filesystem::path(corpusFolder).parent_path() / name;
+}

@@ -598,6 +598,12 @@ void DeviceSettingsForm::onCheckToggled(int index)
     requestTimer_ = 0;
 }
 
+void DeviceSettingsForm::selectInGroup(FormComponent* selected)
+{
+    if (selected)
+        selected->selectInGroup(selected);
+}
+
 void DeviceSettingsForm::onActivate(int index)
 {
     if (building_)

@@ -48,6 +48,9 @@ public:
     bool handleEvent(int event, int repeat) override;
     // The page, or the loading screen while values are missing.
     void paintForm(Canvas& canvas) override;
+    // A check box placed on the page itself (not in a row) acts on Enter
+    // as a row's does.
+    void selectInGroup(FormComponent* selected) override;
 
     // Page id p (255: one back) of file f (empty: the top's file).
     void pushPage(uint8_t page, const char* file);
@@ -65,6 +68,8 @@ public:
     bool pageShown() const { return pageShown_; }
     int pageDepth() const { return pageCount_; }
     const PageStackEntry& topPage() const { return pages_[pageCount_ - 1]; }
+    // Entry i of the page stack, 0 the oldest (i below pageDepth()).
+    const PageStackEntry& pageAt(int i) const { return pages_[i]; }
     // The widget of item i of the page (null past the end).
     FormComponent* itemWidget(int item) const;
     bool navigationAllowed() const { return navigationAllowed_; }

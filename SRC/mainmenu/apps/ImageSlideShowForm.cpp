@@ -11,17 +11,14 @@
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/TextLabel.h"
 #include "mainmenu/apps/PictureFolder.h"
+#include "mainmenu/apps/SlideShowSettings.h"
 #include "model/system/Config.h"
-#include "platform/JsonDoc.h"
-#include "platform/JsonStream.h"
-#include "platform/JsonValue.h"
 #include "platform/Locale.h"
 #include "platform/PathConfine.h"
 #include "platform/ResultCode.h"
 
 namespace {
 
-constexpr const char* PathKey = "Path";
 constexpr const char* PictureExtensions = "jpg,jpeg,png";
 constexpr const char* ErrorPrefix = "Error code: ";
 constexpr uint16_t FullScreenHeight = 480;
@@ -34,11 +31,6 @@ constexpr int32_t ErrorX = 50;
 constexpr int32_t ErrorY = 10;
 constexpr int16_t PanelSpacerHeight = 10;
 constexpr uint8_t LabelPadding = 10;
-
-bool keepEveryValue(JsonValue* /*value*/, int* /*result*/, void* /*target*/)
-{
-    return true;
-}
 
 // Keys that show the control view from the full screen.
 bool showsControls(int event)
@@ -100,25 +92,14 @@ ImageSlideShowForm::~ImageSlideShowForm()
 
 void ImageSlideShowForm::readStoredPath()
 {
-    JsonDoc doc;
-    if (jsonParseFile(doc, SettingsFile, keepEveryValue, nullptr) != JsonDoc::ResultOk)
-        return;
-    if (const String* text = jsonGetString(PathKey, doc.root().asObject()))
-        path_ = *text;
+    slide_show_settings::readPath(path_);
 }
 
 void ImageSlideShowForm::storePath() const
 {
     if (appConfig().modelLockCode != Config::NoModelLock)
         return;
-    saveJsonFile(SettingsFile, nullptr, [this](JsonDoc& writer) {
-        writer.beginObject();
-        writer.writeKey(PathKey);
-        writer.writeString(path_.c_str());
-        writer.endMember();
-        writer.endObject();
-        return writer.close();
-    });
+    slide_show_settings::storePath(path_);
 }
 
 void ImageSlideShowForm::showFirstPicture()

@@ -27,7 +27,6 @@ class TextLabel;
 class ImageSlideShowForm : public Form
 {
 public:
-    static constexpr const char* SettingsFile = "./Images.jsn";
     static constexpr const char* DefaultPath = "./Img";
     static constexpr int32_t UpdatePeriodMs = 20;
     static constexpr int32_t StepIntervalMs = 5000;

@@ -9,7 +9,9 @@
 #include "support/GoldenImage.h"
 #include "support/UiText.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,7 @@ TEST_F(DeviceExplorerFormTest, EnterOpensTheDescriptionOrTheApplication)
         apps.opened.clear();
         appConfig().model.luaProps.clear();
         setToastText(nullptr, 0);
+        harness.reset();
         harness = std::make_unique<LoopHarness>();
         installToastHandler();
         const std::string toast = enterOnRow(Row);
@@ -225,6 +228,186 @@ TEST_F(DeviceExplorerFormTest, Picture)
     form.update(DeviceExplorerForm::UpdatePeriodMs);
     paint(form);
     EXPECT_TRUE(matchesGoldenScreen("device_explorer"));
+}
+
+std::vector<uint32_t> filesOpened;
+int overviewsOpened = 0;
+
+Form* recordFiles(DeviceId id)
+{
+    filesOpened.push_back(id);
+    return nullptr;
+}
+
+Form* recordOverview(CommandDescription)
+{
+    ++overviewsOpened;
+    return nullptr;
+}
+
+// The explorer with the keys pressed one after another from 300 ms on, the
+// first device row focused; `check` runs after the last key.
+class DeviceExplorerKeysTest : public DeviceExplorerFormTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceExplorerFormTest::SetUp();
+        filesOpened.clear();
+        overviewsOpened = 0;
+        FormTable::add(form_key::DeviceFiles, recordFiles);
+        FormTable::add(form_key::CommandOverview, recordOverview);
+        deviceRegistry().reset(true);
+    }
+    void pressKeys(const std::vector<uint32_t>& keys,
+                   const std::function<void(DeviceExplorerForm&)>& check)
+    {
+        int64_t at = 300;
+        for (uint32_t key : keys) {
+            harness->holdKey(key, at, at + 100);
+            at += 300;
+        }
+        harness->at(at, [this, &check] {
+            auto* form = dynamic_cast<DeviceExplorerForm*>(harness->manager.topForm());
+            ASSERT_NE(form, nullptr);
+            check(*form);
+        });
+        harness->closeEverythingAt(at + 100);
+        harness->manager.pushForm(FormTable::create(form_key::DevExplorer), true);
+    }
+    // The devices attached to `parent`: their extension indexes in row order.
+    static std::vector<int> attachedIndexes(uint32_t parent)
+    {
+        std::vector<int> indexes;
+        for (const DeviceInfo& device : deviceRegistry().devices())
+            if (device.parentId == parent && device.id != 0)
+                indexes.push_back(device.parentExt);
+        return indexes;
+    }
+};
+
+// F1 adds an emulated device of the index under the focused device at the
+// next free port; a device whose ports are taken gets nothing.
+TEST_F(DeviceExplorerKeysTest, F1AddsAnEmulatedDeviceAtTheNextPort)
+{
+    const struct
+    {
+        uint8_t ports;
+        std::vector<uint8_t> taken;
+        std::vector<int> after;
+    } cases[] = {{2, {}, {1}}, {2, {1}, {1, 2}}, {3, {2}, {2, 3}}, {2, {1, 2}, {1, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken.size());
+        writeFile("Devices/Devices.jsn",
+                  R"([{"HW": 513, "Name": "Vario", "File": "Vario.jsn", "Protocol": 3}])");
+        deviceRegistry().reset(true);
+        deviceRegistry().addDevice(NamedId, 0, 1, 0, 0, 1, c.ports, "Hub");
+        uint32_t id = AttachedId;
+        for (uint8_t index : c.taken)
+            deviceRegistry().addDevice(id++, 0, 1, NamedId, index, 1, 0, "Servo");
+        harness.reset();
+        harness = std::make_unique<LoopHarness>();
+        std::vector<uint32_t> rows;
+        pressKeys({KEY_1, KEY_ENTER}, [&rows](DeviceExplorerForm& form) {
+            for (int row = 0; row < form.deviceRowCount(); ++row)
+                rows.push_back(form.rowDevice(row));
+        });
+        EXPECT_EQ(attachedIndexes(NamedId), c.after);
+        bool found = false;
+        DeviceInfo added; // a copy: the record is packed
+        for (const DeviceInfo& device : deviceRegistry().devices()) {
+            if (std::string(device.name) == "Vario") {
+                added = device;
+                found = true;
+            }
+        }
+        ASSERT_EQ(found, c.after.size() > c.taken.size());
+        if (found) {
+            EXPECT_EQ(+added.hwVersion, 513);
+            EXPECT_EQ(+added.protocol, 3);
+            EXPECT_LT(+added.id, 65535u);
+            EXPECT_EQ(+added.extCount, 0);
+            EXPECT_NE(std::find(rows.begin(), rows.end(), +added.id), rows.end());
+        }
+    }
+}
+
+TEST_F(DeviceExplorerKeysTest, F1WithoutADeviceIndexShowsWhy)
+{
+    deviceRegistry().addDevice(NamedId, 0, 1, 0, 0, 1, 2, "Hub");
+    std::string toast;
+    pressKeys({KEY_1}, [&toast](DeviceExplorerForm&) { toast = toastText.c_str(); });
+    EXPECT_FALSE(toast.empty());
+    EXPECT_TRUE(attachedIndexes(NamedId).empty());
+}
+
+// F2 opens the file browser of a device with a file system only; F4 the
+// Command Overview.
+TEST_F(DeviceExplorerKeysTest, F2OpensTheFilesOfADeviceWithAFileSystemAndF4TheCommands)
+{
+    for (const uint8_t features : {uint8_t(0), DeviceExplorerForm::FeatureFileSystem}) {
+        SCOPED_TRACE(int(features));
+        deviceRegistry().reset(true);
+        deviceRegistry().addDevice(NamedId, 0, 1, 0, 0, 1, 0, "Gyro", 0, 0, features);
+        filesOpened.clear();
+        harness.reset();
+        harness = std::make_unique<LoopHarness>();
+        int browserKind = -1;
+        pressKeys({KEY_2, KEY_4}, [&browserKind](DeviceExplorerForm& form) {
+            browserKind = form.softKeys[1].kind;
+        });
+        EXPECT_EQ(filesOpened, features ? std::vector<uint32_t>{NamedId} : std::vector<uint32_t>{});
+        EXPECT_EQ(browserKind, features ? SoftKey::IconKey : SoftKey::IconDisabled);
+    }
+    EXPECT_EQ(overviewsOpened, 2);
+}
+
+// F3 forgets the devices heard so far and starts over with the model's
+// receivers.
+TEST_F(DeviceExplorerKeysTest, F3RescansTheBus)
+{
+    deviceRegistry().addDevice(NamedId, 0, 1, 0, 0, 1, 0, "Gone");
+    std::vector<uint32_t> rows;
+    pressKeys({KEY_3}, [&rows](DeviceExplorerForm& form) {
+        for (int row = 0; row < form.deviceRowCount(); ++row)
+            rows.push_back(form.rowDevice(row));
+    });
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), NamedId), 0);
+    EXPECT_EQ(deviceRegistry().findDevice(NamedId), nullptr);
+    EXPECT_NE(std::count(rows.begin(), rows.end(), uint32_t(UserReceiverId)), 0);
+}
+
+int64_t unlockAnswer = 0;
+
+// The passphrase form: unlocks (answer 1) or leaves the lock on.
+Form* answerModelLock(ModelLockMode)
+{
+    if (unlockAnswer)
+        appConfig().modelLockCode = Config::NoModelLock;
+    return new AnsweringForm(unlockAnswer);
+}
+
+// With the model lock engaged the explorer asks for the passphrase first
+// and closes at once when the lock stays on.
+TEST_F(DeviceExplorerKeysTest, ModelLockClosesTheExplorerUnlessUnlocked)
+{
+    FormTable::add(form_key::ModelLock, answerModelLock);
+    for (const int64_t unlock : {0, 1}) {
+        SCOPED_TRACE(unlock);
+        unlockAnswer = unlock;
+        appConfig().modelLockCode = 5;
+        harness.reset();
+        harness = std::make_unique<LoopHarness>();
+        bool explorerStayed = false;
+        harness->at(600, [this, &explorerStayed] {
+            explorerStayed =
+                dynamic_cast<DeviceExplorerForm*>(harness->manager.topForm()) != nullptr;
+        });
+        harness->closeEverythingAt(1000);
+        harness->manager.pushForm(FormTable::create(form_key::DevExplorer), true);
+        EXPECT_EQ(explorerStayed, unlock == 1);
+    }
+    appConfig().modelLockCode = Config::NoModelLock;
 }
 
 } // namespace

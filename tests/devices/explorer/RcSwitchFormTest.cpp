@@ -2,6 +2,7 @@
 
 #include "devices/explorer/RcSwitchForm.h"
 #include "graphics/BuiltinIcons.h"
+#include "gui/Keys.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "model/system/SystemStatus.h"
@@ -30,6 +31,7 @@ protected:
         model.setGlobalOption(Model::OptRcSwitchEnabled, false);
         model.setGlobalOption(Model::OptRcSwitchPending, false);
         model.rcSwitchId = 0;
+        model.setGlobalOption(Model::OptRcSwitchFourth, false);
         systemState().rcSwitchStatus = 0;
     }
     static bool shows(const Buttonbox* box, BuiltinIcon icon)
@@ -103,6 +105,68 @@ TEST_F(RcSwitchFormTest, ClosingDuringASearchEndsIt)
     }
     EXPECT_FALSE(model.globalOption(Model::OptRcSwitchPending));
     EXPECT_TRUE(toastText.isEmpty());
+}
+
+// Disabling and inverting the polarity ask "Apply changes?" first: No keeps
+// everything, Yes disables (clearing the id, the polarity and the control
+// switch) or inverts. The keys reach the boxes in the loop; enabling asks
+// nothing.
+TEST_F(RcSwitchFormTest, DisableAndPolarityAskFirst)
+{
+    enum Box
+    {
+        Enable,
+        Polarity,
+    };
+    const struct
+    {
+        Box box;
+        int64_t answer;
+        bool enabled;
+        int32_t id;
+        bool inverted;
+        bool controlAssigned;
+    } cases[] = {
+        {Enable, 0, true, 0x00070003, false, true},
+        {Enable, 1, false, 0, false, false},
+        {Polarity, 0, true, 0x00070003, false, true},
+        {Polarity, 1, true, 0x00070003, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + std::to_string(c.answer));
+        model.setGlobalOption(Model::OptRcSwitchEnabled, true);
+        model.setGlobalOption(Model::OptRcSwitchFourth, false);
+        model.rcSwitchId = 0x00070003;
+        model.rcSwitchControl.assignSource(SwitchItem::KindAlwaysOn, 0, 0);
+        harness.reset();
+        harness = std::make_unique<LoopHarness>();
+        const int64_t answer = c.answer;
+        harness->services.messageBox = [answer] { return new AnsweringForm(answer); };
+        int64_t at = 300;
+        // The polarity box is the fourth focusable widget.
+        for (int i = 0; c.box == Polarity && i < 3; ++i, at += 200)
+            harness->holdKey(KEY_UP, at, at + 100);
+        harness->holdKey(KEY_ENTER, at, at + 100);
+        harness->closeEverythingAt(at + 500);
+        harness->manager.pushForm(FormTable::create(form_key::RcSwitch), true);
+        ASSERT_EQ(harness->services.messageTitles.size(), 1u);
+        const std::string question = uiText(TextId::ApplyChanges);
+        EXPECT_TRUE(harness->services.messageTitles[0] == question ||
+                    harness->services.messageTexts[0] == question);
+        EXPECT_EQ(model.globalOption(Model::OptRcSwitchEnabled), c.enabled);
+        EXPECT_EQ(model.rcSwitchId, c.id);
+        EXPECT_EQ(model.globalOption(Model::OptRcSwitchFourth), c.inverted);
+        EXPECT_EQ(model.rcSwitchControl.isAssigned(), c.controlAssigned);
+    }
+    harness.reset();
+    harness = std::make_unique<LoopHarness>();
+    model.setGlobalOption(Model::OptRcSwitchEnabled, false);
+    harness->holdKey(KEY_ENTER, 300, 400);
+    harness->closeEverythingAt(800);
+    harness->manager.pushForm(FormTable::create(form_key::RcSwitch), true);
+    EXPECT_TRUE(harness->services.messageTitles.empty());
+    EXPECT_TRUE(model.globalOption(Model::OptRcSwitchEnabled));
+    model.rcSwitchControl.clear();
 }
 
 } // namespace
