@@ -236,13 +236,14 @@ int formSetTitle(lua_State* L)
 // Shows the message box modally: 1 for Yes/Ok, 0 for No, -1 when it could
 // not be shown.
 int showQuestion(const char* title, const char* text, const char* extra, int32_t timeoutMs,
-                 bool okOnly)
+                 bool okOnly, int32_t keyDelayMs)
 {
     const String titleText(title);
     const String bodyText(text);
     const String extraText(extra);
     ScreenManager& manager = screenManager();
-    Form* box = loopServices().createMessageBox(titleText, bodyText, extraText, timeoutMs, !okOnly);
+    Form* box = loopServices().createMessageBox(titleText, bodyText, extraText, timeoutMs, !okOnly,
+                                                keyDelayMs);
     const int pushed = manager.pushForm(box, true);
     if (pushed == ScreenManager::PushStackFull)
         delete box;
@@ -260,11 +261,11 @@ int formQuestion(lua_State* L)
     const char* title = luaL_checkstring(L, 1);
     const char* text = luaL_optstring(L, 2, "");
     const char* extra = luaL_optstring(L, 3, "");
-    const auto timeoutMs = static_cast<int32_t>(luaL_optinteger(L, 4, 0));
+    const auto timeoutMs = static_cast<int32_t>(luaOptTruncatedInteger(L, 4, 0));
     const bool okOnly = lua_toboolean(L, 5) != 0;
-    luaL_optinteger(L, 6, 0); // flags: no further choices
+    const auto keyDelayMs = static_cast<int32_t>(luaOptTruncatedInteger(L, 6, 0));
     questionGuard = true;
-    const int answer = showQuestion(title, text, extra, timeoutMs, okOnly);
+    const int answer = showQuestion(title, text, extra, timeoutMs, okOnly, keyDelayMs);
     questionGuard = false;
     lua_pushinteger(L, answer);
     return 1;
@@ -289,6 +290,11 @@ const luaL_Reg formFunctions[] = {
 };
 
 } // namespace
+
+void blockFormQuestions()
+{
+    questionGuard = true;
+}
 
 void addFormFunctions(lua_State* L)
 {
