@@ -306,31 +306,20 @@ bool isStoredArray(lua_State* L, int index)
     return true;
 }
 
-// Pushes what pSave stores for the value at `index`: numbers rounded to
-// integers, arrays copied.
+// Pushes what pSave stores for the value at `index`: the value itself, an
+// array as a copy (numbers stay as given: the model file writer makes them
+// integers).
 void pushStoredValue(lua_State* L, int index)
 {
-    switch (lua_type(L, index)) {
-    case LUA_TNUMBER:
-        lua_pushinteger(L, storedInteger(L, index));
-        break;
-    case LUA_TTABLE: {
-        const lua_Integer elements = static_cast<lua_Integer>(lua_rawlen(L, index));
-        lua_createtable(L, static_cast<int>(elements), 0);
-        for (lua_Integer i = 1; i <= elements; ++i) {
-            lua_rawgeti(L, index, i);
-            if (lua_type(L, -1) == LUA_TNUMBER) {
-                const int32_t integer = storedInteger(L, -1);
-                lua_pop(L, 1);
-                lua_pushinteger(L, integer);
-            }
-            lua_rawseti(L, -2, i);
-        }
-        break;
-    }
-    default:
+    if (lua_type(L, index) != LUA_TTABLE) {
         lua_pushvalue(L, index);
-        break;
+        return;
+    }
+    const lua_Integer elements = static_cast<lua_Integer>(lua_rawlen(L, index));
+    lua_createtable(L, static_cast<int>(elements), 0);
+    for (lua_Integer i = 1; i <= elements; ++i) {
+        lua_rawgeti(L, index, i);
+        lua_rawseti(L, -2, i);
     }
 }
 
