@@ -13,18 +13,21 @@ namespace {
 
 constexpr int RingTextLimit = 128; // lua_writestringerror's ring copy, with its zero
 
-LuaLogLine ring[LuaLogLineCount];
+// The last 11 lines of Lua output, zeroed at program start; logRingLine is
+// the line being written, logRingColumn the bytes already in it.
+using LogRing = LuaLogLine[LuaLogLineCount];
+LogRing logRing;
 uint8_t logRingLine = 0;
 uint8_t logRingColumn = 0;
 
 void endLine()
 {
-    ring[logRingLine].text[logRingColumn] = '\0';
-    const uint8_t level = ring[logRingLine].level;
+    logRing[logRingLine].text[logRingColumn] = '\0';
+    const uint8_t level = logRing[logRingLine].level;
     logRingLine = static_cast<uint8_t>((logRingLine + 1) % LuaLogLineCount);
     logRingColumn = 0;
-    ring[logRingLine].level = level;
-    ring[logRingLine].text[0] = '\0';
+    logRing[logRingLine].level = level;
+    logRing[logRingLine].text[0] = '\0';
 }
 
 } // namespace
@@ -37,13 +40,13 @@ int luaLogSink(const char* text, uint8_t level)
             std::fflush(stdout);
         sendLogText(QString::fromUtf8(text));
     }
-    if (ring[logRingLine].level != level) {
+    if (logRing[logRingLine].level != level) {
         if (logRingColumn != 0) {
-            ring[logRingLine].text[logRingColumn] = '\0';
+            logRing[logRingLine].text[logRingColumn] = '\0';
             logRingLine = static_cast<uint8_t>((logRingLine + 1) % LuaLogLineCount);
         }
         logRingColumn = 0;
-        ring[logRingLine].level = level;
+        logRing[logRingLine].level = level;
     }
     for (const char* p = text; *p; ++p) {
         if (*p == '\n') {
@@ -52,9 +55,9 @@ int luaLogSink(const char* text, uint8_t level)
         }
         if (logRingColumn >= LuaLogLine::MaxText)
             endLine();
-        ring[logRingLine].text[logRingColumn++] = *p;
+        logRing[logRingLine].text[logRingColumn++] = *p;
     }
-    ring[logRingLine].text[logRingColumn] = '\0';
+    logRing[logRingLine].text[logRingColumn] = '\0';
     return logRingColumn;
 }
 
@@ -62,12 +65,12 @@ const LuaLogLine* luaLogLine(int index)
 {
     if (index < 0 || index >= LuaLogLineCount)
         return nullptr;
-    return &ring[(index + logRingLine + 1) % LuaLogLineCount];
+    return &logRing[(index + logRingLine + 1) % LuaLogLineCount];
 }
 
 void luaLogClear()
 {
-    for (LuaLogLine& line : ring) {
+    for (LuaLogLine& line : logRing) {
         line.text[0] = '\0';
         line.level = LuaLogNormal;
     }
