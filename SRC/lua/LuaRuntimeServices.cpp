@@ -80,6 +80,7 @@ public:
         stopLuaApps();
         ::reloadLuaApps(0);
     }
+    bool isInsideLuaCall() override { return luaAllocState.recoveryHead != nullptr; }
 };
 
 LuaRuntimeServices runtimeServices;

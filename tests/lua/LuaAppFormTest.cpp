@@ -424,6 +424,37 @@ TEST_F(LuaAppFormTest, AQuestionIgnoresKeysDuringItsKeyDelay)
     EXPECT_EQ(harness->services.messageKeyDelays, (std::vector<int32_t>{1000}));
 }
 
+// A reload asked for while a key function's question is open waits until
+// the function returned: the state is never closed under a running call.
+TEST_F(LuaAppFormTest, AReloadWaitsForTheOpenQuestion)
+{
+    const int32_t appId = startApp("askreload.lua", R"(
+        local function key(k)
+          if k == KEY_2 then local a = form.question('Sure?') answered = a end
+        end
+        return {init = function() system.registerForm(1, MENU_APPS, 'Ask', function() end, key) end})");
+    FormTable::clear();
+    registerDialogForms();
+    harness->holdKey(KEY_2, 100, 200);
+    harness->at(400, [&] { harness->services.luaReloadRequested = true; });
+    bool reloadWaited = false;
+    harness->at(600, [&] {
+        reloadWaited = harness->manager.formCount() == 2 && global("answered") == "nil" &&
+                       currentLuaForm() != nullptr && harness->services.luaReloadRequested;
+    });
+    harness->holdKey(KEY_ESC, 800, 900);
+    harness->closeEverythingAt(3000);
+    ASSERT_TRUE(lua_runtime::openAppMenuForm(appId, 0));
+    FormTable::clear();
+    EXPECT_TRUE(reloadWaited);
+    // The reload came after the answer and closed the form.
+    EXPECT_FALSE(harness->services.luaReloadRequested);
+    EXPECT_LT(harness->passes.back().timeMs, 2000);
+    ASSERT_NE(findApp(appId), nullptr);
+    EXPECT_EQ(+findApp(appId)->status, AppRunning);
+    EXPECT_EQ(global("answered"), "nil");
+}
+
 TEST_F(LuaAppFormTest, PendingFormOpensOnceWithIndexZero)
 {
     const int32_t appId = startApp("temp.lua", R"(
