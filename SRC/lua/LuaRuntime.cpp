@@ -34,10 +34,6 @@ constexpr int KilobyteShift = 10;
 bool memoryReportEnabled = false;
 uint32_t lastReportedMemory = 0;
 
-} // namespace
-
-namespace {
-
 // The open application form belongs to the closed state: it closes at its
 // next update and calls nothing of it meanwhile.
 void closeOpenAppForm()
