@@ -77,8 +77,9 @@ struct PowerOffRequest
 };
 
 // A message box: headline, two detail lines (each may be null; borrowed
-// until the push returns), timeout (0: none) and Yes/No instead of OK. Its
-// result is non-zero for Yes/OK.
+// until the push returns), timeout (0: none), Yes/No instead of OK and the
+// time after opening during which it takes no key (0: none). Its result is
+// non-zero for Yes/OK.
 struct MessageBoxRequest
 {
     const String* title = nullptr;
@@ -86,6 +87,7 @@ struct MessageBoxRequest
     const String* extra = nullptr;
     int32_t timeoutMs = 0;
     bool yesNo = false;
+    int32_t keyDelayMs = 0;
 };
 
 // The RC-switch question: turn the model on (else shut it down), and

@@ -16,9 +16,10 @@ Form* LoopServices::createPowerOffForm(int32_t delayMs, bool externalPower)
 }
 
 Form* LoopServices::createMessageBox(const String& title, const String& text, const String& extra,
-                                     int32_t timeoutMs, bool yesNo)
+                                     int32_t timeoutMs, bool yesNo, int32_t keyDelayMs)
 {
-    return FormTable::create(form_key::MessageBox, {&title, &text, &extra, timeoutMs, yesNo});
+    return FormTable::create(form_key::MessageBox,
+                             {&title, &text, &extra, timeoutMs, yesNo, keyDelayMs});
 }
 
 Form* LoopServices::createRcSwitchQuestion(bool turnOn, bool requested)

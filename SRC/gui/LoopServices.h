@@ -25,10 +25,10 @@ public:
     // external-power flag.
     virtual Form* createPowerOffForm(int32_t delayMs, bool externalPower);
     // A message box (":messageBox"): title, text, extra text, timeout,
-    // Yes/No (else OK only). Its result is non-zero for Yes/OK. The box
-    // borrows the texts, which must live until its push returns.
+    // Yes/No (else OK only), key delay. Its result is non-zero for Yes/OK.
+    // The box borrows the texts, which must live until its push returns.
     virtual Form* createMessageBox(const String& title, const String& text, const String& extra,
-                                   int32_t timeoutMs, bool yesNo);
+                                   int32_t timeoutMs, bool yesNo, int32_t keyDelayMs = 0);
     // The RC-switch question (":rcSwitchQuestion"); its result is non-zero
     // for Yes.
     virtual Form* createRcSwitchQuestion(bool turnOn, bool requested);

@@ -282,7 +282,8 @@ bool ScreenManager::tick()
     runSystemChecks(elapsed);
     if (!stack_.isEmpty()) {
         runModelProcessing(static_cast<uint32_t>(elapsed));
-        if (loopServices().takeLuaReloadRequest()) {
+        // A reload waits until a Lua function that pushed a form returned.
+        if (!isInsideLuaCall() && loopServices().takeLuaReloadRequest()) {
             stopLuaApps();
             reloadLuaApps(0);
         }

@@ -69,3 +69,8 @@ void reloadLuaApps()
 {
     installed->reloadLuaApps();
 }
+
+bool isInsideLuaCall()
+{
+    return installed->isInsideLuaCall();
+}

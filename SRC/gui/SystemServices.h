@@ -54,6 +54,7 @@ public:
     virtual bool hasApp(int32_t /*appId*/) { return false; }
     virtual bool openAppMenuForm(int32_t /*appId*/, int32_t /*initArgument*/) { return false; }
     virtual void reloadLuaApps() {}
+    virtual bool isInsideLuaCall() { return false; }
 };
 
 // Installs the services (null: the defaults). They must outlive their use.
@@ -102,3 +103,6 @@ bool hasApp(int32_t appId);
 bool openAppMenuForm(int32_t appId, int32_t initArgument);
 // Loads the applications the running model lists again.
 void reloadLuaApps();
+// Whether application code is running below the caller (a modal form pushed
+// from a Lua function): the state must not be closed then.
+bool isInsideLuaCall();

@@ -13,6 +13,7 @@
 #include "platform/FileLayer.h"
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -169,7 +170,7 @@ void TelemetryLogger::tick(Model& model, int32_t elapsedMs, int64_t wallClockMs)
         return;
     if (accumulator_ >= SampleStepMs) {
         accumulator_ = static_cast<uint16_t>(accumulator_ - SampleStepMs);
-        writeSampleStep(static_cast<uint32_t>(wallClockMs));
+        logLuaVariables(static_cast<uint32_t>(wallClockMs));
     } else {
         accumulator_ = static_cast<uint16_t>(accumulator_ + elapsedMs);
     }
@@ -237,22 +238,8 @@ bool TelemetryLogger::writeDescriptions(Model& model)
             return false;
     }
 
-    const int slots = logVariableSlots();
-    for (int s = 1; s <= slots; ++s) {
-        String name, unit;
-        if (!logVariableInfo(s, &name, &unit))
-            continue;
-        line_.clear();
-        appendTransmitterKey(line_, 0);
-        appendNumber(line_, LogVariableIndexBase + s);
-        line_.append(';');
-        appendInDeviceCharset(line_, name.c_str());
-        line_.append(';');
-        appendInDeviceCharset(line_, unit.isEmpty() ? " " : unit.c_str());
-        line_.append('\n');
-        if (!writeLine())
-            return false;
-    }
+    if (!writeLogVariableHeaders())
+        return false;
 
     if (!writeReceiverLines(model))
         return false;
@@ -344,19 +331,40 @@ bool TelemetryLogger::writeReceiverLines(Model& model)
     return true;
 }
 
-bool TelemetryLogger::writeSampleStep(uint32_t timeMs)
+bool TelemetryLogger::writeLogVariableHeaders()
+{
+    const int slots = logVariableSlots();
+    for (int s = 1; s <= slots; ++s) {
+        String name, unit;
+        if (!logVariableInfo(s, &name, &unit))
+            continue;
+        line_.clear();
+        appendTransmitterKey(line_, 0);
+        appendNumber(line_, LogVariableIndexBase + s);
+        line_.append(';');
+        appendInDeviceCharset(line_, name.c_str());
+        line_.append(';');
+        appendInDeviceCharset(line_, unit.isEmpty() ? " " : unit.c_str());
+        line_.append('\n');
+        if (!writeLine())
+            return false;
+    }
+    return true;
+}
+
+bool TelemetryLogger::logLuaVariables(uint32_t timeMs)
 {
     line_.clear();
     int groups = 0;
-    const int slots = logVariableSlots();
+    const int slots = std::min(logVariableSlots(), MaxLogVariables);
+    LogVariableSample samples[MaxLogVariables];
+    if (slots > 0 && sampleLogVariables(samples) == LogVariablesLuaDisabled) {
+        stopAfterFailure();
+        return false;
+    }
     for (int s = 1; s <= slots; ++s) {
-        LogVariableSample sample;
-        const int result = sampleLogVariable(s, &sample);
-        if (result == LogVariableLuaDisabled) {
-            stopAfterFailure();
-            return false;
-        }
-        if (result != LogVariableSampled)
+        const LogVariableSample& sample = samples[s - 1];
+        if (!sample.sampled)
             continue;
         if (groups == 0)
             appendTransmitterKey(line_, timeMs);

@@ -49,7 +49,10 @@ private:
     bool open(Model& model);
     bool writeDescriptions(Model& model);
     bool writeReceiverLines(Model& model);
-    bool writeSampleStep(uint32_t timeMs);
+    // One header line per Lua log variable of a loaded application.
+    bool writeLogVariableHeaders();
+    // Samples the Lua log variables in one pass and writes their data lines.
+    bool logLuaVariables(uint32_t timeMs);
     // Writes the line buffer; a failed write stops logging.
     bool writeLine();
     // Closes the log, shows "File corrupted" and sets the logging status to

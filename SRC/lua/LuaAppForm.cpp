@@ -56,7 +56,10 @@ LuaAppForm::LuaAppForm(int32_t appId, int formIndex, const String& titleText, in
 
 LuaAppForm::~LuaAppForm()
 {
-    callFormClose(appId_, formIndex_);
+    // A form left open by a reload belongs to the closed state: the
+    // application loaded since never opened it.
+    if (stateGeneration() == stateGeneration_)
+        callFormClose(appId_, formIndex_);
     if (currentLuaForm() == this)
         clearCurrentLuaForm();
     releaseItems();

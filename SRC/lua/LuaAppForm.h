@@ -60,7 +60,8 @@ public:
     // Becomes the current application form and runs the form's init with
     // sub-form 1 and the argument.
     LuaAppForm(int32_t appId, int formIndex, const String& titleText, int32_t initArgument);
-    // Runs the form's close function and releases the items' functions.
+    // Runs the form's close function and releases the items' functions
+    // (neither when the state was closed since the form was built).
     ~LuaAppForm() override;
 
     // The focused control, then the application's key function, then the

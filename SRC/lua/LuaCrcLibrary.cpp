@@ -1,4 +1,5 @@
 #include "lua/LuaLibraryFunctions.h"
+#include "lua/LuaTruncatedInteger.h"
 #include "platform/Checksum.h"
 
 #include <cstring>
@@ -15,7 +16,7 @@ int systemCrc(lua_State* L)
 {
     size_t length = 0;
     const char* data = luaL_checklstring(L, 1, &length);
-    const lua_Integer start = luaL_optinteger(L, 2, 0);
+    const lua_Integer start = luaOptTruncatedInteger(L, 2, 0);
     if (std::strcmp(luaL_optstring(L, 3, Crc16Name), Crc16Name) != 0)
         return 0;
     lua_pushinteger(L, crc16Update(data, length, static_cast<uint16_t>(start)));

@@ -17,6 +17,7 @@
 #include "lua/LuaRuntime.h"
 #include "lua/LuaSandbox.h"
 #include "lua/LuaSelectbox.h"
+#include "lua/LuaTruncatedInteger.h"
 #include "platform/FileLayer.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ constexpr int32_t IntboxMinChars = 0;
 
 int32_t checkInt(lua_State* L, int index)
 {
-    return static_cast<int32_t>(luaL_checkinteger(L, index));
+    return static_cast<int32_t>(luaCheckTruncatedInteger(L, index));
 }
 
 uint8_t paddingOf(const RowProps& props)

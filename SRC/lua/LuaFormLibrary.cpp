@@ -13,6 +13,7 @@
 #include "lua/LuaFormProps.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSelectbox.h"
+#include "lua/LuaTruncatedInteger.h"
 #include "platform/String.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ bool questionGuard = false;
 
 LuaFormItem& checkItem(lua_State* L, LuaAppForm& form)
 {
-    LuaFormItem* item = form.item(static_cast<int>(luaL_checkinteger(L, 1)));
+    LuaFormItem* item = form.item(static_cast<int>(luaCheckTruncatedInteger(L, 1)));
     if (!item)
         luaL_error(L, "Item doesn't exist");
     return *item;
@@ -40,7 +41,7 @@ int formGetValue(lua_State* L)
     LuaAppForm* form = callerForm(L);
     if (!form || lua_isnoneornil(L, 1))
         return 0;
-    const LuaFormItem* item = form->item(static_cast<int>(luaL_checkinteger(L, 1)));
+    const LuaFormItem* item = form->item(static_cast<int>(luaCheckTruncatedInteger(L, 1)));
     if (!item)
         return 0;
     return pushFormItemValue(L, item->kind, item->control, false) ? 1 : 0;
@@ -65,12 +66,13 @@ int formSetValue(lua_State* L)
     FormComponent* control = item.control;
     switch (item.kind) {
     case ItemSelectbox:
-        static_cast<LuaSelectbox*>(control)->setIndex(static_cast<int>(luaL_checkinteger(L, 2)));
+        static_cast<LuaSelectbox*>(control)->setIndex(
+            static_cast<int>(luaCheckTruncatedInteger(L, 2)));
         break;
     case ItemIntbox:
     case ItemWideIntbox:
-        static_cast<Intbox*>(control)->setValue(static_cast<int32_t>(luaL_checkinteger(L, 2)),
-                                                true);
+        static_cast<Intbox*>(control)->setValue(
+            static_cast<int32_t>(luaCheckTruncatedInteger(L, 2)), true);
         break;
     case ItemCheckbox:
         static_cast<Buttonbox*>(control)->icon =
@@ -144,9 +146,9 @@ int formSetProperties(lua_State* L)
 int formSetButton(lua_State* L)
 {
     LuaAppForm* form = callerForm(L);
-    const int index = static_cast<int>(luaL_checkinteger(L, 1));
+    const int index = static_cast<int>(luaCheckTruncatedInteger(L, 1));
     const char* label = luaL_checkstring(L, 2);
-    const int state = static_cast<int>(luaL_optinteger(L, 3, LuaAppForm::ButtonDisabled));
+    const int state = static_cast<int>(luaOptTruncatedInteger(L, 3, LuaAppForm::ButtonDisabled));
     if (!form || !form->setButton(index, label, state))
         return 0;
     lua_pushinteger(L, 1);
@@ -156,7 +158,7 @@ int formSetButton(lua_State* L)
 int formGetButton(lua_State* L)
 {
     LuaAppForm* form = callerForm(L);
-    const int index = static_cast<int>(luaL_checkinteger(L, 1));
+    const int index = static_cast<int>(luaCheckTruncatedInteger(L, 1));
     const char* label = nullptr;
     int state = 0;
     if (!form || !form->button(index, &label, &state))
@@ -187,7 +189,7 @@ int formGetFocusedRow(lua_State* L)
 int formSetFocusedRow(lua_State* L)
 {
     LuaAppForm* form = callerForm(L);
-    const int row = static_cast<int>(luaL_checkinteger(L, 1));
+    const int row = static_cast<int>(luaCheckTruncatedInteger(L, 1));
     if (form)
         form->setFocusedRow(row);
     return 0;
@@ -203,7 +205,7 @@ int formClose(lua_State* L)
 int formReinit(lua_State* L)
 {
     LuaAppForm* form = callerForm(L);
-    const int id = static_cast<int>(luaL_optinteger(L, 1, DefaultReinitId));
+    const int id = static_cast<int>(luaOptTruncatedInteger(L, 1, DefaultReinitId));
     if (form)
         form->requestReinit(id);
     return 0;
@@ -236,13 +238,14 @@ int formSetTitle(lua_State* L)
 // Shows the message box modally: 1 for Yes/Ok, 0 for No, -1 when it could
 // not be shown.
 int showQuestion(const char* title, const char* text, const char* extra, int32_t timeoutMs,
-                 bool okOnly)
+                 bool okOnly, int32_t keyDelayMs)
 {
     const String titleText(title);
     const String bodyText(text);
     const String extraText(extra);
     ScreenManager& manager = screenManager();
-    Form* box = loopServices().createMessageBox(titleText, bodyText, extraText, timeoutMs, !okOnly);
+    Form* box = loopServices().createMessageBox(titleText, bodyText, extraText, timeoutMs, !okOnly,
+                                                keyDelayMs);
     const int pushed = manager.pushForm(box, true);
     if (pushed == ScreenManager::PushStackFull)
         delete box;
@@ -260,11 +263,11 @@ int formQuestion(lua_State* L)
     const char* title = luaL_checkstring(L, 1);
     const char* text = luaL_optstring(L, 2, "");
     const char* extra = luaL_optstring(L, 3, "");
-    const auto timeoutMs = static_cast<int32_t>(luaL_optinteger(L, 4, 0));
+    const auto timeoutMs = static_cast<int32_t>(luaOptTruncatedInteger(L, 4, 0));
     const bool okOnly = lua_toboolean(L, 5) != 0;
-    luaL_optinteger(L, 6, 0); // flags: no further choices
+    const auto keyDelayMs = static_cast<int32_t>(luaOptTruncatedInteger(L, 6, 0));
     questionGuard = true;
-    const int answer = showQuestion(title, text, extra, timeoutMs, okOnly);
+    const int answer = showQuestion(title, text, extra, timeoutMs, okOnly, keyDelayMs);
     questionGuard = false;
     lua_pushinteger(L, answer);
     return 1;
@@ -289,6 +292,11 @@ const luaL_Reg formFunctions[] = {
 };
 
 } // namespace
+
+void blockFormQuestions()
+{
+    questionGuard = true;
+}
 
 void addFormFunctions(lua_State* L)
 {

@@ -12,6 +12,7 @@
 #include "lua/LuaAppForm.h"
 #include "lua/LuaAppForms.h"
 #include "lua/LuaSelectbox.h"
+#include "lua/LuaTruncatedInteger.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,9 +48,7 @@ void readInteger(lua_State* L, int index, const char* name, RowProps& props, Row
 {
     if (!fieldOfType(L, index, name, LUA_TNUMBER))
         return;
-    if (!lua_isinteger(L, -1))
-        luaL_argerror(L, index, lua_pushfstring(L, "integer expected for '%s'", name));
-    out = static_cast<int32_t>(lua_tointeger(L, -1));
+    out = static_cast<int32_t>(luaToTruncatedInteger(L, -1));
     lua_pop(L, 1);
     props.present |= key;
 }

@@ -1,5 +1,7 @@
 #include "lua/LuaLibraryFunctions.h"
 
+#include "lua/LuaTruncatedInteger.h"
+
 #include "lua.hpp"
 
 // The desktop has no general-purpose pins: the functions check their
@@ -10,7 +12,7 @@ namespace {
 // gpio.mode(pin, mode [, pull])
 int gpioMode(lua_State* L)
 {
-    luaL_checkinteger(L, 1);
+    luaCheckTruncatedInteger(L, 1);
     luaL_checkstring(L, 2);
     luaL_optstring(L, 3, "");
     return 0;
@@ -19,7 +21,7 @@ int gpioMode(lua_State* L)
 // gpio.read(pin): always 0.
 int gpioRead(lua_State* L)
 {
-    luaL_checkinteger(L, 1);
+    luaCheckTruncatedInteger(L, 1);
     lua_pushinteger(L, 0);
     return 1;
 }
@@ -27,8 +29,8 @@ int gpioRead(lua_State* L)
 // gpio.write(pin, value)
 int gpioWrite(lua_State* L)
 {
-    luaL_checkinteger(L, 1);
-    luaL_checkinteger(L, 2);
+    luaCheckTruncatedInteger(L, 1);
+    luaCheckTruncatedInteger(L, 2);
     return 0;
 }
 

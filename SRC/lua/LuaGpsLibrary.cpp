@@ -1,4 +1,5 @@
 #include "lua/LuaLibraryFunctions.h"
+#include "lua/LuaTruncatedInteger.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 
@@ -81,8 +82,8 @@ double radians(double degrees)
 // One zoom-z pixel in zoom-21 pixels.
 double zoomScale(lua_State* L, int index)
 {
-    const auto zoom =
-        static_cast<int>(std::clamp<lua_Integer>(luaL_checkinteger(L, index), MinZoom, MaxZoom));
+    const auto zoom = static_cast<int>(
+        std::clamp<lua_Integer>(luaCheckTruncatedInteger(L, index), MinZoom, MaxZoom));
     return std::ldexp(1.0, MaxZoom - zoom);
 }
 
@@ -133,9 +134,9 @@ bool gpsCoordinate(const TelemetrySample& sample, double* coordinate)
 // gps.getPosition(device id, latitude param, longitude param)
 int gpsGetPosition(lua_State* L)
 {
-    const auto device = static_cast<uint32_t>(luaL_checkinteger(L, 1));
-    const auto latParam = static_cast<uint8_t>(luaL_checkinteger(L, 2));
-    const auto lonParam = static_cast<uint8_t>(luaL_checkinteger(L, 3));
+    const auto device = static_cast<uint32_t>(luaCheckTruncatedInteger(L, 1));
+    const auto latParam = static_cast<uint8_t>(luaCheckTruncatedInteger(L, 2));
+    const auto lonParam = static_cast<uint8_t>(luaCheckTruncatedInteger(L, 3));
     TelemetrySample latSample;
     TelemetrySample lonSample;
     {
@@ -233,7 +234,8 @@ int scaleByResolution(lua_State* L, bool metresToPixels)
     const GpsPoint* point = checkPoint(L, 1);
     const lua_Number x = luaL_checknumber(L, 2);
     const lua_Number y = luaL_checknumber(L, 3);
-    const lua_Integer zoom = std::clamp<lua_Integer>(luaL_checkinteger(L, 4), MinZoom, MaxZoom);
+    const lua_Integer zoom =
+        std::clamp<lua_Integer>(luaCheckTruncatedInteger(L, 4), MinZoom, MaxZoom);
     const float resolution = groundResolution(point->lat, zoom);
     const float factor = metresToPixels ? 1.0f / resolution : resolution;
     lua_pushnumber(L, x * factor);

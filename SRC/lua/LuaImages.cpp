@@ -6,6 +6,7 @@
 #include "graphics/ImageFile.h"
 #include "lua/LuaGrid.h"
 #include "lua/LuaSandbox.h"
+#include "lua/LuaTruncatedInteger.h"
 
 #include <algorithm>
 #include <new>
@@ -48,10 +49,9 @@ int pushImageTable(lua_State* L, const ImageData& image)
 int32_t integerField(lua_State* L, int table, const char* key)
 {
     lua_getfield(L, table, key);
-    int isInteger = 0;
-    const lua_Integer value = lua_tointegerx(L, -1, &isInteger);
+    const lua_Integer value = luaToTruncatedInteger(L, -1);
     lua_pop(L, 1);
-    return isInteger ? static_cast<int32_t>(value) : 0;
+    return static_cast<int32_t>(value);
 }
 
 // Draws the image enlarged at (x, y) of the canvas, clipped to width x height.
@@ -74,7 +74,7 @@ void drawScaledImage(const Canvas& canvas, const ImageData& source, int32_t x, i
 int optOpacity(lua_State* L, int arg)
 {
     return static_cast<int>(
-        std::clamp<lua_Integer>(luaL_optinteger(L, arg, OpaqueAlpha), 0, OpaqueAlpha));
+        std::clamp<lua_Integer>(luaOptTruncatedInteger(L, arg, OpaqueAlpha), 0, OpaqueAlpha));
 }
 
 LuaImageTable checkImageTable(lua_State* L, int arg)
@@ -97,8 +97,8 @@ LuaImageTable checkImageTable(lua_State* L, int arg)
 
 void drawLuaImage(lua_State* L, Canvas& canvas)
 {
-    const int32_t x = luaUnitsToPixels(static_cast<int32_t>(luaL_checkinteger(L, 1)));
-    const int32_t y = luaUnitsToPixels(static_cast<int32_t>(luaL_checkinteger(L, 2)));
+    const int32_t x = luaUnitsToPixels(static_cast<int32_t>(luaCheckTruncatedInteger(L, 1)));
+    const int32_t y = luaUnitsToPixels(static_cast<int32_t>(luaCheckTruncatedInteger(L, 2)));
     const int alpha = optOpacity(L, 4);
     if (lua_type(L, 3) == LUA_TSTRING) {
         const char* name = lua_tostring(L, 3);
@@ -127,8 +127,8 @@ int lcdLoadImage(lua_State* L)
 
 int lcdCreateImage(lua_State* L)
 {
-    const lua_Integer width = luaL_checkinteger(L, 1);
-    const lua_Integer height = luaL_checkinteger(L, 2);
+    const lua_Integer width = luaCheckTruncatedInteger(L, 1);
+    const lua_Integer height = luaCheckTruncatedInteger(L, 2);
     luaL_argcheck(L, width >= 1 && width <= MaxCreatedSide, 1, "Width must be a sane value.");
     luaL_argcheck(L, height >= 1 && height <= MaxCreatedSide, 2, "Height must be a sane value.");
     ImageData* image = pushImageUserdata(L);

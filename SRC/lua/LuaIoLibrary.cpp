@@ -1,5 +1,6 @@
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSandbox.h"
+#include "lua/LuaTruncatedInteger.h"
 
 #include <cstdio>
 #include <cstring>
@@ -124,13 +125,12 @@ void readChars(lua_State* L, std::FILE* file, size_t count)
     luaL_pushresult(&buffer);
 }
 
-// io.read(handle, count): a count that is not an integer counts as 0.
+// io.read(handle, count): a count that is not a number counts as 0.
 int ioRead(lua_State* L)
 {
     std::FILE* file = checkFile(L);
-    int isInteger = 0;
-    const lua_Integer count = lua_tointegerx(L, 2, &isInteger);
-    readChars(L, file, isInteger && count > 0 ? static_cast<size_t>(count) : 0);
+    const lua_Integer count = luaToTruncatedInteger(L, 2);
+    readChars(L, file, count > 0 ? static_cast<size_t>(count) : 0);
     return 1;
 }
 
@@ -202,12 +202,13 @@ int ioSeek(lua_State* L)
     static const char* const whenceNames[] = {"set", "cur", "end", nullptr};
     static const int whenceModes[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     std::FILE* file = checkFile(L);
-    if (lua_gettop(L) == 2 && lua_isinteger(L, 2)) {
-        lua_pushinteger(L, std::fseek(file, static_cast<long>(lua_tointeger(L, 2)), SEEK_SET));
+    if (lua_gettop(L) == 2 && lua_type(L, 2) == LUA_TNUMBER) {
+        lua_pushinteger(L,
+                        std::fseek(file, static_cast<long>(luaToTruncatedInteger(L, 2)), SEEK_SET));
         return 1;
     }
     const int whence = whenceModes[luaL_checkoption(L, 2, "cur", whenceNames)];
-    const lua_Integer offset = luaL_optinteger(L, 3, 0);
+    const lua_Integer offset = luaOptTruncatedInteger(L, 3, 0);
     if (std::fseek(file, static_cast<long>(offset), whence) != 0)
         return luaL_fileresult(L, 0, nullptr);
     lua_pushinteger(L, static_cast<lua_Integer>(std::ftell(file)));

@@ -7,6 +7,7 @@
 #include "lua/LuaImages.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaRendererUserdata.h"
+#include "lua/LuaTruncatedInteger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,8 @@ constexpr int EllipseSegments = 30;
 // A grid value, held to the grid's limit.
 int32_t checkUnits(lua_State* L, int arg)
 {
-    return std::clamp<int32_t>(static_cast<int32_t>(luaL_checkinteger(L, arg)), -LuaGridLimit,
-                               LuaGridLimit);
+    return std::clamp<int32_t>(static_cast<int32_t>(luaCheckTruncatedInteger(L, arg)),
+                               -LuaGridLimit, LuaGridLimit);
 }
 
 int32_t checkPixels(lua_State* L, int arg)
@@ -86,9 +87,9 @@ int pushRgb(lua_State* L, uint32_t colour)
 void setColor(lua_State* L, Canvas& /*canvas*/)
 {
     const auto channel = [L](int arg) {
-        return static_cast<uint32_t>(luaL_checkinteger(L, arg)) & 0xFF;
+        return static_cast<uint32_t>(luaCheckTruncatedInteger(L, arg)) & 0xFF;
     };
-    const uint32_t alpha = static_cast<uint32_t>(luaL_optinteger(L, 4, OpaqueAlpha)) & 0xFF;
+    const uint32_t alpha = static_cast<uint32_t>(luaOptTruncatedInteger(L, 4, OpaqueAlpha)) & 0xFF;
     drawColor = channel(1) | channel(2) << 8 | channel(3) << 16 | alpha << 24;
 }
 
@@ -108,15 +109,15 @@ void drawText(lua_State* L, Canvas& canvas)
     const Canvas::Point point = checkScreenPoint(L, canvas, 1);
     const char* text = luaL_checkstring(L, 3);
     canvas.drawText(point.x, point.y, text,
-                    static_cast<int32_t>(luaL_optinteger(L, 4, FONT_NORMAL)));
+                    static_cast<int32_t>(luaOptTruncatedInteger(L, 4, FONT_NORMAL)));
 }
 
 void drawNumber(lua_State* L, Canvas& canvas)
 {
     const Canvas::Point point = checkScreenPoint(L, canvas, 1);
-    const auto value = static_cast<int32_t>(luaL_checkinteger(L, 3));
+    const auto value = static_cast<int32_t>(luaCheckTruncatedInteger(L, 3));
     canvas.drawNumber(value, point.x, point.y,
-                      static_cast<int32_t>(luaL_optinteger(L, 4, FONT_NORMAL)), nullptr);
+                      static_cast<int32_t>(luaOptTruncatedInteger(L, 4, FONT_NORMAL)), nullptr);
 }
 
 // An outline; a radius other than 0 rounds the corners. Sizes or a radius
@@ -124,7 +125,7 @@ void drawNumber(lua_State* L, Canvas& canvas)
 void drawRectangle(lua_State* L, Canvas& canvas)
 {
     const PixelRect rect = checkPixelRect(L, 1);
-    const lua_Integer radius = luaL_optinteger(L, 5, 0);
+    const lua_Integer radius = luaOptTruncatedInteger(L, 5, 0);
     if (!rect.hasArea() || radius < 0)
         return;
     const Canvas::Point origin = canvas.getAbsolutePosition();
@@ -188,15 +189,16 @@ void drawEllipse(lua_State* L, Canvas& canvas)
 
 int getTextHeight(lua_State* L)
 {
-    lua_pushinteger(L, pixelsToLuaUnits(fontHeight(static_cast<int32_t>(luaL_checkinteger(L, 1)))));
+    lua_pushinteger(
+        L, pixelsToLuaUnits(fontHeight(static_cast<int32_t>(luaCheckTruncatedInteger(L, 1)))));
     return 1;
 }
 
 int getTextWidth(lua_State* L)
 {
-    const auto font = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    const auto font = static_cast<int32_t>(luaCheckTruncatedInteger(L, 1));
     const char* text = luaL_checkstring(L, 2);
-    const auto maxChars = static_cast<int32_t>(luaL_optinteger(L, 3, INT32_MAX));
+    const auto maxChars = static_cast<int32_t>(luaOptTruncatedInteger(L, 3, INT32_MAX));
     lua_pushinteger(L, pixelsToLuaUnits(textWidth(font, text, maxChars)));
     return 1;
 }

@@ -4,6 +4,8 @@
 #include "lua/LuaSandbox.h"
 #include "lua/SocketModules.h"
 
+#include <cstring>
+
 #include "lua.hpp"
 
 extern "C" int luaopen_socket_core(lua_State* L);
@@ -12,6 +14,10 @@ extern "C" int luaopen_mime_core(lua_State* L);
 namespace {
 
 constexpr const char* DebuggerModule = "mobdebug";
+// The locale Lua sees: the process's own is never changed by applications.
+constexpr const char* LuaLocale = "C";
+const char* const localeCategories[] = {"all",     "collate", "ctype", "monetary",
+                                        "numeric", "time",    nullptr};
 
 const luaL_Reg libraries[] = {
     {"_G", luaopen_base},
@@ -56,6 +62,20 @@ int missingDebugger(lua_State* L)
         DebuggerModule);
 }
 
+// os.setlocale([locale [, category]]): a query, "C" and "" (the native
+// locale, which is "C" here) answer "C"; any other locale answers nil.
+// Nothing changes.
+int querySetlocale(lua_State* L)
+{
+    const char* locale = luaL_optstring(L, 1, nullptr);
+    luaL_checkoption(L, 2, "all", localeCategories);
+    if (locale && *locale && std::strcmp(locale, LuaLocale) != 0)
+        lua_pushnil(L);
+    else
+        lua_pushstring(L, LuaLocale);
+    return 1;
+}
+
 } // namespace
 
 extern "C" void luaL_openlibs(lua_State* L)
@@ -68,6 +88,15 @@ extern "C" void luaL_openlibs(lua_State* L)
     registerSocketPreloads(L);
     registerDebuggerPreload(L);
     applyLuaSandbox(L);
+    registerQuerySetlocale(L);
+}
+
+void registerQuerySetlocale(lua_State* L)
+{
+    lua_getglobal(L, LUA_OSLIBNAME);
+    lua_pushcfunction(L, querySetlocale);
+    lua_setfield(L, -2, "setlocale");
+    lua_pop(L, 1);
 }
 
 void registerSocketPreloads(lua_State* L)

@@ -13,6 +13,9 @@ void addCrcFunction(lua_State* L);
 void addIoFunctions(lua_State* L);
 void addLcdFunctions(lua_State* L);
 void addFormFunctions(lua_State* L);
+// Makes form.question answer -1 until the form library is opened again
+// (the state that asked is closed).
+void blockFormQuestions();
 void addGpsFunctions(lua_State* L);
 void addGpioFunctions(lua_State* L);
 void addSerialFunctions(lua_State* L);

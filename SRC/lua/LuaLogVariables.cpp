@@ -17,7 +17,6 @@ struct Sampling
 {
     int slot;
     LogVariableSample* sample;
-    bool sampled;
 };
 
 int pushSlot(lua_State* L, void* context)
@@ -40,7 +39,7 @@ void readSample(lua_State* L, void* context)
     }
     sampling->sample->value = storedInteger(L, -2);
     sampling->sample->decimals = decimals;
-    sampling->sampled = true;
+    sampling->sample->sampled = true;
 }
 
 } // namespace
@@ -88,30 +87,33 @@ bool logVariableInfo(int slot, String* name, String* unit)
     return true;
 }
 
-int sampleLogVariable(int slot, LogVariableSample* sample)
+int sampleLogVariables(LogVariableSample* samples)
 {
     lua_State* L = luaState;
     if (!L || luaStatus == LuaStatusDisabled)
-        return LogVariableLuaDisabled;
-    const LuaLogVariable* variable = logVariable(slot);
-    const LuaApp* app = variable && variable->owner != 0 ? findApp(variable->owner) : nullptr;
-    if (!appsInitialised() || !app)
-        return LogVariableSkipped;
-    const int position = appPosition(app);
-    const int reference = variable->function;
-    Sampling sampling{slot, sample, false};
-    const bool enabled = underRecoveryPoint([L, position, reference, &sampling] {
+        return LogVariablesLuaDisabled;
+    for (int slot = 1; slot <= count; ++slot)
+        samples[slot - 1] = LogVariableSample();
+    if (!appsInitialised())
+        return LogVariablesSampled;
+    const bool enabled = underRecoveryPoint([L, samples] {
         const int32_t saved = beginCpuBudget(L);
         pushCallEntry();
-        applicationCall(position, reference, pushSlot, &sampling, readSample);
+        for (int slot = 1; slot <= count; ++slot) {
+            const LuaLogVariable& variable = variables[slot - 1];
+            const LuaApp* app = variable.owner != 0 ? findApp(variable.owner) : nullptr;
+            if (!app)
+                continue;
+            Sampling sampling{slot, &samples[slot - 1]};
+            applicationCall(appPosition(app), variable.function, pushSlot, &sampling, readSample);
+        }
         popCallEntry();
         endCpuBudget(L, saved);
     });
     if (!enabled)
-        return LogVariableLuaDisabled;
-    if (slot == count)
-        reportLuaMemory();
-    return sampling.sampled ? LogVariableSampled : LogVariableSkipped;
+        return LogVariablesLuaDisabled;
+    reportLuaMemory();
+    return LogVariablesSampled;
 }
 
 } // namespace lua_runtime

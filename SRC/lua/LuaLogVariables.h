@@ -20,8 +20,6 @@ struct LuaLogVariable
     char unit[UnitBytes] = {};
 };
 
-inline constexpr int MaxLogVariables = 24;
-
 namespace lua_runtime {
 
 // Slots in use so far (free ones included).
@@ -35,11 +33,12 @@ void clearLogVariables();
 
 // Name and unit of a slot whose owner is in the application table.
 bool logVariableInfo(int slot, String* name, String* unit);
-// Calls the slot's function with the slot number under the call protocol
-// and its own CPU budget: the first result as the value (a number or a text
-// that converts; rounded to an integer), the second as the decimals (nil 0;
-// another type is the application's error). LogVariableSkipped when the slot
-// or its application is not running or no number came back.
-int sampleLogVariable(int slot, LogVariableSample* sample);
+// Calls the function of every slot whose application is loaded, in slot
+// order, with the slot number under the call protocol; all calls of the pass
+// share one CPU budget. samples[slot - 1] gets the first result as the value
+// (a number or a text that converts; rounded to an integer) and the second as
+// the decimals (nil 0; another type is the application's error).
+// LogVariablesLuaDisabled when there is no state or Lua got disabled.
+int sampleLogVariables(LogVariableSample* samples);
 
 } // namespace lua_runtime

@@ -13,18 +13,21 @@ namespace {
 
 constexpr int RingTextLimit = 128; // lua_writestringerror's ring copy, with its zero
 
-LuaLogLine ring[LuaLogLineCount];
+// The last 11 lines of Lua output, zeroed at program start; logRingLine is
+// the line being written, logRingColumn the bytes already in it.
+using LogRing = LuaLogLine[LuaLogLineCount];
+LogRing logRing;
 uint8_t logRingLine = 0;
 uint8_t logRingColumn = 0;
 
 void endLine()
 {
-    ring[logRingLine].text[logRingColumn] = '\0';
-    const uint8_t level = ring[logRingLine].level;
+    logRing[logRingLine].text[logRingColumn] = '\0';
+    const uint8_t level = logRing[logRingLine].level;
     logRingLine = static_cast<uint8_t>((logRingLine + 1) % LuaLogLineCount);
     logRingColumn = 0;
-    ring[logRingLine].level = level;
-    ring[logRingLine].text[0] = '\0';
+    logRing[logRingLine].level = level;
+    logRing[logRingLine].text[0] = '\0';
 }
 
 bool isUtf8Continuation(char byte)
@@ -43,7 +46,7 @@ bool wrapFullLine(char byte)
         endLine();
         return false;
     }
-    const char* text = ring[logRingLine].text;
+    const char* text = logRing[logRingLine].text;
     int carryFrom = logRingColumn;
     int end = logRingColumn;
     for (int i = logRingColumn - 1; i > 0; --i) {
@@ -65,7 +68,7 @@ bool wrapFullLine(char byte)
     std::memcpy(carried, text + carryFrom, static_cast<size_t>(carriedBytes));
     logRingColumn = static_cast<uint8_t>(end);
     endLine();
-    std::memcpy(ring[logRingLine].text, carried, static_cast<size_t>(carriedBytes));
+    std::memcpy(logRing[logRingLine].text, carried, static_cast<size_t>(carriedBytes));
     logRingColumn = static_cast<uint8_t>(carriedBytes);
     return true;
 }
@@ -80,13 +83,13 @@ int luaLogSink(const char* text, uint8_t level)
             std::fflush(stdout);
         sendLogText(QString::fromUtf8(text));
     }
-    if (ring[logRingLine].level != level) {
+    if (logRing[logRingLine].level != level) {
         if (logRingColumn != 0) {
-            ring[logRingLine].text[logRingColumn] = '\0';
+            logRing[logRingLine].text[logRingColumn] = '\0';
             logRingLine = static_cast<uint8_t>((logRingLine + 1) % LuaLogLineCount);
         }
         logRingColumn = 0;
-        ring[logRingLine].level = level;
+        logRing[logRingLine].level = level;
     }
     for (const char* p = text; *p; ++p) {
         if (*p == '\n') {
@@ -95,9 +98,9 @@ int luaLogSink(const char* text, uint8_t level)
         }
         if (logRingColumn >= LuaLogLine::MaxText && !wrapFullLine(*p))
             continue;
-        ring[logRingLine].text[logRingColumn++] = *p;
+        logRing[logRingLine].text[logRingColumn++] = *p;
     }
-    ring[logRingLine].text[logRingColumn] = '\0';
+    logRing[logRingLine].text[logRingColumn] = '\0';
     return logRingColumn;
 }
 
@@ -105,12 +108,12 @@ const LuaLogLine* luaLogLine(int index)
 {
     if (index < 0 || index >= LuaLogLineCount)
         return nullptr;
-    return &ring[(index + logRingLine + 1) % LuaLogLineCount];
+    return &logRing[(index + logRingLine + 1) % LuaLogLineCount];
 }
 
 void luaLogClear()
 {
-    for (LuaLogLine& line : ring) {
+    for (LuaLogLine& line : logRing) {
         line.text[0] = '\0';
         line.level = LuaLogNormal;
     }

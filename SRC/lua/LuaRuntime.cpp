@@ -3,7 +3,10 @@
 #include "devices/registry/DeviceRegistry.h"
 #include "gui/SystemServices.h"
 #include "lua/LuaAppCalls.h"
+#include "lua/LuaAppForm.h"
+#include "lua/LuaAppForms.h"
 #include "lua/LuaLibraries.h"
+#include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaLogVariables.h"
 #include "lua/LuaSystemRegistrations.h"
 #include "model/record/ModelEdit.h"
@@ -30,6 +33,18 @@ constexpr int KilobyteShift = 10;
 
 bool memoryReportEnabled = false;
 uint32_t lastReportedMemory = 0;
+
+// The open application form belongs to the closed state: it closes at its
+// next update and calls nothing of it meanwhile.
+void closeOpenAppForm()
+{
+    LuaAppForm* form = lua_runtime::currentLuaForm();
+    if (!form)
+        return;
+    form->requestClose();
+    form->requestReinit(1);
+    lua_runtime::clearCurrentLuaForm();
+}
 
 } // namespace
 
@@ -93,6 +108,8 @@ void lua_runtime::close()
     resetAppCalls();
     clearLogVariables();
     clearPendingAppForm();
+    closeOpenAppForm();
+    blockFormQuestions();
 }
 
 void reportLuaMemory()

@@ -32,9 +32,9 @@ public:
     {
         return lua_runtime::logVariableInfo(slot, name, unit);
     }
-    int sampleLogVariable(int slot, LogVariableSample* sample) override
+    int sampleLogVariables(LogVariableSample* samples) override
     {
-        return lua_runtime::sampleLogVariable(slot, sample);
+        return lua_runtime::sampleLogVariables(samples);
     }
     bool writeRunningLuaProps(JsonDoc& writer, const Vector<LuaPropsEntry>* list,
                               int* result) override
@@ -80,6 +80,7 @@ public:
         stopLuaApps();
         ::reloadLuaApps(0);
     }
+    bool isInsideLuaCall() override { return luaAllocState.recoveryHead != nullptr; }
 };
 
 LuaRuntimeServices runtimeServices;

@@ -3,6 +3,7 @@
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSerialOwner.h"
+#include "lua/LuaTruncatedInteger.h"
 
 #include <QSerialPortInfo>
 
@@ -47,7 +48,7 @@ bool isFreeFor(int32_t appId)
 
 void checkSerialNumber(lua_State* L)
 {
-    luaL_argcheck(L, luaL_checkinteger(L, 1) == SerialNumber, 1, "Unknown serial");
+    luaL_argcheck(L, luaCheckTruncatedInteger(L, 1) == SerialNumber, 1, "Unknown serial");
 }
 
 QString withoutDevicePrefix(const QString& name)
@@ -72,7 +73,7 @@ int serialInit(lua_State* L)
 {
     const int32_t appId = callerAppId(L);
     const char* name = luaL_checkstring(L, 1);
-    const auto baud = static_cast<int32_t>(luaL_checknumber(L, 2));
+    const auto baud = static_cast<int32_t>(luaCheckTruncatedInteger(L, 2));
     UserSerialPort& port = UserSerialPort::instance();
     if (port.isOpened())
         return refuse(L, "Already configured");
@@ -90,8 +91,7 @@ int serialDeinit(lua_State* L)
 {
     if (!isFreeFor(callerAppId(L)))
         return refuse(L, "Locked");
-    luaL_argcheck(L, static_cast<lua_Integer>(luaL_checknumber(L, 1)) == SerialNumber, 1,
-                  "Unknown serial");
+    luaL_argcheck(L, luaCheckTruncatedInteger(L, 1) == SerialNumber, 1, "Unknown serial");
     const int callback = luaSerialOwner().callbackRef;
     lua_runtime::resetLuaSerialPort();
     luaL_unref(L, LUA_REGISTRYINDEX, callback);
@@ -129,8 +129,8 @@ int serialWrite(lua_State* L)
         uint8_t byte = 0;
         const uint8_t* bytes = &byte;
         size_t count = 1;
-        if (lua_isinteger(L, i)) {
-            const lua_Integer value = lua_tointeger(L, i);
+        if (lua_type(L, i) == LUA_TNUMBER) {
+            const lua_Integer value = luaToTruncatedInteger(L, i);
             if (value < 0 || value > MaxByte)
                 return luaL_error(L, "%s", "invalid number");
             byte = static_cast<uint8_t>(value);
@@ -167,7 +167,7 @@ int serialSetBaudrate(lua_State* L)
     if (!isFreeFor(callerAppId(L)))
         return refuse(L, "Locked");
     checkSerialNumber(L);
-    const auto baud = static_cast<int32_t>(luaL_checkinteger(L, 2));
+    const auto baud = static_cast<int32_t>(luaCheckTruncatedInteger(L, 2));
     lua_pushboolean(L, UserSerialPort::instance().setBaudRate(baud));
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "lua/LuaExternalView.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSystemParts.h"
+#include "lua/LuaTruncatedInteger.h"
 #include "model/files/ConfigFile.h"
 #include "model/files/SaveAll.h"
 #include "model/record/ModelEdit.h"
@@ -162,7 +163,7 @@ int getTxTelemetry(lua_State* L)
 int messageBox(lua_State* L)
 {
     const char* text = luaL_checkstring(L, 1);
-    const auto seconds = static_cast<int>(luaL_optinteger(L, 2, DefaultToastSeconds));
+    const auto seconds = static_cast<int>(luaOptTruncatedInteger(L, 2, DefaultToastSeconds));
     showToastText(text, seconds);
     return 0;
 }
@@ -200,7 +201,7 @@ int setVario(lua_State* L)
 int vibration(lua_State* L)
 {
     const bool rightSide = lua_toboolean(L, 1) != 0;
-    const lua_Integer profile = luaL_checkinteger(L, 2);
+    const lua_Integer profile = luaCheckTruncatedInteger(L, 2);
     if (profile < 1 || profile > VibrationProfiles) {
         appConfig().startVibration(0);
         printStatusLine("Lua: Stop vibration\n");
@@ -216,7 +217,7 @@ int vibration(lua_State* L)
 int playFile(lua_State* L)
 {
     const char* file = luaL_checkstring(L, 1);
-    const lua_Integer mode = luaL_optinteger(L, 2, AudioQueue);
+    const lua_Integer mode = luaOptTruncatedInteger(L, 2, AudioQueue);
     printStatusLine("Lua: Start playback: %s [mode %d]\n", file, static_cast<int>(mode));
     return 0;
 }
@@ -225,7 +226,7 @@ int playNumber(lua_State* L)
 {
     const lua_Number value = luaL_checknumber(L, 1);
     // The decimals would only shape the spoken number; there is no voice.
-    luaL_checkinteger(L, 2);
+    luaCheckTruncatedInteger(L, 2);
     const char* unit = luaL_optstring(L, 3, "");
     const char* label = luaL_optstring(L, 4, "");
     printStatusLine("Lua: Play number: \"%.*s = %g%.*s\"\n", static_cast<int>(PlayNumberLabelBytes),
@@ -238,14 +239,14 @@ int playBeep(lua_State* L)
 {
     // Count, frequency and length are checked; there is no beeper.
     for (int argument = 1; argument <= BeepArguments; ++argument)
-        luaL_checkinteger(L, argument);
+        luaCheckTruncatedInteger(L, argument);
     printStatusLine("Lua: Beep\n");
     return 0;
 }
 
 int playSystemSound(lua_State* L)
 {
-    const lua_Integer slot = luaL_checkinteger(L, 1);
+    const lua_Integer slot = luaCheckTruncatedInteger(L, 1);
     if (slot < 0 || slot >= Config::SystemSoundCount)
         return luaL_argerror(L, 1, "Not a system sound");
     printStatusLine("Lua: Start playback: %s\n",
@@ -263,7 +264,7 @@ int stopPlayback(lua_State* L)
 {
     if (lua_isnoneornil(L, 1)) {
         printStatusLine("Lua: Stop playback\n");
-    } else if (luaL_checkinteger(L, 1) == BackgroundChannel) {
+    } else if (luaCheckTruncatedInteger(L, 1) == BackgroundChannel) {
         printStatusLine("Lua: Stop playback background\n");
     } else {
         printStatusLine("Lua: Stop playback foreground\n");

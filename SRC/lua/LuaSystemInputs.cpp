@@ -1,5 +1,6 @@
 #include "lua/LuaStoredValue.h"
 #include "lua/LuaSystemParts.h"
+#include "lua/LuaTruncatedInteger.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
@@ -373,7 +374,7 @@ int getIMU(lua_State* L)
 {
     if (!hwIsKwModel())
         return 0;
-    const bool modelAngles = luaL_optinteger(L, 1, 0) != 0;
+    const bool modelAngles = luaOptTruncatedInteger(L, 1, 0) != 0;
     float angles[AxisCount] = {};
     float acceleration[AxisCount] = {};
     {

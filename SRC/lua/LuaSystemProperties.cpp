@@ -1,4 +1,5 @@
 #include "lua/LuaSystemParts.h"
+#include "lua/LuaTruncatedInteger.h"
 #include "model/system/Config.h"
 #include "model/system/ConfigFields.h"
 
@@ -46,12 +47,12 @@ constexpr int ValueArgument = 2;
 
 lua_Integer clampedArgument(lua_State* L, lua_Integer high)
 {
-    return std::clamp<lua_Integer>(luaL_checkinteger(L, ValueArgument), 0, high);
+    return std::clamp<lua_Integer>(luaCheckTruncatedInteger(L, ValueArgument), 0, high);
 }
 
 bool nonZeroArgument(lua_State* L)
 {
-    return luaL_checkinteger(L, ValueArgument) != 0;
+    return luaCheckTruncatedInteger(L, ValueArgument) != 0;
 }
 
 // Getters push one value (or nothing) and answer the count.

@@ -3,6 +3,7 @@
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaLogVariables.h"
 #include "lua/LuaStoredValue.h"
+#include "lua/LuaTruncatedInteger.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 
@@ -76,8 +77,8 @@ void setLabel(String& label, const char* text)
 int registerForm(lua_State* L)
 {
     LuaApp& app = requireApp(L);
-    const lua_Integer index = luaL_checkinteger(L, 1);
-    const lua_Integer menu = luaL_checkinteger(L, 2);
+    const lua_Integer index = luaCheckTruncatedInteger(L, 1);
+    const lua_Integer menu = luaCheckTruncatedInteger(L, 2);
     const char* label = luaL_checkstring(L, 3);
     checkFunction(L, 4, false);
     for (int argument = FirstOptionalFunction; argument <= LastOptionalFunction; ++argument)
@@ -109,7 +110,7 @@ int registerForm(lua_State* L)
 // The slot of argument 1 (1 or 2), or null.
 template <class Slot> Slot* slotArgument(lua_State* L, Slot (&slots)[LuaApp::Slots])
 {
-    const lua_Integer index = luaL_checkinteger(L, 1);
+    const lua_Integer index = luaCheckTruncatedInteger(L, 1);
     return index == 1 || index == 2 ? &slots[index - 1] : nullptr;
 }
 
@@ -125,9 +126,9 @@ int unregisterForm(lua_State* L)
 int registerTelemetry(lua_State* L)
 {
     LuaApp& app = requireApp(L);
-    const lua_Integer index = luaL_checkinteger(L, 1);
+    const lua_Integer index = luaCheckTruncatedInteger(L, 1);
     const char* label = luaL_checkstring(L, 2);
-    const lua_Integer size = luaL_checkinteger(L, 3);
+    const lua_Integer size = luaCheckTruncatedInteger(L, 3);
     if (index != 1 && index != 2)
         return 0;
     checkFunction(L, 4, false);
@@ -152,7 +153,7 @@ int unregisterTelemetry(lua_State* L)
 
 int checkControlIndex(lua_State* L)
 {
-    const lua_Integer index = luaL_checkinteger(L, 1);
+    const lua_Integer index = luaCheckTruncatedInteger(L, 1);
     if (index < 1 || index > LuaControl::Count)
         luaL_argerror(L, 1, "Index out of range");
     return static_cast<int>(index);
@@ -215,8 +216,8 @@ int setControl(lua_State* L)
     const int32_t appId = requireApp(L).appId;
     const int index = checkControlIndex(L);
     const auto value = static_cast<float>(luaL_checknumber(L, 2));
-    const auto time = static_cast<int32_t>(luaL_checkinteger(L, 3));
-    const auto mode = static_cast<uint8_t>(luaL_optinteger(L, 4, 0));
+    const auto time = static_cast<int32_t>(luaCheckTruncatedInteger(L, 3));
+    const auto mode = static_cast<uint8_t>(luaOptTruncatedInteger(L, 4, 0));
     bool set = false;
     {
         Model& model = appConfig().model;
@@ -262,7 +263,7 @@ int registerLogVariable(lua_State* L)
 int unregisterLogVariable(lua_State* L)
 {
     const int32_t appId = requireApp(L).appId;
-    LuaLogVariable* variable = logVariable(static_cast<int>(luaL_checkinteger(L, 1)));
+    LuaLogVariable* variable = logVariable(static_cast<int>(luaCheckTruncatedInteger(L, 1)));
     if (!variable || variable->owner != appId)
         return 0;
     int32_t reference = variable->function;
@@ -306,31 +307,20 @@ bool isStoredArray(lua_State* L, int index)
     return true;
 }
 
-// Pushes what pSave stores for the value at `index`: numbers rounded to
-// integers, arrays copied.
+// Pushes what pSave stores for the value at `index`: the value itself, an
+// array as a copy (numbers stay as given: the model file writer makes them
+// integers).
 void pushStoredValue(lua_State* L, int index)
 {
-    switch (lua_type(L, index)) {
-    case LUA_TNUMBER:
-        lua_pushinteger(L, storedInteger(L, index));
-        break;
-    case LUA_TTABLE: {
-        const lua_Integer elements = static_cast<lua_Integer>(lua_rawlen(L, index));
-        lua_createtable(L, static_cast<int>(elements), 0);
-        for (lua_Integer i = 1; i <= elements; ++i) {
-            lua_rawgeti(L, index, i);
-            if (lua_type(L, -1) == LUA_TNUMBER) {
-                const int32_t integer = storedInteger(L, -1);
-                lua_pop(L, 1);
-                lua_pushinteger(L, integer);
-            }
-            lua_rawseti(L, -2, i);
-        }
-        break;
-    }
-    default:
+    if (lua_type(L, index) != LUA_TTABLE) {
         lua_pushvalue(L, index);
-        break;
+        return;
+    }
+    const lua_Integer elements = static_cast<lua_Integer>(lua_rawlen(L, index));
+    lua_createtable(L, static_cast<int>(elements), 0);
+    for (lua_Integer i = 1; i <= elements; ++i) {
+        lua_rawgeti(L, index, i);
+        lua_rawseti(L, -2, i);
     }
 }
 

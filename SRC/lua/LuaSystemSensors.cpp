@@ -1,6 +1,7 @@
 #include "devices/registry/DeviceRegistry.h"
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaSystemParts.h"
+#include "lua/LuaTruncatedInteger.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/telemetry/TelemetryItems.h"
@@ -32,7 +33,7 @@ lua_Integer idValue(uint32_t id)
 
 uint32_t checkId(lua_State* L, int index)
 {
-    return static_cast<uint32_t>(luaL_checkinteger(L, index));
+    return static_cast<uint32_t>(luaCheckTruncatedInteger(L, index));
 }
 
 // The value fields of a telemetry item.
@@ -218,7 +219,7 @@ int getSensors(lua_State* L)
 bool lookUpSensor(lua_State* L, TelemetrySample* out)
 {
     const uint32_t id = checkId(L, 1);
-    const auto param = static_cast<uint8_t>(luaL_checkinteger(L, 2));
+    const auto param = static_cast<uint8_t>(luaCheckTruncatedInteger(L, 2));
     Model& model = appConfig().model;
     const ModelEdit read(model);
     *out = model.telemetryValue(id, param);
@@ -310,10 +311,10 @@ int readRequestBytes(lua_State* L, uint8_t* bytes)
             lua_pop(L, 1);
             return count;
         }
-        int isInteger = 0;
-        const lua_Integer value = lua_tointegerx(L, -1, &isInteger);
+        int isNumber = 0;
+        const lua_Integer value = luaToTruncatedInteger(L, -1, &isNumber);
         lua_pop(L, 1);
-        if (position > MaxRequestBytes || !isInteger || value < 0 || value > MaxRequestValue)
+        if (position > MaxRequestBytes || !isNumber || value < 0 || value > MaxRequestValue)
             return luaL_error(L, "Array not in limits %d, value ", position);
         bytes[count++] = static_cast<uint8_t>(value);
     }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Time moves only when the loop sleeps.
@@ -52,22 +53,25 @@ public:
         return powerOffForm ? powerOffForm() : nullptr;
     }
     Form* createMessageBox(const String& title, const String& text, const String& extra,
-                           int32_t timeoutMs, bool yesNo) override
+                           int32_t timeoutMs, bool yesNo, int32_t keyDelayMs) override
     {
         messageTitles.emplace_back(title.c_str());
+        messageKeyDelays.push_back(keyDelayMs);
         messageTexts.emplace_back(text.c_str());
         messageExtras.emplace_back(extra.c_str());
         messageTimeouts.push_back(timeoutMs);
         messageYesNo.push_back(yesNo);
         if (messageBox)
             return messageBox();
-        return LoopServices::createMessageBox(title, text, extra, timeoutMs, yesNo);
+        return LoopServices::createMessageBox(title, text, extra, timeoutMs, yesNo, keyDelayMs);
     }
     void openHelpPage(int page) override { helpPages.push_back(page); }
     void resetInactivityTimer() override { ++inactivityResets; }
-    bool takeLuaReloadRequest() override { return false; }
+    bool takeLuaReloadRequest() override { return std::exchange(luaReloadRequested, false); }
 
     std::function<Form*()> powerOffForm;
+    // A reload request the loop serves at its next model processing.
+    bool luaReloadRequested = false;
     // The form each message box request gets; when empty the loop's own
     // box through the form table (which a test may substitute).
     std::function<Form*()> messageBox;
@@ -78,6 +82,7 @@ public:
     std::vector<std::string> messageExtras;
     std::vector<int32_t> messageTimeouts;
     std::vector<bool> messageYesNo;
+    std::vector<int32_t> messageKeyDelays;
     std::vector<int> helpPages;
     int inactivityResets = 0;
 };

@@ -53,13 +53,13 @@ public:
         *unit = variables[slot - 1].unit;
         return true;
     }
-    int sampleLogVariable(int slot, LogVariableSample* sample) override
+    int sampleLogVariables(LogVariableSample* samples) override
     {
         if (disabled)
-            return LogVariableLuaDisabled;
-        sample->value = variables[slot - 1].value;
-        sample->decimals = variables[slot - 1].decimals;
-        return LogVariableSampled;
+            return LogVariablesLuaDisabled;
+        for (size_t i = 0; i < variables.size() && i < MaxLogVariables; ++i)
+            samples[i] = {variables[i].value, variables[i].decimals, true};
+        return LogVariablesSampled;
     }
 
     bool running = true;
@@ -342,7 +342,7 @@ TEST_F(TelemetryLoggerTest, ANewLogNeverReplacesAnEarlierOne)
 
 TEST_F(TelemetryLoggerTest, AFailedWriteStopsLoggingWithItsMessage)
 {
-    lua.variables.assign(40, {"Value", "", 123456789, 0});
+    lua.variables.assign(MaxLogVariables, {"Value", "", 123456789, 0});
     {
         const FileSizeLimit full(0);
         tick(400);

@@ -1,8 +1,10 @@
 #include "LuaFormTestSupport.h"
 
 #include "graphics/BuiltinIcons.h"
+#include "gui/FormFactory.h"
 #include "gui/Keys.h"
 #include "gui/SystemServices.h"
+#include "gui/dialogs/DialogRegistration.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
@@ -374,6 +376,83 @@ TEST_F(LuaAppFormTest, AQuestionWhileOneIsOpenAnswersMinusOne)
     harness->services.messageBox = [] { return static_cast<Form*>(nullptr); };
     callFormKey(appId, 1, KEY_2);
     EXPECT_EQ(global("outer"), "-1");
+}
+
+// A reload under an open form: the form closes by itself and calls nothing
+// of the new state, neither a control's function nor the form's close.
+TEST_F(LuaAppFormTest, AReloadClosesTheOpenFormWithoutCallingTheNewState)
+{
+    const int32_t appId = startApp("reload.lua", R"(
+        local function init() form.addCheckbox(false, function(v) changed = v end) end
+        return {init = function()
+          system.registerForm(1, MENU_APPS, 'Box', init, nil, nil, function() closed = true end)
+        end})");
+    harness->at(300, [&] { harness->services.luaReloadRequested = true; });
+    harness->holdKey(KEY_ENTER, 350, 400);
+    harness->closeEverythingAt(3000);
+    ASSERT_TRUE(lua_runtime::openAppMenuForm(appId, 0));
+    EXPECT_LT(harness->passes.back().timeMs, 1000);
+    EXPECT_EQ(currentLuaForm(), nullptr);
+    ASSERT_NE(findApp(appId), nullptr);
+    EXPECT_EQ(+findApp(appId)->status, AppRunning);
+    EXPECT_EQ(global("changed"), "nil");
+    EXPECT_EQ(global("closed"), "nil");
+    EXPECT_EQ(desktopLog().find("Error in"), std::string::npos);
+}
+
+// The sixth argument of a question holds its keys back for that long.
+TEST_F(LuaAppFormTest, AQuestionIgnoresKeysDuringItsKeyDelay)
+{
+    const int32_t appId = startApp("delay.lua", R"(
+        local function key(k)
+          if k == KEY_2 then answer = form.question('Sure?', '', '', 0, false, 1000) end
+        end
+        return {init = function() system.registerForm(1, MENU_APPS, 'Ask', function() end, key) end})");
+    FormTable::clear();
+    registerDialogForms();
+    harness->holdKey(KEY_2, 100, 200);
+    // Enter within the delay is ignored, Enter after it answers Yes.
+    harness->holdKey(KEY_ENTER, 600, 700);
+    std::string duringDelay;
+    harness->at(900, [&] { duringDelay = global("answer"); });
+    harness->holdKey(KEY_ENTER, 1600, 1700);
+    harness->closeEverythingAt(2500);
+    ASSERT_TRUE(lua_runtime::openAppMenuForm(appId, 0));
+    FormTable::clear();
+    EXPECT_EQ(duringDelay, "nil");
+    EXPECT_EQ(global("answer"), "1");
+    EXPECT_EQ(harness->services.messageKeyDelays, (std::vector<int32_t>{1000}));
+}
+
+// A reload asked for while a key function's question is open waits until
+// the function returned: the state is never closed under a running call.
+TEST_F(LuaAppFormTest, AReloadWaitsForTheOpenQuestion)
+{
+    const int32_t appId = startApp("askreload.lua", R"(
+        local function key(k)
+          if k == KEY_2 then local a = form.question('Sure?') answered = a end
+        end
+        return {init = function() system.registerForm(1, MENU_APPS, 'Ask', function() end, key) end})");
+    FormTable::clear();
+    registerDialogForms();
+    harness->holdKey(KEY_2, 100, 200);
+    harness->at(400, [&] { harness->services.luaReloadRequested = true; });
+    bool reloadWaited = false;
+    harness->at(600, [&] {
+        reloadWaited = harness->manager.formCount() == 2 && global("answered") == "nil" &&
+                       currentLuaForm() != nullptr && harness->services.luaReloadRequested;
+    });
+    harness->holdKey(KEY_ESC, 800, 900);
+    harness->closeEverythingAt(3000);
+    ASSERT_TRUE(lua_runtime::openAppMenuForm(appId, 0));
+    FormTable::clear();
+    EXPECT_TRUE(reloadWaited);
+    // The reload came after the answer and closed the form.
+    EXPECT_FALSE(harness->services.luaReloadRequested);
+    EXPECT_LT(harness->passes.back().timeMs, 2000);
+    ASSERT_NE(findApp(appId), nullptr);
+    EXPECT_EQ(+findApp(appId)->status, AppRunning);
+    EXPECT_EQ(global("answered"), "nil");
 }
 
 TEST_F(LuaAppFormTest, PendingFormOpensOnceWithIndexZero)

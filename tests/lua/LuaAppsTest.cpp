@@ -258,11 +258,14 @@ TEST_F(LuaAppsTest, SavedValuesRoundTripThroughTheModelFile)
                 system.pSave('list', {1, 'a', 2.5}), system.pSave(string.rep('k', 64), 1),
                 system.pSave('long', long), system.pSave('bad', 'a\nb'), system.pSave('gone', nil),
                 system.pLoad('missing'), system.pLoad('missing', 5))
+          print(system.pLoad('half'), system.pLoad('tiny'), system.pLoad('list')[3])
         end})");
     listApp("store.lua");
     boot();
+    // The values stay as given until the model file is written.
     EXPECT_EQ(desktopLog(),
-              "count\t0\tnone\t\ntrue\ttrue\ttrue\ttrue\tnil\tnil\tnil\ttrue\tnil\t5\n");
+              "count\t0\tnone\t\ntrue\ttrue\ttrue\ttrue\tnil\tnil\tnil\ttrue\tnil\t5\n"
+              "2.5\t0.4\t2.5\n");
 
     std::string text;
     ASSERT_EQ(writeModelDocument(appConfig().model, appendText, &text), 0);
@@ -273,7 +276,7 @@ TEST_F(LuaAppsTest, SavedValuesRoundTripThroughTheModelFile)
     ASSERT_EQ(props().count(), 1);
     log.text.clear();
     boot();
-    // Non-integral numbers are stored rounded, never as 0.
+    // Non-integral numbers are written rounded, never as 0.
     EXPECT_EQ(desktopLog().substr(0, 21), "count\t1\t3\t1,a,3\ntrue\t");
 }
 

@@ -27,7 +27,7 @@ TEST_F(LuaIoLibraryTest, OpenReadWriteAndSeek)
          "one\r,two\r,last"},
         {"local f = io.open('./data.txt', 'r') return show(io.read(f, 'x'), io.read(f, 2.5), "
          "io.read(f, 4), io.read(f, 100), io.read(f, 1))",
-         ",,one\r,\ntwo\r\nlast,"},
+         ",on,e\r\nt,wo\r\nlast,"},
         {"local f = io.open('data.txt', 'r+') io.seek(f, 'end') io.write(f, '!') io.close(f) "
          "return io.readall('data.txt')",
          "one\r\ntwo\r\nlast!"},
@@ -41,6 +41,9 @@ TEST_F(LuaIoLibraryTest, OpenReadWriteAndSeek)
         {"local f = io.open('data.txt') return show(io.seek(f, 0), io.seek(f, 'end'), "
          "io.seek(f, 'set', 5), io.read(f, 3), io.seek(f), io.seek(f, 'cur', -2))",
          "0,15,5,two,8,6"},
+        {"local f = io.open('data.txt') return show(io.seek(f, 11 / 2), io.read(f, 3), "
+         "io.seek(f, 'set', 13 / 2), io.read(f, 5 / 2))",
+         "0,two,6,wo"},
         {"return show(io.open('missing.txt'))", "nil,missing.txt: No such file or directory,2"},
         {"return select('#', io.readall('empty.txt'), io.readall('missing.txt'))", "1"},
         {"return select('#', io.readall('empty.txt'))", "0"},

@@ -123,6 +123,33 @@ TEST_F(LuaLogVariablesTest, VariablesGiveHeaderAndDataLinesAndATypeErrorStopsOnl
     EXPECT_EQ(lua_runtime::findApp(appIdOfName("vars.lua"))->status, AppRunning);
 }
 
+// The functions of one sampling pass share one CPU budget: two that each
+// take well over half of it stop the second one.
+TEST_F(LuaLogVariablesTest, OnePassOfTheVariablesSharesOneCpuBudget)
+{
+    appConfig().cpuLimit = 1;
+    appConfig().debugOptions = 0;
+    const std::string busy =
+        "local function busy() local x = 0 for i = 1, 6000 do x = x + i end return 1 end\n";
+    startApps({
+        {"first.lua",
+         busy + "return {init = function() system.registerLogVariable('A', '', busy) end}"},
+        {"second.lua",
+         busy + "return {init = function() system.registerLogVariable('B', '', busy) end}"},
+    });
+    testing::internal::CaptureStderr();
+    tick(SampleTicks);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(lua_runtime::logVariableCount(), 2);
+    const LuaApp* sampledFirst = lua_runtime::findApp(lua_runtime::logVariable(1)->owner);
+    const LuaApp* sampledSecond = lua_runtime::findApp(lua_runtime::logVariable(2)->owner);
+    ASSERT_NE(sampledFirst, nullptr);
+    ASSERT_NE(sampledSecond, nullptr);
+    EXPECT_EQ(+sampledFirst->status, AppRunning);
+    EXPECT_EQ(+sampledSecond->status, AppKilled);
+    EXPECT_NE(desktopLog().find("Script killed"), std::string::npos) << desktopLog();
+}
+
 TEST_F(LuaLogVariablesTest, NoVariableIsAddedWhileALogIsWritten)
 {
     startApps(

@@ -111,8 +111,11 @@ TEST_F(LuaSerialLibraryTest, OneAppOwnsThePortAndTalksToThePeer)
     EXPECT_EQ(inApp("first", "return pcall(serial.write, 1, -1)"), "true,false,invalid number");
     EXPECT_EQ(inApp("first", "return pcall(serial.write, 2, 1)"),
               "true,false,bad argument #1 to 'serial.write' (Unknown serial)");
-    EXPECT_EQ(inApp("first", "return pcall(serial.write, 1, 2.5)"),
-              "true,false,bad argument #2 to 'serial.write' (string expected, got number)");
+    EXPECT_EQ(inApp("first", "return pcall(serial.write, 1, true)"),
+              "true,false,bad argument #2 to 'serial.write' (string expected, got boolean)");
+    // Computed numbers are truncated to their byte.
+    EXPECT_EQ(inApp("first", "return serial.write(1, 5 / 2, 131 / 2)"), "true,2");
+    EXPECT_EQ(peer.readRaw(200), (PtyPeer::Bytes{2, 'A'}));
     EXPECT_EQ(inApp("first", "return pcall(serial.deinit, 2)"),
               "true,false,bad argument #1 to 'serial.deinit' (Unknown serial)");
     EXPECT_EQ(inApp("first", "return serial.setBaudrate(1, 9600)"), "true,true");

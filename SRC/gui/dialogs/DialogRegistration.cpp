@@ -5,12 +5,10 @@
 
 namespace {
 
-constexpr int NoKeyDelayMs = 0;
-
 Form* createMessageBox(MessageBoxRequest box)
 {
     return new MessageBoxForm(box.title, box.text, box.extra, box.timeoutMs, !box.yesNo,
-                              NoKeyDelayMs);
+                              box.keyDelayMs);
 }
 
 Form* createRcSwitchQuestion(RcSwitchQuestionRequest question)

@@ -3,6 +3,7 @@
 #include "gui/FormFactory.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
+#include "gui/SystemServices.h"
 #include "gui/widgets/Link.h"
 #include "platform/Locale.h"
 
@@ -34,6 +35,7 @@ GamesForm::GamesForm()
     setTitle(&appLocale().text(TextId::Games));
     for (const GameEntry& entry : GameEntries)
         addChild(new Link(entry.label, entry.factory, static_cast<const ImageData*>(nullptr)));
+    addAppMenuEntries(this, AppMenuGroup);
 }
 
 bool GamesForm::handleEvent(int event, int repeat)

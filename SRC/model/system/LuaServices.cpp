@@ -40,9 +40,9 @@ bool logVariableInfo(int slot, String* name, String* unit)
     return installed->logVariableInfo(slot, name, unit);
 }
 
-int sampleLogVariable(int slot, LogVariableSample* sample)
+int sampleLogVariables(LogVariableSample* samples)
 {
-    return installed->sampleLogVariable(slot, sample);
+    return installed->sampleLogVariables(samples);
 }
 
 bool writeRunningLuaProps(JsonDoc& writer, const Vector<LuaPropsEntry>* list, int* result)

@@ -9,20 +9,24 @@ class String;
 struct LuaPropsEntry;
 struct TimerTelemList;
 
+// The most log variables the applications can register (slots 1..24).
+inline constexpr int MaxLogVariables = 24;
+
 // One sample of a Lua log variable: its function's number as a 32-bit
-// integer and the decimals it gave (0 when none).
+// integer and the decimals it gave (0 when none); not sampled when the slot
+// or its application is not running or no number came back.
 struct LogVariableSample
 {
     int32_t value = 0;
     int32_t decimals = 0;
+    bool sampled = false;
 };
 
-// Results of sampleLogVariable.
+// Results of sampleLogVariables.
 enum LogVariableResult : int
 {
-    LogVariableSampled = 0,
-    LogVariableSkipped = 1,    // no number this time: left out of the step
-    LogVariableLuaDisabled = 3 // the runtime is gone or disabled by a fatal error
+    LogVariablesSampled = 0,
+    LogVariablesLuaDisabled = 3 // the runtime is gone or disabled by a fatal error
 };
 
 // What the model data needs of the Lua applications. The calls go to the
@@ -44,10 +48,11 @@ public:
     // application is not in the application table has no info (false).
     virtual int logVariableSlots() { return 0; }
     virtual bool logVariableInfo(int /*slot*/, String* /*name*/, String* /*unit*/) { return false; }
-    // Calls the slot's log function (see LogVariableResult).
-    virtual int sampleLogVariable(int /*slot*/, LogVariableSample* /*sample*/)
+    // Calls the log function of every slot in one pass, under one CPU
+    // budget, into samples[slot - 1] (see LogVariableResult).
+    virtual int sampleLogVariables(LogVariableSample* /*samples*/)
     {
-        return LogVariableLuaDisabled;
+        return LogVariablesLuaDisabled;
     }
     // Writes the model file's "Lua" array from the running applications and
     // answers true with the writer's result; false when Lua is not running.
@@ -82,7 +87,7 @@ int listTelemetryWindows(Vector<String*>& names, Vector<TimerTelemList>& items);
 // The registered Lua log variables (see LuaServices).
 int logVariableSlots();
 bool logVariableInfo(int slot, String* name, String* unit);
-int sampleLogVariable(int slot, LogVariableSample* sample);
+int sampleLogVariables(LogVariableSample* samples);
 
 // See LuaServices.
 bool writeRunningLuaProps(JsonDoc& writer, const Vector<LuaPropsEntry>* list, int* result);

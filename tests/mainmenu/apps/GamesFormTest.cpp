@@ -1,6 +1,11 @@
 #include "mainmenu/apps/GameScreensTestSupport.h"
 
+#include "LuaAppsTestSupport.h"
+#include "mainmenu/HomeScreenTestSupport.h"
+
 #include "gui/widgets/Link.h"
+#include "lua/AppFormLink.h"
+#include "lua/LuaAppForm.h"
 #include "mainmenu/MainMenuForm.h"
 #include "mainmenu/MenuTables.h"
 #include "mainmenu/apps/ChessForm.h"
@@ -81,6 +86,57 @@ TEST_F(GamesFormTest, TheUserMenuOpensTheGamesMenuFromTheKnob)
     harness->closeEverythingAt(t + 2000);
     harness->manager.pushForm(new MainMenuForm(), true);
     EXPECT_TRUE(gamesOpened);
+}
+
+// The games menu with the Lua runtime over a temporary working folder.
+class GamesMenuAppsTest : public GameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        folder.SetUp();
+        GameScreenFixture::SetUp();
+        lua.start();
+    }
+    void TearDown() override
+    {
+        lua.stop();
+        GameScreenFixture::TearDown();
+        folder.TearDown();
+    }
+
+    WorkFolder folder;
+    LuaAppsOnDisk lua;
+};
+
+// An application's form registered for the games menu follows the four
+// games; the knob steps onto it and Enter opens it.
+TEST_F(GamesMenuAppsTest, ListsTheFormsAppsRegisteredForItAndOpensThem)
+{
+    const int32_t appId = lua.add("puzzle.lua", R"(
+        return {init = function()
+          system.registerForm(2, MENU_GAMES, 'Puzzle', function() end)
+          system.registerForm(1, MENU_APPS, 'Tool', function() end)
+        end})");
+    lua.boot();
+    auto* form = new GamesForm();
+    std::vector<std::string> labels;
+    for (int i = 0; i < form->childCount(); ++i)
+        labels.emplace_back(static_cast<Link*>(form->childAt(i))->label.c_str());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Snake", "Tetris", "Gomoku", "Chess", "Puzzle"}));
+    auto* entry = dynamic_cast<AppFormLink*>(form->childAt(4));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->appId, appId);
+    bool opened = false;
+    const int64_t t = pressKeys({KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_ENTER}, 300);
+    harness->at(t + 200, [&] {
+        auto* top = dynamic_cast<LuaAppForm*>(harness->manager.topForm());
+        opened = harness->manager.formCount() == 2 && top && top->appId() == appId &&
+                 top->formIndex() == 2;
+    });
+    harness->closeEverythingAt(t + 600);
+    harness->manager.pushForm(form, true);
+    EXPECT_TRUE(opened);
 }
 
 } // namespace

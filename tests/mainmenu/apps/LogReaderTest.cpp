@@ -300,11 +300,11 @@ public:
         *unit = slot == 1 ? "m" : "°C";
         return true;
     }
-    int sampleLogVariable(int slot, LogVariableSample* sample) override
+    int sampleLogVariables(LogVariableSample* samples) override
     {
-        sample->value = slot == 1 ? step : -step;
-        sample->decimals = slot == 1 ? 0 : 1;
-        return LogVariableSampled;
+        samples[0] = {step, 0, true};
+        samples[1] = {-step, 1, true};
+        return LogVariablesSampled;
     }
     int32_t step = 0;
 };
