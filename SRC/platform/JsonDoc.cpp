@@ -3,6 +3,7 @@
 void JsonDoc::init()
 {
     line_ = 1;
+    column_ = 0;
     bufferPosition_ = 0;
     bufferFill_ = 0;
     root_.clear();

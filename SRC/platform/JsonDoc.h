@@ -113,6 +113,9 @@ public:
 
     // Line of the input reached (1-based); callers show it with a parse error.
     int32_t line() const { return line_; }
+    // Column of the last byte read on that line (1-based; 0 before the
+    // line's first byte): where a parse error lies in a file of one line.
+    int32_t column() const { return column_; }
     JsonValue& root() { return root_; }
     // Final result of a parse, or the latched result of the writer.
     int result() const { return result_; }
@@ -181,6 +184,7 @@ private:
     int emitIndent(int level);
 
     int32_t line_ = 1;
+    int32_t column_ = 0;
     char buffer_[BufferSize];
     int16_t bufferPosition_ = 0;
     int16_t bufferFill_ = 0; // negative once the source reported its end

@@ -6,6 +6,7 @@
 int JsonDoc::parse(ReadFn read, ValueFn onValue, void* user, void* target)
 {
     line_ = 1;
+    column_ = 0;
     bufferPosition_ = 0;
     bufferFill_ = 0;
     result_ = ResultOk;
@@ -69,6 +70,9 @@ void JsonDoc::consumeByte()
 {
     if (buffer_[bufferPosition_] == '\n') {
         ++line_;
+        column_ = 0;
+    } else {
+        ++column_;
     }
     ++bufferPosition_;
 }

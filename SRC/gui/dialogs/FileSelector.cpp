@@ -15,6 +15,8 @@
 #include "platform/Locale.h"
 #include "platform/PathConfine.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -38,6 +40,42 @@ bool sameEntry(const FileEntry& a, const FileEntry& b)
 {
     return a.isFolder() == b.isFolder() && strcasecmp(a.name, b.name) == 0;
 }
+
+// The names a listing leaves out because they do not fit a FileEntry, for
+// one log line; names past the line's room are only counted.
+class LeftOutNames
+{
+public:
+    void add(const char* name)
+    {
+        ++count_;
+        const size_t length = std::strlen(name);
+        if (used_ + length + 2 >= sizeof text_) {
+            ++unnamed_;
+            return;
+        }
+        if (used_ > 0) {
+            text_[used_++] = ',';
+            text_[used_++] = ' ';
+        }
+        std::memcpy(text_ + used_, name, length + 1);
+        used_ += length;
+    }
+    void log(const char* folder) const
+    {
+        if (count_ == 0)
+            return;
+        qDebug("File selector %s: %d left out, names longer than %d bytes: %s%s", folder, count_,
+               FileEntry::NameCapacity - 1, text_, unnamed_ > 0 ? " and more" : "");
+    }
+
+private:
+    static constexpr size_t TextSize = 512;
+    char text_[TextSize] = {};
+    size_t used_ = 0;
+    int count_ = 0;
+    int unnamed_ = 0;
+};
 
 } // namespace
 
@@ -239,23 +277,25 @@ void FileSelector::scan(bool keepPage)
     }
     if (open) {
         const String folderPath(*target);
+        LeftOutNames tooLong;
         FileInfo info;
         while (entries.count() < MaxEntries && dirRead(folderPath.c_str(), &folder, &info) == 0 &&
                !info.name.isEmpty()) {
             const char* name = info.name.c_str();
-            if ((info.attributes & HiddenOrSystem) ||
-                info.name.length() >= FileEntry::NameCapacity || name[0] == '.' ||
-                !isConfinedName(name))
+            if ((info.attributes & HiddenOrSystem) || name[0] == '.' || !isConfinedName(name))
                 continue;
+            const bool isFolder = (info.attributes & FileAttributeFolder) != 0;
+            if (isFolder ? !hasOption(BrowseFolders) : !acceptsName(name))
+                continue;
+            if (info.name.length() >= FileEntry::NameCapacity) {
+                tooLong.add(name);
+                continue;
+            }
             FileEntry entry;
             entry.setName(name);
-            if (info.attributes & FileAttributeFolder) {
-                if (!hasOption(BrowseFolders))
-                    continue;
+            if (isFolder) {
                 entry.value = FileEntry::Folder;
             } else {
-                if (!acceptsName(name))
-                    continue;
                 // Sizes beyond the int32 range must not read as a folder.
                 entry.value = hasOption(ShowDate)
                                   ? info.date
@@ -264,6 +304,7 @@ void FileSelector::scan(bool keepPage)
             entries.append(entry);
         }
         dirClose(&folder);
+        tooLong.log(folderPath.c_str());
     }
     entries.sort();
 

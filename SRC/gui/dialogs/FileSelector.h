@@ -42,7 +42,10 @@ struct FileEntryOrder
 // The modal "Select a file" form: lists one folder of the working folder at
 // a time, 20 entries per page, folders first, each file with its size or
 // date; enters and leaves folders, deletes files after a question and
-// offers a "None" entry that chooses no file.
+// offers a "None" entry that chooses no file. Names longer than 14 bytes do
+// not fit an entry: they are left out, and one log line per listing names
+// them ("File selector <folder>: <n> left out, names longer than 14 bytes:
+// ...").
 //
 // The caller passes a String with the start path ("./Img") and pushes the
 // form with the wait-for-release flag. A lastResult of 1 means a file or

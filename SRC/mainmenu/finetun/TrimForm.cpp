@@ -227,8 +227,6 @@ void TrimForm::paintForm(Canvas& canvas)
     for (int k = 0; k < 2; ++k) {
         const int i = 4 + k;
         paintBar(canvas, middleBars[k], top, true);
-        if (trims[i].functionId < 1 || trims[i].functionId > FunctionId::Last)
-            continue;
         paintKnob(canvas, middleBars[k] + KnobInset, top + KnobCentre - knobOffset(knobValue(i)),
                   knobValue(i));
         if (k == 0)

@@ -8,7 +8,8 @@ class Canvas;
 class Model;
 
 // The Trim screen: the six digital trims of the active flight mode as
-// slider bars, and the switch of automatic trimming. Without an autotrim
+// slider bars, each with its knob and value (a trim without a function at
+// 0 %), and the switch of automatic trimming. Without an autotrim
 // switch F5 turns autotrim on and off; with one, opening the screen arms
 // autotrim and the switch runs it. Leaving the screen (F1, Esc, Menu)
 // disarms it. Without a key, a trim step by switch or active autotrim for 5

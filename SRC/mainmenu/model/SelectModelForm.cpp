@@ -220,7 +220,9 @@ void SelectModelForm::addModelRow(const ModelListItem& item, bool current)
     name->flags |= FlagStretch;
     row->addChild(name, NameWidth);
     row->addChild(label(dateText(fileDate(item.fileName)).c_str(), 1, 5, 3), -1);
-    row->addChild(pictureButton(modelTypePicture(item.modelType)), PictureWidth);
+    row->addChild(pictureButton(item.readable ? modelTypePicture(item.modelType)
+                                              : builtinIcon(BuiltinIcon::Cross)),
+                  PictureWidth);
     if (current) {
         row->addChild(pictureButton(builtinIcon(BuiltinIcon::Ok)), MarkWidth);
     } else {
@@ -434,11 +436,17 @@ void SelectModelForm::paintForm(Canvas& canvas)
 {
     Form::paintForm(canvas);
     const ModelListItem* item = itemOfRow(focusedRow());
-    if (!item || item->description.isEmpty()) {
+    if (!item) {
+        return;
+    }
+    const char* description = item->readable
+                                  ? item->description.c_str()
+                                  : appLocale().text(resultTextId(ResultFileCorrupted)).c_str();
+    if (description[0] == '\0') {
         return;
     }
     const int32_t font = fontForRole(0);
-    const int32_t tw = textWidth(font, item->description.c_str(), 255);
+    const int32_t tw = textWidth(font, description, 255);
     const int32_t fh = fontHeight(font);
     const int32_t w = canvas.width();
     const int32_t s = list_->scrollPos;
@@ -449,5 +457,5 @@ void SelectModelForm::paintForm(Canvas& canvas)
     drawColor = themeColor(ColourBox);
     canvas.fillRect(origin.x + w - tw - 70, origin.y + top - s, tw + 20, fh + 2);
     drawColor = themeColor(ColourForeground);
-    canvas.drawText(origin.x + w - tw - 60, origin.y + top - s, item->description.c_str(), font);
+    canvas.drawText(origin.x + w - tw - 60, origin.y + top - s, description, font);
 }

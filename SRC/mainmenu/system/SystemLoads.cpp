@@ -11,6 +11,7 @@
 #include "model/system/UiNotifier.h"
 #include "platform/FileLayer.h"
 #include "platform/FileSave.h"
+#include "platform/JsonDoc.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 
@@ -36,19 +37,78 @@ void connectRcSwitch(Model& model)
         model.setGlobalOption(Model::OptRcSwitchPending, true);
 }
 
-// A settings file that exists but cannot be read is copied aside before
-// the defaults are saved over it.
-void keepUnreadableSettings(int result)
+// A settings file that exists but cannot be read is copied aside: true
+// when it was kept or there was none, so the defaults may replace it.
+bool keepUnreadableSettings(int result)
 {
     FileInfo info;
     if (fileStat(ConfigFilePath, &info) == 0)
+        return true;
+    if (saveCopy(ConfigFilePath, ConfigBackupPath) != ResultOk) {
+        qDebug("%s could not be read (result %d) nor kept as %s: left as it is", ConfigFilePath,
+               result, ConfigBackupPath);
+        return false;
+    }
+    qDebug("%s could not be read (result %d): kept as %s", ConfigFilePath, result,
+           ConfigBackupPath);
+    return true;
+}
+
+// The built-in default settings take over and are written at once, so
+// that the next start finds them.
+void installDefaultSettings(bool mayReplaceFile)
+{
+    Config& config = appConfig();
+    if (config.loadDefaults() != ResultOk) {
+        qDebug("The built-in default settings could not be read");
         return;
-    if (saveCopy(ConfigFilePath, ConfigBackupPath) == ResultOk)
-        qDebug("%s could not be read (result %d): kept as %s", ConfigFilePath, result,
-               ConfigBackupPath);
+    }
+    if (!mayReplaceFile) {
+        config.clearChanged(); // written only after a change of the user's
+        return;
+    }
+    const int saved = config.save();
+    if (saved == ResultOk)
+        qDebug("%s written with the built-in default settings", ConfigFilePath);
     else
-        qDebug("%s could not be read (result %d) nor kept as %s", ConfigFilePath, result,
-               ConfigBackupPath);
+        qDebug("%s could not be written with the built-in default settings (result %d)",
+               ConfigFilePath, saved);
+}
+
+// What a model load failure means: for the log, and as a result code whose
+// text the user sees.
+struct LoadFailureMeaning
+{
+    const char* description;
+    int result;
+};
+
+LoadFailureMeaning meaningOf(const ModelLoadFailure& failure)
+{
+    static constexpr struct
+    {
+        int code;
+        LoadFailureMeaning meaning;
+    } ReaderCodes[] = {
+        {JsonDoc::ResultStreamFailed, {"the file could not be read", ResultOpenFailed}},
+        {JsonDoc::ResultLexical, {"a byte that cannot stand there", ResultFileCorrupted}},
+        {JsonDoc::ResultStructure,
+         {"a value out of place or the file ends early", ResultFileCorrupted}},
+        {JsonDoc::ResultNoMemory, {"out of memory", ResultLowMemory}},
+    };
+    switch (failure.cause) {
+    case ModelLoadFailure::SectionRefused:
+        return {"a section of the file was refused", ResultFileCorrupted};
+    case ModelLoadFailure::ListsMismatch:
+        return {"flight modes do not match the functions or free mixes", ResultFileCorrupted};
+    default:
+        break;
+    }
+    for (const auto& row : ReaderCodes) {
+        if (row.code == failure.readerResult)
+            return row.meaning;
+    }
+    return {"the file could not be opened", ResultModelOpenFailed};
 }
 
 } // namespace
@@ -59,7 +119,7 @@ int readSettings(int cardErrorSeconds)
     const int first = config.load();
     if (first == ResultOk || config.load() == ResultOk)
         return ResultOk;
-    keepUnreadableSettings(first);
+    installDefaultSettings(keepUnreadableSettings(first));
     if (first == ResultOpenFailed)
         showToast(&appLocale().text(TextId::ErrorReadingSdCard), cardErrorSeconds);
     else
@@ -94,10 +154,11 @@ int installLastModel(int32_t deferWarningsMs, ModelLoadFailure* failure)
 
 void showModelLoadFailure(const char* fileName, const ModelLoadFailure& failure)
 {
+    const LoadFailureMeaning meaning = meaningOf(failure);
     String path;
     modelFilePath(fileName, &path);
-    qDebug("Model file %s not loaded: reader result %d at line %d", path.c_str(),
-           failure.readerResult, int(failure.line));
+    qDebug("Model file %s not loaded: reader result %d (%s) at line %d, column %d", path.c_str(),
+           failure.readerResult, meaning.description, int(failure.line), int(failure.column));
     FileInfo info;
     if (fileStat(path.c_str(), &info) == 0) {
         toastResult(ResultModelOpenFailed); // no file: nothing more to tell
@@ -108,14 +169,12 @@ void showModelLoadFailure(const char* fileName, const ModelLoadFailure& failure)
     if (failure.line > 0) {
         where.append(':');
         where.appendFixed(failure.line, 0);
+        where.append(':');
+        where.appendFixed(failure.column, 0);
     }
-    String reason;
-    reason.assign(appLocale().text(TextId::FileCorrupted));
-    reason.append(" (");
-    reason.appendFixed(failure.readerResult, 0);
-    reason.append(')');
     pushAndWait(loopServices().createMessageBox(appLocale().text(TextId::UnableToOpenModel), where,
-                                                reason, 0, false));
+                                                appLocale().text(resultTextId(meaning.result)), 0,
+                                                false));
 }
 
 void warnWhenControlsChanged()

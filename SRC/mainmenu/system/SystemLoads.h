@@ -10,9 +10,11 @@ struct ModelLoadFailure;
 // toast. Firmware thread only; the caller does not hold the model lock.
 
 // Reads ./Config.jsn, a second time when the first read fails: 0 when one
-// of them succeeded, else the first read's code after showing "Error
-// reading SD card!!" (code 5, for `cardErrorSeconds`) or the code's text
-// (resultTextId, 3 s).
+// of them succeeded. Otherwise a file that exists is kept as
+// ./Config.jsn.bak, the built-in default settings are loaded and written
+// to ./Config.jsn at once (not over a file that could not be kept), and the
+// first read's code is answered after showing "Error reading SD card!!"
+// (code 5, for `cardErrorSeconds`) or the code's text (resultTextId, 3 s).
 int readSettings(int cardErrorSeconds);
 
 // Loads the model that "model-File" names into a temporary model and, when
@@ -24,10 +26,11 @@ int readSettings(int cardErrorSeconds);
 // given, no toast: it receives why, for showModelLoadFailure.
 int installLastModel(int32_t deferWarningsMs, ModelLoadFailure* failure = nullptr);
 
-// Logs why the model file did not load and tells the user: for a file that
-// exists, a message box (OK) with its path and line and the reader's code,
-// waited for; for a missing file the toast of code 21 for 3 s. The file is
-// not touched.
+// Logs why the model file did not load (the reader's code, what it means,
+// line and column) and tells the user: for a file that exists, a message
+// box (OK) with "<path>:<line>:<column>" and the text of the result code
+// that says what went wrong, waited for; for a missing file the toast of
+// code 21 for 3 s. The file is not touched.
 void showModelLoadFailure(const char* fileName, const ModelLoadFailure& failure);
 
 // Opens the changed-controls warning (form_key::ControlsChanged) and waits

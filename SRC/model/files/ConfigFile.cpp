@@ -292,7 +292,25 @@ int writePowerLed(JsonDoc& writer, const Config& config)
 int Config::load()
 {
     JsonDoc doc;
-    const int parsed = jsonParseFile(doc, ConfigFilePath, nullptr, nullptr);
+    return applyDocument(doc, jsonParseFile(doc, ConfigFilePath, nullptr, nullptr));
+}
+
+int Config::loadDefaults()
+{
+    const BuiltinConfigFile file = builtinConfigFile();
+    JsonMemorySource source;
+    source.data = file.data;
+    source.size = file.size;
+    JsonDoc doc;
+    const int result = applyDocument(doc, doc.parse(jsonMemorySource, nullptr, &source, nullptr));
+    if (result == ResultOk) {
+        markChanged();
+    }
+    return result;
+}
+
+int Config::applyDocument(JsonDoc& doc, int parsed)
+{
     if (parsed != JsonDoc::ResultOk) {
         // A source that failed on the first line is a file that cannot be opened.
         const bool notOpened = parsed == JsonDoc::ResultStreamFailed && doc.line() == 1;

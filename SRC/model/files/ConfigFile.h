@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Config.jsn, the file of the system settings: one JSON object of the
 // settings keys in a fixed order plus the voice-command keys. Config::load
 // and Config::save (Config.h) read and write it.
@@ -13,3 +15,12 @@ inline constexpr const char* ConfigFileTempPath = "./Config.tmp";
 inline constexpr const char* ConfigFileVersion = "6.03";
 // The firmware build number ("build").
 inline constexpr const char* ConfigFileBuild = "1949";
+
+// The built-in default settings file, the same bytes the desktop copies into
+// a new working folder. Config::loadDefaults reads it.
+struct BuiltinConfigFile
+{
+    const char* data;
+    size_t size;
+};
+BuiltinConfigFile builtinConfigFile();

@@ -32,11 +32,36 @@ bool readModelSection(JsonValue* value, int* result, void* target)
     return false;
 }
 
-int readModelDocument(Model& model, JsonDoc::ReadFn source, void* user, int32_t* line)
+namespace {
+
+// A section read that remembers whether a section reader ended the parse.
+struct NotedSections
+{
+    Model* model;
+    bool refused = false;
+};
+
+bool readNotedSection(JsonValue* value, int* result, void* target)
+{
+    NotedSections& noted = *static_cast<NotedSections*>(target);
+    const bool keep = readModelSection(value, result, noted.model);
+    noted.refused = noted.refused || *result != 0;
+    return keep;
+}
+
+} // namespace
+
+int readModelDocument(Model& model, JsonDoc::ReadFn source, void* user, ModelLoadFailure* failure)
 {
     JsonDoc doc;
-    const int result = doc.parse(source, readModelSection, user, &model);
-    if (line)
-        *line = doc.line();
+    NotedSections noted{&model};
+    const int result = doc.parse(source, readNotedSection, user, &noted);
+    if (failure && result != 0) {
+        failure->readerResult = result;
+        failure->line = doc.line();
+        failure->column = doc.column();
+        failure->cause =
+            noted.refused ? ModelLoadFailure::SectionRefused : ModelLoadFailure::ReaderFailed;
+    }
     return result;
 }

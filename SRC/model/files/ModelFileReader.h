@@ -3,6 +3,7 @@
 #include "platform/JsonDoc.h"
 
 class Model;
+struct ModelLoadFailure;
 
 // Reading a model file into a Model.
 //
@@ -23,6 +24,8 @@ bool readModelSection(JsonValue* value, int* result, void* target);
 // Parses one model document from the source into the model: 0, the
 // JsonDoc code of a source, syntax or memory failure (2..5), or the code of
 // the section reader that refused the file. Sections read before a failure
-// stay in the model; the caller clears it. `line`, when given, receives the
-// line of the input the parse reached.
-int readModelDocument(Model& model, JsonDoc::ReadFn source, void* user, int32_t* line = nullptr);
+// stay in the model; the caller clears it. `failure`, when given, receives
+// on a failure the code, whether a section reader refused, and the line and
+// column of the input the parse reached.
+int readModelDocument(Model& model, JsonDoc::ReadFn source, void* user,
+                      ModelLoadFailure* failure = nullptr);

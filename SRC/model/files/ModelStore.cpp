@@ -28,6 +28,7 @@ constexpr int GeneratedNameLength = 8; // prefix and the start of the model's na
 constexpr int MaxPrefix = 9999;
 constexpr int PageSize = 20;
 constexpr int HeaderDone = ResultFileCorrupted; // ends a header parse early
+constexpr int32_t HeaderReadLimit = 16 * 1024;  // bytes a list entry reads at most
 
 constexpr int16_t ServiceServoCode = 288;
 constexpr uint8_t ServiceDisplayedParams[] = {7, 9};
@@ -174,6 +175,179 @@ void listModelFiles(ModelFileNames& names)
     names.sort();
 }
 
+// The four-digit position prefix of a model file name as a number; -1 when
+// the name does not start with four digits.
+int positionPrefix(const char* name)
+{
+    int value = 0;
+    for (int i = 0; i < ModelListItem::PrefixLength; ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return -1;
+        }
+        value = value * 10 + (name[i] - '0');
+    }
+    return value;
+}
+
+// The name of a model file at list position `position` (1-based) after a
+// numbering: that prefix and the file's own part (the whole name when it
+// has no four-digit prefix, shortened before ".jsn" to fit).
+void numberedName(int position, const char* name, char (&out)[Model::FileNameSize])
+{
+    constexpr int Extension = 4; // ".jsn"
+    const char* own = positionPrefix(name) >= 0 ? name + ModelListItem::PrefixLength : name;
+    const int length = static_cast<int>(std::strlen(own));
+    const int room = MaxFileName - ModelListItem::PrefixLength;
+    if (length <= room) {
+        std::snprintf(out, sizeof out, "%04d%s", position, own);
+    } else {
+        std::snprintf(out, sizeof out, "%04d%.*s%s", position, room - Extension, own,
+                      own + length - Extension);
+    }
+}
+
+// Every name of the sorted listing starts with its own four-digit prefix.
+bool prefixesAreDistinct(const ModelFileNames& names)
+{
+    int previous = -1;
+    for (const ModelFileName& entry : names) {
+        const int prefix = positionPrefix(entry.name);
+        if (prefix <= previous) {
+            return false;
+        }
+        previous = prefix;
+    }
+    return true;
+}
+
+// One file of a renumbering: its name, its temporary name and its new name,
+// and where it is now.
+struct RenumberStep
+{
+    enum Place : uint8_t
+    {
+        AtName,
+        AtTemporary,
+        AtNewName,
+    };
+    String from;
+    String temporary;
+    String to;
+    char oldName[Model::FileNameSize] = {};
+    char newName[Model::FileNameSize] = {};
+    uint8_t place = AtName;
+};
+
+// Puts every file of a renumbering back under its old name, through the
+// temporary names.
+void undoRenumbering(Vector<RenumberStep>& steps)
+{
+    for (RenumberStep& step : steps) {
+        if (step.place == RenumberStep::AtNewName &&
+            fileRename(step.to.c_str(), step.temporary.c_str()) == 0) {
+            step.place = RenumberStep::AtTemporary;
+        }
+    }
+    for (RenumberStep& step : steps) {
+        if (step.place == RenumberStep::AtTemporary &&
+            fileRename(step.temporary.c_str(), step.from.c_str()) == 0) {
+            step.place = RenumberStep::AtName;
+        }
+    }
+}
+
+// The new name of the file `name` after a renumbering, or null when it
+// keeps its name.
+const char* renumberedName(const Vector<RenumberStep>& steps, const char* name)
+{
+    for (const RenumberStep& step : steps) {
+        if (std::strcmp(step.oldName, name) == 0) {
+            return step.newName;
+        }
+    }
+    return nullptr;
+}
+
+// Gives the model files the prefixes of their places in the list ("0001",
+// "0002", ...) when two share a prefix or one has none, so that a move can
+// exchange two prefixes; each file keeps the rest of its name, moves
+// through a temporary name and never over another file, and the running
+// model's file name follows; *renumbered tells whether it did. 0, or the
+// failing step's result with every file back under its old name.
+int numberModelFiles(bool* renumbered)
+{
+    *renumbered = false;
+    ModelFileNames names;
+    listModelFiles(names);
+    if (prefixesAreDistinct(names)) {
+        return ResultOk;
+    }
+    if (names.count() > MaxPrefix) {
+        return ResultIndexOutOfRange;
+    }
+    Vector<RenumberStep> steps;
+    for (uint16_t i = 0; i < names.count(); ++i) {
+        RenumberStep step;
+        setCharField(step.oldName, names[i].name);
+        numberedName(i + 1, names[i].name, step.newName);
+        if (std::strcmp(step.newName, names[i].name) == 0) {
+            continue;
+        }
+        char temporary[32];
+        std::snprintf(temporary, sizeof temporary, "%s/renumber%d.tmp", ModelFolder, i + 1);
+        step.temporary.assign(temporary);
+        if (modelFilePath(names[i].name, &step.from) != 0 ||
+            modelFilePath(step.newName, &step.to) != 0 || steps.append(std::move(step)) != 0) {
+            return ResultOpenFailed;
+        }
+    }
+    int result = ResultOk;
+    for (RenumberStep& step : steps) {
+        FileInfo info;
+        result = fileStat(step.temporary.c_str(), &info) != 0
+                     ? ResultDeviceFailure
+                     : fileRename(step.from.c_str(), step.temporary.c_str());
+        if (result != ResultOk) {
+            break;
+        }
+        step.place = RenumberStep::AtTemporary;
+    }
+    for (RenumberStep& step : steps) {
+        if (result != ResultOk) {
+            break;
+        }
+        FileInfo info;
+        result = fileStat(step.to.c_str(), &info) != 0
+                     ? ResultDeviceFailure
+                     : fileRename(step.temporary.c_str(), step.to.c_str());
+        if (result == ResultOk) {
+            step.place = RenumberStep::AtNewName;
+        }
+    }
+    if (result != ResultOk) {
+        undoRenumbering(steps);
+        return result;
+    }
+    Config& config = appConfig();
+    if (const char* running = renumberedName(steps, config.model.fileName)) {
+        setCharField(config.model.fileName, running);
+    }
+    if (const char* named = renumberedName(steps, config.modelFile)) {
+        config.setModelFile(named);
+    }
+    *renumbered = true;
+    return ResultOk;
+}
+
+// The entry's file name after numberModelFiles: its place's prefix and its
+// own part.
+void followNumbering(ModelListItem& item)
+{
+    char name[Model::FileNameSize];
+    numberedName(item.number, item.fileName, name);
+    setCharField(item.fileName, name);
+}
+
 // "prefix of `prefixFrom`" + "own part of `partFrom`" into out; false when it
 // is no model file name.
 bool exchangedName(const char* prefixFrom, const char* partFrom, char* out)
@@ -185,25 +359,59 @@ bool exchangedName(const char* prefixFrom, const char* partFrom, char* out)
     return isModelFileName(out);
 }
 
-// Renames the two files onto each other's names through a third name;
-// undoes what was done when a step fails. 0 or the failing result.
+// Renames the two files onto each other's names through a third name,
+// never over another file; undoes what was done when a step fails. 0 or the
+// failing result.
 int renameCrosswise(const String& oldA, const String& oldB, const String& newA, const String& newB)
 {
+    FileInfo info;
+    if (fileStat(SwapFile, &info) != 0) {
+        return ResultDeviceFailure;
+    }
     int result = fileRename(oldA.c_str(), SwapFile);
     if (result != 0) {
         return result;
     }
-    result = fileRename(oldB.c_str(), newA.c_str());
+    const auto isFree = [](const String& path) {
+        FileInfo found;
+        return fileStat(path.c_str(), &found) == 0;
+    };
+    result = isFree(newA) ? fileRename(oldB.c_str(), newA.c_str()) : ResultDeviceFailure;
     if (result != 0) {
         fileRename(SwapFile, oldA.c_str());
         return result;
     }
-    result = fileRename(SwapFile, newB.c_str());
+    result = isFree(newB) ? fileRename(SwapFile, newB.c_str()) : ResultDeviceFailure;
     if (result != 0) {
         fileRename(newA.c_str(), oldB.c_str());
         fileRename(SwapFile, oldA.c_str());
     }
     return result;
+}
+
+// A file read as a JSON source that ends after `left` bytes.
+struct BoundedFileSource
+{
+    const char* path;
+    int32_t left;
+};
+
+int16_t boundedFileSource(char* buffer, int16_t count, bool open, void* user)
+{
+    BoundedFileSource* source = static_cast<BoundedFileSource*>(user);
+    if (open) { // the closing call passes no source
+        return jsonFileSource(buffer, count, open,
+                              source ? const_cast<char*>(source->path) : nullptr);
+    }
+    if (source->left <= 0) {
+        return -1;
+    }
+    const int16_t read = jsonFileSource(
+        buffer, static_cast<int16_t>(count < source->left ? count : source->left), false, nullptr);
+    if (read > 0) {
+        source->left -= read;
+    }
+    return read;
 }
 
 } // namespace
@@ -225,14 +433,18 @@ int Model::load(const char* text, bool isPath, ModelLoadFailure* failure)
         pathOk = modelFilePath(text, &path) == 0;
     }
     int result = ResultModelOpenFailed;
-    int32_t line = 0;
+    ModelLoadFailure why;
+    why.readerResult = result;
     if (pathOk) {
-        result = readModelDocument(*this, jsonFileSource, const_cast<char*>(path.c_str()), &line);
+        result = readModelDocument(*this, jsonFileSource, const_cast<char*>(path.c_str()), &why);
     }
     if (result == 0) {
         storeLoadedFileName(*this, text, isPath);
         if (!flightModesMatchLists(*this)) {
             result = ResultModelOpenFailed;
+            why = ModelLoadFailure();
+            why.readerResult = result;
+            why.cause = ModelLoadFailure::ListsMismatch;
         }
     }
     if (result != 0) {
@@ -244,7 +456,7 @@ int Model::load(const char* text, bool isPath, ModelLoadFailure* failure)
     restSequencers();
     if (result != 0) {
         if (failure) {
-            *failure = {result, line};
+            *failure = why;
         }
         return ResultModelOpenFailed;
     }
@@ -315,7 +527,8 @@ int readModelListItem(const char* fileName, ModelListItem* item)
         return ResultModelOpenFailed;
     }
     JsonDoc doc;
-    const int result = jsonParseFile(doc, path.c_str(), readModelHeader, item);
+    BoundedFileSource source{path.c_str(), HeaderReadLimit};
+    const int result = doc.parse(boundedFileSource, readModelHeader, &source, item);
     return result == 0 || result == HeaderDone ? ResultOk : ResultModelOpenFailed;
 }
 
@@ -333,7 +546,11 @@ std::unique_ptr<ModelList> buildModelListPage(int first, int* total)
     for (int i = first < 0 ? 0 : first; i < names.count() && page->count() < PageSize; ++i) {
         ModelListItem item;
         const char* fileName = names[static_cast<uint16_t>(i)].name;
-        readModelListItem(fileName, &item);
+        if (readModelListItem(fileName, &item) != ResultOk) {
+            item = ModelListItem();
+            item.name.assign(fileName);
+            item.readable = false;
+        }
         setCharField(item.fileName, fileName);
         item.number = static_cast<uint16_t>(i + 1);
         if (page->append(std::move(item)) != 0) {
@@ -347,6 +564,15 @@ int swapModelListItems(ModelListItem* a, ModelListItem* b)
 {
     if (!a || !b || a == b) {
         return ResultOk;
+    }
+    bool renumbered = false;
+    const int numbered = numberModelFiles(&renumbered);
+    if (numbered != ResultOk) {
+        return numbered;
+    }
+    if (renumbered) {
+        followNumbering(*a);
+        followNumbering(*b);
     }
     char nameA[Model::FileNameSize];
     char nameB[Model::FileNameSize];

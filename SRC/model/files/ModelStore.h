@@ -25,6 +25,7 @@ struct ModelListItem
     uint16_t number = 0;              // 1-based position
     uint16_t attributes = 0;
     String description;
+    bool readable = true; // false: the header could not be read, name = file name
 };
 
 using ModelList = Vector<ModelListItem>;
@@ -35,17 +36,25 @@ using ModelList = Vector<ModelListItem>;
 // take 0 and 6 as success). Other typed objects are dropped.
 bool readModelHeader(JsonValue* value, int* result, void* target);
 
-// Fills the item from the header of "./Model/<fileName>": 0, or 21 when the
-// file cannot be read (the item keeps its defaults).
+// Fills the item from the header of "./Model/<fileName>", reading at most
+// the first 16 KiB of the file (the "Global" section comes first): 0, or 21
+// when the header cannot be read within them (the item keeps its defaults).
 int readModelListItem(const char* fileName, ModelListItem* item);
 
 // One page of at most 20 entries starting at list position `first`, and the
-// number of model files in *total. Null when the list cannot be allocated.
+// number of model files in *total; an entry whose header cannot be read is
+// named by its file name and marked not readable. Null when the list cannot
+// be allocated.
 std::unique_ptr<ModelList> buildModelListPage(int first, int* total);
 
-// Exchanges two entries and their files on disk: each keeps its position
-// prefix and number, the rest (model data and the file name after the
-// prefix) changes place. When one of them was the running model's file, the
-// settings' "model-File" and the running model's file name follow it. 0, or
-// the failing rename's result with entries and files as they were.
+// Exchanges two entries and their files on disk: the two files exchange
+// their position prefixes, so each entry keeps its prefix and number and the
+// rest (model data and the file name after the prefix) changes place. When
+// two files of ./Model share a prefix (or one has none) every file is first
+// given the prefix of its place ("0001", "0002", ...), keeping the rest of
+// its name, and the two entries' file names follow. Files move through
+// temporary names, never over another file. When one of them was the running
+// model's file, the settings' "model-File" and the running model's file name
+// follow it. 0, or the failing rename's result with the two entries and
+// files as they were after the numbering.
 int swapModelListItems(ModelListItem* a, ModelListItem* b);

@@ -30,11 +30,20 @@ struct OutputFrame;
 
 // Why a model file did not load: the reader's code (a JsonDoc code 2..5, a
 // section reader's code, or 21 for flight modes that do not match the
-// lists) and the line of the file the reader reached (0 when not read).
+// lists), what it means, and the line and column of the file the reader
+// reached (0 when not read).
 struct ModelLoadFailure
 {
+    enum Cause : uint8_t
+    {
+        ReaderFailed = 0,   // the JSON reader's code
+        SectionRefused = 1, // a section reader's code
+        ListsMismatch = 2,  // flight modes that do not match the lists
+    };
     int readerResult = 0;
     int32_t line = 0;
+    int32_t column = 0;
+    uint8_t cause = ReaderFailed;
 };
 
 // One control emulated over the trainer link ("Tr-Switches").

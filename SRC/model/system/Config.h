@@ -15,6 +15,7 @@
 #include <cstdint>
 
 struct DateTime;
+class JsonDoc;
 
 // True for a model file name the settings accept: one plain file name of at
 // most 14 bytes ending in ".jsn", without '/', '\\', ':' or control bytes.
@@ -179,6 +180,9 @@ public:
     // types: 0; 5 when the file cannot be opened; 19 when it cannot be parsed
     // or its root is not an object (the record is then unchanged).
     int load();
+    // Reads the built-in default file (ConfigFile.h) the same way and marks
+    // the record changed, so that the next save writes it: 0, or 19.
+    int loadDefaults();
     // Writes ./Config.jsn when the record is changed and service mode is off
     // (0 without writing otherwise): 0, or 18 when it cannot be written (the
     // old file is then kept and the record stays changed).
@@ -336,6 +340,8 @@ public:
 
 private:
     void applyVolumeLevel(int kind, int v);
+    // The settings of a parsed document (parse result `parsed`), as load.
+    int applyDocument(JsonDoc& doc, int parsed);
 };
 
 // The one settings record of the program.

@@ -8,6 +8,7 @@
 #include "gui/widgets/Lbel.h"
 #include "platform/String.h"
 #include "support/GoldenImage.h"
+#include "support/LogCapture.h"
 
 #include <filesystem>
 #include <memory>
@@ -146,6 +147,34 @@ TEST_F(FileSelectorTest, ListsFoldersFirstAndSkipsHiddenAndLongNames)
     EXPECT_EQ(names(*browsing), (Names{"...", "..", "alpha", "Zeta", "a.PNG", "b.jpg"}));
     EXPECT_TRUE(browsing->listing()[2].isFolder());
     EXPECT_FALSE(browsing->listing()[0].isFolder());
+}
+
+TEST_F(FileSelectorTest, LongNamesThatTheFilterTakesAreNamedInTheLog)
+{
+    writeFile("Apps/short.lua", "1");
+    writeFile("Apps/fifteen_chars.lua", "1");
+    writeFile("Apps/averyverylongname.lc2", "1");
+    writeFile("Apps/averyverylongname.txt", "1");
+    writeFile("Apps/fourteen_c.lua", "1");
+    LogCapture log;
+    auto selector = open("./Apps", "lua,lc,lc2");
+    EXPECT_EQ(names(*selector), (Names{"...", "..", "fourteen_c.lua", "short.lua"}));
+    std::vector<std::string> lines;
+    for (const std::string& line : log.lines())
+        if (line.rfind("File selector", 0) == 0)
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("./Apps: 2 left out, names longer than 14 bytes: "), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[0].find("fifteen_chars.lua"), std::string::npos);
+    EXPECT_NE(lines[0].find("averyverylongname.lc2"), std::string::npos);
+    EXPECT_EQ(lines[0].find(".txt"), std::string::npos) << "the filter left it out";
+
+    LogCapture quiet;
+    fs::remove(workDir() + "/Apps/fifteen_chars.lua");
+    fs::remove(workDir() + "/Apps/averyverylongname.lc2");
+    open("./Apps", "lua,lc,lc2");
+    EXPECT_EQ(quiet.count("File selector"), 0);
 }
 
 TEST_F(FileSelectorTest, RowsShowSizesDatesAndNamesWithoutExtension)

@@ -110,6 +110,37 @@ TEST_F(TrimFormTest, KnobPositions)
     EXPECT_EQ(TrimForm::knobOffset(1), 0);
 }
 
+TEST_F(TrimFormTest, EveryBarHasItsKnobAlsoWithoutAFunction)
+{
+    const struct
+    {
+        const char* what;
+        int16_t middleIds[2];
+    } cases[] = {{"no functions", {0, 0}}, {"functions", {3, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DigitalTrim* trims = model().flightModeAt(0)->digitalTrims;
+        for (int k = 0; k < 2; ++k) {
+            trims[4 + k].functionId = c.middleIds[k];
+            trims[4 + k].value = 0;
+        }
+        TrimForm form(nullptr);
+        form.update(TrimForm::UpdateMs);
+        paintScreen(form, HeaderBarForm::Height);
+        // The knobs of the two middle bars (at 0 %: in the edit colour).
+        const uint32_t knob = themeColor(ColourEdit) & 0xFFFFFF;
+        int left = 0;
+        int right = 0;
+        display->withFrontBuffer([&](const uint32_t* front) {
+            for (int y = 100; y < 400; ++y)
+                for (int x = 180; x < 300; ++x)
+                    (x < 240 ? left : right) += DisplayDriver::frontColour(front, x, y) == knob;
+        });
+        EXPECT_GT(left, 500);
+        EXPECT_GT(right, 500);
+    }
+}
+
 TEST_F(TrimFormTest, PicturesLookRight)
 {
     TrimForm form(nullptr);

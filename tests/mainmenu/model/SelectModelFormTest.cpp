@@ -9,9 +9,12 @@
 #include "mainmenu/model/ControlsChangedForm.h"
 #include "mainmenu/model/ModelLibrary.h"
 #include "mainmenu/model/SelectModelForm.h"
+#include "model/files/SaveAll.h"
+#include "model/record/ModelEdit.h"
 #include "support/GoldenImage.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -140,6 +143,24 @@ TEST_F(SelectModelFormTest, FocusedModelShowsItsDescription)
     });
 }
 
+TEST_F(SelectModelFormTest, AnUnreadableFileShowsItsNameACrossAndWhy)
+{
+    saveModels(2);
+    folder.writeFile("Model/0003Junk.jsn", std::string(4096, '\xa5'));
+    pinDate("0003Junk.jsn");
+    run([this](SelectModelForm& form) {
+        ASSERT_EQ(form.page()->count(), 3);
+        const ModelListItem& junk = (*form.page())[2];
+        EXPECT_FALSE(junk.readable);
+        EXPECT_STREQ(junk.name.c_str(), "0003Junk.jsn");
+        form.list()->focusChild(true, 3);
+        form.updateSoftKeys();
+        paintScreen(form);
+        EXPECT_TRUE(matchesGoldenScreen("select_model_unreadable"));
+        closeForm();
+    });
+}
+
 TEST_F(SelectModelFormTest, KeysBeforeTheListIsBuiltAreSwallowed)
 {
     saveModels(2);
@@ -193,6 +214,45 @@ TEST_F(SelectModelFormTest, MovingAModelRenamesTheFilesAndTheRunningModelFollows
     Model check;
     ASSERT_EQ(check.load(runningFile.c_str(), false), 0);
     EXPECT_STREQ(check.name.c_str(), "Model 01");
+}
+
+TEST_F(SelectModelFormTest, MovesReorderFilesOfOnePrefixAndThePowerOffSaveKeepsThemApart)
+{
+    for (const char* name : {"Glider", "Heli", "Xcopter"})
+        files.push_back(folder.saveModel(name));
+    ASSERT_EQ(files, (std::vector<std::string>{"0001Glid.jsn", "0001Heli.jsn", "0001Xcop.jsn"}));
+    ASSERT_EQ(installModelFile(files[1].c_str()), 0);
+    press(KEY_2, 400); // the running Heli up (the screen opens on it)
+    harness->at(700, [this] { shown->list()->focusChild(true, 2); }); // Glider
+    press(KEY_1, 1000);                                               // Glider down
+    press(KEY_ESC, 1300);
+    run();
+    const std::vector<std::string> order = {"Heli", "Xcopter", "Glider"};
+    EXPECT_EQ(namesOnDisk(), order);
+
+    Model& running = appConfig().model;
+    EXPECT_STREQ(running.fileName, appConfig().modelFile);
+    {
+        ModelEdit edit(running);
+        running.description = "after the moves";
+        edit.markChanged();
+    }
+    EXPECT_EQ(saveModelAndConfig(), 0); // what the power-off saves
+
+    std::vector<std::string> onDisk;
+    for (const auto& entry : fs::directory_iterator(fs::path(folder.workDir()) / "Model"))
+        onDisk.push_back(entry.path().filename().string());
+    std::sort(onDisk.begin(), onDisk.end());
+    EXPECT_EQ(onDisk, (std::vector<std::string>{"0001Heli.jsn", "0002Xcop.jsn", "0003Glid.jsn"}));
+    EXPECT_EQ(namesOnDisk(), order);
+    Model check;
+    ASSERT_EQ(check.load(appConfig().modelFile, false), 0);
+    EXPECT_STREQ(check.name.c_str(), "Heli");
+    EXPECT_STREQ(check.description.c_str(), "after the moves");
+    for (const std::string& file : onDisk) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(check.load(file.c_str(), false), 0) << "intact";
+    }
 }
 
 TEST_F(SelectModelFormTest, MovingAcrossThePageEndSwapsWithTheNextPage)

@@ -71,6 +71,7 @@ protected:
 
 TEST_F(BootSequenceTest, EmptyFolderShowsCardErrorAsksAndOpensConfiguration)
 {
+    const std::string settings = settingsNow(); // the built-in ones replace them
     std::string toastWhileAsking;
     harness->at(500, [&] { toastWhileAsking = shownToast(); });
     tap(1000, KEY_5);
@@ -80,6 +81,7 @@ TEST_F(BootSequenceTest, EmptyFolderShowsCardErrorAsksAndOpensConfiguration)
     const std::vector<std::string> expected = {ConfigKey, InputsKey, NewModelKey};
     EXPECT_EQ(opened(), expected);
     EXPECT_FALSE(appConfig().shutdownRequested());
+    restoreSettings(settings);
 }
 
 TEST_F(BootSequenceTest, MissingCalibrationOpensTheInputsView)
@@ -142,6 +144,23 @@ TEST_F(BootSequenceTest, UnreadableModelShowsTheErrorAndOpensNewModel)
     copyResource("Calib.jsn");
     boot();
     EXPECT_EQ(shownToast(), "Unable to open model file");
+    EXPECT_EQ(opened(), std::vector<std::string>{NewModelKey});
+}
+
+TEST_F(BootSequenceTest, ModelThatFailsToLoadIsShownWithWhereTheReaderStoppedAndWhy)
+{
+    writeSettings(true, "0003Junk.jsn");
+    copyResource("Calib.jsn");
+    const std::string head = R"({"Global":{"Type":"Global","Name":"Junk"},"Servos":)";
+    folder.writeFile("Model/0003Junk.jsn", head + "\x01 and the rest of the line");
+    harness->services.messageBox = [] { return new AnsweringForm(0); };
+    boot();
+    const RecordingLoopServices& shown = harness->services;
+    ASSERT_EQ(shown.messageTitles.size(), 1u);
+    EXPECT_EQ(shown.messageTitles[0], "Unable to open model file");
+    EXPECT_EQ(shown.messageTexts[0], "./Model/0003Junk.jsn:1:" + std::to_string(head.size() + 1))
+        << "line and column of the stray byte";
+    EXPECT_EQ(shown.messageExtras[0], "File corrupted");
     EXPECT_EQ(opened(), std::vector<std::string>{NewModelKey});
 }
 

@@ -9,6 +9,7 @@
 #include "model/system/SystemStatus.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -98,6 +99,23 @@ protected:
         replaceValue(text, "\"fast-Start\":", fastStart ? "1" : "0");
         replaceValue(text, "\"model-File\":", "\"" + modelFile + "\"");
         folder.writeFile("Config.jsn", text);
+    }
+
+    // The settings as Config.jsn holds them, without leaving the file.
+    std::string settingsNow()
+    {
+        appConfig().markChanged();
+        EXPECT_EQ(appConfig().save(), 0);
+        const std::string text = folder.readFile("Config.jsn");
+        std::filesystem::remove(std::filesystem::path(folder.workDir()) / "Config.jsn");
+        return text;
+    }
+    // Settings taken by settingsNow back in place (for the tests after a
+    // test that loads other settings).
+    void restoreSettings(const std::string& text)
+    {
+        folder.writeFile("Config.jsn", text);
+        EXPECT_EQ(appConfig().load(), 0);
     }
 
     // A new loop for the next case of a table (the old one uninstalls the

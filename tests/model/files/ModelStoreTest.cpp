@@ -217,6 +217,43 @@ TEST_F(ModelStoreTest, LoadFailureLeavesTheDefaultFlightModeAndAlarm)
     }
 }
 
+TEST_F(ModelStoreTest, LoadFailureSaysWhereTheReaderStoppedAndWhy)
+{
+    const std::string head = R"({"Global":{"Type":"Global","Name":"A"},"Common":)";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        int result;
+        uint8_t cause;
+        int32_t line;
+        int32_t column;
+    } cases[] = {
+        {"a stray byte", head + "@}", 3, ModelLoadFailure::ReaderFailed, 1,
+         int32_t(head.size() + 1)},
+        {"cut short", head, 4, ModelLoadFailure::ReaderFailed, 1, int32_t(head.size())},
+        {"on a later line", "{\n\"Global\":\n  #", 3, ModelLoadFailure::ReaderFailed, 3, 3},
+        {"a section refused", fixture("missing-app-id.jsn"), 0, ModelLoadFailure::SectionRefused,
+         -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("Model/0001Bad.jsn", c.text);
+        Model model;
+        ModelLoadFailure failure;
+        EXPECT_EQ(model.load("0001Bad.jsn", false, &failure), 21);
+        EXPECT_EQ(failure.cause, c.cause);
+        if (c.result != 0)
+            EXPECT_EQ(failure.readerResult, c.result);
+        else
+            EXPECT_NE(failure.readerResult, 0);
+        if (c.line >= 0) {
+            EXPECT_EQ(failure.line, c.line);
+            EXPECT_EQ(failure.column, c.column);
+        }
+    }
+}
+
 TEST_F(ModelStoreTest, FlightModesWithoutASpecPerFunctionFailTheLoad)
 {
     auto model = namedModel("Specless");
@@ -226,7 +263,9 @@ TEST_F(ModelStoreTest, FlightModesWithoutASpecPerFunctionFailTheLoad)
               0);
 
     Model loaded;
-    EXPECT_EQ(loaded.load("specless.jsn", false), 21);
+    ModelLoadFailure failure;
+    EXPECT_EQ(loaded.load("specless.jsn", false, &failure), 21);
+    EXPECT_EQ(failure.cause, ModelLoadFailure::ListsMismatch);
     EXPECT_EQ(loaded.functions.count(), 0);
     EXPECT_EQ(loaded.flightModeCount, 1);
 }
@@ -320,6 +359,28 @@ TEST_F(ModelListTest, PagesListTheRealFilesInPositionOrder)
     EXPECT_EQ(page->count(), 0);
 }
 
+TEST_F(ModelListTest, UnreadableFilesAreListedByTheirNamesAndReadOnlyInPart)
+{
+    writeModels(1);
+    writeFile("Model/0002Junk.jsn", std::string("\x7f\x45\x4c\x46\x02\x01junk", 10));
+    std::string padding = R"({"Pad":[)";
+    for (int i = 0; i < 20000; ++i)
+        padding += "1,";
+    writeFile("Model/0003Long.jsn", padding + R"(1],"Global":{"Type":"Global","Name":"Late"}})");
+    writeFile("Model/0004Empty.jsn", "");
+    auto page = buildModelListPage(0, nullptr);
+    ASSERT_EQ(page->count(), 4);
+    EXPECT_TRUE((*page)[0].readable);
+    EXPECT_STREQ((*page)[0].name.c_str(), "Model 1");
+    for (int i : {1, 2, 3}) {
+        const ModelListItem& item = (*page)[static_cast<uint16_t>(i)];
+        SCOPED_TRACE(item.fileName);
+        EXPECT_FALSE(item.readable);
+        EXPECT_STREQ(item.name.c_str(), item.fileName);
+        EXPECT_EQ(item.number, i + 1);
+    }
+}
+
 TEST_F(ModelListTest, EmptyOrMissingFolderGivesAnEmptyList)
 {
     int total = -1;
@@ -364,6 +425,34 @@ TEST_F(ModelListTest, SwapOfEqualOwnPartsExchangesTheContents)
     ASSERT_EQ(swapModelListItems(&(*page)[0], &(*page)[1]), 0);
     EXPECT_NE(readFile("Model/0001Same.jsn").find("Second"), std::string::npos);
     EXPECT_NE(readFile("Model/0002Same.jsn").find("First"), std::string::npos);
+}
+
+TEST_F(ModelListTest, SwapOfFilesSharingPrefixesNumbersThemAndOverwritesNothing)
+{
+    writeFile("Model/0001Aaa.jsn", R"({"Global":{"Type":"Global","Name":"Other"}})");
+    writeFile("Model/0001Ccc.jsn", R"({"Global":{"Type":"Global","Name":"Moved"}})");
+    writeFile("Model/0002Aaa.jsn", R"({"Global":{"Type":"Global","Name":"Partner"}})");
+    Config& config = appConfig();
+    setCharField(config.model.fileName, "0001Ccc.jsn");
+    config.setModelFile("0001Ccc.jsn");
+    auto page = buildModelListPage(0, nullptr);
+    ASSERT_EQ(page->count(), 3);
+    ASSERT_STREQ((*page)[1].name.c_str(), "Moved");
+
+    ASSERT_EQ(swapModelListItems(&(*page)[1], &(*page)[2]), 0);
+
+    EXPECT_STREQ((*page)[1].fileName, "0002Aaa.jsn");
+    EXPECT_STREQ((*page)[2].fileName, "0003Ccc.jsn");
+    EXPECT_STREQ(config.model.fileName, "0003Ccc.jsn");
+    EXPECT_STREQ(config.modelFile, "0003Ccc.jsn");
+    page = buildModelListPage(0, nullptr);
+    ASSERT_EQ(page->count(), 3);
+    const char* expected[][2] = {
+        {"0001Aaa.jsn", "Other"}, {"0002Aaa.jsn", "Partner"}, {"0003Ccc.jsn", "Moved"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ((*page)[static_cast<uint16_t>(i)].fileName, expected[i][0]);
+        EXPECT_STREQ((*page)[static_cast<uint16_t>(i)].name.c_str(), expected[i][1]);
+    }
 }
 
 TEST_F(ModelListTest, SwapWithAMissingFileChangesNothing)
