@@ -219,6 +219,21 @@ int fileOpenWrite(const char* path, FileHandle* handle)
     return ResultOk;
 }
 
+int fileOpenNew(const char* path, FileHandle* handle)
+{
+    if (!handle)
+        return ResultOpenFailed;
+    *handle = nullptr;
+    std::string host;
+    if (!confinedHostPath(path, Lookup::New, "write", &host) || host.empty())
+        return ResultOpenFailed;
+    *handle = openStream(host, {"wb", O_WRONLY | O_CREAT | O_EXCL});
+    if (!*handle)
+        return ResultOpenFailed;
+    qDebug("Opened file (write): %s", path);
+    return ResultOk;
+}
+
 int fileOpenMode(const char* path, const char* mode, FileHandle* handle)
 {
     if (!handle)

@@ -77,6 +77,9 @@ int fileOpenRead(const char* path, FileHandle* handle);
 // also when refused). Logs "Opened file (write): <path>" on success. A file
 // meant to replace an older one is written through saveFile (FileSave.h).
 int fileOpenWrite(const char* path, FileHandle* handle);
+// Creates a new file for binary writing; an existing entry of that name is
+// left alone: 0, or 5 (handle cleared). Logs as fileOpenWrite.
+int fileOpenNew(const char* path, FileHandle* handle);
 // Opens a file in one of the C runtime's binary modes "rb", "wb", "ab",
 // "r+b", "w+b", "a+b": 0, or 5 (handle cleared, errno set; also when
 // refused or for another mode). Logs "Opened file (<mode>): <path>".

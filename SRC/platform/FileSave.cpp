@@ -8,6 +8,28 @@ namespace {
 
 constexpr const char* TempSuffix = ".tmp";
 constexpr uint32_t CopyChunkBytes = 512;
+// Further temporary names tried ("<temp>.1" ...) when the first one is taken
+// by something that cannot be removed (a folder with content, say).
+constexpr int SpareTempNames = 9;
+
+// Creates the temporary file exclusively: the given name, after removing a
+// stale file or empty folder of that name, else the first free spare name.
+// Answers the name used (empty when none could be created).
+std::string createTemporary(const char* tempPath, FileHandle* file)
+{
+    if (fileOpenNew(tempPath, file) == ResultOk)
+        return tempPath;
+    fileDelete(tempPath);
+    if (fileOpenNew(tempPath, file) == ResultOk)
+        return tempPath;
+    for (int spare = 1; spare <= SpareTempNames; ++spare) {
+        const std::string name = std::string(tempPath) + "." + std::to_string(spare);
+        fileDelete(name.c_str());
+        if (fileOpenNew(name.c_str(), file) == ResultOk)
+            return name;
+    }
+    return "";
+}
 
 // Writer of saveCopy: the rest of the open source.
 int copyRest(FileHandle* target, void* source)
@@ -38,8 +60,10 @@ int saveFile(const char* path, const char* tempPath, FileSaveWriter write, void*
         tempPath = derived.c_str();
     }
     FileHandle file = nullptr;
-    if (fileOpenWrite(tempPath, &file) != ResultOk)
+    const std::string temporary = createTemporary(tempPath, &file);
+    if (temporary.empty())
         return ResultOpenFailed;
+    tempPath = temporary.c_str();
     int result = write(&file, user);
     if (result == ResultOk)
         result = fileSync(&file);

@@ -8,6 +8,7 @@
 #include "model/record/Model.h"
 #include "model/system/Config.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -169,6 +170,20 @@ TEST_F(LuaHostileAppTest, EveryAttemptIsRefusedOrStoppedAndTheOthersRunOn)
     EXPECT_FALSE(fs::exists(workDir() + "/missing.txt"));
     EXPECT_FALSE(fs::exists(workDir() + "/outdir/new"));
     EXPECT_FALSE(fs::exists("Apps/evil.lc"));
+}
+
+TEST_F(LuaHostileAppTest, FoldersAnApplicationMakesBlockNoModelSave)
+{
+    const std::string log = runBeside("io.mkdir('tmp') io.mkdir('Model') "
+                                      "io.mkdir('Model/saved.jsn.tmp') "
+                                      "io.mkdir('Model/saved.jsn.tmp/inside') print('made')");
+    ASSERT_NE(log.find("made"), std::string::npos) << log;
+    Model& model = appConfig().model;
+    model.runtime.runState = Model::RunRunning;
+    std::snprintf(model.fileName, sizeof model.fileName, "%s", "saved.jsn");
+    EXPECT_EQ(model.save(true), 0);
+    EXPECT_TRUE(fs::is_regular_file("Model/saved.jsn"));
+    EXPECT_TRUE(fs::is_directory("tmp"));
 }
 
 } // namespace
