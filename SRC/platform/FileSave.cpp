@@ -13,16 +13,16 @@ constexpr uint32_t CopyChunkBytes = 512;
 constexpr int SpareTempNames = 9;
 
 // Creates the temporary file exclusively: the given name, after removing a
-// stale file or empty folder of that name, else the first free spare name.
-// Answers the name used (empty when none could be created).
-std::string createTemporary(const char* tempPath, FileHandle* file)
+// stale file or empty folder of that name, else (withSpares) the first free
+// spare name. Answers the name used (empty when none could be created).
+std::string createTemporary(const char* tempPath, bool withSpares, FileHandle* file)
 {
     if (fileOpenNew(tempPath, file) == ResultOk)
         return tempPath;
     fileDelete(tempPath);
     if (fileOpenNew(tempPath, file) == ResultOk)
         return tempPath;
-    for (int spare = 1; spare <= SpareTempNames; ++spare) {
+    for (int spare = 1; withSpares && spare <= SpareTempNames; ++spare) {
         const std::string name = std::string(tempPath) + "." + std::to_string(spare);
         fileDelete(name.c_str());
         if (fileOpenNew(name.c_str(), file) == ResultOk)
@@ -60,7 +60,7 @@ int saveFile(const char* path, const char* tempPath, FileSaveWriter write, void*
         tempPath = derived.c_str();
     }
     FileHandle file = nullptr;
-    const std::string temporary = createTemporary(tempPath, &file);
+    const std::string temporary = createTemporary(tempPath, !derived.empty(), &file);
     if (temporary.empty())
         return ResultOpenFailed;
     tempPath = temporary.c_str();
