@@ -25,10 +25,20 @@ constexpr int MaxCallDepth = 64;
 // What C work of a budget (sleeps, socket waits) may block: one firmware tick.
 constexpr std::chrono::milliseconds CpuTimeBudget{20};
 
+constexpr int MaxBudgetDepth = 16;
+
 using BudgetClock = std::chrono::steady_clock;
-// The end of the running budget's time; none while `timeLimited` is false.
-BudgetClock::time_point budgetDeadline;
-bool timeLimited = false;
+// The time of a budget: its end, when limited.
+struct TimeBudget
+{
+    bool limited = false;
+    BudgetClock::time_point deadline;
+};
+TimeBudget timeBudget;
+// The time budgets of the enclosing entries (a modal form opened from a
+// call runs passes of its own); entries beyond MaxBudgetDepth are counted.
+TimeBudget outerBudgets[MaxBudgetDepth];
+int budgetDepth = 0;
 
 // Positions of the applications whose calls are running, innermost last.
 int16_t callStack[MaxCallDepth];
@@ -111,22 +121,27 @@ void reportAppFailure(LuaApp& app, const char* message)
     }
 }
 
-bool cpuStopRaised()
-{
-    return cpuStopped;
-}
-
 double cpuTimeLeft()
 {
-    if (!timeLimited)
+    if (!timeBudget.limited)
         return -1.0;
-    const std::chrono::duration<double> left = budgetDeadline - BudgetClock::now();
+    const std::chrono::duration<double> left = timeBudget.deadline - BudgetClock::now();
     return std::max(0.0, left.count());
 }
 
 } // namespace lua_runtime
 
 namespace {
+
+// Resets the counter, the stop and the time of the running budget.
+void startFreshBudget(lua_State* L)
+{
+    luaHookCount = 0;
+    cpuStopped = false;
+    timeBudget.limited = limitActive();
+    timeBudget.deadline = BudgetClock::now() + CpuTimeBudget;
+    lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, HookInstructions);
+}
 
 struct FormatArguments
 {
@@ -208,11 +223,10 @@ void popCallEntry()
 int32_t beginCpuBudget(lua_State* L)
 {
     const int32_t saved = luaHookCount;
-    luaHookCount = 0;
-    cpuStopped = false;
-    timeLimited = limitActive();
-    budgetDeadline = BudgetClock::now() + CpuTimeBudget;
-    lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, HookInstructions);
+    if (budgetDepth < MaxBudgetDepth)
+        outerBudgets[budgetDepth] = timeBudget;
+    ++budgetDepth;
+    startFreshBudget(L);
     return saved;
 }
 
@@ -220,7 +234,8 @@ void endCpuBudget(lua_State* L, int32_t saved)
 {
     luaHookCount = saved;
     cpuStopped = false;
-    timeLimited = false;
+    if (budgetDepth > 0 && --budgetDepth < MaxBudgetDepth)
+        timeBudget = outerBudgets[budgetDepth];
     lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, HookInstructions);
 }
 
@@ -254,7 +269,7 @@ void applicationCall(int position, int reference, ArgumentPusher push, void* con
         if (result != LUA_OK)
             lua_pop(L, 1);
         if (cpuStopped) // the rest of the pass runs under a fresh budget
-            beginCpuBudget(L);
+            startFreshBudget(L);
     }
     if (!app)
         return;

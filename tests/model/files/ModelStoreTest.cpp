@@ -3,6 +3,7 @@
 #include "model/record/Model.h"
 #include "model/system/Config.h"
 #include "platform/JsonStream.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -110,8 +111,10 @@ TEST_F(ModelStoreTest, FailedSaveKeepsThePreviousFile)
 
     model->description = "changed";
     model->modified = 1;
-    fs::create_directory(fs::path(workDir()) / "tmp"); // ./tmp cannot be written
-    EXPECT_EQ(model->save(false), 20);
+    {
+        const FileSizeLimit full(0); // every write fails
+        EXPECT_EQ(model->save(false), 20);
+    }
     EXPECT_EQ(readFile("Model/0001Keep.jsn"), before);
     EXPECT_EQ(model->modified, 1);
 }
