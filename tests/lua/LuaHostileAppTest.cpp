@@ -14,7 +14,8 @@
 
 // Applications that attack the firmware: each attempt is refused or stopped
 // with a clear message, Lua stays enabled and a well-behaved application
-// beside the attacker keeps running.
+// beside the attacker keeps running. The attacker runs first in identifier
+// order, so a stop it leaves behind would reach the victim.
 namespace {
 
 namespace fs = std::filesystem;
