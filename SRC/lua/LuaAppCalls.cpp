@@ -121,6 +121,11 @@ void reportAppFailure(LuaApp& app, const char* message)
     }
 }
 
+bool cpuStopRaised()
+{
+    return cpuStopped;
+}
+
 double cpuTimeLeft()
 {
     if (!timeBudget.limited)

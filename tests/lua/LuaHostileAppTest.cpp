@@ -173,6 +173,26 @@ TEST_F(LuaHostileAppTest, EveryAttemptIsRefusedOrStoppedAndTheOthersRunOn)
     EXPECT_FALSE(fs::exists("Apps/evil.lc"));
 }
 
+TEST_F(LuaHostileAppTest, AStopCaughtWhileLoadingFailsTheLoad)
+{
+    forgetProps();
+    writeFile("card/Apps/" + std::string(Hostile),
+              "coroutine.resume(coroutine.create(function() while true do end end)) "
+              "return {loop = function() print('hostile runs') end}");
+    writeFile("card/Apps/" + victim, "return {loop = function() print('victim runs') end}");
+    listApp(Hostile);
+    listApp(victim);
+    const size_t start = desktopLog().size();
+    lua_runtime::scanApps(appConfig().model.luaProps, false);
+    lua_runtime::callApps(LuaAppInit, 1);
+    lua_runtime::callApps(LuaAppLoop, 0);
+    const std::string log = desktopLog().substr(start);
+    EXPECT_NE(log.find("Error in hostile: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("hostile runs"), std::string::npos) << log;
+    EXPECT_NE(log.find("victim runs"), std::string::npos) << log;
+    EXPECT_EQ(status(Hostile), AppPlaceholder) << log;
+}
+
 TEST_F(LuaHostileAppTest, FoldersAnApplicationMakesBlockNoModelSave)
 {
     const std::string log = runBeside("io.mkdir('tmp') io.mkdir('Model') "
