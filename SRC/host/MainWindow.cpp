@@ -17,11 +17,15 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
 
 MainWindow* mainWindow = nullptr;
 
@@ -73,6 +77,13 @@ MainWindow::~MainWindow()
     appConfig().requestShutdown();
     // A file request raised now would never be served: answer it empty.
     answerFileDialogRequest(QString());
+    // A firmware thread blocked in a long call (an application's sleep with
+    // the CPU limit off) does not see the shutdown: the program ends without it.
+    if (!firmwareThread->wait(QDeadlineTimer(FirmwareEndWaitMs))) {
+        qWarning("Firmware thread does not answer: the program ends without it");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     firmwareThread->waitForEnd();
     widgetsAlive_.store(false);
     setHostInputs(nullptr);

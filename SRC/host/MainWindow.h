@@ -36,6 +36,9 @@ public:
     static constexpr int IdleTickMs = 100;
     static constexpr int KeyReleaseAfterMs = 1000;
     static constexpr int PowerPressMs = 300;
+    // How long closing waits for the firmware thread before it ends the
+    // program without it.
+    static constexpr int FirmwareEndWaitMs = 1500;
     static constexpr int StatusMessageMs = 3000;
     static constexpr int SwitchCount = HostInputs::SwitchCount;
     // The console keeps at most this many lines; older ones go.

@@ -120,9 +120,11 @@ bool readDirEntry(const char* path, LuaDir* dir, DirEntry* entry)
 int dirNext(lua_State* L)
 {
     const char* path = lua_tostring(L, lua_upvalueindex(1));
-    auto* dir = static_cast<LuaDir*>(lua_touserdata(L, lua_upvalueindex(2)));
+    auto* dir = static_cast<LuaDir*>(luaL_testudata(L, lua_upvalueindex(2), "LuaDir"));
     DirEntry entry;
-    if (!dir->handle || !readDirEntry(path, dir, &entry)) {
+    if (!dir)
+        return 0;
+    if (!path || !dir->handle || !readDirEntry(path, dir, &entry)) {
         dirClose(&dir->handle);
         return 0;
     }

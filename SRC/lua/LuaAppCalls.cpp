@@ -5,6 +5,7 @@
 #include "model/system/Config.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 
 #include "lua.hpp"
@@ -21,6 +22,23 @@ constexpr int HookInstructions = 200;
 constexpr int32_t CpuLimitCount = 100;
 constexpr int32_t CpuCountCeiling = CpuLimitCount + 1;
 constexpr int MaxCallDepth = 64;
+// What C work of a budget (sleeps, socket waits) may block: one firmware tick.
+constexpr std::chrono::milliseconds CpuTimeBudget{20};
+
+constexpr int MaxBudgetDepth = 16;
+
+using BudgetClock = std::chrono::steady_clock;
+// The time of a budget: its end, when limited.
+struct TimeBudget
+{
+    bool limited = false;
+    BudgetClock::time_point deadline;
+};
+TimeBudget timeBudget;
+// The time budgets of the enclosing entries (a modal form opened from a
+// call runs passes of its own); entries beyond MaxBudgetDepth are counted.
+TimeBudget outerBudgets[MaxBudgetDepth];
+int budgetDepth = 0;
 
 // Positions of the applications whose calls are running, innermost last.
 int16_t callStack[MaxCallDepth];
@@ -68,9 +86,16 @@ struct PendingCall
     ResultReader read;
 };
 
+// The call applicationCall is about to run; taken (and cleared) by
+// runPendingCall, so the helper runs it once and never trusts its argument.
+const PendingCall* pendingCall = nullptr;
+
 int runPendingCall(lua_State* L)
 {
-    const auto* call = static_cast<const PendingCall*>(lua_touserdata(L, 1));
+    const PendingCall* call = pendingCall;
+    if (!call || lua_touserdata(L, 1) != call)
+        return luaL_error(L, "internal function");
+    pendingCall = nullptr;
     lua_settop(L, 0);
     lua_rawgeti(L, LUA_REGISTRYINDEX, call->reference);
     const int arguments = call->push ? call->push(L, call->context) : 0;
@@ -80,7 +105,11 @@ int runPendingCall(lua_State* L)
     return 0;
 }
 
-void reportFailure(LuaApp& app, const char* message)
+} // namespace
+
+namespace lua_runtime {
+
+void reportAppFailure(LuaApp& app, const char* message)
 {
     if (cpuStopped) {
         lua_writestringerror("Error in %s: Script killed\n", app.file);
@@ -90,6 +119,33 @@ void reportFailure(LuaApp& app, const char* message)
         lua_writestringerror("%s\n", message ? message : "");
         app.status = AppFailed;
     }
+}
+
+bool cpuStopRaised()
+{
+    return cpuStopped;
+}
+
+double cpuTimeLeft()
+{
+    if (!timeBudget.limited)
+        return -1.0;
+    const std::chrono::duration<double> left = timeBudget.deadline - BudgetClock::now();
+    return std::max(0.0, left.count());
+}
+
+} // namespace lua_runtime
+
+namespace {
+
+// Resets the counter, the stop and the time of the running budget.
+void startFreshBudget(lua_State* L)
+{
+    luaHookCount = 0;
+    cpuStopped = false;
+    timeBudget.limited = limitActive();
+    timeBudget.deadline = BudgetClock::now() + CpuTimeBudget;
+    lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, HookInstructions);
 }
 
 struct FormatArguments
@@ -172,9 +228,10 @@ void popCallEntry()
 int32_t beginCpuBudget(lua_State* L)
 {
     const int32_t saved = luaHookCount;
-    luaHookCount = 0;
-    cpuStopped = false;
-    lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, HookInstructions);
+    if (budgetDepth < MaxBudgetDepth)
+        outerBudgets[budgetDepth] = timeBudget;
+    ++budgetDepth;
+    startFreshBudget(L);
     return saved;
 }
 
@@ -182,6 +239,8 @@ void endCpuBudget(lua_State* L, int32_t saved)
 {
     luaHookCount = saved;
     cpuStopped = false;
+    if (budgetDepth > 0 && --budgetDepth < MaxBudgetDepth)
+        timeBudget = outerBudgets[budgetDepth];
     lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, HookInstructions);
 }
 
@@ -203,14 +262,19 @@ void applicationCall(int position, int reference, ArgumentPusher push, void* con
     PendingCall call{reference, push, context, read};
     lua_pushcfunction(L, runPendingCall);
     lua_pushlightuserdata(L, &call);
+    pendingCall = &call;
     const int result = lua_pcall(L, 1, 0, 0);
+    pendingCall = nullptr;
     app = appAt(position);
-    if (result != LUA_OK) {
+    if (result != LUA_OK || cpuStopped) {
+        // A call that returns after its stop caught it (in a coroutine, say):
+        // the stop still ends this application.
         if (app)
-            reportFailure(*app, lua_tostring(L, -1));
-        lua_pop(L, 1);
+            reportAppFailure(*app, result != LUA_OK ? lua_tostring(L, -1) : nullptr);
+        if (result != LUA_OK)
+            lua_pop(L, 1);
         if (cpuStopped) // the rest of the pass runs under a fresh budget
-            beginCpuBudget(L);
+            startFreshBudget(L);
     }
     if (!app)
         return;

@@ -57,6 +57,15 @@ void pushCallEntry();
 void setCallEntry(int position);
 void popCallEntry();
 
+// Reports a failed call of the application ("Error in <file>: ...", or
+// "Script killed" after a stop by the limit) and sets its status.
+void reportAppFailure(LuaApp& app, const char* message);
+// Whether the running budget's limit stopped a call, caught or not.
+bool cpuStopRaised();
+// Seconds that C work of the running budget (a sleep, a socket wait) may
+// still block: at most one firmware tick from the budget's start with the
+// limit on, -1 (no limit) otherwise.
+double cpuTimeLeft();
 // Releases every registry reference of the application but its data table,
 // then collects garbage. Labels and slot indexes stay.
 void releaseApp(LuaApp& app);

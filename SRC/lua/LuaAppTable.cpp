@@ -129,7 +129,8 @@ void loadIntoRecord(lua_State* L, const char* path, LuaApp& app)
 {
     lua_pushcfunction(L, runChunkFile);
     lua_pushstring(L, path);
-    if (lua_pcall(L, 1, 1, 0) != LUA_OK || lua_type(L, -1) != LUA_TTABLE) {
+    // A stop the chunk caught (in a coroutine, say) fails the load all the same.
+    if (lua_pcall(L, 1, 1, 0) != LUA_OK || lua_type(L, -1) != LUA_TTABLE || cpuStopRaised()) {
         lua_writestringerror("Error in %s: ", app.file);
         const char* text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
         lua_writestringerror("%s\n", text);

@@ -1,23 +1,30 @@
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSandbox.h"
 #include "lua/LuaTruncatedInteger.h"
+#include "platform/FileLayer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include <sys/stat.h>
-
 #include "lua.hpp"
 
-// The device io library: host files of the working folder (the current
-// folder) through the C runtime, always in binary mode. Handles are "FILE*"
-// userdata; a closed handle is marked and refuses further use, and
-// collecting a handle closes its file.
+// The device io library: files of the working folder through the file
+// layer (its rules for links, names and case), always in binary mode.
+// Handles are "FILE*" userdata; a closed handle is marked and refuses
+// further use, and collecting a handle closes its file. Precompiled chunk
+// files (.lc, .lc2) are the user's own: the library neither creates, writes
+// nor renames to them.
 
 namespace {
 
 constexpr size_t MaxModeLength = 3;
-constexpr mode_t FolderPermissions = 0777;
+// The failure results for a precompiled chunk file the library may not change.
+int refuseChunkFile(lua_State* L, const char* path)
+{
+    errno = EACCES;
+    return luaL_fileresult(L, 0, path);
+}
 
 int closeStream(lua_State* L)
 {
@@ -41,7 +48,7 @@ luaL_Stream* newStream(lua_State* L)
 std::FILE* openStream(lua_State* L, const char* path, const char* mode)
 {
     luaL_Stream* stream = newStream(L);
-    stream->f = std::fopen(path, mode);
+    fileOpenMode(path, mode, &stream->f);
     if (stream->f)
         stream->closef = closeStream;
     return stream->f;
@@ -99,6 +106,10 @@ int ioOpen(lua_State* L)
     if (!std::strchr(mode, 'b'))
         std::strcat(mode, "b");
     luaL_argcheck(L, isValidMode(mode), 2, "invalid mode");
+    if (mode[0] != 'r' || mode[1] == '+') {
+        if (luaIsChunkFile(path))
+            return refuseChunkFile(L, path);
+    }
     return openStream(L, path, mode) ? 1 : luaL_fileresult(L, 0, path);
 }
 
@@ -219,7 +230,7 @@ int ioSeek(lua_State* L)
 int ioRemove(lua_State* L)
 {
     const char* path = luaCheckAppPath(L, luaL_checkstring(L, 1));
-    return luaL_fileresult(L, std::remove(path) == 0, path);
+    return luaL_fileresult(L, fileDelete(path) == 0, path);
 }
 
 // io.rename(old path, new path)
@@ -227,14 +238,16 @@ int ioRename(lua_State* L)
 {
     const char* from = luaCheckAppPath(L, luaL_checkstring(L, 1));
     const char* to = luaCheckAppPath(L, luaL_checkstring(L, 2));
-    return luaL_fileresult(L, std::rename(from, to) == 0, nullptr);
+    if (luaIsChunkFile(to))
+        return refuseChunkFile(L, nullptr);
+    return luaL_fileresult(L, fileRename(from, to) == 0, nullptr);
 }
 
 // io.mkdir(path): one folder, no parents.
 int ioMkdir(lua_State* L)
 {
     const char* path = luaCheckAppPath(L, luaL_checkstring(L, 1));
-    return luaL_fileresult(L, mkdir(path, FolderPermissions) == 0, nullptr);
+    return luaL_fileresult(L, folderCreate(path) == 0, nullptr);
 }
 
 const luaL_Reg ioFunctions[] = {

@@ -1,6 +1,7 @@
 #include "lua/LuaLibraries.h"
 
 #include "lua/LuaApi.h"
+#include "lua/LuaFinalizers.h"
 #include "lua/LuaSandbox.h"
 #include "lua/SocketModules.h"
 
@@ -88,6 +89,7 @@ extern "C" void luaL_openlibs(lua_State* L)
     registerSocketPreloads(L);
     registerDebuggerPreload(L);
     applyLuaSandbox(L);
+    watchFinalizersAndWaits(L);
     registerQuerySetlocale(L);
 }
 

@@ -4,6 +4,8 @@
 #include "platform/FileLayer.h"
 #include "platform/PathConfine.h"
 
+#include <QtGlobal>
+
 #include <cstring>
 #include <strings.h>
 
@@ -17,6 +19,7 @@ constexpr const char* AppsFolder = "Apps/";
 constexpr const char* Utf8Bom = "\xEF\xBB\xBF";
 constexpr int Utf8BomLength = 3;
 
+const char* const chunkExtensions[] = {"lc", "lc2"};
 const char* const keptOsFunctions[] = {"clock", "date", "time", "difftime"};
 const char* const keptDebugFunctions[] = {"traceback", "getinfo"};
 
@@ -25,6 +28,7 @@ struct FileReader
 {
     FileHandle file = nullptr;
     bool started = false;
+    bool binary = false; // the chunk starts with the precompiled signature
     char block[ReadBlock];
 };
 
@@ -41,6 +45,7 @@ const char* readBlock(lua_State* /*L*/, void* data, size_t* size)
             start += Utf8BomLength;
             *size -= Utf8BomLength;
         }
+        reader->binary = *size > 0 && start[0] == LUA_SIGNATURE[0];
     }
     return count ? start : nullptr;
 }
@@ -175,6 +180,23 @@ int appSearcher(lua_State* L)
     return 2;
 }
 
+// debug.getinfo([thread,] what [, fields]): a level's record holds no
+// function value, so the functions the firmware runs stay out of reach.
+int levelOnlyGetinfo(lua_State* L)
+{
+    const int whatIndex = lua_type(L, 1) == LUA_TTHREAD ? 2 : 1;
+    const bool byLevel = lua_type(L, whatIndex) == LUA_TNUMBER;
+    const int arguments = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, arguments, 1);
+    if (byLevel && lua_istable(L, -1)) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, "func");
+    }
+    return 1;
+}
+
 void confineOsAndDebug(lua_State* L)
 {
     lua_getglobal(L, "os");
@@ -187,6 +209,9 @@ void confineOsAndDebug(lua_State* L)
     if (appConfig().debugOptions != DebugModeOn) {
         lua_getglobal(L, "debug");
         keepOnly(L, keptDebugFunctions);
+        lua_getfield(L, -1, "getinfo");
+        lua_pushcclosure(L, levelOnlyGetinfo, 1);
+        lua_setfield(L, -2, "getinfo");
         lua_pushvalue(L, -1);
         lua_setglobal(L, "debug");
         lua_setfield(L, -2, "debug");
@@ -231,8 +256,10 @@ const char* luaCheckAppPath(lua_State* L, const char* path)
 int luaLoadAppFile(lua_State* L, const char* path, const char* mode)
 {
     luaCheckAppPath(L, path);
-    // Outside ./Apps only text chunks, and only where the mode allows text.
-    if (!isInAppsFolder(path))
+    // Only chunk files of ./Apps may be precompiled; elsewhere text only,
+    // and only where the mode allows text.
+    const bool chunkFile = isInAppsFolder(path) && luaIsChunkFile(path);
+    if (!chunkFile)
         mode = std::strpbrk(mode, "tc") ? "t" : "";
     FileReader reader;
     if (fileOpenRead(path, &reader.file) != 0) {
@@ -243,7 +270,19 @@ int luaLoadAppFile(lua_State* L, const char* path, const char* mode)
     const int status = lua_load(L, readBlock, &reader, lua_tostring(L, -1), mode);
     lua_remove(L, -2);
     fileClose(&reader.file);
+    if (status == LUA_OK && chunkFile && reader.binary)
+        qInfo("Precompiled chunk loaded unchecked: %s", path);
     return status;
+}
+
+bool luaIsChunkFile(const char* path)
+{
+    const char* extension = fileExtension(path);
+    for (const char* chunk : chunkExtensions) {
+        if (strcasecmp(extension, chunk) == 0)
+            return true;
+    }
+    return false;
 }
 
 void applyLuaSandbox(lua_State* L)

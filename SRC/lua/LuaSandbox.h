@@ -7,13 +7,20 @@ struct lua_State;
 //   io and dir libraries through luaCheckAppPath) stay inside the working
 //   folder: absolute paths, drive letters and ".." are refused with a Lua
 //   error, and files are read through the firmware's file layer;
-// - precompiled chunks load only from files under ./Apps (the chunk header
-//   is checked by the loader); `load` accepts text chunks only;
+// - precompiled chunks load only from chunk files (.lc, .lc2) under ./Apps,
+//   which the io library never creates, writes or renames to; they run
+//   unchecked, like a native program, and each load is logged; `load`
+//   accepts text chunks only;
 // - `os` keeps clock, date, time and difftime; `debug` keeps traceback and
-//   getinfo unless the settings' debug mode ("Dbg") is 1;
+//   getinfo (whose records of stack levels hold no function value) unless
+//   the settings' debug mode ("Dbg") is 1;
 // - no native module is loaded: package.cpath is empty whatever LUA_CPATH
 //   says, and package.loadlib answers that dynamic libraries are not enabled.
 void applyLuaSandbox(lua_State* L);
+
+// True for the name of a precompiled chunk file (extension lc or lc2, any
+// case).
+bool luaIsChunkFile(const char* path);
 
 // Raises a Lua error for a path that leaves the working folder; answers the
 // path otherwise.

@@ -1,17 +1,18 @@
 #include "platform/FileLayer.h"
 
+#include "platform/BeneathOpen.h"
 #include "platform/HostPath.h"
 #include "platform/PathConfine.h"
 #include "platform/ResultCode.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QString>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,46 @@ namespace {
 
 constexpr size_t MakePathLimit = 255;
 constexpr size_t RemovePathLimit = 128;
+constexpr mode_t NewFilePermissions = 0666;
+constexpr mode_t NewFolderPermissions = 0777;
+
+// The C runtime's modes the layer opens files with, and their open flags.
+struct OpenMode
+{
+    const char* mode;
+    int flags;
+};
+const OpenMode openModes[] = {
+    {"rb", O_RDONLY}, {"wb", O_WRONLY | O_CREAT | O_TRUNC}, {"ab", O_WRONLY | O_CREAT | O_APPEND},
+    {"r+b", O_RDWR},  {"w+b", O_RDWR | O_CREAT | O_TRUNC},  {"a+b", O_RDWR | O_CREAT | O_APPEND},
+};
+
+// Opens a checked host path beneath the working folder as a stream.
+std::FILE* openStream(const std::string& host, const OpenMode& mode)
+{
+    const int descriptor = openBeneath(host, mode.flags, NewFilePermissions);
+    if (descriptor < 0)
+        return nullptr;
+    std::FILE* stream = fdopen(descriptor, mode.mode);
+    if (!stream)
+        close(descriptor);
+    return stream;
+}
+
+// Runs operation(folder descriptor, name) on the entry's folder reached
+// beneath the working folder; false when it cannot be reached.
+template <typename Operation> bool onEntry(const std::string& host, Operation operation)
+{
+    int folder = -1;
+    std::string name;
+    if (!openParentBeneath(host, &folder, &name))
+        return false;
+    const bool done = operation(folder, name.c_str());
+    const int failure = errno;
+    close(folder);
+    errno = failure;
+    return done;
+}
 
 // The host path of an existing entry: exact when it exists, else resolved
 // ignoring case; the exact path when nothing matches.
@@ -105,37 +146,41 @@ void fillInfo(const struct stat& status, FileInfo* info)
     info->date = packedDateOf(status.st_mtime);
 }
 
-// Deletes the folder's entries and then the folder; symbolic links are
-// removed, never followed.
-int removeTree(const char* folder)
+// Deletes the entries of the open folder and then the folder `name` in
+// `parent`; symbolic links are removed, never followed. `depthPath` counts
+// the bytes of the path inside.
+int removeTreeAt(int parent, const char* name, size_t pathLength)
 {
-    DIR* listing = opendir(folder);
-    if (!listing)
+    const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* listing = folder >= 0 ? fdopendir(folder) : nullptr;
+    if (!listing) {
+        if (folder >= 0)
+            close(folder);
         return ResultOpenFailed;
+    }
     int result = ResultOk;
     while (const dirent* entry = readdir(listing)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        char child[RemovePathLimit];
-        const int length = std::snprintf(child, sizeof child, "%s/%s", folder, entry->d_name);
+        const size_t childLength = pathLength + 1 + std::strlen(entry->d_name);
         struct stat status;
-        if (length < 0 || static_cast<size_t>(length) >= sizeof child ||
-            lstat(child, &status) != 0) {
+        if (childLength >= RemovePathLimit ||
+            fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
             result = ResultDeviceFailure;
             break;
         }
         if (S_ISDIR(status.st_mode)) {
-            if (removeTree(child) != ResultOk) {
+            if (removeTreeAt(dirfd(listing), entry->d_name, childLength) != ResultOk) {
                 result = ResultDeviceFailure;
                 break;
             }
-        } else if (unlink(child) != 0) {
+        } else if (unlinkat(dirfd(listing), entry->d_name, 0) != 0) {
             result = ResultDeviceFailure;
             break;
         }
     }
     closedir(listing);
-    if (result == ResultOk && rmdir(folder) != 0)
+    if (result == ResultOk && unlinkat(parent, name, AT_REMOVEDIR) != 0)
         result = ResultDeviceFailure;
     return result;
 }
@@ -152,7 +197,7 @@ int fileOpenRead(const char* path, FileHandle* handle)
     std::string host;
     if (!confinedHostPath(path, Lookup::Existing, "read", &host) || host.empty())
         return ResultOpenFailed;
-    *handle = std::fopen(host.c_str(), "rb");
+    *handle = openStream(host, openModes[0]);
     if (!*handle)
         return ResultOpenFailed;
     qDebug("Opened file (read): %s", path);
@@ -167,10 +212,53 @@ int fileOpenWrite(const char* path, FileHandle* handle)
     std::string host;
     if (!confinedHostPath(path, Lookup::New, "write", &host) || host.empty())
         return ResultOpenFailed;
-    *handle = std::fopen(host.c_str(), "wb");
+    *handle = openStream(host, openModes[1]);
     if (!*handle)
         return ResultOpenFailed;
     qDebug("Opened file (write): %s", path);
+    return ResultOk;
+}
+
+int fileOpenNew(const char* path, FileHandle* handle)
+{
+    if (!handle)
+        return ResultOpenFailed;
+    *handle = nullptr;
+    std::string host;
+    if (!confinedHostPath(path, Lookup::New, "write", &host) || host.empty())
+        return ResultOpenFailed;
+    *handle = openStream(host, {"wb", O_WRONLY | O_CREAT | O_EXCL});
+    if (!*handle)
+        return ResultOpenFailed;
+    qDebug("Opened file (write): %s", path);
+    return ResultOk;
+}
+
+int fileOpenMode(const char* path, const char* mode, FileHandle* handle)
+{
+    if (!handle)
+        return ResultOpenFailed;
+    *handle = nullptr;
+    const OpenMode* found = nullptr;
+    for (const OpenMode& candidate : openModes) {
+        if (mode && std::strcmp(candidate.mode, mode) == 0)
+            found = &candidate;
+    }
+    std::string host;
+    if (!found) {
+        errno = EINVAL;
+        return ResultOpenFailed;
+    }
+    const bool reads = found->flags == O_RDONLY || found->flags == O_RDWR;
+    if (!confinedHostPath(path, reads ? Lookup::Existing : Lookup::New, "open", &host) ||
+        host.empty()) {
+        errno = EACCES;
+        return ResultOpenFailed;
+    }
+    *handle = openStream(host, *found);
+    if (!*handle)
+        return ResultOpenFailed;
+    qDebug("Opened file (%s): %s", found->mode, path);
     return ResultOk;
 }
 
@@ -267,9 +355,15 @@ bool fileEof(FileHandle* handle)
 int fileDelete(const char* path)
 {
     std::string host;
-    if (!confinedHostPath(path, Lookup::Existing, "delete", &host))
+    if (!confinedHostPath(path, Lookup::Existing, "delete", &host) || host.empty()) {
+        errno = EACCES;
         return ResultDeviceFailure;
-    return !host.empty() && std::remove(host.c_str()) == 0 ? ResultOk : ResultDeviceFailure;
+    }
+    const bool deleted = onEntry(host, [](int folder, const char* name) {
+        return unlinkat(folder, name, 0) == 0 ||
+               ((errno == EISDIR || errno == EPERM) && unlinkat(folder, name, AT_REMOVEDIR) == 0);
+    });
+    return deleted ? ResultOk : ResultDeviceFailure;
 }
 
 int fileRename(const char* oldPath, const char* newPath)
@@ -277,9 +371,16 @@ int fileRename(const char* oldPath, const char* newPath)
     std::string from;
     std::string to;
     if (!confinedHostPath(oldPath, Lookup::Existing, "rename", &from) ||
-        !confinedHostPath(newPath, Lookup::New, "rename", &to) || from.empty() || to.empty())
+        !confinedHostPath(newPath, Lookup::New, "rename", &to) || from.empty() || to.empty()) {
+        errno = EACCES;
         return ResultDeviceFailure;
-    return std::rename(from.c_str(), to.c_str()) == 0 ? ResultOk : ResultDeviceFailure;
+    }
+    const bool renamed = onEntry(from, [&to](int fromFolder, const char* fromName) {
+        return onEntry(to, [fromFolder, fromName](int toFolder, const char* toName) {
+            return renameat(fromFolder, fromName, toFolder, toName) == 0;
+        });
+    });
+    return renamed ? ResultOk : ResultDeviceFailure;
 }
 
 int dirMake(const char* path)
@@ -292,8 +393,23 @@ int dirMake(const char* path)
     if (resolveCaseInsensitive(host, true, &existing) && stat(existing.c_str(), &status) == 0 &&
         S_ISDIR(status.st_mode))
         return ResultOk;
-    QDir().mkdir(QString::fromStdString(host));
+    onEntry(host, [](int folder, const char* name) {
+        return mkdirat(folder, name, NewFolderPermissions) == 0;
+    });
     return ResultOk;
+}
+
+int folderCreate(const char* path)
+{
+    std::string host;
+    if (!confinedHostPath(path, Lookup::New, "make folder", &host) || host.empty()) {
+        errno = EACCES;
+        return ResultDeviceFailure;
+    }
+    const bool made = onEntry(host, [](int folder, const char* name) {
+        return mkdirat(folder, name, NewFolderPermissions) == 0;
+    });
+    return made ? ResultOk : ResultDeviceFailure;
 }
 
 int makePath(const char* path, bool lastIsFile)
@@ -344,11 +460,17 @@ int dirRemove(const char* path)
     struct stat status;
     if (host.empty() || lstat(host.c_str(), &status) != 0)
         return ResultOpenFailed;
-    if (S_ISLNK(status.st_mode))
-        return unlink(host.c_str()) == 0 ? ResultOk : ResultDeviceFailure;
-    if (host.size() >= RemovePathLimit)
+    if (host.size() >= RemovePathLimit && !S_ISLNK(status.st_mode))
         return ResultDeviceFailure;
-    return removeTree(host.c_str());
+    int result = ResultOpenFailed;
+    onEntry(host, [&result, &host, &status](int folder, const char* name) {
+        if (S_ISLNK(status.st_mode))
+            result = unlinkat(folder, name, 0) == 0 ? ResultOk : ResultDeviceFailure;
+        else
+            result = removeTreeAt(folder, name, host.size());
+        return true;
+    });
+    return result;
 }
 
 int dirOpen(const char* path, DirHandle* handle)
@@ -359,7 +481,10 @@ int dirOpen(const char* path, DirHandle* handle)
     std::string host;
     if (!confinedHostPath(path ? path : "", Lookup::Existing, "list", &host))
         return ResultOpenFailed;
-    *handle = opendir(host.empty() ? "." : host.c_str());
+    const int folder = openBeneath(host, O_RDONLY | O_DIRECTORY);
+    *handle = folder >= 0 ? fdopendir(folder) : nullptr;
+    if (!*handle && folder >= 0)
+        close(folder);
     return *handle ? ResultOk : ResultOpenFailed;
 }
 

@@ -11,6 +11,10 @@
 // symbolic link out of the working folder's real path is refused with the
 // function's failure result and the debug line "Refused path (<operation>):
 // <path>"; nothing is touched. Links whose target stays inside are followed.
+// Opens, listings, deletes, renames and new folders then reach the entry
+// walking from the working folder without following a link that leads out
+// (BeneathOpen.h), so an entry swapped for a link after the check is refused
+// too.
 // A ".." that would come back inside ("Model/../Config.jsn") is refused too.
 // The one path from outside, a file the desktop's dialog chose, is read
 // through fileOpenReadOutside.
@@ -73,6 +77,13 @@ int fileOpenRead(const char* path, FileHandle* handle);
 // also when refused). Logs "Opened file (write): <path>" on success. A file
 // meant to replace an older one is written through saveFile (FileSave.h).
 int fileOpenWrite(const char* path, FileHandle* handle);
+// Creates a new file for binary writing; an existing entry of that name is
+// left alone: 0, or 5 (handle cleared). Logs as fileOpenWrite.
+int fileOpenNew(const char* path, FileHandle* handle);
+// Opens a file in one of the C runtime's binary modes "rb", "wb", "ab",
+// "r+b", "w+b", "a+b": 0, or 5 (handle cleared, errno set; also when
+// refused or for another mode). Logs "Opened file (<mode>): <path>".
+int fileOpenMode(const char* path, const char* mode, FileHandle* handle);
 // Opens a file of the desktop's file system for binary reading, wherever it
 // lies: 0, or 5 (handle cleared). Only for a path the user chose in the
 // desktop's file dialog. Logs "Opened outside file (read): <path>".
@@ -108,6 +119,9 @@ int fileRename(const char* oldPath, const char* newPath);
 // Creates one folder; an existing folder, a failure or a refused path is not
 // reported (0).
 int dirMake(const char* path);
+// Creates one folder and reports it: 0, or 2 (errno set) when it exists,
+// cannot be made or the path is refused.
+int folderCreate(const char* path);
 // Creates every folder along the path. A leading "." or "..", then a leading
 // '/', and one trailing '/' are dropped (so "../Log" is "Log" of the working
 // folder); with lastIsFile the last component names a file and is not

@@ -11,6 +11,28 @@ namespace {
 
 constexpr const char* TempSuffix = ".tmp";
 constexpr uint32_t CopyChunkBytes = 512;
+// Further temporary names tried ("<temp>.1" ...) when the first one is taken
+// by something that cannot be removed (a folder with content, say).
+constexpr int SpareTempNames = 9;
+
+// Creates the temporary file exclusively: the given name, after removing a
+// stale file or empty folder of that name, else (withSpares) the first free
+// spare name. Answers the name used (empty when none could be created).
+std::string createTemporary(const char* tempPath, bool withSpares, FileHandle* file)
+{
+    if (fileOpenNew(tempPath, file) == ResultOk)
+        return tempPath;
+    fileDelete(tempPath);
+    if (fileOpenNew(tempPath, file) == ResultOk)
+        return tempPath;
+    for (int spare = 1; withSpares && spare <= SpareTempNames; ++spare) {
+        const std::string name = std::string(tempPath) + "." + std::to_string(spare);
+        fileDelete(name.c_str());
+        if (fileOpenNew(name.c_str(), file) == ResultOk)
+            return name;
+    }
+    return "";
+}
 
 // Writer of saveCopy: the rest of the open source.
 int copyRest(FileHandle* target, void* source)
@@ -66,8 +88,14 @@ int saveFile(const char* path, const char* tempPath, FileSaveWriter write, void*
         tempPath = derived.c_str();
     }
     FileHandle file = nullptr;
-    if (savingStep(path, [&] { return fileOpenWrite(tempPath, &file); }) != ResultOk)
+    std::string temporary;
+    const auto create = [&] {
+        temporary = createTemporary(tempPath, !derived.empty(), &file);
+        return temporary.empty() ? ResultOpenFailed : ResultOk;
+    };
+    if (savingStep(path, create) != ResultOk)
         return ResultOpenFailed;
+    tempPath = temporary.c_str();
     int result = savingStep(path, [&] { return write(&file, user); });
     if (result == ResultOk)
         result = savingStep(path, [&] { return fileSync(&file); });

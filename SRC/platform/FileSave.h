@@ -12,7 +12,11 @@
 using FileSaveWriter = int (*)(FileHandle* file, void* user);
 
 // Saves the file at path. tempPath names the temporary file; null gives
-// path + ".tmp". 0; 5 when the temporary file cannot be created; the
+// path + ".tmp". The temporary file is created exclusively: a stale entry
+// of that name is removed first; for the name derived from path, when it
+// cannot be (a folder with content), the names + ".1" to ".9" are tried, so
+// nothing left in the way blocks the save. 0; 5 when no temporary file can
+// be created; the
 // writer's own code when it fails; 2 when the contents cannot be flushed to
 // the disk or the temporary file cannot be renamed over path. After a
 // failure the temporary file is deleted and path is untouched.

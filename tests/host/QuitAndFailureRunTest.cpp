@@ -3,13 +3,18 @@
 #include "FirmwareRunFixture.h"
 
 #include "host/Ui_MainWindow.h"
+#include "model/system/Config.h"
+#include "platform/Checksum.h"
 #include "support/LogCapture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
+#include <QTextBrowser>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -62,6 +67,34 @@ TEST_F(QuitAndFailureRunTest, CloseImmediatelyEndsAtOnceAndWritesNothing)
     const QMap<QString, QByteArray> before = folderContents(data());
     ASSERT_TRUE(closeImmediately());
     EXPECT_EQ(folderContents(data()), before);
+}
+
+// An application blocked in C for as long as it likes (a sleep with the CPU
+// limit off) holds the firmware thread: "Close immediately" still ends the
+// program, without waiting for it, and says so.
+TEST_F(QuitAndFailureRunTest, CloseImmediatelyEndsTheProgramWhileTheFirmwareIsBlocked)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray appId = QByteArray::number(crc16OfText("sleeper.lua"));
+    writeDataFile("Apps/sleeper.lua",
+                  "return {loop = function() print('asleep') require('socket').sleep(1e6) end}");
+    writeDataFile("Model/0001Test.jsn",
+                  R"({"Global":{"Type":"Global","Name":"Trainer","Model-Type":1},)"
+                  R"("Lua":[{"Type":"Lua-Props","appID":)" +
+                      appId + R"(,"data":[]}]})");
+    EXPECT_EXIT(
+        {
+            startToHomeScreen();
+            appConfig().cpuLimit = 0;
+            auto* console = window->findChild<QTextBrowser*>("dbgText");
+            waitFor([console] { return console->toPlainText().contains("asleep"); },
+                    StartTimeoutMs);
+            QTest::qWait(200);
+            runEventLoopWhile([this] { window->widgets()->actionClose->trigger(); });
+            window.reset();
+            std::exit(1); // not reached: the window ends the program
+        },
+        ::testing::ExitedWithCode(0), "Firmware thread does not answer");
 }
 
 // With the model folder gone, Yes cannot save: the question stays and offers

@@ -2,6 +2,7 @@
 
 #include "model/system/Config.h"
 #include "model/system/LuaServices.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -89,6 +90,16 @@ TEST_F(LuaSandboxTest, WhatStaysAllowed)
         {"return select(2, pcall(dir))", "Arguments do not match"},
         {"return select(2, require('socket').tcp():connect('127.0.0.1', 1))", "connection refused"},
     });
+}
+
+TEST_F(LuaSandboxTest, APrecompiledChunkIsLoggedAsUncheckedWhenItLoads)
+{
+    writeFile("Apps/chunk.lc", dumpChunk("return 1"));
+    LogCapture log;
+    EXPECT_EQ(eval("return loadfile('Apps/app.lua')()"), "app");
+    EXPECT_EQ(log.count("Precompiled chunk loaded unchecked: Apps/chunk.lc"), 0);
+    EXPECT_EQ(eval("return loadfile('Apps/chunk.lc')()"), "1");
+    EXPECT_EQ(log.count("Precompiled chunk loaded unchecked: Apps/chunk.lc"), 1);
 }
 
 TEST_F(LuaSandboxTest, DebugModeOpensTheFullDebugLibrary)

@@ -69,7 +69,6 @@ TEST_F(FileSaveTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile)
         int result;
     } cases[] = {
         {"writer fails", nullptr, true, 0, WriterFailure},
-        {"temporary file cannot be made", "Model.jsn.tmp", false, 0, ResultOpenFailed},
         {"contents do not reach the disk", nullptr, false, 1000, ResultDeviceFailure},
         {"target cannot be replaced", "Target", false, 0, ResultDeviceFailure},
     };
@@ -98,6 +97,32 @@ TEST_F(FileSaveTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile)
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(readFile("Model.jsn"), "old");
         EXPECT_EQ(entries(), before);
+    }
+}
+
+TEST_F(FileSaveTest, WhatLiesInTheWayOfTheTemporaryFileBlocksNoSave)
+{
+    const struct
+    {
+        const char* what;
+        const char* obstacle; // made before the save
+        bool folder;
+    } cases[] = {
+        {"a stale temporary file", "Model.jsn.tmp", false},
+        {"a folder with content", "Model.jsn.tmp/inside", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::directory_entry& entry : fs::directory_iterator("."))
+            fs::remove_all(entry.path());
+        writeFile("Model.jsn", "old");
+        writeFile(c.obstacle, "x");
+        EXPECT_EQ(saveFile("./Model.jsn", nullptr,
+                           [](FileHandle* file) { return fileWrite("new", 3, file); }),
+                  ResultOk);
+        EXPECT_EQ(readFile("Model.jsn"), "new");
+        EXPECT_EQ(fs::exists("Model.jsn.tmp"), c.folder);
+        EXPECT_FALSE(fs::exists("Model.jsn.tmp.1"));
     }
 }
 

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr const char* ModelFolder = "./Model";
-constexpr const char* TempFile = "./tmp";
 constexpr const char* SwapFile = "./Model/swap.tmp";
 constexpr int MaxFileName = Model::FileNameSize - 1;
 constexpr int GeneratedNameLength = 8; // prefix and the start of the model's name
@@ -482,7 +481,7 @@ int Model::save(bool force)
     if (modelFilePath(fileName, &path) != 0) {
         return ResultModelSaveFailed;
     }
-    const int result = saveFile(path.c_str(), TempFile, [this](FileHandle* file) {
+    const int result = saveFile(path.c_str(), nullptr, [this](FileHandle* file) {
         return writeModelDocument(*this, jsonHandleSink, file) == 0 ? ResultOk
                                                                     : ResultModelSaveFailed;
     });

@@ -170,7 +170,7 @@ TEST_F(ConfigFormTest, NothingIsSavedWhileTheModelIsLocked)
 
 TEST_F(ConfigFormTest, FailedSaveShowsItsError)
 {
-    std::filesystem::create_directory(folder.workDir() + "/Config.tmp");
+    std::filesystem::create_directories(folder.workDir() + "/Config.tmp/inside");
     {
         ConfigForm form;
         change(form.distanceBox, 1);

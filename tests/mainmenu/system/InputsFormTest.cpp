@@ -128,7 +128,7 @@ TEST_F(InputsFormTest, CalibrationWithoutMovesStillWritesTheFile)
 
 TEST_F(InputsFormTest, FailedSaveShowsItsErrorAndKeepsTheCalibration)
 {
-    std::filesystem::create_directory(folder.workDir() + "/Calib.tmp");
+    std::filesystem::create_directories(folder.workDir() + "/Calib.tmp/inside");
     sweep(0, 1000, {-3000, 3000, 0});
     auto* form = new InputsForm();
     std::string toast;

@@ -430,12 +430,13 @@ TEST_F(ConfigFileTest, BluetoothKeyFollowsTheFlagOrTheModule)
 TEST_F(ConfigFileTest, FailedWriteKeepsTheOldFile)
 {
     writeFile("Config.jsn", "{\"old\":1}");
-    fs::create_directory(ConfigFileTempPath); // the temporary file cannot be opened
+    // A folder with content in its place: the temporary file cannot be made.
+    fs::create_directories(std::string(ConfigFileTempPath) + "/inside");
     config->markChanged();
     EXPECT_EQ(config->save(), ResultConfigSaveFailed);
     EXPECT_TRUE(config->isChanged());
     EXPECT_EQ(readFile("Config.jsn"), "{\"old\":1}");
-    fs::remove(ConfigFileTempPath);
+    fs::remove_all(ConfigFileTempPath);
 
     {
         const FileSizeLimit full(0); // every write fails

@@ -3,6 +3,7 @@
 #include "model/record/Model.h"
 #include "model/system/Config.h"
 #include "platform/JsonStream.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -110,8 +111,10 @@ TEST_F(ModelStoreTest, FailedSaveKeepsThePreviousFile)
 
     model->description = "changed";
     model->modified = 1;
-    fs::create_directory(fs::path(workDir()) / "tmp"); // ./tmp cannot be written
-    EXPECT_EQ(model->save(false), 20);
+    {
+        const FileSizeLimit full(0); // every write fails
+        EXPECT_EQ(model->save(false), 20);
+    }
     EXPECT_EQ(readFile("Model/0001Keep.jsn"), before);
     EXPECT_EQ(model->modified, 1);
 }
@@ -124,14 +127,16 @@ TEST_F(ModelStoreTest, SaveThroughALinkOutOfTheWorkingFolderWritesNothingThere)
         const char* target; // in the folder above it
         int result;
     } cases[] = {
-        {"tmp", "victim.txt", 20}, // the temporary file cannot be written
-        {"Model", "Elsewhere", 2}, // the model file cannot be given its name
+        {"Model/0001Link.jsn.tmp", "victim.txt", 0}, // a spare temporary name is used
+        {"Model", "Elsewhere", 20}, // no temporary file can be made beside the model file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
         writeFile("victim.txt", "precious");
         writeFile("Elsewhere/0001Link.jsn", "precious");
         enterSubfolder(std::string("work-") + c.link);
+        if (fs::path(c.link).has_parent_path())
+            fs::create_directories(fs::path(c.link).parent_path());
         fs::create_symlink(fs::path(workDir()) / c.target, c.link);
         auto model = namedModel("Linked");
         EXPECT_EQ(model->save(true), c.result);

@@ -2,6 +2,7 @@
 #include "model/system/Config.h"
 #include "platform/JsonStream.h"
 #include "platform/ResultCode.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +80,10 @@ TEST_F(SoundCueFilesTest, MissingFileIsRecreatedWithTheDefaults)
 
 TEST_F(SoundCueFilesTest, DefaultsThatCannotBeWrittenAreReportedAndKept)
 {
-    writeFile("TimerB1.jsn.tmp/blocked", "x"); // the temporary file cannot be made
-    EXPECT_EQ(loadSoundCues(CueFile, &cues), ResultConfigSaveFailed);
+    {
+        const FileSizeLimit full(0); // every write fails
+        EXPECT_EQ(loadSoundCues(CueFile, &cues), ResultConfigSaveFailed);
+    }
     EXPECT_EQ(cues.count(), BuiltinCueCount);
     EXPECT_FALSE(std::filesystem::exists("TimerB1.jsn"));
 }

@@ -125,7 +125,7 @@ TEST_F(CalibrationTest, BrokenOrMissingFileReportsAndKeepsTheCalibration)
 TEST_F(CalibrationTest, FailedSaveKeepsTheOldFile)
 {
     writeFile("Calib.jsn", "[]");
-    std::filesystem::create_directory("Calib.tmp");
+    std::filesystem::create_directories("Calib.tmp/inside"); // the temporary file cannot be made
     EXPECT_EQ(table.saveCalibration(), ResultConfigSaveFailed);
     EXPECT_EQ(readFile("Calib.jsn"), "[]");
 }
