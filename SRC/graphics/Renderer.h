@@ -44,7 +44,8 @@ public:
     // null for a canvas). `imageReference` is the Lua binding's reference
     // that keeps the image alive (0 for none); it is only stored.
     void init(ImageData* target, int32_t imageReference);
-    // Binds to the canvas's clip rectangle of the display; nothing when the
+    // Draws into the canvas's clip rectangle of the display (through the
+    // display's blendSpan, so repeated frames stay logged); nothing when the
     // renderer has a target image. Call it before every rendering.
     void attachCanvas(const Canvas& canvas);
 
@@ -95,9 +96,20 @@ private:
     // other depth leaves the buffer empty).
     void attachTargetImage();
 
+    // The part of the display a canvas target covers, in screen pixels.
+    struct ScreenArea
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+
     ImageData* target_ = nullptr;
     int32_t imageReference_ = 0;
+    // The target image's pixels.
     RenderBuffer buffer_;
+    ScreenArea canvasArea_;
     Rasterizer rasterizer_;
     RenderPointList points_{MaxPoints};
     RenderPointList firstSide_{MaxPoints};
