@@ -23,7 +23,8 @@ class ImageData;
 // points or the clip box, switching between polygon and polyline or changing
 // the width rebuilds it.
 //
-// Buffers: the point lists use the C runtime (at most 256 points each); the
+// Buffers: the point lists use the C runtime (at most 256 points, and the
+// stroke's two sides three times as many, so no join is dropped); the
 // row table, cells and scanline come from the firmware heap. When one of
 // those cannot be allocated, nothing is drawn.
 //
@@ -80,6 +81,9 @@ public:
     Rasterizer& rasterizer() { return rasterizer_; }
 
 private:
+    // Most points of one side of a stroke's outline: three a join.
+    static constexpr uint16_t SidePoints = 3 * MaxPoints;
+
     enum class Outline : uint8_t
     {
         Polygon,
@@ -112,8 +116,8 @@ private:
     ScreenArea canvasArea_;
     Rasterizer rasterizer_;
     RenderPointList points_{MaxPoints};
-    RenderPointList firstSide_{MaxPoints};
-    RenderPointList secondSide_{MaxPoints};
+    RenderPointList firstSide_{SidePoints};
+    RenderPointList secondSide_{SidePoints};
     bool changed_ = false;
     Outline outline_ = Outline::Polygon;
     float strokeWidth_ = 0.0f;
