@@ -116,6 +116,10 @@ public:
     // nothing of them was drawn or presented. Firmware thread.
     uint32_t repeatedFrames() const { return repeatedFrames_; }
 
+    // Desktop thread: the rows changed by the frames presented since the
+    // last call (one span around them all).
+    PresentedFrame::Rows takeChangedRows() { return front_.takeChangedRows(); }
+
     // Desktop thread: the object told about each changed frame; null for none.
     void setFrameReceiver(QObject* receiver) { front_.setReceiver(receiver); }
 
