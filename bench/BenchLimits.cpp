@@ -11,7 +11,7 @@ namespace bench {
 
 namespace {
 
-constexpr size_t FrameBytes = 480 * 480 * 3;
+constexpr size_t FrameBytes = 480 * 480 * 4;
 constexpr int Samples = 101;
 constexpr int EmptyTickPasses = 25;
 constexpr auto EmptyTickPause = std::chrono::milliseconds(20);

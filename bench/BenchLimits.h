@@ -19,7 +19,8 @@ inline double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Median wall time of copying one RGB888 display frame (691,200 bytes).
+// Median wall time of copying one display frame as the front buffer holds it,
+// 4 bytes a pixel (921,600 bytes).
 double frameCopySeconds();
 
 // Median CPU time of one pass of a thread that sleeps 20 ms and does

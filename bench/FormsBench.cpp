@@ -1,6 +1,7 @@
 // The firmware's redraw of real screens, as the screen manager does it every
 // 40 ms: clear, header bar, form and flush, of a frame that changed and of
-// one that repeats the last (an idle screen).
+// one that repeats the last (an idle screen), for screens drawn by the canvas
+// alone and by the vector renderer.
 #include "BenchLimits.h"
 
 #include "graphics/Canvas.h"
@@ -12,12 +13,15 @@
 #include "mainmenu/HeaderBarForm.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/MainMenuForm.h"
+#include "mainmenu/finetun/CurveEditForm.h"
+#include "mainmenu/system/InputsForm.h"
 #include "model/record/Model.h"
 #include "model/system/Config.h"
 #include "platform/FirmwareHeap.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -72,14 +76,26 @@ private:
     uint32_t frame_ = 0;
 };
 
-template <class FormType> void redrawBenchmark(benchmark::State& state, bool changeLastPixel)
+// The redraws of the form `makeForm(model)` makes; for unchanged frames
+// also the share of them the display kept without drawing ("repeated").
+template <class MakeForm>
+void redrawBenchmark(benchmark::State& state, bool changeLastPixel, MakeForm&& makeForm)
 {
     Firmware firmware;
-    FormType form;
-    firmware.redraw(form, changeLastPixel);
+    const std::unique_ptr<Form> form = makeForm(appConfig().model);
+    firmware.redraw(*form, changeLastPixel);
+    const uint32_t repeated = firmware.display->repeatedFrames();
     bench::timeAgainst(
         state, "frame_copy", bench::frameCopySeconds(), [] {},
-        [&] { firmware.redraw(form, changeLastPixel); });
+        [&] { firmware.redraw(*form, changeLastPixel); });
+    if (!changeLastPixel)
+        state.counters["repeated"] = double(firmware.display->repeatedFrames() - repeated) /
+                                     double(std::max<int64_t>(state.iterations(), 1));
+}
+
+template <class FormType> void redrawBenchmark(benchmark::State& state, bool changeLastPixel)
+{
+    redrawBenchmark(state, changeLastPixel, [](Model&) { return std::make_unique<FormType>(); });
 }
 
 void BM_RedrawHomeScreen(benchmark::State& state)
@@ -100,5 +116,20 @@ void BM_RedrawHomeScreenUnchanged(benchmark::State& state)
     redrawBenchmark<HomeScreenForm>(state, false);
 }
 BENCHMARK(BM_RedrawHomeScreenUnchanged)->Unit(benchmark::kMicrosecond);
+
+// View Inputs: sticks and bars drawn by the canvas.
+void BM_RedrawViewInputsUnchanged(benchmark::State& state)
+{
+    redrawBenchmark<InputsForm>(state, false);
+}
+BENCHMARK(BM_RedrawViewInputsUnchanged)->Unit(benchmark::kMicrosecond);
+
+// A curve editor: its curve is drawn by the vector renderer.
+void BM_RedrawCurveEditorUnchanged(benchmark::State& state)
+{
+    redrawBenchmark(state, false,
+                    [](Model& model) { return std::make_unique<CurveEditForm>(model, 0); });
+}
+BENCHMARK(BM_RedrawCurveEditorUnchanged)->Unit(benchmark::kMicrosecond);
 
 } // namespace

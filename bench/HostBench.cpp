@@ -1,6 +1,8 @@
 // The display path from the firmware's flush to the screen: the present step,
-// the window's paint of a changed frame, and the time a changed frame takes
-// to reach the screen.
+// the window's paint of a changed frame (whole, and only the changed rows as
+// the window repaints them), and the time a changed frame takes to reach the
+// screen. Offscreen unless QT_QPA_PLATFORM says otherwise: with "xcb" under
+// an X server (Xvfb) the paints include the transfer to the server.
 #include "BenchLimits.h"
 
 #include "graphics/DisplayDriver.h"
@@ -137,6 +139,30 @@ void BM_PaintChangedFrame(benchmark::State& state)
         [&] { widget.repaint(); });
 }
 BENCHMARK(BM_PaintChangedFrame);
+
+// The window's refresh after a frame that changed one pixel: the changed
+// row's rectangle painted and flushed to the window system.
+void BM_PaintChangedRow(benchmark::State& state)
+{
+    auto display = std::make_unique<DisplayDriver>();
+    fillPattern(*display);
+    DisplayWidget widget(*display);
+    widget.show();
+    QCoreApplication::processEvents();
+    uint32_t colour = 0;
+    bench::timeAgainst(
+        state, "frame_copy", bench::frameCopySeconds(),
+        [&] {
+            QCoreApplication::processEvents();
+            changeLastPixel(*display, &colour);
+            display->present();
+        },
+        [&] {
+            widget.refresh();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        });
+}
+BENCHMARK(BM_PaintChangedRow);
 
 // From the firmware thread's present of a changed frame to the end of the
 // window's update that shows it, with no timer in between. The limit is a

@@ -1,3 +1,9 @@
+#include "BenchLimits.h"
+
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "graphics/LcdBridge.h"
+#include "lua/LuaCanvas.h"
 #include "lua/LuaRuntime.h"
 #include "lua/LuaRuntimeServices.h"
 #include "model/system/LuaServices.h"
@@ -6,6 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include "lua.hpp"
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -66,5 +75,77 @@ void BM_LuaFullGcPerTick(benchmark::State& state)
     uninstallLuaRuntime();
 }
 BENCHMARK(BM_LuaFullGcPerTick);
+
+// A print callback that draws the same picture every time with each of the
+// lcd library's ways: text, numbers, lines, rectangles, circles, an image
+// (drawn by the renderer once), clipping and the renderer on the screen.
+constexpr const char* PictureApp = R"(
+local image = lcd.createImage(40, 40)
+local onImage = lcd.renderer(image)
+local curve = lcd.renderer()
+local drawn = false
+return function()
+  if not drawn then
+    lcd.setColor(200, 120, 40)
+    onImage:addPoint(0, 0) onImage:addPoint(40, 0) onImage:addPoint(20, 40)
+    onImage:renderPolygon()
+    drawn = true
+  end
+  lcd.setColor(30, 30, 60)
+  lcd.drawFilledRectangle(0, 0, 334, 300)
+  lcd.setColor(255, 255, 255)
+  lcd.drawText(10, 10, "Battery")
+  lcd.drawNumber(200, 10, 1234)
+  lcd.drawRectangle(10, 40, 150, 80)
+  lcd.drawLine(10, 130, 300, 160)
+  lcd.drawCircle(250, 80, 30)
+  lcd.drawImage(180, 200, image)
+  lcd.setClipping(20, 180, 100, 60)
+  lcd.drawText(10, 190, "Clipped text runs past the area")
+  lcd.resetClipping()
+  lcd.setColor(0, 200, 255)
+  curve:reset()
+  for i = 0, 60 do curve:addPoint(20 + i * 4, 260 - (i * 7) % 50) end
+  curve:renderPolyline(2)
+end
+)";
+
+// The print callback of an application form that draws the same picture
+// again: clear, the callback on the form's canvas, flush, as the screen
+// manager redraws every 40 ms.
+void BM_LuaPictureUnchanged(benchmark::State& state)
+{
+    initFirmwareHeap();
+    auto display = std::make_unique<DisplayDriver>();
+    installLuaRuntime();
+    restartLua();
+    lua_State* L = luaState;
+    luaL_loadstring(L, PictureApp);
+    lua_call(L, 0, 1);
+    const int paint = luaL_ref(L, LUA_REGISTRYINDEX);
+    Canvas root;
+    Canvas form(&root);
+    form.setRect(0, 40, DisplayDriver::Width, DisplayDriver::Height - 40);
+    const auto frame = [&] {
+        lcdClear(0x202020);
+        {
+            lua_runtime::ScopedLuaCanvas scope(&form);
+            underRecoveryPoint([L, paint] {
+                lua_rawgeti(L, LUA_REGISTRYINDEX, paint);
+                if (lua_pcall(L, 0, 0, 0) != LUA_OK)
+                    lua_pop(L, 1);
+            });
+        }
+        lcdFlush();
+    };
+    frame();
+    const uint32_t repeated = display->repeatedFrames();
+    bench::timeAgainst(
+        state, "frame_copy", bench::frameCopySeconds(), [] {}, frame);
+    state.counters["repeated"] = double(display->repeatedFrames() - repeated) /
+                                 double(std::max<int64_t>(state.iterations(), 1));
+    uninstallLuaRuntime();
+}
+BENCHMARK(BM_LuaPictureUnchanged)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,22 +1,34 @@
 #!/bin/sh
-# Idle CPU of the running emulator on the home screen beside its limit, two
-# threads that only wake at 50 Hz (bench/IdleFloor.cpp), measured the same
-# way in the same run. Needs an X display (e.g. Xvfb) in DISPLAY and a build
-# with -DRCE_BENCH=ON. With SHOT set, the screen is saved there (ImageMagick's
-# import) before the measurement.
-#   scripts/measure-idle.sh BUILD_DIR [SECONDS]
+# Idle CPU of the running emulator on the screens a user leaves open, each
+# beside its limit: two threads that only wake at 50 Hz (bench/IdleFloor.cpp),
+# measured the same way right after it. Screens and their limits alternate,
+# and the whole set is repeated. A model is loaded (a copy of the test
+# aircraft model), so the model runs as on a real transmitter.
+#
+# Needs an X display (e.g. Xvfb) in DISPLAY and a build with -DRCE_BENCH=ON.
+# Keys go through xdotool when it is there, else through scripts/xtest.py.
+# With SHOT set to a folder, each screen is saved there before it is measured.
+#   scripts/measure-idle.sh BUILD_DIR [SECONDS] [ROUNDS] [SCREEN...]
+# Screens: home menu inputs curve (all when none are named).
 set -eu
-BUILD=$1
-SECONDS_MEASURED=${2:-30}
-SETTLE=8
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(cd "$1" && pwd)
+SECONDS_MEASURED=${2:-20}
+ROUNDS=${3:-2}
+shift $(($# < 3 ? $# : 3))
+SCREENS=${*:-home menu inputs curve}
+SETTLE=6
+START_TIMEOUT=30
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export HOME="$WORK" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
+DATA="$XDG_CONFIG_HOME/Orvo-Studio/Emulator"
 
 # Nanoseconds on a CPU of all the process's threads, from the scheduler's
-# own count (exact, unlike the sampled ticks of /proc/PID/stat).
+# own count (exact, unlike the sampled ticks of /proc/PID/stat); printed
+# with %.0f, as awk's %d stops at 2^31.
 cpu_ns() {
-    cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'
+    cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'
 }
 
 # Percent of a core the process used over the measured seconds.
@@ -28,28 +40,90 @@ measure() {
         awk '{ printf "%.2f", ($2 - $1) * 100 / ($3 * 1e9) }'
 }
 
-"$BUILD/SRC/host/rc-emulator" >"$WORK/emulator.log" 2>&1 &
-EMULATOR=$!
-sleep 4
-# Yes to the start question, then Esc from the new-model screen of a fresh
-# data folder to the home screen.
-xdotool key 5
-sleep 4
-xdotool key Escape
-sleep "$SETTLE"
-if [ -n "${SHOT:-}" ]; then
-    import -window root "$SHOT"
-fi
-EMULATOR_CPU=$(measure "$EMULATOR")
-kill "$EMULATOR"
-wait "$EMULATOR" 2>/dev/null || true
+keys() {
+    [ "$#" -gt 0 ] || return 0
+    if command -v xdotool >/dev/null 2>&1; then
+        for k in "$@"; do
+            xdotool key "$k"
+            sleep 0.8
+        done
+    else
+        python3 "$ROOT/scripts/xtest.py" key "$@"
+    fi
+}
 
-"$BUILD/bench/idle_floor" $((SECONDS_MEASURED + 2)) &
-FLOOR=$!
-sleep 1
-FLOOR_CPU=$(measure "$FLOOR")
-wait "$FLOOR"
+# The keys from the home screen to each screen (Space opens the main menu;
+# its list starts at Model: Fine Tuning, Advanced, Timers/Sensors,
+# Applications, System).
+screen_keys() {
+    case "$1" in
+    home) ;;
+    menu) echo space ;;
+    inputs) echo space Down Down Down Down Down Return Down Down Return ;;
+    curve) echo space Down Return Down Down Down Down Return Return Return ;;
+    *)
+        echo "unknown screen: $1" >&2
+        exit 2
+        ;;
+    esac
+}
 
-echo "idle emulator: $EMULATOR_CPU % of a core over $SECONDS_MEASURED s"
-echo "limit (two empty 50 Hz threads): $FLOOR_CPU % of a core"
-echo "$EMULATOR_CPU $FLOOR_CPU" | awk '{ if ($2 > 0) printf "x_limit: %.1f\n", $1 / $2 }'
+# Starts the emulator on a data folder holding the model as its first
+# model, answers the start question and the control checks, and leaves it
+# on the home screen.
+start_emulator() {
+    rm -rf "$XDG_CONFIG_HOME"
+    mkdir -p "$DATA/Model"
+    cp "$ROOT/tests/data/model/full-aero.jsn" "$DATA/Model/0001Test.jsn"
+    (cd "$WORK" && exec "$BUILD/SRC/host/rc-emulator" >"$WORK/emulator.log" 2>&1) &
+    EMULATOR=$!
+    waited=0
+    until grep -q "Voice/en/numbers" "$WORK/emulator.log" 2>/dev/null; do
+        sleep 1
+        waited=$((waited + 1))
+        if [ "$waited" -ge "$START_TIMEOUT" ]; then
+            echo "the emulator did not start" >&2
+            exit 1
+        fi
+    done
+    sleep 1
+    # Yes to the start question, Ok to the changed controls layout and to
+    # the pre-flight check.
+    keys 5
+    sleep 2
+    keys 3
+    sleep 1
+    keys 5
+}
+
+# Prints the percent of a core the screen takes, and its limit beside it.
+measure_screen() {
+    start_emulator
+    # shellcheck disable=SC2046 # the keys are separate words
+    keys $(screen_keys "$1")
+    sleep "$SETTLE"
+    if [ -n "${SHOT:-}" ]; then
+        python3 "$ROOT/scripts/xtest.py" shot "$SHOT/$1.png"
+    fi
+    screen_cpu=$(measure "$EMULATOR")
+    kill "$EMULATOR"
+    wait "$EMULATOR" 2>/dev/null || true
+
+    "$BUILD/bench/idle_floor" $((SECONDS_MEASURED + 2)) &
+    FLOOR=$!
+    sleep 1
+    floor_cpu=$(measure "$FLOOR")
+    wait "$FLOOR"
+    echo "$1 $screen_cpu $floor_cpu" |
+        awk '{ printf "%-8s %6.2f %% of a core   limit %5.2f %%   x_limit %.2f\n", $1, $2, $3, ($3 > 0 ? $2 / $3 : 0) }'
+}
+
+echo "load: $(cut -d ' ' -f 1-3 /proc/loadavg); $SECONDS_MEASURED s each, $ROUNDS rounds"
+round=1
+while [ "$round" -le "$ROUNDS" ]; do
+    for screen in $SCREENS; do
+        measure_screen "$screen"
+    done
+    round=$((round + 1))
+done
+echo "load: $(cut -d ' ' -f 1-3 /proc/loadavg)"

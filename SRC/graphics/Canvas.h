@@ -3,7 +3,6 @@
 #include <cstdint>
 
 class String;
-class RenderBuffer;
 
 // The firmware's drawing context: a rectangle nested in a parent canvas,
 // carrying the absolute clip rectangle that limits all its drawing. Every
@@ -74,11 +73,6 @@ public:
         if (!isClipEmpty())
             widget.paint(*this, highlighted);
     }
-
-    // Attaches the render buffer to the clip rectangle of the back buffer (its
-    // origin at the clip's top-left corner, stride 1440 bytes); nothing when
-    // the clip is empty.
-    void bindRenderBuffer(RenderBuffer& buffer) const;
 
     // --- Fills, lines and outlines (screen coordinates) ---
     void fillRect(int32_t x, int32_t y, int32_t width, int32_t height) const;

@@ -259,10 +259,14 @@ enum class CallKind : uint32_t
     Pixels,
     Clear,
     Fill,
-    Blit
+    Blit,
+    Spans
 };
 
-// Pixels (their LoggedPixel array is the payload), or the colour of a clear.
+// Pixels (their LoggedPixel array is the payload), the colour of a clear, or
+// runs of coverage (their LoggedSpan records, each followed by its covers,
+// are the payload) blended in the colour packed as red, green, blue, alpha
+// from the low byte up.
 struct PixelCall
 {
     CallKind kind;
@@ -286,6 +290,24 @@ struct BlitCall
     uint32_t bitsPerPixel;
     uint32_t colour;
 };
+
+uint32_t packSpanColour(SpanColour colour)
+{
+    return uint32_t(colour.red) | uint32_t(colour.green) << 8 | uint32_t(colour.blue) << 16 |
+           uint32_t(colour.alpha) << 24;
+}
+
+// The run on the back buffer: `length` pixels from (x, y), already on the
+// screen.
+void blendRun(uint8_t* back, uint32_t x, uint32_t y, const uint8_t* covers, uint32_t length,
+              uint32_t packedColour)
+{
+    const uint8_t source[DisplayDriver::BytesPerPixel] = {
+        uint8_t(packedColour), uint8_t(packedColour >> 8), uint8_t(packedColour >> 16)};
+    blendCoverage<DisplayDriver::BytesPerPixel>(
+        back + y * DisplayDriver::Stride + x * DisplayDriver::BytesPerPixel, covers, length, source,
+        int32_t(packedColour >> 24));
+}
 
 constexpr int BitsPerByte = 8;
 constexpr uint8_t Mask4Bits = 4;
@@ -351,7 +373,7 @@ void DisplayDriver::blit(const void* pixels, int16_t x, int16_t y, uint16_t stri
                          uint16_t sourceHeight, uint16_t sourceX, uint16_t sourceY, uint16_t width,
                          uint16_t height, uint8_t alpha, uint8_t bitsPerPixel)
 {
-    logPendingPixels();
+    logPending();
     if (state_ != FrameState::Direct) {
         BlitCall call{CallKind::Blit, x,     y,      stride, sourceHeight, sourceX,
                       sourceY,        width, height, alpha,  bitsPerPixel, drawColor};
@@ -402,9 +424,32 @@ void DisplayDriver::drawBlit(const void* pixels, int16_t x, int16_t y, uint16_t 
     }
 }
 
+void DisplayDriver::blendSpan(uint16_t x, uint16_t y, const uint8_t* covers, uint32_t length,
+                              SpanColour colour)
+{
+    if (x >= Width || y >= Height || length == 0)
+        return;
+    length = std::min<uint32_t>(length, uint32_t(Width - x));
+    if (state_ == FrameState::Direct) {
+        log_.forget();
+        blendRun(back_, x, y, covers, length, packSpanColour(colour));
+        return;
+    }
+    logPendingPixels();
+    if (!pendingSpans_.empty() &&
+        (!(colour == pendingSpanColour_) || pendingSpans_.size() > MaxPendingSpanBytes))
+        logPendingSpans();
+    pendingSpanColour_ = colour;
+    const LoggedSpan span{x, y, length};
+    const size_t at = pendingSpans_.size();
+    pendingSpans_.resize(at + sizeof span + length);
+    std::memcpy(pendingSpans_.data() + at, &span, sizeof span);
+    std::memcpy(pendingSpans_.data() + at + sizeof span, covers, length);
+}
+
 void DisplayDriver::clear(uint32_t colour)
 {
-    logPendingPixels();
+    logPending();
     if (state_ == FrameState::Direct) {
         log_.begin();
         state_ = log_.hasLastFrame() ? FrameState::Matching : FrameState::Drawing;
@@ -423,6 +468,16 @@ void DisplayDriver::logPendingPixels()
                                    1, bytes};
     logCall(&call, sizeof call, payload);
     pendingPixels_.clear();
+}
+
+void DisplayDriver::logPendingSpans()
+{
+    if (pendingSpans_.empty())
+        return;
+    const PixelCall call{CallKind::Spans, packSpanColour(pendingSpanColour_)};
+    const auto bytes = uint32_t(pendingSpans_.size());
+    logCall(&call, sizeof call, {pendingSpans_.data(), bytes, 1, bytes});
+    pendingSpans_.clear();
 }
 
 void DisplayDriver::logCall(const void* header, uint32_t headerBytes,
@@ -446,7 +501,7 @@ void DisplayDriver::logCall(const void* header, uint32_t headerBytes,
 
 void DisplayDriver::stopLogging()
 {
-    logPendingPixels();
+    logPending();
     if (state_ == FrameState::Matching)
         drawLogged();
     log_.forget();
@@ -476,6 +531,17 @@ void DisplayDriver::drawRecord(const uint8_t* header, const uint8_t* payload, ui
         }
         break;
     }
+    case CallKind::Spans: {
+        PixelCall c;
+        std::memcpy(&c, header, sizeof c);
+        LoggedSpan span;
+        for (const uint8_t* p = payload; p < payload + payloadBytes;
+             p += sizeof span + span.length) {
+            std::memcpy(&span, p, sizeof span);
+            blendRun(back_, span.x, span.y, p + sizeof span, span.length, c.colour);
+        }
+        break;
+    }
     case CallKind::Clear: {
         PixelCall c;
         std::memcpy(&c, header, sizeof c);
@@ -496,7 +562,7 @@ void DisplayDriver::drawLogged(size_t from)
 
 void DisplayDriver::present()
 {
-    logPendingPixels();
+    logPending();
     if (state_ == FrameState::Direct) {
         log_.forget();
     } else {
@@ -506,8 +572,10 @@ void DisplayDriver::present()
         log_.commit();
         state_ = FrameState::Direct;
         // The back buffer and the front buffer already show this frame.
-        if (unchanged)
+        if (unchanged) {
+            ++repeatedFrames_;
             return;
+        }
     }
     front_.present(back_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/CoverageBlend.h"
 #include "graphics/DrawLog.h"
 #include "platform/HostBridge.h"
 
@@ -57,6 +58,8 @@ public:
         if (state_ != FrameState::Direct) {
             // Pixels come in runs (icons drawn point by point): they are
             // logged as one call when the next other call comes.
+            if (!pendingSpans_.empty())
+                logPendingSpans();
             pendingPixels_.push_back({x, y, colour});
             if (pendingPixels_.size() == MaxPendingPixels)
                 logPendingPixels();
@@ -89,6 +92,13 @@ public:
               uint16_t sourceX, uint16_t sourceY, uint16_t width, uint16_t height, uint8_t alpha,
               uint8_t bitsPerPixel);
 
+    // Blends `length` pixels from (x, y) rightwards towards the colour, pixel
+    // i with the weight covers[i] x colour.alpha (blendCoverage): the
+    // renderer's output. Pixels off the screen are dropped. Runs of one
+    // colour that follow each other are logged as one call.
+    void blendSpan(uint16_t x, uint16_t y, const uint8_t* covers, uint32_t length,
+                   SpanColour colour);
+
     // Paints the whole back buffer in the colour, always opaquely. Starts a
     // logged frame unless one is running.
     void clear(uint32_t colour);
@@ -101,6 +111,14 @@ public:
     // Counts the frames that changed the front buffer; any thread. The host
     // window repaints only when it moved.
     uint32_t frameSerial() const { return front_.serial(); }
+
+    // Frames kept because their calls repeated the last presented frame's:
+    // nothing of them was drawn or presented. Firmware thread.
+    uint32_t repeatedFrames() const { return repeatedFrames_; }
+
+    // Desktop thread: the rows changed by the frames presented since the
+    // last call (one span around them all).
+    PresentedFrame::Rows takeChangedRows() { return front_.takeChangedRows(); }
 
     // Desktop thread: the object told about each changed frame; null for none.
     void setFrameReceiver(QObject* receiver) { front_.setReceiver(receiver); }
@@ -139,6 +157,8 @@ private:
     static constexpr size_t MaxLogBytes = 16u << 20;
     // Most pixels logged as one call.
     static constexpr size_t MaxPendingPixels = 65536;
+    // Most bytes of runs logged as one call.
+    static constexpr size_t MaxPendingSpanBytes = 1u << 20;
 
     void writePixel(uint16_t x, uint16_t y, uint32_t colour)
     {
@@ -159,6 +179,14 @@ private:
                   uint8_t alpha, uint8_t bitsPerPixel, uint32_t colour);
     // Logs the pixels set since the last other call.
     void logPendingPixels();
+    // Logs the runs blended since the last other call.
+    void logPendingSpans();
+    // Logs what is pending of either kind (only one ever is).
+    void logPending()
+    {
+        logPendingPixels();
+        logPendingSpans();
+    }
     // Adds a call to the frame's log; draws it unless the frame still
     // matches, and all logged calls when it stops matching here.
     void logCall(const void* header, uint32_t headerBytes, const DrawLog::Payload& payload);
@@ -173,6 +201,7 @@ private:
     PresentedFrame front_;
     DrawLog log_;
     FrameState state_ = FrameState::Direct;
+    uint32_t repeatedFrames_ = 0;
     // A logged pixel; no padding, so pixels compare byte for byte.
     struct LoggedPixel
     {
@@ -181,6 +210,15 @@ private:
         uint32_t colour;
     };
     std::vector<LoggedPixel> pendingPixels_;
+    // Runs to log as one call: each a LoggedSpan and its covers.
+    struct LoggedSpan
+    {
+        uint16_t x;
+        uint16_t y;
+        uint32_t length;
+    };
+    std::vector<uint8_t> pendingSpans_;
+    SpanColour pendingSpanColour_{};
 };
 
 // The one display, set by its constructor; null before it exists.

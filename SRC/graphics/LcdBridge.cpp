@@ -2,6 +2,8 @@
 
 #include "graphics/DisplayDriver.h"
 
+#include <algorithm>
+
 void lcdBlit(const void* pixels, int x, int y, int stride, int sourceHeight, int sourceX,
              int sourceY, int width, int height, int alpha, int bitsPerPixel, int /*flags*/)
 {
@@ -33,4 +35,12 @@ void lcdSetPixel(int x, int y, uint32_t colour)
 {
     if (displayDriver != nullptr)
         displayDriver->setPixel(uint16_t(x), uint16_t(y), colour);
+}
+
+void lcdBlendSpan(int x, int y, const uint8_t* covers, uint32_t length, SpanColour colour)
+{
+    if (displayDriver == nullptr || x < 0 || y < 0)
+        return;
+    displayDriver->blendSpan(uint16_t(std::min(x, DisplayDriver::Width)),
+                             uint16_t(std::min(y, DisplayDriver::Height)), covers, length, colour);
 }

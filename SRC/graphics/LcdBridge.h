@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/CoverageBlend.h"
+
 #include <cstdint>
 
 // The firmware's drawing entry points into the display. Each forwards to the
@@ -18,3 +20,5 @@ uint8_t* lcdFrameBuffer();
 void lcdFlush();
 // DisplayDriver::setPixel.
 void lcdSetPixel(int x, int y, uint32_t colour);
+// DisplayDriver::blendSpan; runs off the screen are dropped.
+void lcdBlendSpan(int x, int y, const uint8_t* covers, uint32_t length, SpanColour colour);

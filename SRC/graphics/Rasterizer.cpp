@@ -60,20 +60,45 @@ constexpr Rasterizer::GammaTable DefaultGamma = makeDefaultGamma();
 static_assert(DefaultGamma[0] == 0 && DefaultGamma[1] == 0 && DefaultGamma[2] == 1);
 static_assert(DefaultGamma[128] == 85 && DefaultGamma[254] == 253 && DefaultGamma[255] == 255);
 
-// Blends `count` pixels of `bytes` bytes each towards `source`, pixel i with
-// the weight covers[i] x opacity.
-template <int Bytes>
-void blendSpan(uint8_t* pixel, const uint8_t* covers, uint32_t count, const uint8_t* source,
-               int32_t opacity)
+// Blends the runs into the rows of a buffer in one colour.
+class BufferBlend final : public CoverageSink
 {
-    for (uint32_t i = 0; i < count; ++i, pixel += Bytes) {
-        const int32_t weight = int32_t(covers[i]) * opacity;
-        for (int c = 0; c < Bytes; ++c) {
-            const int32_t old = pixel[c];
-            pixel[c] = uint8_t((old * 65536 + weight * (int32_t(source[c]) - old)) >> 16);
+public:
+    BufferBlend(const RenderBuffer& buffer, SpanColour colour, PixelLayout layout)
+        : buffer_(buffer), alpha_(colour.alpha)
+    {
+        switch (layout) {
+        case PixelLayout::Rgb:
+            source_[0] = colour.red;
+            source_[1] = colour.green;
+            source_[2] = colour.blue;
+            break;
+        case PixelLayout::Bgr:
+        case PixelLayout::Bgra:
+            source_[0] = colour.blue;
+            source_[1] = colour.green;
+            source_[2] = colour.red;
+            source_[3] = colour.alpha;
+            bytes_ = layout == PixelLayout::Bgra ? 4 : 3;
+            break;
         }
     }
-}
+
+    void span(int32_t x, int32_t y, const uint8_t* covers, uint32_t length) override
+    {
+        uint8_t* pixels = buffer_.row(uint32_t(y));
+        if (bytes_ == 4)
+            blendCoverage<4>(pixels + x * 4, covers, length, source_, alpha_);
+        else
+            blendCoverage<3>(pixels + x * 3, covers, length, source_, alpha_);
+    }
+
+private:
+    const RenderBuffer& buffer_;
+    uint8_t source_[4] = {};
+    int bytes_ = 3;
+    int32_t alpha_;
+};
 
 } // namespace
 
@@ -107,13 +132,20 @@ uint8_t Rasterizer::alphaOf(int64_t accumulated) const
 
 void Rasterizer::sweep(const RenderBuffer& buffer, SpanColour colour, PixelLayout layout)
 {
-    RasterCell* const* cell = cells_.sortCells();
-    if (cell == nullptr || buffer.isEmpty())
+    if (buffer.isEmpty())
         return;
-    // Only the buffer's columns are collected; cells left of it still count
+    BufferBlend blend(buffer, colour, layout);
+    sweep(int32_t(std::min<uint32_t>(buffer.width(), 0x7FFF)),
+          int32_t(std::min<uint32_t>(buffer.height(), 0x7FFF)), blend);
+}
+
+void Rasterizer::sweep(int32_t width, int32_t height, CoverageSink& sink)
+{
+    RasterCell* const* cell = cells_.sortCells();
+    if (cell == nullptr || width <= 0 || height <= 0)
+        return;
+    // Only the area's columns are collected; cells left of it still count
     // for the cover of the pixels to their right.
-    const int32_t width = int32_t(std::min<uint32_t>(buffer.width(), 0x7FFF));
-    const int32_t height = int32_t(std::min<uint32_t>(buffer.height(), 0x7FFF));
     const int32_t minX = std::max(cells_.minX(), 0);
     const int32_t endX = std::min(cells_.maxX(), width);
     if (minX >= endX || cells_.maxY() <= 0 || cells_.minY() >= height)
@@ -125,7 +157,7 @@ void Rasterizer::sweep(const RenderBuffer& buffer, SpanColour colour, PixelLayou
     int64_t coverSum = 0;
     while (*cell != nullptr) {
         if ((*cell)->y != row) {
-            renderRow(buffer, colour, layout);
+            emitRow(width, height, sink);
             scanline_.clearSpans();
             row = (*cell)->y;
             coverSum = 0;
@@ -156,33 +188,15 @@ void Rasterizer::sweep(const RenderBuffer& buffer, SpanColour colour, PixelLayou
                 scanline_.addSpan(from, row, uint32_t(to - from), alpha);
         }
     }
-    renderRow(buffer, colour, layout);
+    emitRow(width, height, sink);
     scanline_.clearSpans();
 }
 
-void Rasterizer::renderRow(const RenderBuffer& buffer, SpanColour colour, PixelLayout layout) const
+void Rasterizer::emitRow(int32_t width, int32_t height, CoverageSink& sink) const
 {
     const int64_t y = int64_t(scanline_.y()) + scanline_.yOffset();
-    if (scanline_.spanCount() == 0 || y < 0 || y >= buffer.height())
+    if (scanline_.spanCount() == 0 || y < 0 || y >= height)
         return;
-    uint8_t source[4];
-    int bytes = 3;
-    switch (layout) {
-    case PixelLayout::Rgb:
-        source[0] = colour.red;
-        source[1] = colour.green;
-        source[2] = colour.blue;
-        break;
-    case PixelLayout::Bgr:
-    case PixelLayout::Bgra:
-        source[0] = colour.blue;
-        source[1] = colour.green;
-        source[2] = colour.red;
-        source[3] = colour.alpha;
-        bytes = layout == PixelLayout::Bgra ? 4 : 3;
-        break;
-    }
-    uint8_t* pixels = buffer.row(uint32_t(y));
     for (uint32_t i = 0; i < scanline_.spanCount(); ++i) {
         const Scanline::Span& span = scanline_.span(i);
         int64_t x = int64_t(span.x) + scanline_.xOffset();
@@ -193,13 +207,9 @@ void Rasterizer::renderRow(const RenderBuffer& buffer, SpanColour colour, PixelL
             covers -= x;
             x = 0;
         }
-        length = std::min<int64_t>(length, int64_t(buffer.width()) - x);
-        if (length <= 0)
-            continue;
-        if (bytes == 4)
-            blendSpan<4>(pixels + x * 4, covers, uint32_t(length), source, colour.alpha);
-        else
-            blendSpan<3>(pixels + x * 3, covers, uint32_t(length), source, colour.alpha);
+        length = std::min<int64_t>(length, int64_t(width) - x);
+        if (length > 0)
+            sink.span(int32_t(x), int32_t(y), covers, uint32_t(length));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/CoverageBlend.h"
 #include "graphics/RasterizerCells.h"
 #include "graphics/RasterizerScanline.h"
 
@@ -22,13 +23,16 @@ enum class PixelLayout : uint8_t
     Bgra, // 4 bytes blue, green, red, alpha (32-bit images)
 };
 
-// The colour a sweep blends in; alpha is the global opacity 0..255.
-struct SpanColour
+// Takes the covered runs of a sweep: `length` pixels from (x, y) rightwards,
+// pixel i with the alpha covers[i], all inside the swept area. The covers
+// are valid during the call only.
+class CoverageSink
 {
-    uint8_t red;
-    uint8_t green;
-    uint8_t blue;
-    uint8_t alpha;
+public:
+    virtual void span(int32_t x, int32_t y, const uint8_t* covers, uint32_t length) = 0;
+
+protected:
+    ~CoverageSink() = default;
 };
 
 // The anti-aliasing scanline rasterizer: the cells of the outlines, the
@@ -37,9 +41,8 @@ struct SpanColour
 //
 // Usage: reset(), then moveTo/lineTo in 1/256-pixel fixed point for every
 // contour (contours close themselves), then sweep() once or several times.
-// A sweep blends every covered pixel with the weight coverage x opacity:
-// new = (old * 65536 + w * (source - old)) >> 16 per channel, so a fully
-// covered opaque pixel lands within about 1/256 of the source colour.
+// A sweep blends every covered pixel with the weight coverage x opacity
+// (blendCoverage).
 class Rasterizer
 {
 public:
@@ -73,12 +76,15 @@ public:
     // inside the buffer in the colour. Nothing is drawn when the cells could
     // not all be allocated or the scanline's arrays cannot be.
     void sweep(const RenderBuffer& buffer, SpanColour colour, PixelLayout layout);
+    // Sorts the cells (when not done yet) and hands the covered runs inside
+    // the area (0, 0, width, height) to the sink, row by row from the top.
+    void sweep(int32_t width, int32_t height, CoverageSink& sink);
     // Whether the pixel (x, y) gets a non-zero alpha from the outlines (the
     // sweep's rule, without drawing).
     bool hitTest(int32_t x, int32_t y);
 
 private:
-    void renderRow(const RenderBuffer& buffer, SpanColour colour, PixelLayout layout) const;
+    void emitRow(int32_t width, int32_t height, CoverageSink& sink) const;
 
     RasterCells cells_;
     Scanline scanline_;

@@ -1,7 +1,9 @@
 #include "graphics/Renderer.h"
 
 #include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
 #include "graphics/ImageData.h"
+#include "graphics/LcdBridge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,26 @@ uint8_t opacityByte(float opacity)
     return uint8_t(std::floor(opacity * 255.0f));
 }
 
+// Hands the runs of a sweep over an area of the display to the display.
+class DisplaySpans final : public CoverageSink
+{
+public:
+    DisplaySpans(int32_t left, int32_t top, SpanColour colour)
+        : left_(left), top_(top), colour_(colour)
+    {
+    }
+
+    void span(int32_t x, int32_t y, const uint8_t* covers, uint32_t length) override
+    {
+        lcdBlendSpan(left_ + x, top_ + y, covers, length, colour_);
+    }
+
+private:
+    int32_t left_;
+    int32_t top_;
+    SpanColour colour_;
+};
+
 } // namespace
 
 Renderer::Renderer() = default;
@@ -45,6 +67,7 @@ void Renderer::init(ImageData* target, int32_t imageReference)
 {
     clearState();
     buffer_.detach();
+    canvasArea_ = ScreenArea{};
     target_ = target;
     imageReference_ = imageReference;
     if (target_ != nullptr)
@@ -53,8 +76,19 @@ void Renderer::init(ImageData* target, int32_t imageReference)
 
 void Renderer::attachCanvas(const Canvas& canvas)
 {
-    if (target_ == nullptr)
-        canvas.bindRenderBuffer(buffer_);
+    if (target_ != nullptr)
+        return;
+    // The clip lies inside the screen by construction; the intersection only
+    // guards a root canvas given a larger clip.
+    const int32_t left = std::max(canvas.clipX(), 0);
+    const int32_t top = std::max(canvas.clipY(), 0);
+    const int32_t right =
+        std::min(canvas.clipX() + canvas.clipWidth(), int32_t(DisplayDriver::Width));
+    const int32_t bottom =
+        std::min(canvas.clipY() + canvas.clipHeight(), int32_t(DisplayDriver::Height));
+    canvasArea_ = canvas.isClipEmpty() || left >= right || top >= bottom
+                      ? ScreenArea{}
+                      : ScreenArea{left, top, right - left, bottom - top};
 }
 
 void Renderer::setAlpha(float opacity)
@@ -180,7 +214,8 @@ void Renderer::renderSpans(uint32_t colour)
     const SpanColour span{uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16),
                           opacityByte(opacity_)};
     if (target_ == nullptr) {
-        rasterizer_.sweep(buffer_, span, PixelLayout::Rgb);
+        DisplaySpans display(canvasArea_.x, canvasArea_.y, span);
+        rasterizer_.sweep(canvasArea_.width, canvasArea_.height, display);
         return;
     }
     // The image may have been given new pixels since the last rendering.

@@ -23,7 +23,8 @@ class ImageData;
 // points or the clip box, switching between polygon and polyline or changing
 // the width rebuilds it.
 //
-// Buffers: the point lists use the C runtime (at most 256 points each); the
+// Buffers: the point lists use the C runtime (at most 256 points, and the
+// stroke's two sides three times as many, so no join is dropped); the
 // row table, cells and scanline come from the firmware heap. When one of
 // those cannot be allocated, nothing is drawn.
 //
@@ -44,7 +45,8 @@ public:
     // null for a canvas). `imageReference` is the Lua binding's reference
     // that keeps the image alive (0 for none); it is only stored.
     void init(ImageData* target, int32_t imageReference);
-    // Binds to the canvas's clip rectangle of the display; nothing when the
+    // Draws into the canvas's clip rectangle of the display (through the
+    // display's blendSpan, so repeated frames stay logged); nothing when the
     // renderer has a target image. Call it before every rendering.
     void attachCanvas(const Canvas& canvas);
 
@@ -79,6 +81,9 @@ public:
     Rasterizer& rasterizer() { return rasterizer_; }
 
 private:
+    // Most points of one side of a stroke's outline: three a join.
+    static constexpr uint16_t SidePoints = 3 * MaxPoints;
+
     enum class Outline : uint8_t
     {
         Polygon,
@@ -95,13 +100,24 @@ private:
     // other depth leaves the buffer empty).
     void attachTargetImage();
 
+    // The part of the display a canvas target covers, in screen pixels.
+    struct ScreenArea
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+
     ImageData* target_ = nullptr;
     int32_t imageReference_ = 0;
+    // The target image's pixels.
     RenderBuffer buffer_;
+    ScreenArea canvasArea_;
     Rasterizer rasterizer_;
     RenderPointList points_{MaxPoints};
-    RenderPointList firstSide_{MaxPoints};
-    RenderPointList secondSide_{MaxPoints};
+    RenderPointList firstSide_{SidePoints};
+    RenderPointList secondSide_{SidePoints};
     bool changed_ = false;
     Outline outline_ = Outline::Polygon;
     float strokeWidth_ = 0.0f;

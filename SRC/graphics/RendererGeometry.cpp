@@ -31,6 +31,11 @@ float cross(RenderPoint a, RenderPoint b)
     return a.x * b.y - a.y * b.x;
 }
 
+float dot(RenderPoint a, RenderPoint b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+
 int signOf(float value)
 {
     return (value > 0.0f) - (value < 0.0f);
@@ -84,22 +89,30 @@ RenderPoint normalOf(RenderPoint d, float h)
     return length <= Epsilon ? normal * h : normal * (h / length);
 }
 
+// How two segments lie to each other.
+enum class Crossing
+{
+    Parallel,
+    Apart, // their lines cross outside one of them
+    Meet,
+};
+
 // The intersection of the segments a1 -> a2 and b1 -> b2, when they meet.
-bool intersectSegments(RenderPoint a1, RenderPoint a2, RenderPoint b1, RenderPoint b2,
-                       RenderPoint& at)
+Crossing intersectSegments(RenderPoint a1, RenderPoint a2, RenderPoint b1, RenderPoint b2,
+                           RenderPoint& at)
 {
     const RenderPoint r = a2 - a1;
     const RenderPoint s = b2 - b1;
     const float den = cross(r, s);
     if (std::fabs(den) < Epsilon)
-        return false;
+        return Crossing::Parallel;
     const RenderPoint between = b1 - a1;
     const float t = cross(between, s) / den;
     const float u = cross(between, r) / den;
     if (!(t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f))
-        return false;
+        return Crossing::Apart;
     at = a1 + r * t;
-    return true;
+    return Crossing::Meet;
 }
 
 // The join at b: q1 and q2 are turned to the outer side of the turn.
@@ -116,8 +129,25 @@ void addJoin(RenderPoint a, RenderPoint b, RenderPoint c, float h, RenderPointLi
     RenderPointList& outer = outerIsFirst ? first : second;
     RenderPointList& inner = outerIsFirst ? second : first;
     RenderPoint corner{};
-    if (intersectSegments(a - q1, b - q1, b - q2, c - q2, corner))
+    switch (intersectSegments(a - q1, b - q1, b - q2, c - q2, corner)) {
+    case Crossing::Meet:
         inner.append(corner);
+        break;
+    case Crossing::Apart:
+        // A turn back next to a short segment: the offset edges cross beyond
+        // the segment, and a line from one inner edge to the next would cut
+        // across the turn and fill a wedge outside the stroke. The inner
+        // side turns around the point instead, inside the stroke. A gentler
+        // turn keeps the straight line, which stays inside.
+        if (dot(b - a, c - b) < 0.0f) {
+            inner.append(b - q1);
+            inner.append(b);
+            inner.append(b - q2);
+        }
+        break;
+    case Crossing::Parallel:
+        break;
+    }
     outer.append(b + q1);
     outer.append(b + q2);
 }

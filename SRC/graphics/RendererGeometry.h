@@ -29,8 +29,10 @@ void clipPolygonToBox(const RenderPointList& subject, const ClipBox& box, Render
 
 // The outline of a stroke of half width `halfWidth` along the open polyline
 // `points` (at least two): butt caps at both ends, a bevel on the outer side
-// of every join and the intersection of the offset edges on its inner side.
-// Both sides are emptied first; for a stroke running to the right `first` is
-// the upper edge. Points beyond a side's maximum are dropped.
+// of every join and the intersection of the offset edges on its inner side,
+// or, where a turn back makes those edges cross beyond a segment, a turn
+// around the join's point. A side takes at most three points a join. Both sides are emptied
+// first; for a stroke running to the right `first` is the upper edge. Points
+// beyond a side's maximum are dropped.
 void buildStrokeOutline(const RenderPointList& points, float halfWidth, RenderPointList& first,
                         RenderPointList& second);

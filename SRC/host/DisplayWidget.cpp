@@ -3,7 +3,11 @@
 #include "graphics/DisplayDriver.h"
 
 #include <QPaintDevice>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -31,8 +35,16 @@ DisplayWidget::~DisplayWidget()
 
 void DisplayWidget::refresh()
 {
-    if (display_.frameSerial() != paintedSerial_)
-        update();
+    const PresentedFrame::Rows rows = display_.takeChangedRows();
+    if (!rows.isEmpty())
+        update(shownRows(rows.first, rows.end, devicePixelRatioF()).toAlignedRect());
+}
+
+QRectF DisplayWidget::shownRows(int first, int end, qreal ratio) const
+{
+    const QSizeF shown = QSizeF(DisplayDriver::Width, DisplayDriver::Height) / ratio;
+    const QPointF origin((width() - shown.width()) / 2, (height() - shown.height()) / 2);
+    return QRectF(origin.x(), origin.y() + first / ratio, shown.width(), (end - first) / ratio);
 }
 
 QImage DisplayWidget::frontImage() const
@@ -42,18 +54,25 @@ QImage DisplayWidget::frontImage() const
     return image;
 }
 
-void DisplayWidget::paintEvent(QPaintEvent*)
+void DisplayWidget::paintEvent(QPaintEvent* event)
 {
-    paintedSerial_ = display_.frameSerial();
     QPainter painter(this);
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const QSizeF shown = QSizeF(DisplayDriver::Width, DisplayDriver::Height) / ratio;
-    const QPointF origin((width() - shown.width()) / 2, (height() - shown.height()) / 2);
-    if (shown.width() < width())
-        painter.fillRect(rect(), palette().base());
+    const QRectF whole = shownRows(0, DisplayDriver::Height, ratio);
+    if (whole.width() < width())
+        painter.fillRect(event->rect(), palette().base());
+    // Only the rows inside the area to paint are drawn.
+    const QRectF asked = QRectF(event->rect()).intersected(whole);
+    if (asked.isEmpty())
+        return;
+    const int first = std::max(0, int(std::floor((asked.top() - whole.top()) * ratio)));
+    const int end =
+        std::min(DisplayDriver::Height, int(std::ceil((asked.bottom() - whole.top()) * ratio)));
+    if (first >= end)
+        return;
     display_.withFrontBuffer([&](const uint32_t* front) {
-        QImage image = wrapFront(front);
-        image.setDevicePixelRatio(ratio);
-        painter.drawImage(origin, image);
+        const QImage image = wrapFront(front);
+        painter.drawImage(shownRows(first, end, ratio), image,
+                          QRectF(0, first, DisplayDriver::Width, end - first));
     });
 }

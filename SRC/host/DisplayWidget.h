@@ -8,8 +8,8 @@ class DisplayDriver;
 // The emulated 480 x 480 display on the desktop: paints the display's front
 // buffer in place, one emulated pixel per physical pixel at any device pixel
 // ratio (centred when that makes it smaller than the widget). The display
-// calls refresh() after each changed frame; nothing is repainted while the
-// frames stay the same. Fixed size.
+// calls refresh() after each changed frame; only the changed rows are
+// repainted, and nothing while the frames stay the same. Fixed size.
 class DisplayWidget : public QWidget
 {
     Q_OBJECT
@@ -23,14 +23,17 @@ public:
     QImage frontImage() const;
 
 public slots:
-    // Schedules a repaint when the firmware finished a new frame since the
-    // last paint.
+    // Schedules a repaint of the rows that frames finished since the last
+    // call changed.
     void refresh();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the display's rows [first, end) are shown, in widget
+    // coordinates, at the device pixel ratio.
+    QRectF shownRows(int first, int end, qreal ratio) const;
+
     DisplayDriver& display_;
-    uint32_t paintedSerial_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 std::atomic<uint8_t> fileDialogRequested{0};
 QString fileDialogResult;
@@ -137,12 +138,22 @@ void PresentedFrame::present(const uint8_t* frame)
             lock.lock();
         std::memcpy(last, row, SourceStride);
         convertRow(row, pixels_ + y * Width);
+        if (changed_.isEmpty())
+            changed_ = {y, y + 1};
+        changed_.first = std::min(changed_.first, y);
+        changed_.end = std::max(changed_.end, y + 1);
     }
     if (!lock.owns_lock())
         return;
     serial_.fetch_add(1, std::memory_order_release);
     if (receiver_ != nullptr)
         QMetaObject::invokeMethod(receiver_, "refresh", Qt::QueuedConnection);
+}
+
+PresentedFrame::Rows PresentedFrame::takeChangedRows()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(changed_, Rows{});
 }
 
 void PresentedFrame::setReceiver(QObject* receiver)

@@ -136,7 +136,8 @@ void replaceStatusWordBits(uint16_t mask, uint16_t value);
 // changed and the window paints the words in place, both under the frame's
 // mutex, so neither sees half a frame. A frame that changed the pixels moves the frame counter
 // (release) and, under the same mutex, queues a call of the receiver's `refresh` slot; the window
-// repaints when the counter (acquire) moved since its last paint.
+// repaints when the counter (acquire) moved since its last paint. The rows changed since the
+// window last took them are kept under the same mutex, so the window repaints only those.
 class PresentedFrame
 {
 public:
@@ -166,6 +167,20 @@ public:
     // earlier receiver is queued any more.
     void setReceiver(QObject* receiver);
 
+    // Rows [first, end) of a frame; empty when first == end.
+    struct Rows
+    {
+        int first = 0;
+        int end = 0;
+
+        bool isEmpty() const { return first >= end; }
+    };
+
+    // Window thread: the rows changed by the frames presented since the
+    // last call (one span around all of them), and none again until the
+    // next changed frame.
+    Rows takeChangedRows();
+
     // Calls reader(const uint32_t* pixels) while holding the mutex.
     template <class Reader> void read(Reader&& reader) const
     {
@@ -177,6 +192,8 @@ private:
     uint32_t pixels_[PixelCount];
     // The frame presented last as it came in; firmware thread only.
     uint8_t last_[SourceStride * Height];
+    // Rows changed since takeChangedRows(); under the mutex.
+    Rows changed_;
     QObject* receiver_ = nullptr;
     mutable std::mutex mutex_;
     std::atomic<uint32_t> serial_{0};

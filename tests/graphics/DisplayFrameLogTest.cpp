@@ -3,8 +3,13 @@
 // display that draws every call at once is the check.
 #include "graphics/DisplayDriver.h"
 
+#include "graphics/Canvas.h"
+#include "graphics/Renderer.h"
+#include "platform/FirmwareHeap.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -12,11 +17,12 @@
 
 namespace {
 
-// One draw call of a frame; `image` indexes the test's images, -1 for a fill
-// and -2 for a single pixel.
+// One draw call of a frame; `image` indexes the test's images, -1 for a fill,
+// -2 for a single pixel and -3 for the renderer's shape number `shape`.
 struct Call
 {
     int image;
+    size_t shape;
     int16_t x;
     int16_t y;
     uint16_t sourceX;
@@ -29,6 +35,18 @@ struct Call
 
 constexpr int FillCall = -1;
 constexpr int PixelCall = -2;
+constexpr int RenderCall = -3;
+constexpr int CallKinds = 3;
+
+// A polygon or polyline the renderer draws into a clip rectangle.
+struct Shape
+{
+    bool polyline;
+    float width;
+    float opacity;
+    int32_t clip[4];
+    std::vector<RenderPoint> points;
+};
 
 struct Image
 {
@@ -43,6 +61,8 @@ class DisplayFrameLogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        initFirmwareHeap();
+        renderer = std::make_unique<Renderer>();
         reference = std::make_unique<DisplayDriver>();
         display = std::make_unique<DisplayDriver>();
         const uint8_t depths[] = {4, 4, 8, 24, 32, 8};
@@ -54,6 +74,27 @@ protected:
             fill(image.bytes);
             images.push_back(std::move(image));
         }
+        for (int i = 0; i < 4; ++i)
+            shapes.push_back(randomShape());
+    }
+
+    Shape randomShape()
+    {
+        const float opacities[] = {1.0f, 0.5f, 0.02f};
+        Shape shape;
+        shape.polyline = random() % 2 == 0;
+        shape.width = float(random() % 40) / 4.0f;
+        shape.opacity = opacities[random() % std::size(opacities)];
+        const int32_t left = int32_t(random() % 400);
+        const int32_t top = int32_t(random() % 400);
+        const int32_t clip[4] = {left, top, int32_t(random() % (481 - left)),
+                                 int32_t(random() % (481 - top))};
+        std::copy(std::begin(clip), std::end(clip), shape.clip);
+        const int points = 2 + int(random() % 10);
+        for (int i = 0; i < points; ++i)
+            shape.points.push_back({float(int(random() % 6000) - 500) / 10.0f,
+                                    float(int(random() % 6000) - 500) / 10.0f});
+        return shape;
     }
 
     void fill(std::vector<uint8_t>& bytes)
@@ -66,11 +107,12 @@ protected:
 
     Call randomCall()
     {
-        const int image = int(random() % (images.size() + 2)) - 2;
+        const int image = int(random() % (images.size() + CallKinds)) - CallKinds;
         const uint16_t stride = image >= 0 ? images[size_t(image)].stride : 60;
         const uint16_t rows = image >= 0 ? images[size_t(image)].rows : 40;
         const uint8_t alphas[] = {255, 255, 128, 0, 1};
         return {image,
+                random() % shapes.size(),
                 int16_t(int(random() % 560) - 40),
                 int16_t(int(random() % 560) - 40),
                 uint16_t(random() % stride),
@@ -81,9 +123,13 @@ protected:
                 uint32_t(random())};
     }
 
-    static void draw(DisplayDriver& target, const Call& call, const std::vector<Image>& images)
+    void draw(DisplayDriver& target, const Call& call)
     {
         drawColor = call.colour;
+        if (call.image == RenderCall) {
+            render(target, shapes[call.shape], call.colour);
+            return;
+        }
         if (call.image == PixelCall) {
             target.setPixel(uint16_t(call.x), uint16_t(call.y), call.colour);
             return;
@@ -98,6 +144,23 @@ protected:
                     call.sourceY, call.width, call.height, call.alpha, image.depth);
     }
 
+    // The renderer draws on the one display, `displayDriver`.
+    void render(DisplayDriver& target, const Shape& shape, uint32_t colour)
+    {
+        displayDriver = &target;
+        Canvas canvas;
+        canvas.setClip(shape.clip[0], shape.clip[1], shape.clip[2], shape.clip[3]);
+        renderer->attachCanvas(canvas);
+        renderer->reset();
+        for (const RenderPoint& point : shape.points)
+            renderer->addPoint(point.x, point.y);
+        renderer->setAlpha(shape.opacity);
+        if (shape.polyline)
+            renderer->renderPolyline(shape.width, colour);
+        else
+            renderer->renderPolygon(colour);
+    }
+
     // The frame on both displays: logged on the one under test, drawn call
     // by call on the reference (handing out its back buffer ends its log).
     void drawFrame(uint32_t background, const std::vector<Call>& calls)
@@ -106,8 +169,8 @@ protected:
         reference->backBuffer();
         display->clear(background);
         for (const Call& call : calls) {
-            draw(*reference, call, images);
-            draw(*display, call, images);
+            draw(*reference, call);
+            draw(*display, call);
         }
         reference->present();
         display->present();
@@ -125,6 +188,8 @@ protected:
 
     std::mt19937 random{11};
     std::vector<Image> images;
+    std::vector<Shape> shapes;
+    std::unique_ptr<Renderer> renderer;
     std::unique_ptr<DisplayDriver> reference;
     std::unique_ptr<DisplayDriver> display;
 };
@@ -134,10 +199,19 @@ TEST_F(DisplayFrameLogTest, RepeatedAndChangedFramesShowWhatTheirCallsDraw)
     std::vector<Call> calls;
     for (int i = 0; i < 12; ++i)
         calls.push_back(randomCall());
+    // Every shape among them, between the other calls.
+    for (size_t shape = 0; shape < shapes.size(); ++shape) {
+        Call call = randomCall();
+        call.image = RenderCall;
+        call.shape = shape;
+        calls.insert(calls.begin() + std::ptrdiff_t(3 * shape + 1), call);
+    }
     uint32_t background = 0x203040;
     for (int frame = 0; frame < 600; ++frame) {
         // Half the frames repeat the last; the others change one thing.
-        switch (random() % 12) {
+        const uint32_t repeated = display->repeatedFrames();
+        const uint32_t change = random() % 14;
+        switch (change) {
         case 0:
             calls[random() % calls.size()] = randomCall();
             break;
@@ -158,19 +232,60 @@ TEST_F(DisplayFrameLogTest, RepeatedAndChangedFramesShowWhatTheirCallsDraw)
         case 5:
             background ^= 0x010000;
             break;
+        case 6:
+            // The renderer's shape in the same call, new points.
+            shapes[random() % shapes.size()] = randomShape();
+            break;
         default:
             break;
         }
         drawFrame(background, calls);
         expectSameFrames("frame " + std::to_string(frame));
+        if (change > 6 && frame > 0) {
+            EXPECT_EQ(display->repeatedFrames(), repeated + 1) << "frame " << frame;
+        }
     }
     EXPECT_EQ(
         std::memcmp(reference->backBuffer(), display->backBuffer(), DisplayDriver::BufferSize), 0);
 }
 
+// Translucent calls of every kind on the same pixels, in every order: the
+// log keeps their order, also where runs and pixels wait to be logged.
+TEST_F(DisplayFrameLogTest, OverlappingCallsOfEveryKindKeepTheirOrder)
+{
+    Shape square;
+    square.polyline = false;
+    square.width = 0;
+    square.opacity = 0.6f;
+    const int32_t wholeScreen[4] = {0, 0, DisplayDriver::Width, DisplayDriver::Height};
+    std::copy(std::begin(wholeScreen), std::end(wholeScreen), square.clip);
+    square.points = {{10.5f, 10.5f}, {30.5f, 10.5f}, {30.5f, 30.5f}, {10.5f, 30.5f}};
+    shapes.push_back(square);
+    const size_t shape = shapes.size() - 1;
+    std::vector<Call> calls = {
+        {RenderCall, shape, 0, 0, 0, 0, 0, 0, 255, 0x000000FF},
+        {PixelCall, 0, 20, 20, 0, 0, 0, 0, 255, 0x80FF0000},
+        {FillCall, 0, 18, 18, 0, 0, 5, 5, 255, 0x8000FF00},
+        {RenderCall, shape, 0, 0, 0, 0, 0, 0, 255, 0x00FFFF00},
+        {PixelCall, 0, 21, 20, 0, 0, 0, 0, 255, 0xC0FFFFFF},
+    };
+    std::vector<size_t> order = {0, 1, 2, 3, 4};
+    do {
+        std::vector<Call> frame;
+        for (const size_t i : order)
+            frame.push_back(calls[i]);
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            const uint32_t repeated = display->repeatedFrames();
+            drawFrame(0x102030, frame);
+            expectSameFrames("repeat " + std::to_string(repeat));
+            EXPECT_EQ(display->repeatedFrames(), repeated + uint32_t(repeat));
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
 TEST_F(DisplayFrameLogTest, WritingIntoTheBackBufferEndsTheRepeat)
 {
-    const std::vector<Call> calls = {{FillCall, 10, 10, 0, 0, 50, 50, 255, 0xFF0000FF}};
+    const std::vector<Call> calls = {{FillCall, 0, 10, 10, 0, 0, 50, 50, 255, 0xFF0000FF}};
     drawFrame(0, calls);
     display->backBuffer()[0] = 0x77;
     reference->backBuffer()[0] = 0x77;

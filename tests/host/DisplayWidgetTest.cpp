@@ -9,20 +9,24 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
-// Counts the paint events of the widget it watches.
+// Counts the paint events of the widget it watches and joins their areas.
 class PaintCounter : public QObject
 {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            painted |= static_cast<QPaintEvent*>(event)->rect();
+        }
         return QObject::eventFilter(watched, event);
     }
     int paints = 0;
+    QRect painted;
 };
 
 class DisplayWidgetTest : public HostTest
@@ -38,6 +42,7 @@ protected:
         ASSERT_TRUE(waitFor([this] { return counter.paints > 0; }, 2000));
         QApplication::processEvents();
         counter.paints = 0;
+        counter.painted = QRect();
     }
 
     void TearDown() override
@@ -48,10 +53,10 @@ protected:
     }
 
     // A frame presented from another thread, as the firmware does.
-    void presentFromAnotherThread(uint32_t colour)
+    void presentFromAnotherThread(uint32_t colour, uint16_t row = 479)
     {
         std::thread firmware([&] {
-            display->setPixel(479, 479, colour);
+            display->setPixel(479, row, colour);
             display->present();
         });
         firmware.join();
@@ -78,6 +83,34 @@ TEST_F(DisplayWidgetTest, ChangedFramesAndOnlyThoseArePainted)
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
+}
+
+// Only the rows a frame changed are repainted; frames that come before the
+// window paints are painted together.
+TEST_F(DisplayWidgetTest, RepaintsOnlyTheChangedRows)
+{
+    struct Case
+    {
+        std::vector<uint16_t> rows;
+        QRect painted;
+    };
+    const Case cases[] = {
+        {{479}, QRect(0, 479, DisplayDriver::Width, 1)},
+        {{0}, QRect(0, 0, DisplayDriver::Width, 1)},
+        {{300, 10}, QRect(0, 10, DisplayDriver::Width, 291)},
+    };
+    uint32_t colour = 0xFF000010;
+    for (const Case& c : cases) {
+        counter.paints = 0;
+        counter.painted = QRect();
+        for (const uint16_t row : c.rows)
+            presentFromAnotherThread(++colour, row);
+        ASSERT_TRUE(waitFor([this] { return counter.paints > 0; }, 2000));
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(counter.painted, c.painted) << c.rows.front();
+    }
+    EXPECT_EQ(widget->grab().toImage().pixel(479, 300), qRgb(0x13, 0, 0));
 }
 
 TEST_F(DisplayWidgetTest, PaintsTheFrontBufferPixelForPixel)

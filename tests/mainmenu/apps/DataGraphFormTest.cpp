@@ -238,6 +238,27 @@ TEST_F(DataGraphFormTest, SingleSeriesStaysSelected)
     EXPECT_EQ(graph->selectedSeries(), 1);
 }
 
+// An hour of altitude every second, climbing slowly and falling at once
+// every 200 s: at the widest windows (480 s, 600 s) a short segment follows
+// each fall, and the stroke keeps to the line there (no filled wedge).
+TEST_F(DataGraphFormTest, HourLongLogAtTheWidestWindows)
+{
+    std::string log = "# Glider\n" + description(SensorId, 1, "Altitude;m");
+    for (uint32_t s = 0; s <= 3600; ++s)
+        log += dataLine(Origin + s * 1000, SensorId, 1, 1, 0, (s % 200) * 20);
+    writeLog(log);
+    auto graph = open(&altitude);
+    for (const int32_t width : {120, 240}) {
+        graph->handleEvent(KEY_3, 0);
+        ASSERT_EQ(graph->windowWidth(), width);
+    }
+    for (const char* golden : {"data_graph_hour_480", "data_graph_hour"}) {
+        graph->handleEvent(KEY_3, 0);
+        paintScreen(*graph);
+        EXPECT_TRUE(matchesGoldenScreen(golden)) << graph->windowWidth();
+    }
+}
+
 TEST_F(DataGraphFormTest, TwoSeriesWithCursorAndMark)
 {
     writeFlight();
