@@ -7,8 +7,8 @@
 #include "host/FirmwareThread.h"
 #include "host/MainWindow.h"
 #include "host/SxControl.h"
-#include "host/Ui_MainWindow.h"
 #include "model/system/Config.h"
+#include "ui_MainWindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // with the real window, its firmware thread and the event loop.
 #include "FirmwareRunFixture.h"
 
-#include "host/Ui_MainWindow.h"
 #include "support/LogCapture.h"
+#include "ui_MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
