@@ -89,12 +89,16 @@ protected:
     }
 
     // Waits until the firmware's key scan has seen the buttons as they are
-    // now: two scans from now (the first may have read them before).
+    // now: two scans from now (the first may have read them before), or
+    // until the firmware has ended (a key that switched it off).
     void waitForKeyScans()
     {
         const uint32_t start = buttonMaskScans.load(std::memory_order_acquire);
         ASSERT_TRUE(waitFor(
-            [start] { return buttonMaskScans.load(std::memory_order_acquire) - start >= 2; },
+            [this, start] {
+                return buttonMaskScans.load(std::memory_order_acquire) - start >= 2 ||
+                       window->firmware()->isFinished();
+            },
             EndTimeoutMs));
     }
 
