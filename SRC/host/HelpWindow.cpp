@@ -1,6 +1,6 @@
 #include "host/HelpWindow.h"
 
-#include "host/Ui_HelpWindow.h"
+#include "ui_HelpWindow.h"
 
 const char* const HelpWindow::VersionText =
     "<p>Version 6.03. Compiled with Qt 6.5.3, GCC 11.2.0<br />Mar 27 2025</p>";

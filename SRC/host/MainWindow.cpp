@@ -9,17 +9,19 @@
 #include "host/ScreenChangeFilter.h"
 #include "host/SerialMonitor.h"
 #include "host/SxControl.h"
-#include "host/Ui_MainWindow.h"
 #include "host/UserDataFolder.h"
 #include "model/system/Config.h"
 #include "platform/FirmwareHeap.h"
 #include "platform/HostBridge.h"
+#include "ui_MainWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -29,12 +31,37 @@
 
 MainWindow* mainWindow = nullptr;
 
+namespace {
+
+// The widest text a stick's value label shows.
+constexpr const char* WidestSliderValue = "-4096";
+
+// The program's icon, when it lies where the working folder says.
+void setIconFromWorkingFolder(QWidget& window)
+{
+    const QString iconPath = QDir::current().absoluteFilePath("../../Img/icon.gif");
+    if (QFileInfo::exists(iconPath))
+        window.setWindowIcon(QIcon(iconPath));
+}
+
+// Each stick's value label as wide as its widest value, so that the layout
+// stays where it is while a stick is dragged.
+void fixValueLabelWidths(const Ui_MainWindow& ui)
+{
+    for (QLabel* value : {ui.Chan1LBL, ui.Chan2LBL, ui.Chan3LBL, ui.Chan4LBL})
+        value->setFixedWidth(value->fontMetrics().horizontalAdvance(WidestSliderValue));
+}
+
+} // namespace
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWindow)
 {
     initFirmwareHeap();
     // A first font brings up FreeType and the glyph caches.
     Font warmUp(fontForRole(1));
     ui->setupUi(this);
+    setIconFromWorkingFolder(*this);
+    fixValueLabelWidths(*ui);
     ui->dbgText->document()->setMaximumBlockCount(ConsoleMaximumLines);
     ui->statusBar->addPermanentWidget(new SerialMonitor, 0);
     createDisplay();

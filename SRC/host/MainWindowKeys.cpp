@@ -5,8 +5,8 @@
 
 #include "gui/Keys.h"
 #include "host/SxControl.h"
-#include "host/Ui_MainWindow.h"
 #include "platform/HostBridge.h"
+#include "ui_MainWindow.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -5,7 +5,6 @@
 #include "host/DisplayWidget.h"
 #include "host/HelpWindow.h"
 #include "host/HostLoopServices.h"
-#include "host/Ui_MainWindow.h"
 #include "host/UserDataFolder.h"
 #include "model/system/Config.h"
 #include "tools/AudioTester.h"
@@ -16,6 +15,7 @@
 #include "tools/SelfTest.h"
 #include "tools/Voicetester.h"
 #include "tools/localeDevConverter.h"
+#include "ui_MainWindow.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

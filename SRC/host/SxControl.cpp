@@ -1,6 +1,6 @@
 #include "host/SxControl.h"
 
-#include "host/Ui_SxControl.h"
+#include "ui_SxControl.h"
 
 #include <QEvent>
 

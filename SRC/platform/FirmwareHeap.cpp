@@ -1,5 +1,13 @@
 #include "platform/FirmwareHeap.h"
 
+#include "platform/AddressSanitizer.h"
+
+// Built with the address sanitizer, a pool keeps everything but the requested
+// bytes of each allocated block poisoned (its control part, the headers, the
+// free blocks and the rest of each payload), so that an access outside an
+// allocation is reported like one on the system heap. The pool's own code
+// reads and writes that memory unchecked (RCE_UNCHECKED_MEMORY).
+
 #include <bit>
 #include <cstring>
 #include <new>
@@ -50,11 +58,11 @@ struct SizeClass
     int secondLevel;
 };
 
-std::size_t payloadSize(const BlockHeader* block)
+RCE_UNCHECKED_MEMORY std::size_t payloadSize(const BlockHeader* block)
 {
     return block->sizeWord & ~kFlagBits;
 }
-bool isFree(const BlockHeader* block)
+RCE_UNCHECKED_MEMORY bool isFree(const BlockHeader* block)
 {
     return (block->sizeWord & kFreeBit) != 0;
 }
@@ -68,7 +76,7 @@ BlockHeader* headerOf(void* payload)
     return reinterpret_cast<BlockHeader*>(static_cast<std::uint8_t*>(payload) - kHeaderSize);
 }
 
-BlockHeader* nextPhysical(BlockHeader* block)
+RCE_UNCHECKED_MEMORY BlockHeader* nextPhysical(BlockHeader* block)
 {
     return reinterpret_cast<BlockHeader*>(payloadOf(block) + payloadSize(block));
 }
@@ -123,7 +131,7 @@ struct HeapControl
     BlockHeader* freeLists[kFirstLevelCount][kSecondLevelCount];
 
     // Puts a free block at the head of the list of its class.
-    void insertFree(BlockHeader* block)
+    RCE_UNCHECKED_MEMORY void insertFree(BlockHeader* block)
     {
         const SizeClass sizeClass = classOf(payloadSize(block));
         BlockHeader*& head = freeLists[sizeClass.firstLevel][sizeClass.secondLevel];
@@ -137,7 +145,7 @@ struct HeapControl
     }
 
     // Takes a free block out of its list.
-    void unlink(BlockHeader* block)
+    RCE_UNCHECKED_MEMORY void unlink(BlockHeader* block)
     {
         const FreeLinks blockLinks = links(block);
         if (blockLinks.next != nullptr) {
@@ -161,7 +169,7 @@ struct HeapControl
 
     // Unlinks and returns the head of the first non-empty list whose blocks
     // all hold `request` bytes, or null.
-    BlockHeader* takeSuitable(std::size_t request)
+    RCE_UNCHECKED_MEMORY BlockHeader* takeSuitable(std::size_t request)
     {
         SizeClass sizeClass = classOf(roundUpToClassStart(request));
         std::uint32_t secondLevel =
@@ -182,7 +190,7 @@ struct HeapControl
 
     // Cuts `block` down to `request` payload bytes and lists the rest, at
     // least 64 bytes, as a free block in front of the following block.
-    void splitOff(BlockHeader* block, std::size_t request)
+    RCE_UNCHECKED_MEMORY void splitOff(BlockHeader* block, std::size_t request)
     {
         BlockHeader* following = nextPhysical(block);
         auto* rest = new (payloadOf(block) + request) BlockHeader{};
@@ -194,7 +202,7 @@ struct HeapControl
     }
 
     // Merges the free block behind `block` into it.
-    void absorbNext(BlockHeader* block)
+    RCE_UNCHECKED_MEMORY void absorbNext(BlockHeader* block)
     {
         BlockHeader* next = nextPhysical(block);
         unlink(next);
@@ -202,7 +210,7 @@ struct HeapControl
         nextPhysical(block)->sizeWord &= ~kPreviousFreeBit;
     }
 
-    void addUsage(const BlockHeader* block)
+    RCE_UNCHECKED_MEMORY void addUsage(const BlockHeader* block)
     {
         usedSize += payloadSize(block) + kHeaderSize;
         if (usedSize > maxUsedSize) {
@@ -210,7 +218,10 @@ struct HeapControl
         }
     }
 
-    void removeUsage(const BlockHeader* block) { usedSize -= payloadSize(block) + kHeaderSize; }
+    RCE_UNCHECKED_MEMORY void removeUsage(const BlockHeader* block)
+    {
+        usedSize -= payloadSize(block) + kHeaderSize;
+    }
 };
 static_assert(sizeof(HeapControl) == kControlSize);
 static_assert(kBlockAreaOffset == (kControlSize + kGranularity - 1) / kGranularity * kGranularity);
@@ -225,16 +236,25 @@ const HeapControl& control(const void* pool)
     return *static_cast<const HeapControl*>(pool);
 }
 
+// Under the address sanitizer only the first `size` bytes of the `payload`
+// bytes at `pointer` stay usable.
+void reserveOnly(void* pointer, std::size_t payload, std::size_t size)
+{
+    poisonMemory(pointer, payload);
+    unpoisonMemory(pointer, size);
+}
+
 alignas(32) std::uint8_t firmwarePoolArea[kFirmwarePoolSize];
 
 } // namespace
 
-std::int64_t heapInit(std::size_t size, void* pool)
+RCE_UNCHECKED_MEMORY std::int64_t heapInit(std::size_t size, void* pool)
 {
     if (pool == nullptr || size < kHeapMinimumPoolSize || size > kHeapMaximumPoolSize ||
         reinterpret_cast<std::uintptr_t>(pool) % 8 != 0) {
         return -1;
     }
+    unpoisonMemory(pool, size);
     auto* heap = new (pool) HeapControl{};
     const std::size_t payload = ((size - kControlSize) & ~(kGranularity - 1)) - kInitialReserve;
     auto* block = new (static_cast<std::uint8_t*>(pool) + kBlockAreaOffset) BlockHeader{};
@@ -245,10 +265,11 @@ std::int64_t heapInit(std::size_t size, void* pool)
     heap->insertFree(block);
     heap->usedSize = size - payload;
     heap->maxUsedSize = heap->usedSize;
+    poisonMemory(pool, size);
     return static_cast<std::int64_t>(payload);
 }
 
-void* heapMalloc(std::size_t size, void* pool)
+RCE_UNCHECKED_MEMORY void* heapMalloc(std::size_t size, void* pool)
 {
     if (size > kLargestRequest) {
         return nullptr;
@@ -266,28 +287,33 @@ void* heapMalloc(std::size_t size, void* pool)
     }
     block->sizeWord &= ~kFreeBit;
     heap.addUsage(block);
+    unpoisonMemory(payloadOf(block), size);
     return payloadOf(block);
 }
 
-void* heapCalloc(std::size_t count, std::size_t elementSize, void* pool)
+RCE_UNCHECKED_MEMORY void* heapCalloc(std::size_t count, std::size_t elementSize, void* pool)
 {
     if (count == 0 || elementSize == 0 || count > kLargestRequest / elementSize) {
         return nullptr;
     }
     void* pointer = heapMalloc(count * elementSize, pool);
     if (pointer != nullptr) {
-        std::memset(pointer, 0, payloadSize(headerOf(pointer)));
+        const std::size_t payload = payloadSize(headerOf(pointer));
+        unpoisonMemory(pointer, payload);
+        std::memset(pointer, 0, payload);
+        reserveOnly(pointer, payload, count * elementSize);
     }
     return pointer;
 }
 
-void heapFree(void* pointer, void* pool)
+RCE_UNCHECKED_MEMORY void heapFree(void* pointer, void* pool)
 {
     if (pointer == nullptr) {
         return;
     }
     HeapControl& heap = control(pool);
     BlockHeader* block = headerOf(pointer);
+    poisonMemory(pointer, payloadSize(block));
     heap.removeUsage(block);
     block->sizeWord |= kFreeBit;
     if (isFree(nextPhysical(block))) {
@@ -305,7 +331,7 @@ void heapFree(void* pointer, void* pool)
     following->previousPhysical = block;
 }
 
-void* heapRealloc(void* pointer, std::size_t size, void* pool)
+RCE_UNCHECKED_MEMORY void* heapRealloc(void* pointer, std::size_t size, void* pool)
 {
     if (pointer == nullptr) {
         return size == 0 ? nullptr : heapMalloc(size, pool);
@@ -332,6 +358,7 @@ void* heapRealloc(void* pointer, std::size_t size, void* pool)
             heap.splitOff(block, request);
         }
         heap.addUsage(block);
+        reserveOnly(pointer, payload, size);
         return pointer;
     }
     void* moved = heapMalloc(size, pool);
@@ -339,17 +366,18 @@ void* heapRealloc(void* pointer, std::size_t size, void* pool)
         return nullptr;
     }
     // Growing: the whole old payload fits.
+    unpoisonMemory(pointer, payload);
     std::memcpy(moved, pointer, payload);
     heapFree(pointer, pool);
     return moved;
 }
 
-std::uint64_t heapUsedSize(const void* pool)
+RCE_UNCHECKED_MEMORY std::uint64_t heapUsedSize(const void* pool)
 {
     return control(pool).usedSize;
 }
 
-std::uint64_t heapMaxSize(const void* pool)
+RCE_UNCHECKED_MEMORY std::uint64_t heapMaxSize(const void* pool)
 {
     return control(pool).maxUsedSize;
 }

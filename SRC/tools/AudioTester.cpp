@@ -2,8 +2,8 @@
 
 #include "audio/Dtw.h"
 #include "audio/VoiceRecognizer.h"
-#include "tools/Ui_AudioTester.h"
 #include "tools/WavFile.h"
+#include "ui_AudioTester.h"
 
 #include <QDebug>
 #include <QFileDialog>

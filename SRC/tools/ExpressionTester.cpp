@@ -2,7 +2,7 @@
 
 #include "devices/expr/ExprParser.h"
 #include "tools/ExprTestIdentifier.h"
-#include "tools/Ui_ExpressionTester.h"
+#include "ui_ExpressionTester.h"
 
 namespace {
 

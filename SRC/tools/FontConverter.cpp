@@ -2,7 +2,7 @@
 
 #include "tools/FontFile.h"
 #include "tools/ToolFiles.h"
-#include "tools/Ui_FontConverter.h"
+#include "ui_FontConverter.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #include "tools/ImageConverter.h"
 
 #include "tools/ToolFiles.h"
-#include "tools/Ui_ImageConverter.h"
+#include "ui_ImageConverter.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 #include "tools/LanguageCsv.h"
 #include "tools/LanguageFile.h"
 #include "tools/ToolFiles.h"
-#include "tools/Ui_Localeconverter.h"
+#include "ui_Localeconverter.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -3,7 +3,7 @@
 #include "model/record/Telemetry.h"
 #include "model/sounds/NumberAnnouncer.h"
 #include "platform/ResultCode.h"
-#include "tools/Ui_Voicetester.h"
+#include "ui_Voicetester.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tools/localeDevConverter.h"
 
 #include "tools/LanguageFile.h"
-#include "tools/Ui_localeDevConverter.h"
+#include "ui_localeDevConverter.h"
 
 #include <QFileDialog>
 #include <QHeaderView>

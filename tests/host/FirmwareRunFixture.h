@@ -88,12 +88,28 @@ protected:
         return waitFor([this] { return window->firmware()->isFinished(); }, EndTimeoutMs);
     }
 
-    // The key pressed for three desktop ticks.
+    // Waits until the firmware's key scan has seen the buttons as they are
+    // now: two scans from now (the first may have read them before), or
+    // until the firmware has ended (a key that switched it off).
+    void waitForKeyScans()
+    {
+        const uint32_t start = buttonMaskScans.load(std::memory_order_acquire);
+        ASSERT_TRUE(waitFor(
+            [this, start] {
+                return buttonMaskScans.load(std::memory_order_acquire) - start >= 2 ||
+                       window->firmware()->isFinished();
+            },
+            EndTimeoutMs));
+    }
+
+    // The key pressed until the firmware's key scan has seen it, then
+    // released until the scan has seen that too.
     void tap(int key)
     {
         window->pressButton(key);
-        QTest::qWait(3 * MainWindow::TickMs);
+        waitForKeyScans();
         window->releaseButton(key);
+        waitForKeyScans();
     }
 
     // The forms open on the firmware thread at its last redraw; 0 before it
@@ -107,7 +123,7 @@ protected:
         waitForFirstFrame();
         ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, StartTimeoutMs));
         // The key scanner waits for all keys up after a push: let it see that.
-        QTest::qWait(100);
+        waitForKeyScans();
         tap(KEY_5);
         waitForHomeScreen();
     }
@@ -117,14 +133,14 @@ protected:
     {
         ASSERT_TRUE(
             waitFor([this] { return forms.shows(1, FormStackProbe::HomeScreen); }, EndTimeoutMs));
-        QTest::qWait(100);
+        waitForKeyScans();
     }
 
     // Waits for "Really shutdown?" over the home screen and answers Yes.
     void confirmPowerOff()
     {
         ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, EndTimeoutMs));
-        QTest::qWait(100);
+        waitForKeyScans();
         tap(KEY_5);
     }
 

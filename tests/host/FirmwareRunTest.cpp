@@ -7,8 +7,8 @@
 #include "host/FirmwareThread.h"
 #include "host/MainWindow.h"
 #include "host/SxControl.h"
-#include "host/Ui_MainWindow.h"
 #include "model/system/Config.h"
+#include "ui_MainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +83,7 @@ TEST_F(FirmwareRunTest, SpaceOpensTheMainMenuAndEscReturnsHome)
     startToHomeScreen();
     tap(KEY_MENU);
     ASSERT_TRUE(waitFor([this] { return forms.shows(2, FormStackProbe::MainMenu); }, EndTimeoutMs));
-    QTest::qWait(100);
+    waitForKeyScans();
     tap(KEY_ESC);
     EXPECT_TRUE(
         waitFor([this] { return forms.shows(1, FormStackProbe::HomeScreen); }, EndTimeoutMs));
@@ -122,11 +122,11 @@ TEST_F(FirmwareRunTest, FreshFolderBootsThroughTheQuestionAndNewModelToTheHomeSc
     ASSERT_TRUE(QFile::remove(QString::fromStdString(dataFile("Model/0001Test.jsn"))));
     waitForFirstFrame();
     ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, StartTimeoutMs));
-    QTest::qWait(100);
+    waitForKeyScans();
     tap(KEY_5);
     ASSERT_TRUE(
         waitFor([this] { return forms.top() == FormStackProbe::NewModel; }, StartTimeoutMs));
-    QTest::qWait(100);
+    waitForKeyScans();
     tap(KEY_ESC);
     waitForHomeScreen();
     EXPECT_FALSE(window->close());

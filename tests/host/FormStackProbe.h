@@ -1,16 +1,20 @@
 #pragma once
 
 #include "gui/ScreenManager.h"
+#include "gui/Toast.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/MainMenuForm.h"
 #include "mainmenu/model/NewModelForm.h"
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
 
-// The firmware's form stack as the firmware thread left it after its last
-// redraw. Installed with FirmwareThread::setLoopObserver, it lets a test on
-// the desktop thread follow the forms without reading the firmware's records.
+// The firmware's form stack and toast as the firmware thread left them after
+// its last redraw, and the number of redraws. Installed with
+// FirmwareThread::setLoopObserver, it lets a test on the desktop thread follow
+// the forms without reading the firmware's records.
 class FormStackProbe : public LoopObserver
 {
 public:
@@ -28,7 +32,12 @@ public:
     {
         const ScreenManager& manager = screenManager();
         const uint32_t count = static_cast<uint32_t>(manager.formCount());
+        {
+            const std::lock_guard<std::mutex> guard(toastMutex_);
+            toast_ = toastText.c_str();
+        }
         state_.store(count << CountShift | kindOf(manager.topForm()), std::memory_order_release);
+        redraws_.fetch_add(1, std::memory_order_release);
     }
 
     // Desktop thread: both from the same redraw.
@@ -42,6 +51,12 @@ public:
         return static_cast<int>(state_.load(std::memory_order_acquire) >> CountShift);
     }
     Top top() const { return static_cast<Top>(state_.load(std::memory_order_acquire) & KindMask); }
+    std::string toast() const
+    {
+        const std::lock_guard<std::mutex> guard(toastMutex_);
+        return toast_;
+    }
+    uint32_t redraws() const { return redraws_.load(std::memory_order_acquire); }
 
 private:
     static constexpr int CountShift = 8;
@@ -61,4 +76,7 @@ private:
     }
 
     std::atomic<uint32_t> state_{NoForm};
+    std::atomic<uint32_t> redraws_{0};
+    mutable std::mutex toastMutex_;
+    std::string toast_;
 };

@@ -1,7 +1,7 @@
 #include "HostTestSupport.h"
 
 #include "host/HelpWindow.h"
-#include "host/Ui_HelpWindow.h"
+#include "ui_HelpWindow.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "HostTestSupport.h"
 
 #include "host/MainWindow.h"
-#include "host/Ui_MainWindow.h"
 #include "host/UserDataFolder.h"
+#include "ui_MainWindow.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -5,7 +5,7 @@
 #include "host/HostLoopServices.h"
 #include "host/MainWindow.h"
 #include "host/SxControl.h"
-#include "host/Ui_MainWindow.h"
+#include "ui_MainWindow.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,10 +2,11 @@
 // with the real window, its firmware thread and the event loop.
 #include "FirmwareRunFixture.h"
 
-#include "host/Ui_MainWindow.h"
 #include "model/system/Config.h"
 #include "platform/Checksum.h"
 #include "support/LogCapture.h"
+#include "support/UiText.h"
+#include "ui_MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,9 +108,17 @@ TEST_F(QuitAndFailureRunTest, PowerOffAfterAFailedSaveSwitchesOffWithoutSaving)
     const QByteArray settings = fileBytes(data() + "/Config.jsn");
     tap(KEY_POWER);
     confirmPowerOff();
-    QTest::qWait(1000);
+    // "Saving..." first, then what failed.
+    ASSERT_TRUE(waitFor(
+        [this] {
+            const std::string toast = forms.toast();
+            return !toast.empty() && toast != uiText(TextId::Saving);
+        },
+        EndTimeoutMs))
+        << "the failed save is shown";
     EXPECT_EQ(formCount(), 2) << "the question stays after the failed save";
     EXPECT_FALSE(window->firmware()->isFinished());
+    waitForKeyScans();
     tap(KEY_5);
     ASSERT_TRUE(waitForFirmwareEnd());
     EXPECT_TRUE(appConfig().shutdownRequested());
@@ -131,16 +140,18 @@ TEST_F(QuitAndFailureRunTest, UnreadableModelIsShownAndLeftUntouched)
     LogCapture log;
     waitForFirstFrame();
     ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, StartTimeoutMs));
-    QTest::qWait(100);
+    waitForKeyScans();
     tap(KEY_5);
     ASSERT_TRUE(waitFor(
         [&log] {
             return log.count("Model file ./Model/0001Test.jsn not loaded: reader result") > 0;
         },
         EndTimeoutMs));
-    QTest::qWait(500);
-    EXPECT_EQ(formCount(), 2) << "the message over the boot form";
+    const uint32_t loaded = forms.redraws();
+    ASSERT_TRUE(waitFor([&] { return forms.redraws() > loaded && formCount() == 2; }, EndTimeoutMs))
+        << "the message over the boot form";
     EXPECT_NE(forms.top(), FormStackProbe::NewModel);
+    waitForKeyScans();
     tap(KEY_ENTER);
     EXPECT_TRUE(waitFor([this] { return forms.top() == FormStackProbe::NewModel; }, EndTimeoutMs));
     ASSERT_TRUE(closeImmediately());

@@ -1,5 +1,7 @@
 #include "platform/FirmwareHeap.h"
 
+#include "platform/AddressSanitizer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +25,17 @@ struct RawHeader
     std::uint64_t sizeWord;
 };
 
+// Reads pool bytes that the allocator keeps poisoned under the address
+// sanitizer (headers, the unrequested rest of a payload).
+RCE_UNCHECKED_MEMORY void readPoolBytes(void* target, const void* source, std::size_t size)
+{
+    auto* to = static_cast<volatile std::uint8_t*>(target);
+    const auto* from = static_cast<const volatile std::uint8_t*>(source);
+    for (std::size_t i = 0; i < size; ++i) {
+        to[i] = from[i];
+    }
+}
+
 struct WalkSummary
 {
     std::size_t freeBlocks = 0;
@@ -34,6 +47,7 @@ class FirmwareHeapTest : public ::testing::Test
 protected:
     std::int64_t init(std::size_t size)
     {
+        unpoisonMemory(storage_.data(), storage_.size() * sizeof(std::uint64_t));
         storage_.assign(size / sizeof(std::uint64_t), 0);
         poolSize_ = size;
         return heapInit(size, pool());
@@ -48,8 +62,8 @@ protected:
     static std::size_t payloadSize(const void* pointer)
     {
         RawHeader header;
-        std::memcpy(&header, static_cast<const std::uint8_t*>(pointer) - kHeaderSize,
-                    sizeof(header));
+        readPoolBytes(&header, static_cast<const std::uint8_t*>(pointer) - kHeaderSize,
+                      sizeof(header));
         return header.sizeWord & ~std::uint64_t{7};
     }
 
@@ -68,7 +82,7 @@ protected:
                 return summary;
             }
             RawHeader header;
-            std::memcpy(&header, bytes() + offset, sizeof(header));
+            readPoolBytes(&header, bytes() + offset, sizeof(header));
             const std::size_t payload = header.sizeWord & ~std::uint64_t{7};
             const bool free = (header.sizeWord & 1) != 0;
             EXPECT_EQ(previousFree, (header.sizeWord & 2) != 0) << "at " << offset;
@@ -289,10 +303,11 @@ TEST_F(FirmwareHeapTest, CallocClearsThePayload)
     void* dirty = heapMalloc(200, pool());
     std::memset(dirty, 0xFF, 200);
     heapFree(dirty, pool());
-    auto* cleared = static_cast<std::uint8_t*>(heapCalloc(25, 8, pool()));
+    void* cleared = heapCalloc(25, 8, pool());
     ASSERT_EQ(dirty, cleared);
-    EXPECT_TRUE(std::all_of(cleared, cleared + payloadSize(cleared),
-                            [](std::uint8_t b) { return b == 0; }));
+    std::vector<std::uint8_t> payload(payloadSize(cleared), 0xFF);
+    readPoolBytes(payload.data(), cleared, payload.size());
+    EXPECT_TRUE(std::all_of(payload.begin(), payload.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST_F(FirmwareHeapTest, ReallocGrowsIntoAFreeNeighbourInPlace)
@@ -457,5 +472,45 @@ TEST_F(FirmwareHeapTest, RandomisedStress)
     EXPECT_EQ(1u, summary.freeBlocks);
     EXPECT_EQ(static_cast<std::size_t>(usable), summary.largestFree);
 }
+
+#if RCE_ADDRESS_SANITIZER
+// The firmware pool poisons what no allocation owns: a stray access inside
+// the pool is reported as the sanitizer reports one on the system heap.
+struct StrayAccess
+{
+    const char* name;
+    // The byte touched, given a 40-byte block (64-byte payload) followed by
+    // a second block.
+    std::ptrdiff_t offset;
+    bool freeFirst;
+};
+
+class FirmwarePoolDeathTest : public ::testing::TestWithParam<StrayAccess>
+{
+};
+
+TEST_P(FirmwarePoolDeathTest, StrayAccessInsideThePoolIsReported)
+{
+    resetFirmwareHeapForTests();
+    auto* block = static_cast<volatile std::uint8_t*>(heapMalloc(40, firmwarePool()));
+    ASSERT_NE(nullptr, heapMalloc(40, firmwarePool()));
+    block[0] = 1;
+    block[39] = 1;
+    if (GetParam().freeFirst) {
+        heapFree(const_cast<std::uint8_t*>(block), firmwarePool());
+    }
+    EXPECT_DEATH(block[GetParam().offset] = 7, "AddressSanitizer: use-after-poison");
+    resetFirmwareHeapForTests();
+}
+
+INSTANTIATE_TEST_SUITE_P(Accesses, FirmwarePoolDeathTest,
+                         ::testing::Values(StrayAccess{"OnePastTheRequest", 40, false},
+                                           StrayAccess{"NextHeader", 64 + 8, false},
+                                           StrayAccess{"OwnHeader", -32 + 8, false},
+                                           StrayAccess{"FreedBlock", 0, true}),
+                         [](const ::testing::TestParamInfo<StrayAccess>& info) {
+                             return info.param.name;
+                         });
+#endif
 
 } // namespace

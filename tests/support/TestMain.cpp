@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <unistd.h>
 
@@ -25,11 +26,31 @@ static std::filesystem::path isolateEnvironment()
     return home;
 }
 
+// A process runs many tests (a shard of its program): each starts with the
+// home as empty as the first one found it.
+class EmptyHomeBeforeEachTest : public ::testing::EmptyTestEventListener
+{
+public:
+    explicit EmptyHomeBeforeEachTest(std::filesystem::path home) : home_(std::move(home)) {}
+
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(home_, ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
+        std::filesystem::create_directories(home_ / ".config", ignored);
+    }
+
+private:
+    std::filesystem::path home_;
+};
+
 int main(int argc, char** argv)
 {
     const std::filesystem::path home = isolateEnvironment();
     QLocale::setDefault(QLocale::c());
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EmptyHomeBeforeEachTest(home));
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);

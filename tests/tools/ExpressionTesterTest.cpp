@@ -2,7 +2,7 @@
 
 #include "tools/ExprTestIdentifier.h"
 #include "tools/ExpressionTester.h"
-#include "tools/Ui_ExpressionTester.h"
+#include "ui_ExpressionTester.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 #include "tools/FontFile.h"
 #include "tools/GlyphEntry.h"
 #include "tools/ToolFonts.h"
-#include "tools/Ui_FontConverter.h"
+#include "ui_FontConverter.h"
 
 #include <QFile>
 #include <QPainter>

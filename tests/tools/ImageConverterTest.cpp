@@ -2,7 +2,7 @@
 
 #include "tools/ImageConverter.h"
 #include "tools/ImageHeader.h"
-#include "tools/Ui_ImageConverter.h"
+#include "ui_ImageConverter.h"
 
 #include <QImage>
 

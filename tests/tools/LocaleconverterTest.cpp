@@ -2,7 +2,7 @@
 
 #include "platform/Locale.h"
 #include "tools/Localeconverter.h"
-#include "tools/Ui_Localeconverter.h"
+#include "ui_Localeconverter.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +40,11 @@ TEST_F(LocaleconverterTest, StartsWithTheBuiltInTexts)
     EXPECT_EQ(row(0), english(0));
     EXPECT_EQ(row(Texts - 1), english(Texts - 1));
     EXPECT_TRUE(requested.isEmpty());
+}
+
+TEST_F(LocaleconverterTest, TitledAsItsMenuEntry)
+{
+    EXPECT_EQ(converter.windowTitle(), "Localization");
 }
 
 TEST_F(LocaleconverterTest, OpenTakesOnlyUsableElementsAndRefusesOtherFiles)

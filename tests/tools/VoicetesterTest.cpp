@@ -1,8 +1,8 @@
 #include "ToolTest.h"
 
 #include "support/VoiceTableFixture.h"
-#include "tools/Ui_Voicetester.h"
 #include "tools/Voicetester.h"
+#include "ui_Voicetester.h"
 
 #include <QMessageBox>
 
@@ -45,6 +45,7 @@ protected:
 TEST_F(VoicetesterTest, FormAsLaidOut)
 {
     EXPECT_EQ(dialog.windowTitle(), "Voice Tester");
+    EXPECT_EQ(ui->groupBox->title(), "Telemetry -> Voice");
     EXPECT_EQ(dialog.size(), QSize(750, 467));
     EXPECT_TRUE(ui->pushButton_3->isHidden());
     EXPECT_TRUE(ui->pushButton->isDefault());

@@ -1,7 +1,7 @@
 #include "ToolTest.h"
 
-#include "tools/Ui_localeDevConverter.h"
 #include "tools/localeDevConverter.h"
+#include "ui_localeDevConverter.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -26,6 +26,11 @@ protected:
     }
     void setCell(int row, const QString& text) { table()->item(row, 0)->setText(text); }
 };
+
+TEST_F(localeDevConverterTest, TitledAsItsMenuEntry)
+{
+    EXPECT_EQ(converter.windowTitle(), "Device Localization");
+}
 
 TEST_F(localeDevConverterTest, DeviceFileGivesOneRowPerUsableText)
 {

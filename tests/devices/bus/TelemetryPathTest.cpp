@@ -38,6 +38,8 @@ protected:
     void SetUp() override
     {
         LinkFixture::SetUp();
+        // The model's own tick steps, not those a screen test's loop left.
+        setModelTickSteps(nullptr);
         installTelemetryDecoder();
         telemetryDecoder().setMode(TelemetryDecoder::Normal);
         setUiNotifier(&notifier);

@@ -31,6 +31,7 @@ protected:
             type = Config::DefaultControlType;
         for (int32_t& type : config.proportionalTypes)
             type = Config::DefaultControlType;
+        config.clearChanged();
     }
     void TearDown() override
     {
