@@ -132,6 +132,8 @@ constexpr auto ModelLists = std::tuple{
     &Model::commands,     &Model::luaProps,
 };
 
+// Calls `visit` with each list of `model` (const or not), or with each pair
+// of lists of `to` and `from`.
 template <typename ModelRef, typename Visit> void forEachList(ModelRef& model, Visit visit)
 {
     std::apply([&](auto... list) { (visit(model.*list), ...); }, ModelLists);
@@ -149,6 +151,7 @@ template <typename T, typename Order> void clearList(Vector<T, Order>& list)
     list.clear();
 }
 
+// Servos are reset in place.
 void clearList(Vector<ModelServo>& servos)
 {
     for (ModelServo& servo : servos) {
