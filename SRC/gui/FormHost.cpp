@@ -1,8 +1,7 @@
 #include "gui/FormHost.h"
 
 #include "gui/Keys.h"
-
-#include <QDateTime>
+#include "gui/LoopClock.h"
 
 namespace {
 FormHost* installedHost = nullptr;
@@ -20,7 +19,12 @@ FormHost* formHost()
 
 int64_t hostClockMs()
 {
-    return installedHost ? installedHost->clockMs() : QDateTime::currentMSecsSinceEpoch();
+    return installedHost ? installedHost->clockMs() : hostLoopClock().nowMs();
+}
+
+uint32_t hostClockSeconds()
+{
+    return installedHost ? installedHost->clockSeconds() : hostLoopClock().realTimeSeconds();
 }
 
 uint16_t keyIdleMs()

@@ -13,6 +13,8 @@ public:
     virtual ~FormHost() = default;
     // Host clock in milliseconds.
     virtual int64_t clockMs() = 0;
+    // The real-time clock's seconds since 2000-01-01 (blink phases).
+    virtual uint32_t clockSeconds() = 0;
     // Milliseconds without any key held, at most 32000.
     virtual uint16_t keyIdleMs() = 0;
     // Restarts the idle counter at 0.
@@ -27,6 +29,7 @@ FormHost* formHost();
 
 // Forwarders to the installed host, with the behaviour above without one.
 int64_t hostClockMs();
+uint32_t hostClockSeconds();
 uint16_t keyIdleMs();
 void resetKeyIdle();
 // A form closes itself with this from handleEvent or update.

@@ -12,15 +12,19 @@ public:
     virtual ~LoopClock() = default;
     // Host clock in milliseconds.
     virtual int64_t nowMs() = 0;
+    // Real-time clock: seconds since 2000-01-01 00:00:00.
+    virtual uint32_t realTimeSeconds() = 0;
     // Pauses the firmware thread between two loop passes.
     virtual void sleepMs(uint32_t ms) = 0;
 };
 
-// The real clock: QDateTime::currentMSecsSinceEpoch and QThread::msleep.
+// The real clock: QDateTime::currentMSecsSinceEpoch, rtcSeconds and
+// QThread::msleep.
 class HostLoopClock : public LoopClock
 {
 public:
     int64_t nowMs() override;
+    uint32_t realTimeSeconds() override;
     void sleepMs(uint32_t ms) override;
 };
 

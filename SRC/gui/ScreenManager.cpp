@@ -421,6 +421,11 @@ int64_t ScreenManager::clockMs()
     return clock_.nowMs();
 }
 
+uint32_t ScreenManager::clockSeconds()
+{
+    return clock_.realTimeSeconds();
+}
+
 uint16_t ScreenManager::keyIdleMs()
 {
     return keys_.idleMs();

@@ -113,6 +113,7 @@ public:
 
     // --- FormHost ---
     int64_t clockMs() override;
+    uint32_t clockSeconds() override;
     uint16_t keyIdleMs() override;
     void resetKeyIdle() override;
     void requestClose() override { closeForm(); }

@@ -1,4 +1,4 @@
-#include "gui/LoopClock.h"
+#include "gui/FormHost.h"
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaExternalView.h"
 #include "lua/LuaLibraryFunctions.h"
@@ -63,7 +63,7 @@ int getTimeCounter(lua_State* L)
 {
     static bool started = false;
     static uint32_t start = 0;
-    const auto now = static_cast<uint32_t>(hostLoopClock().nowMs());
+    const auto now = static_cast<uint32_t>(hostClockMs());
     if (!started) {
         QRandomGenerator random(now);
         start = now - random.generate();

@@ -5,6 +5,7 @@
 #include "graphics/DisplayDriver.h"
 #include "graphics/ImageData.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormHost.h"
 #include "gui/Formatting.h"
 #include "gui/LoopServices.h"
 #include "gui/SystemServices.h"
@@ -281,7 +282,7 @@ void HeaderBarForm::paintForm(Canvas& canvas)
                 iconTop, 25);
     if (bleEnabled())
         layeredIcon(canvas, IconBluetooth, 327, iconTop, 25);
-    if (battery.voltage > config.warnVoltage() || (rtcSeconds() & 1) != 0)
+    if (battery.voltage > config.warnVoltage() || (hostClockSeconds() & 1) != 0)
         paintBattery(canvas, item.kind == Item::Builtin && item.builtin == ValueMemory);
     paintLogging(canvas);
 }
@@ -311,7 +312,7 @@ void HeaderBarForm::paintItem(Canvas& canvas, const Item& item, int32_t top)
         TelemetrySample sample = item.sensor;
         const Telemetry& sensor = sample.item;
         const bool keep = sample.values.hasValues;
-        const bool valid = (sample.values.isFresh() || (keep && (rtcSeconds() & 1))) &&
+        const bool valid = (sample.values.isFresh() || (keep && (hostClockSeconds() & 1))) &&
                            model.runtime.runState == Model::RunRunning;
         if (valid) {
             applyUserUnits(sample);
@@ -433,7 +434,7 @@ void HeaderBarForm::paintLogging(Canvas& canvas)
     const ImageData* mark = nullptr;
     int colour = ColourAlert;
     if (config.model.isLogging()) {
-        if (rtcSeconds() & 1)
+        if (hostClockSeconds() & 1)
             mark = &builtinIcon(BuiltinIcon::Rec);
     } else if (config.loggingStatus != 0) {
         mark = &builtinIcon(BuiltinIcon::StopSmall);

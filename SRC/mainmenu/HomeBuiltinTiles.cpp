@@ -6,13 +6,13 @@
 #include "graphics/ImageData.h"
 #include "graphics/ImageFileCache.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormHost.h"
 #include "gui/Formatting.h"
 #include "gui/LoopServices.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/TilePen.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/SystemStatus.h"
-#include "platform/Clock.h"
 #include "platform/DeviceText.h"
 #include "platform/Locale.h"
 
@@ -311,7 +311,7 @@ void HomeScreenForm::paintBatteryTile(const TilePen& pen, bool isDouble)
     text.assign(appLocale().text(TextId::TxBattery).c_str());
     text.append(' ');
     const bool charging = (loopServices().powerFlags() & ChargingBit) != 0;
-    if (style.chargeMarker && charging && (rtcSeconds() & 1) != 0)
+    if (style.chargeMarker && charging && (hostClockSeconds() & 1) != 0)
         text.append(" +++");
     pen.text(Margin, Margin, text.c_str(), 0, ColourForeground);
     struct Line

@@ -3,6 +3,7 @@
 #include "devices/registry/DeviceRegistry.h"
 #include "graphics/BuiltinIcons.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormHost.h"
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/TilePen.h"
 #include "model/record/ModelEdit.h"
@@ -34,7 +35,7 @@ void appendClock(String& out, int hours, int minutes, int seconds)
 // and the link is up.
 bool valueValid(const TelemetryRuntime& values, int32_t runState)
 {
-    return (values.isFresh() || (values.hasValues && (rtcSeconds() & 1) != 0)) &&
+    return (values.isFresh() || (values.hasValues && (hostClockSeconds() & 1) != 0)) &&
            runState == Model::RunRunning;
 }
 
@@ -164,7 +165,7 @@ void HomeScreenForm::paintTelemetryTile(const TilePen& pen, const TileSource& so
     text.append(": ");
     text.append(sensor.label);
     if (TilePen::textWidth(3, text.c_str()) >= w - 9) {
-        const bool showDevice = !device.isEmpty() && (rtcSeconds() / 2) % 2 == 0;
+        const bool showDevice = !device.isEmpty() && (hostClockSeconds() / 2) % 2 == 0;
         if (showDevice)
             text.assign(device);
         else

@@ -34,7 +34,7 @@ void askEverything(DeviceDescription& description)
     description.refreshTick(TickMs);
     for (int i = 0; i < description.itemCount(); ++i) {
         const DevPageItem& item = *description.item(i);
-        description.isItemVisible(item);
+        description.isItemVisible(item, 0);
         description.isItemReadOnly(item);
         description.evaluate(item.text.c_str());
         int keyCount = 0;

@@ -12,12 +12,13 @@
 
 #include <memory>
 
-// A screen manager stand-in: a clock the test sets, an idle counter and a
+// A screen manager stand-in: a clock and real-time second the test sets, an idle counter and a
 // count of close requests.
 class FakeFormHost : public FormHost
 {
 public:
     int64_t clockMs() override { return now; }
+    uint32_t clockSeconds() override { return seconds; }
     uint16_t keyIdleMs() override { return idle; }
     void resetKeyIdle() override
     {
@@ -27,6 +28,7 @@ public:
     void requestClose() override { ++closeRequests; }
 
     int64_t now = 100000;
+    uint32_t seconds = 0;
     uint16_t idle = 0;
     int idleResets = 0;
     int closeRequests = 0;

@@ -25,11 +25,13 @@
 #include <utility>
 #include <vector>
 
-// Time moves only when the loop sleeps.
+// Time moves only when the loop sleeps; the real-time second is whatever
+// the test sets.
 class VirtualClock : public LoopClock
 {
 public:
     int64_t nowMs() override { return now; }
+    uint32_t realTimeSeconds() override { return seconds; }
     void sleepMs(uint32_t ms) override
     {
         now += ms;
@@ -38,6 +40,7 @@ public:
     }
 
     int64_t now = 0;
+    uint32_t seconds = 0;
     std::function<void()> afterSleep;
 };
 

@@ -23,6 +23,7 @@ class SleepingClock : public LoopClock
 {
 public:
     int64_t nowMs() override { return 0; }
+    uint32_t realTimeSeconds() override { return 0; }
     void sleepMs(uint32_t ms) override
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));

@@ -1,7 +1,6 @@
 // What the settings screens ask of a loaded description: visibility,
 // read-only state, refresh periods and the values of expressions.
 #include "devices/desc/DeviceDescription.h"
-#include "platform/Clock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,14 +74,14 @@ int32_t DeviceDescription::callFunction(const char* name, int argumentCount,
     return 0;
 }
 
-bool DeviceDescription::isItemVisible(const DevPageItem& pageItem)
+bool DeviceDescription::isItemVisible(const DevPageItem& pageItem, uint32_t clockSeconds)
 {
     if (pageItem.itemType == DevPageItem::Hidden)
         return false;
     if (!pageItem.showIf.isEmpty()) {
         bool error = false;
         const int32_t value = evaluate(pageItem.showIf.c_str(), &error);
-        return error ? (rtcSeconds() & 1) != 0 : value != 0;
+        return error ? (clockSeconds & 1) != 0 : value != 0;
     }
     const uint16_t bound = pageItem.boundParam();
     for (const DevHiddenRule& rule : hiddenRules) {

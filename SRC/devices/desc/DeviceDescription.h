@@ -79,7 +79,9 @@ public:
     // The key texts of the first list with that id, or null. values gets the
     // list's values when they pair with the keys, else null.
     const char* const* findList(int listId, int* keyCount, const uint16_t** values);
-    bool isItemVisible(const DevPageItem& item);
+    // `clockSeconds` is the real-time second: an item whose show-if cannot
+    // be evaluated blinks, shown in odd seconds.
+    bool isItemVisible(const DevPageItem& item, uint32_t clockSeconds);
     bool isItemReadOnly(const DevPageItem& item);
     // Counts the items' refresh periods and marks their parameters to be
     // read; true when an item reached its period.

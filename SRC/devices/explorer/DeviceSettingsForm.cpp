@@ -246,7 +246,7 @@ void DeviceSettingsForm::buildPage(bool firstLoad)
             rowRemaining = item->rowItems;
         }
         widgets_.append(widget);
-        widget->setVisible(description_.isItemVisible(*item));
+        widget->setVisible(description_.isItemVisible(*item, hostClockSeconds()));
         if (description_.isItemReadOnly(*item))
             widget->setDisabled(true);
     }
@@ -456,7 +456,7 @@ void DeviceSettingsForm::refreshItem(DevPageItem& item, FormComponent* widget, b
     }
     if (stale)
         param->flags = static_cast<uint16_t>(param->flags & ~DevParam::FlagDisplayStale);
-    widget->setVisible(description_.isItemVisible(item));
+    widget->setVisible(description_.isItemVisible(item, hostClockSeconds()));
 }
 
 void DeviceSettingsForm::refreshInput(CommandListControl& input)
@@ -506,7 +506,7 @@ void DeviceSettingsForm::updateVisibility()
 {
     for (int i = 0; i < widgets_.count(); ++i) {
         if (DevPageItem* item = description_.item(i))
-            widgets_[i]->setVisible(description_.isItemVisible(*item));
+            widgets_[i]->setVisible(description_.isItemVisible(*item, hostClockSeconds()));
     }
 }
 

@@ -156,7 +156,7 @@ void DeviceSettingsForm::periodic()
         DevPageItem* item = description_.item(i);
         if (!item)
             break;
-        widgets_[i]->setVisible(description_.isItemVisible(*item));
+        widgets_[i]->setVisible(description_.isItemVisible(*item, hostClockSeconds()));
         if (item->itemType == DevPageItem::Input)
             refreshInput(*static_cast<CommandListControl*>(widgets_[i]));
         const bool liveKind =

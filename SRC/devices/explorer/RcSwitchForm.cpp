@@ -17,7 +17,6 @@
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
 #include "model/system/UiNotifier.h"
-#include "platform/Clock.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -219,7 +218,7 @@ bool RcSwitchForm::update(int /*elapsedMs*/)
         idText_.appendUFixed(id >> 16, 0, IdHalfWidth);
     }
     idLabel->text.assign(idText_);
-    const bool blinkOn = (rtcSeconds() & 1) != 0;
+    const bool blinkOn = (hostClockSeconds() & 1) != 0;
     if (pairingCountdown_ > 0) {
         pairingCountdown_ -= UpdatePeriodMs;
         const bool settled = pairingCountdown_ <= PairingMs - PairingSettleMs;

@@ -26,7 +26,6 @@
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
 #include "model/system/UiNotifier.h"
-#include "platform/Clock.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -511,7 +510,7 @@ void TrainerForm::toggle24Channels()
 
 void TrainerForm::refreshPairingIcons(Model& model)
 {
-    const ImageData* blink = (rtcSeconds() & 1) ? &builtinIcon(BuiltinIcon::Wait) : nullptr;
+    const ImageData* blink = (hostClockSeconds() & 1) ? &builtinIcon(BuiltinIcon::Wait) : nullptr;
     const ImageData* ok = &builtinIcon(BuiltinIcon::Ok);
     const ImageData* cross = &builtinIcon(BuiltinIcon::Cross);
     if (model.receiverId1 != 0)

@@ -167,7 +167,7 @@ int installModelFile(const char* fileName)
     Model& running = config.model;
     {
         ModelEdit edit(running);
-        running.copyFrom(*loaded);
+        running.makeCurrentModel(*loaded);
         std::snprintf(running.fileName, sizeof running.fileName, "%s", fileName);
         config.resetReceiverLink();
         edit.markChanged();

@@ -11,7 +11,6 @@
 #include "model/files/SaveAll.h"
 #include "model/system/Config.h"
 #include "model/system/UiNotifier.h"
-#include "platform/Clock.h"
 #include "platform/HostBridge.h"
 #include "platform/Locale.h"
 #include "platform/Numeric.h"
@@ -88,7 +87,7 @@ void BootForm::paintForm(Canvas& canvas)
 
 void bootSequence()
 {
-    randomSeed(rtcSeconds());
+    randomSeed(hostClockSeconds());
     Config& config = appConfig();
     int64_t answer = AnswerSwitchOff;
     if (readSettings(CardErrorToastSeconds) != ResultOk) {

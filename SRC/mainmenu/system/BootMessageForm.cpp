@@ -15,7 +15,6 @@
 #include "mainmenu/system/SystemLoads.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
-#include "platform/Clock.h"
 #include "platform/EmulatedHardware.h"
 #include "platform/HostBridge.h"
 #include "platform/Locale.h"
@@ -245,7 +244,7 @@ bool BootMessageForm::paintPowerLines(Canvas& canvas, int32_t questionY)
     const int32_t font = fontForRole(2);
     const int32_t right = canvas.clipWidth() - RightInset;
     const uint8_t flags = loopServices().powerFlags();
-    const bool oddSecond = rtcSeconds() % 2 == 1;
+    const bool oddSecond = hostClockSeconds() % 2 == 1;
     const bool chargingNow = (flags & PowerCharging) != 0;
     if (chargingNow) {
         if (oddSecond)

@@ -16,7 +16,6 @@
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
-#include "platform/Clock.h"
 #include "platform/EmulatedHardware.h"
 #include "platform/HostBridge.h"
 #include "platform/Locale.h"
@@ -204,7 +203,7 @@ void InfoForm::addProcessorRows()
 void InfoForm::refreshModules(bool blink)
 {
     const Config& config = appConfig();
-    const bool oddSecond = (rtcSeconds() & 1) != 0;
+    const bool oddSecond = (hostClockSeconds() & 1) != 0;
     const ModelEdit read(appConfig().model);
     for (int m = 0; m < ModuleCount; ++m) {
         if (!moduleLabels_[m])

@@ -143,7 +143,7 @@ int installLastModel(int32_t deferWarningsMs, ModelLoadFailure* failure)
     }
     Model& running = config.model;
     const ModelEdit edit(running); // as read from its file: unchanged
-    running.copyFrom(*loaded);
+    running.makeCurrentModel(*loaded);
     running.requestReceiverCheck();
     config.resetReceiverLink();
     connectRcSwitch(running);

@@ -119,8 +119,8 @@ void appendReading(String& out, TelemetrySample sample, bool running)
         const char* letters = appLocale().text(TextId::Nesw).c_str();
         if (item.decimals < std::strlen(letters))
             out.append(letters[item.decimals]);
-    } else if (running &&
-               (sample.values.isFresh() || (sample.values.hasValues && (rtcSeconds() & 1) != 0))) {
+    } else if (running && (sample.values.isFresh() ||
+                           (sample.values.hasValues && (hostClockSeconds() & 1) != 0))) {
         applyUserUnits(sample);
         out.appendFixed(sample.values.value, item.decimals);
         appendDeviceText(out, sample.item.unit);

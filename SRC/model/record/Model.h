@@ -170,12 +170,16 @@ public:
     // switches and telemetry controls keep their names and sources) and the
     // Lua property data; the description stays.
     void clear(bool full);
-    // Makes this model a copy of `source` as the running model needs it: the
-    // settings and lists (own copies of the Lua property data), runtime
-    // values reset, the device registry refilled with the receivers, the
-    // physical controls set up from the source (wizard model or control
-    // setups), run state 1 when the source is loaded or a wizard model.
+    // Makes this model a copy of the record `source`: the settings and lists
+    // (own copies of the Lua property data), runtime values reset, run
+    // state 1 when the source is loaded or a wizard model. Nothing outside
+    // the model changes.
     Model& copyFrom(const Model& source);
+    // Makes this model, the running one, a copy of `source` (copyFrom) and
+    // installs it: the device registry refilled with the receivers, the
+    // physical controls and radio modes set up from the source (a wizard
+    // model also gets its stick trims), or kept without control setups.
+    Model& makeCurrentModel(const Model& source);
     // Loads "./Model/<text>" (isPath false) or the file at path `text`: 0, or
     // 21 with the model cleared to its default flight mode and alarm; then
     // `failure`, when given, says why.

@@ -10,6 +10,7 @@
 #include "platform/Locale.h"
 
 #include <cstring>
+#include <tuple>
 
 // Construction defaults, clearing and copying of a model, and the receiver
 // registration that goes with installing one.
@@ -77,16 +78,6 @@ void copySoundAndSensorSettings(Model& to, const Model& from)
     to.voiceRec = from.voiceRec;
 }
 
-// Copies the elements of a fixed list; a list too small for the source's
-// count stays empty.
-template <typename T> void copyList(Vector<T>& to, const Vector<T>& from)
-{
-    to.clear();
-    if (from.count() <= to.capacity()) {
-        to = from;
-    }
-}
-
 // A copy of a property node list in the firmware heap; null when the list
 // is empty or the heap cannot hold all of it (nothing is left behind then).
 LuaPropNode* copyPropNodes(const LuaPropNode* list, bool* failed)
@@ -132,26 +123,105 @@ LuaPropNode* copyPropNodes(const LuaPropNode* list, bool* failed)
     return first;
 }
 
-void freeLuaProps(Model& model)
+// The model's lists, named once: clear(), copyFrom() and listsIntact() walk
+// them.
+constexpr auto ModelLists = std::tuple{
+    &Model::servos,       &Model::logicSwitches, &Model::functions,      &Model::freeMixes,
+    &Model::timers,       &Model::userMenu,      &Model::telemetryItems, &Model::telemetryControls,
+    &Model::voiceOutputs, &Model::alarms,        &Model::eventSounds,    &Model::controlSetups,
+    &Model::commands,     &Model::luaProps,
+};
+
+// Calls `visit` with each list of `model` (const or not), or with each pair
+// of lists of `to` and `from`.
+template <typename ModelRef, typename Visit> void forEachList(ModelRef& model, Visit visit)
 {
-    for (LuaPropsEntry& entry : model.luaProps) {
+    std::apply([&](auto... list) { (visit(model.*list), ...); }, ModelLists);
+}
+
+template <typename Visit> void forEachList(Model& to, const Model& from, Visit visit)
+{
+    std::apply([&](auto... list) { (visit(to.*list, from.*list), ...); }, ModelLists);
+}
+
+// A full clear empties a list; the overloads below keep what the lists of
+// fixed slots keep.
+template <typename T, typename Order> void clearList(Vector<T, Order>& list)
+{
+    list.clear();
+}
+
+// Servos are reset in place.
+void clearList(Vector<ModelServo>& servos)
+{
+    for (ModelServo& servo : servos) {
+        servo.reset();
+    }
+}
+
+// Logical switches keep their names and sources.
+void clearList(FixedVector<LogicSwitch, LogicSwitch::Count>& logicSwitches)
+{
+    for (uint16_t i = 0; i < logicSwitches.count(); ++i) {
+        LogicSwitch cleared(i);
+        std::memcpy(cleared.shortLabel, logicSwitches[i].shortLabel, sizeof cleared.shortLabel);
+        cleared.switch1 = logicSwitches[i].switch1;
+        cleared.switch2 = logicSwitches[i].switch2;
+        logicSwitches[i] = cleared;
+    }
+}
+
+// Telemetry controls keep their names and kept fields.
+void clearList(FixedVector<TelemetryControl, TelemetryControl::Count>& telemetryControls)
+{
+    for (uint16_t i = 0; i < telemetryControls.count(); ++i) {
+        TelemetryControl cleared(i);
+        std::memcpy(cleared.shortLabel, telemetryControls[i].shortLabel, sizeof cleared.shortLabel);
+        copyKeptFields(TelemetryControlFields, cleared, telemetryControls[i]);
+        telemetryControls[i] = cleared;
+    }
+}
+
+// The property data goes back to the heap.
+void clearList(FixedVector<LuaPropsEntry, LuaPropsEntry::MaxEntries>& luaProps)
+{
+    for (LuaPropsEntry& entry : luaProps) {
         freePropNodes(entry.nodes);
         entry.nodes = nullptr;
     }
-    model.luaProps.clear();
+    luaProps.clear();
+}
+
+// Copies the elements of a fixed list; a list too small for the source's
+// count stays empty.
+template <typename T, typename Order>
+void copyList(Vector<T, Order>& to, const Vector<T, Order>& from)
+{
+    to.clear();
+    if (from.count() <= to.capacity()) {
+        to = from;
+    }
+}
+
+// The control setups are not copied: making a model current applies them to
+// the settings instead.
+void copyList(FixedVector<ModelControlSetup, ModelControlSetup::MaxSetups>& /*to*/,
+              const FixedVector<ModelControlSetup, ModelControlSetup::MaxSetups>& /*from*/)
+{
 }
 
 // Each model owns its property nodes: the destination gets copies. An entry
 // whose nodes the heap cannot hold is left out.
-void copyLuaProps(Model& to, const Model& from)
+void copyList(FixedVector<LuaPropsEntry, LuaPropsEntry::MaxEntries>& to,
+              const FixedVector<LuaPropsEntry, LuaPropsEntry::MaxEntries>& from)
 {
-    freeLuaProps(to);
-    for (const LuaPropsEntry& entry : from.luaProps) {
+    clearList(to);
+    for (const LuaPropsEntry& entry : from) {
         bool failed = false;
         LuaPropsEntry copy = entry;
         copy.nodes = copyPropNodes(entry.nodes, &failed);
         if (!failed) {
-            to.luaProps.append(copy);
+            to.append(copy);
         }
     }
 }
@@ -239,7 +309,7 @@ void applyRadioModes(const Model& model, Config& config, int32_t wirelessMode)
 
 Model::~Model()
 {
-    freeLuaProps(*this);
+    clearList(luaProps);
 }
 
 void Model::addDefaultContent()
@@ -286,33 +356,7 @@ void Model::clear(bool full)
     resetSoundAndSensorSettings(*this);
 
     if (full) {
-        functions.clear();
-        freeMixes.clear();
-        timers.clear();
-        userMenu.clear();
-        telemetryItems.clear();
-        voiceOutputs.clear();
-        alarms.clear();
-        eventSounds.clear();
-        controlSetups.clear();
-        commands.clear();
-        for (ModelServo& servo : servos) {
-            servo.reset();
-        }
-        for (uint16_t i = 0; i < logicSwitches.count(); ++i) {
-            LogicSwitch cleared(i);
-            std::memcpy(cleared.shortLabel, logicSwitches[i].shortLabel, sizeof cleared.shortLabel);
-            cleared.switch1 = logicSwitches[i].switch1;
-            cleared.switch2 = logicSwitches[i].switch2;
-            logicSwitches[i] = cleared;
-        }
-        for (uint16_t i = 0; i < telemetryControls.count(); ++i) {
-            TelemetryControl cleared(i);
-            std::memcpy(cleared.shortLabel, telemetryControls[i].shortLabel,
-                        sizeof cleared.shortLabel);
-            copyKeptFields(TelemetryControlFields, cleared, telemetryControls[i]);
-            telemetryControls[i] = cleared;
-        }
+        forEachList(*this, [](auto& list) { clearList(list); });
         for (Sequencer& sequencer : sequencers) {
             sequencer = Sequencer();
         }
@@ -326,7 +370,6 @@ void Model::clear(bool full)
         for (LuaControl& control : luaControls) {
             clearFields(LuaControlFields, control, true);
         }
-        freeLuaProps(*this);
     }
 }
 
@@ -368,29 +411,24 @@ Model& Model::copyFrom(const Model& source)
         clearFields(LuaControlFields, control, true);
     }
 
-    copyList(logicSwitches, source.logicSwitches);
-    copyList(userMenu, source.userMenu);
-    copyList(telemetryItems, source.telemetryItems);
-    copyList(telemetryControls, source.telemetryControls);
-    copyList(voiceOutputs, source.voiceOutputs);
-    copyList(eventSounds, source.eventSounds);
-    copyList(servos, source.servos);
-    copyList(functions, source.functions);
-    copyList(freeMixes, source.freeMixes);
-    copyList(timers, source.timers);
-    copyList(alarms, source.alarms);
-    copyList(commands, source.commands);
+    forEachList(*this, source, [](auto& to, const auto& from) { copyList(to, from); });
     flightModeCount = source.flightModeCount;
     for (int i = 0; i < flightModeCount && i < FlightMode::MaxModes; ++i) {
         flightModes[i] = source.flightModes[i];
     }
-    copyLuaProps(*this, source);
 
+    const bool wizardModel = (source.newModelFlags & NewModelWizard) != 0;
+    runtime.runState = source.runtime.runState != RunNone || wizardModel ? RunLoaded : RunNone;
+    return *this;
+}
+
+Model& Model::makeCurrentModel(const Model& source)
+{
+    copyFrom(source);
     resetDeviceRegistry();
 
     Config& config = appConfig();
-    const bool wizardModel = (source.newModelFlags & NewModelWizard) != 0;
-    if (wizardModel) {
+    if ((source.newModelFlags & NewModelWizard) != 0) {
         applyWizardControls(*this, config);
         applyRadioModes(*this, config, 0);
     } else if (!source.controlSetups.isEmpty()) {
@@ -398,19 +436,13 @@ Model& Model::copyFrom(const Model& source)
         constexpr int32_t DoublePathMode = 3;
         applyRadioModes(*this, config, (modelFlags & FlagDoublePath) != 0 ? DoublePathMode : 0);
     }
-
-    runtime.runState = source.runtime.runState != RunNone || wizardModel ? RunLoaded : RunNone;
     return *this;
 }
 
 bool Model::listsIntact() const
 {
-    const bool anyFailed =
-        servos.allocFailed() || logicSwitches.allocFailed() || functions.allocFailed() ||
-        freeMixes.allocFailed() || timers.allocFailed() || userMenu.allocFailed() ||
-        telemetryItems.allocFailed() || telemetryControls.allocFailed() ||
-        voiceOutputs.allocFailed() || alarms.allocFailed() || eventSounds.allocFailed() ||
-        controlSetups.allocFailed() || commands.allocFailed() || luaProps.allocFailed();
+    bool anyFailed = false;
+    forEachList(*this, [&anyFailed](const auto& list) { anyFailed |= list.allocFailed(); });
     if (anyFailed) {
         return false;
     }

@@ -601,7 +601,7 @@ void Config::setModel(const Model& source)
 {
     constexpr int32_t WarningDeferMs = 1000;
     Model::lock();
-    model.copyFrom(source);
+    model.makeCurrentModel(source);
     setModelFile(model.fileName);
     model.restartPairing();
     deferWarnings(WarningDeferMs);

@@ -1,7 +1,5 @@
 #include "DescriptionFixture.h"
 
-#include "platform/Clock.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -322,14 +320,8 @@ TEST_F(DeviceDescriptionTest, ExpressionFunctionsReadTheDescription)
     // p(99) is an error, not a value 0: a show-if on it blinks.
     DevPageItem unknown;
     unknown.showIf = "p(99) == 0";
-    for (;;) {
-        const uint32_t before = rtcSeconds();
-        const bool visible = description.isItemVisible(unknown);
-        if (rtcSeconds() == before) {
-            EXPECT_EQ(visible, (before & 1) != 0);
-            break;
-        }
-    }
+    EXPECT_FALSE(description.isItemVisible(unknown, 40));
+    EXPECT_TRUE(description.isItemVisible(unknown, 41));
 }
 
 TEST_F(DeviceDescriptionTest, VisibilityFollowsShowIfAndHidingRules)
@@ -353,17 +345,17 @@ TEST_F(DeviceDescriptionTest, VisibilityFollowsShowIfAndHidingRules)
         SCOPED_TRACE(testing::Message() << "filter " << c.filter << " mode " << c.mode);
         setValue(4, c.filter);
         setValue(1, c.mode);
-        EXPECT_EQ(description.isItemVisible(itemOf(TrimInt)), c.trimShown);
-        EXPECT_EQ(description.isItemVisible(itemOf(GainInt)), c.gainShown);
-        EXPECT_EQ(description.isItemVisible(itemOf(FirmwareLabel)), c.firmwareLabelShown);
-        EXPECT_TRUE(description.isItemVisible(itemOf(ModeList)));
+        EXPECT_EQ(description.isItemVisible(itemOf(TrimInt), 0), c.trimShown);
+        EXPECT_EQ(description.isItemVisible(itemOf(GainInt), 0), c.gainShown);
+        EXPECT_EQ(description.isItemVisible(itemOf(FirmwareLabel), 0), c.firmwareLabelShown);
+        EXPECT_TRUE(description.isItemVisible(itemOf(ModeList), 0));
     }
     // A rule on a parameter that does not exist hides through "valuesNot".
     description.hiddenRules[0].paramId = 99;
-    EXPECT_FALSE(description.isItemVisible(itemOf(TrimInt)));
+    EXPECT_FALSE(description.isItemVisible(itemOf(TrimInt), 0));
     DevPageItem hidden;
     hidden.itemType = DevPageItem::Hidden;
-    EXPECT_FALSE(description.isItemVisible(hidden));
+    EXPECT_FALSE(description.isItemVisible(hidden, 0));
 }
 
 TEST_F(DeviceDescriptionTest, ReadOnlyFollowsTypeWriteFlagAndCommand)

@@ -6,7 +6,6 @@
 #include "gui/widgets/Row.h"
 #include "mainmenu/system/InfoForm.h"
 #include "model/system/SystemStatus.h"
-#include "platform/Clock.h"
 #include "support/GoldenImage.h"
 
 #include <string>
@@ -111,14 +110,11 @@ TEST_F(InfoFormTest, LostLinkShowsTheWaitIconInOddSeconds)
 {
     systemState().link.primaryAge = 5000;
     InfoForm form;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const uint32_t before = rtcSeconds();
+    for (const uint32_t second : {40u, 41u}) {
+        harness->clock.seconds = second;
         form.update(InfoForm::UpdatePeriodMs);
-        if (rtcSeconds() != before)
-            continue; // the second turned while updating
-        EXPECT_EQ(form.waitIcon(InfoForm::Primary)->isVisible(), (before & 1) != 0);
+        EXPECT_EQ(form.waitIcon(InfoForm::Primary)->isVisible(), (second & 1) != 0) << second;
         EXPECT_FALSE(form.waitIcon(InfoForm::Secondary)->isVisible()) << "no secondary receiver";
-        break;
     }
     systemState().link.primaryAge = 100;
     form.update(InfoForm::UpdatePeriodMs);

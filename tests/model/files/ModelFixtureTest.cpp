@@ -90,8 +90,8 @@ TEST_P(ModelFixtureTest, ACopyWritesTheSameFile)
     auto copy = std::make_unique<Model>();
     copy->copyFrom(*source);
 
-    // A copy leaves out the control setups (they went to the physical
-    // controls, which the file then lists) and starts with free Lua controls.
+    // A copy leaves out the control setups (the file then lists the physical
+    // controls) and starts with free Lua controls.
     source->controlSetups.clear();
     for (LuaControl& control : source->luaControls) {
         clearFields(LuaControlFields, control, true);

@@ -2,6 +2,7 @@
 #include "model/record/Model.h"
 #include "model/system/Config.h"
 #include "model/system/LuaProps.h"
+#include "model/system/SystemStatus.h"
 #include "platform/FirmwareHeap.h"
 
 #include <gtest/gtest.h>
@@ -228,9 +229,6 @@ TEST_P(CopyRunStateTest, FollowsTheSource)
     destination.runtime.runState = Model::RunRunning;
     destination.copyFrom(source);
     EXPECT_EQ(destination.runtime.runState, GetParam().expected);
-    for (PhysicalControl& control : appConfig().controls.controls) {
-        control.resetSwitchThresholds();
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, CopyRunStateTest,
@@ -249,7 +247,7 @@ TEST_F(ModelLifecycleTest, CopyIntoTooSmallServoListLeavesItEmpty)
     EXPECT_FALSE(destination.listsIntact() && destination.servos.count() != 0);
 }
 
-TEST_F(ModelLifecycleTest, CopyRegistersTheReceiversInAnEmptiedRegistry)
+TEST_F(ModelLifecycleTest, MakingCurrentRegistersTheReceiversInAnEmptiedRegistry)
 {
     deviceRegistry().addDevice(0x5555);
     Model source;
@@ -258,13 +256,76 @@ TEST_F(ModelLifecycleTest, CopyRegistersTheReceiversInAnEmptiedRegistry)
     source.receiver900Id = 0x1900;
     source.receiverFlags = Model::Receiver900Enabled;
     Model destination;
-    destination.copyFrom(source);
+    destination.makeCurrentModel(source);
 
     DeviceRegistry& registry = deviceRegistry();
     EXPECT_EQ(registry.findDevice(0x5555), nullptr);
     EXPECT_NE(registry.findDevice(0x1001), nullptr);
     EXPECT_EQ(registry.findDevice(0x1002), nullptr); // no double path
     EXPECT_NE(registry.findDevice(0x1900), nullptr);
+}
+
+// A copy is only a record: the settings and the device registry change only
+// when the copy becomes the running model.
+TEST_F(ModelLifecycleTest, OnlyMakingCurrentTouchesSettingsAndRegistry)
+{
+    constexpr int16_t ThrottleControl = 4;
+    Model wizard;
+    wizard.newModelFlags = Model::NewModelWizard;
+    wizard.functions.append(functionOn(FunctionId::Throttle, ThrottleControl));
+    wizard.flightModes[0].functionSpecs.append(FunctionSpec(FunctionId::Throttle));
+    wizard.channelOptions = Model::Channel24;
+    wizard.receiverId1 = 0x1001;
+    Model loaded;
+    ModelControlSetup setup;
+    setup.id = ThrottleControl;
+    setup.swOn = 700;
+    setup.swOff = -700;
+    loaded.controlSetups.append(setup);
+    loaded.modelFlags |= Model::FlagDoublePath;
+    loaded.channelOptions = Model::Channel24;
+    loaded.receiverId1 = 0x1001;
+    struct Case
+    {
+        const char* name;
+        const Model* source;
+        int16_t threshold;
+        int32_t wirelessMode;
+    };
+    const Case cases[] = {{"wizard", &wizard, 600, 0}, {"control setups", &loaded, 700, 3}};
+
+    Config& config = appConfig();
+    PhysicalControl* control = config.controls.find(ThrottleControl, nullptr);
+    ASSERT_NE(control, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        control->resetSwitchThresholds();
+        const int16_t upper = control->upper;
+        config.setWirelessMode(1);
+        systemState().outputMode &= ~Output24Channels;
+        deviceRegistry().reset(true);
+        deviceRegistry().addDevice(0x5555);
+
+        Model scratch;
+        scratch.copyFrom(*c.source);
+        EXPECT_EQ(+control->upper, upper);
+        EXPECT_EQ(config.wirelessMode, 1);
+        EXPECT_EQ(systemState().outputMode & Output24Channels, 0);
+        EXPECT_NE(deviceRegistry().findDevice(0x5555), nullptr);
+        EXPECT_EQ(deviceRegistry().findDevice(0x1001), nullptr);
+
+        Model running;
+        running.makeCurrentModel(*c.source);
+        EXPECT_EQ(+control->upper, c.threshold);
+        EXPECT_EQ(+control->lower, -c.threshold);
+        EXPECT_EQ(config.wirelessMode, c.wirelessMode);
+        EXPECT_NE(systemState().outputMode & Output24Channels, 0);
+        EXPECT_EQ(deviceRegistry().findDevice(0x5555), nullptr);
+        EXPECT_NE(deviceRegistry().findDevice(0x1001), nullptr);
+    }
+    control->resetSwitchThresholds();
+    config.setWirelessMode(0);
+    systemState().outputMode &= ~Output24Channels;
 }
 
 TEST_F(ModelLifecycleTest, WizardModelSetsUpControlsAndStickTrims)
@@ -278,7 +339,7 @@ TEST_F(ModelLifecycleTest, WizardModelSetsUpControlsAndStickTrims)
     source.tailType = 2;
 
     Model destination;
-    destination.copyFrom(source);
+    destination.makeCurrentModel(source);
 
     const DigitalTrim* trims = destination.flightModes[0].digitalTrims;
     EXPECT_EQ(+trims[0].functionId, FunctionId::Ailerons);
