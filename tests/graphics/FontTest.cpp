@@ -273,6 +273,9 @@ TEST_F(FontTest, FileStreamErrors)
 
 TEST_F(FontTest, FreeTypeMemoryIsAHeapRecord)
 {
+    // On a fresh pool the record takes exactly its size, whatever ran before.
+    resetFontEngineForTests();
+    resetFirmwareHeapForTests();
     const uint64_t usedBefore = heapUsedSize(firmwarePool());
     FT_Memory memory = createFreeTypeMemory();
     ASSERT_NE(nullptr, memory);

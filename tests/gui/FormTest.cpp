@@ -52,6 +52,13 @@ protected:
         appConfig().reverseNavigation = 0;
         appConfig().rollNavigation = 0;
     }
+    void TearDown() override
+    {
+        // The navigation settings as the other tests of the process expect them.
+        appConfig().reverseNavigation = 0;
+        appConfig().rollNavigation = 0;
+        FormScreenFixture::TearDown();
+    }
 
     // The area below a header bar `header` pixels high, as the screen
     // manager hands it over.

@@ -6,6 +6,7 @@
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/FileSelector.h"
 #include "gui/widgets/Lbel.h"
+#include "model/system/Config.h"
 #include "platform/String.h"
 #include "support/GoldenImage.h"
 #include "support/LogCapture.h"
@@ -32,6 +33,7 @@ protected:
         display = std::make_unique<DisplayDriver>();
         setToastText(nullptr, 0);
         toastEndMs = 0;
+        appConfig().reverseNavigation = 0; // Up moves down the list, whatever ran before
         harness = std::make_unique<LoopHarness>();
     }
     void TearDown() override
