@@ -1,7 +1,5 @@
 #include "model/system/PowerLedParams.h"
 
-#include <atomic>
-
 namespace {
 constexpr uint8_t KindByte = 1;
 constexpr uint8_t KindValue = 2;
@@ -33,7 +31,7 @@ void PowerLedParams::set(int index, uint8_t value)
         param.identifier = value;
     else if (param.kind == KindValue)
         param.value = value;
-    std::atomic_ref<uint8_t>(param.changed).exchange(1);
+    param.changed = 1;
 }
 
 uint8_t PowerLedParams::get(int index) const

@@ -10,15 +10,14 @@ struct PowerLedParam
     uint8_t kind = 0;
     uint8_t identifier = 0; // or the byte value for kind 1
     uint8_t value = 0;
-    uint8_t changed = 0; // set atomically for the device side that sends it
+    uint8_t changed = 0; // set by set(); the power board's sender would clear it
 };
 #pragma pack(pop)
 static_assert(sizeof(PowerLedParam) == 4);
 
 // The power LED parameters of the settings: 2 preview colour, 3 preview
 // state, 4 colour when switched on, 5 while charging, 6 when charged,
-// 7 intensity; 8 and 9 unused. Firmware thread only, apart from the changed
-// flags.
+// 7 intensity; 8 and 9 unused. Firmware thread only.
 class PowerLedParams
 {
 public:
