@@ -10,7 +10,7 @@
 #include "host/SerialMonitor.h"
 #include "host/SxControl.h"
 #include "host/UserDataFolder.h"
-#include "model/system/Config.h"
+#include "model/system/SystemStatus.h"
 #include "platform/FirmwareHeap.h"
 #include "platform/HostBridge.h"
 #include "ui_MainWindow.h"
@@ -101,7 +101,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
 
 MainWindow::~MainWindow()
 {
-    appConfig().requestShutdown();
+    setStatusWordBits(StatusShutdown, true);
     // A file request raised now would never be served: answer it empty.
     answerFileDialogRequest(QString());
     // A firmware thread blocked in a long call (an application's sleep with
@@ -201,7 +201,7 @@ void MainWindow::serveFileRequest()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (appConfig().shutdownRequested() || startFailed_) {
+    if ((statusWordBits() & StatusShutdown) != 0 || startFailed_) {
         QMainWindow::closeEvent(event);
         return;
     }
@@ -213,6 +213,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::onFirmwareFinished()
 {
-    appConfig().requestShutdown();
+    setStatusWordBits(StatusShutdown, true);
     QCoreApplication::quit();
 }

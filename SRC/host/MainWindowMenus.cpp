@@ -6,7 +6,7 @@
 #include "host/HelpWindow.h"
 #include "host/HostLoopServices.h"
 #include "host/UserDataFolder.h"
-#include "model/system/Config.h"
+#include "model/system/SystemStatus.h"
 #include "tools/AudioTester.h"
 #include "tools/ExpressionTester.h"
 #include "tools/FontConverter.h"
@@ -62,7 +62,7 @@ void MainWindow::on_actionSave_screenshot_triggered()
 // the close request of the quit instead of pressing the power key.
 void MainWindow::on_actionClose_triggered()
 {
-    appConfig().requestShutdown();
+    setStatusWordBits(StatusShutdown, true);
     QCoreApplication::quit();
 }
 
