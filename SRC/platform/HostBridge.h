@@ -115,7 +115,7 @@ FirmwareView& firmwareView();
 
 // --- Status word: both threads -----------------------------------------------------
 // The firmware's system status word; its bits are named in model/SystemStatus.h.
-// The window sets the shutdown bit (Config::requestShutdown) and reads it; the
+// The window sets the shutdown bit (StatusShutdown) and reads it; the
 // firmware sets and clears the others and ends its loops once it reads the
 // shutdown bit. Every change is one atomic read-modify-write and every read one
 // atomic load (sequentially consistent).
