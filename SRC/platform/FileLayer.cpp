@@ -146,6 +146,12 @@ void fillInfo(const struct stat& status, FileInfo* info)
     info->date = packedDateOf(status.st_mtime);
 }
 
+// Makes the folder `name` in the open folder; false with errno set when not.
+bool makeFolderAt(int folder, const char* name)
+{
+    return mkdirat(folder, name, NewFolderPermissions) == 0;
+}
+
 // Deletes the entries of the open folder and then the folder `name` in
 // `parent`; symbolic links are removed, never followed. `depthPath` counts
 // the bytes of the path inside.
@@ -393,9 +399,7 @@ int dirMake(const char* path)
     if (resolveCaseInsensitive(host, true, &existing) && stat(existing.c_str(), &status) == 0 &&
         S_ISDIR(status.st_mode))
         return ResultOk;
-    onEntry(host, [](int folder, const char* name) {
-        return mkdirat(folder, name, NewFolderPermissions) == 0;
-    });
+    onEntry(host, makeFolderAt);
     return ResultOk;
 }
 
@@ -406,9 +410,7 @@ int folderCreate(const char* path)
         errno = EACCES;
         return ResultDeviceFailure;
     }
-    const bool made = onEntry(host, [](int folder, const char* name) {
-        return mkdirat(folder, name, NewFolderPermissions) == 0;
-    });
+    const bool made = onEntry(host, makeFolderAt);
     return made ? ResultOk : ResultDeviceFailure;
 }
 

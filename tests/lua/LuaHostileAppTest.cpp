@@ -73,18 +73,25 @@ protected:
     // answers the log they wrote.
     std::string runBeside(const std::string& hostileLoop)
     {
+        return runApps("return {loop = function() " + hostileLoop + " end}",
+                       "local n = 0 return {loop = function() n = n + 1 print('victim ' .. n) end}",
+                       2);
+    }
+    // Boots both applications from their sources and runs `passes` loop
+    // passes; answers the log they wrote.
+    std::string runApps(const std::string& hostileSource, const std::string& victimSource,
+                        int passes)
+    {
         forgetProps();
-        writeFile("card/Apps/" + std::string(Hostile),
-                  "return {loop = function() " + hostileLoop + " end}");
-        writeFile("card/Apps/" + victim,
-                  "local n = 0 return {loop = function() n = n + 1 print('victim ' .. n) end}");
+        writeFile("card/Apps/" + std::string(Hostile), hostileSource);
+        writeFile("card/Apps/" + victim, victimSource);
         listApp(Hostile);
         listApp(victim);
         const size_t start = desktopLog().size();
         lua_runtime::scanApps(appConfig().model.luaProps, false);
         lua_runtime::callApps(LuaAppInit, 1);
-        lua_runtime::callApps(LuaAppLoop, 0);
-        lua_runtime::callApps(LuaAppLoop, 0);
+        for (int pass = 0; pass < passes; ++pass)
+            lua_runtime::callApps(LuaAppLoop, 0);
         return desktopLog().substr(start);
     }
     uint8_t status(const std::string& name)
@@ -175,18 +182,10 @@ TEST_F(LuaHostileAppTest, EveryAttemptIsRefusedOrStoppedAndTheOthersRunOn)
 
 TEST_F(LuaHostileAppTest, AStopCaughtWhileLoadingFailsTheLoad)
 {
-    forgetProps();
-    writeFile("card/Apps/" + std::string(Hostile),
-              "coroutine.resume(coroutine.create(function() while true do end end)) "
-              "return {loop = function() print('hostile runs') end}");
-    writeFile("card/Apps/" + victim, "return {loop = function() print('victim runs') end}");
-    listApp(Hostile);
-    listApp(victim);
-    const size_t start = desktopLog().size();
-    lua_runtime::scanApps(appConfig().model.luaProps, false);
-    lua_runtime::callApps(LuaAppInit, 1);
-    lua_runtime::callApps(LuaAppLoop, 0);
-    const std::string log = desktopLog().substr(start);
+    const std::string log =
+        runApps("coroutine.resume(coroutine.create(function() while true do end end)) "
+                "return {loop = function() print('hostile runs') end}",
+                "return {loop = function() print('victim runs') end}", 1);
     EXPECT_NE(log.find("Error in hostile: "), std::string::npos) << log;
     EXPECT_EQ(log.find("hostile runs"), std::string::npos) << log;
     EXPECT_NE(log.find("victim runs"), std::string::npos) << log;
