@@ -323,6 +323,19 @@ TEST_F(ModelStoreTest, HeaderReadStopsAfterTheGlobalSection)
     EXPECT_EQ(item.modelType, Model::TypeAircraft);
 }
 
+TEST_F(ModelStoreTest, HeaderReadOfAHugeFileStopsWithinItsFirstBytes)
+{
+    constexpr size_t Huge = 8u << 20;
+    writeFile("Model/0001Tail.jsn", fixture("header.jsn") + std::string(Huge, '['));
+    writeFile("Model/0002Deep.jsn", std::string(Huge, '['));
+    ModelListItem item;
+    ASSERT_EQ(readModelListItem("0001Tail.jsn", &item), 0);
+    EXPECT_STREQ(item.name.c_str(), "Header");
+    ModelListItem junk;
+    EXPECT_EQ(readModelListItem("0002Deep.jsn", &junk), 21);
+    EXPECT_STREQ(junk.name.c_str(), ModelListItem().name.c_str());
+}
+
 class ModelListTest : public ModelStoreTest
 {
 protected:
