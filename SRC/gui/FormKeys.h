@@ -4,6 +4,7 @@
 
 class Model;
 class String;
+struct DevCommand;
 
 // A form-table key: its name (beginning with ':') and the type of the one
 // argument its factory takes (void: none). Forms are created through
@@ -40,7 +41,7 @@ using EditedModel = Model*;
 using ControlIndex = int;
 // The device command description the Command Overview adds or finds; null
 // for none.
-using CommandDescription = const void*;
+using CommandDescription = const DevCommand*;
 
 // The item of a model list a sub-screen edits (0: the first).
 using ListItemIndex = int;

@@ -1,5 +1,6 @@
 #include "ValueBoxTestSupport.h"
 
+#include "devices/desc/DeviceRecords.h"
 #include "graphics/LcdBridge.h"
 #include "gui/FormFactory.h"
 #include "gui/Keys.h"
@@ -52,7 +53,7 @@ protected:
 
 TEST_F(CommandListControlTest, Construction)
 {
-    int description = 0;
+    const DevCommand description;
     CommandListControl entry(&description, fontForRole(0));
     EXPECT_EQ(entry.commandRef, &description);
     EXPECT_EQ(entry.padding, 10);
@@ -120,7 +121,7 @@ TEST_F(CommandListControlTest, EnterOpensTheOverviewAndNotifies)
 {
     FormTable::add(form_key::CommandOverview, &OverviewRequests::make);
     OverviewRequests::count = 0;
-    int description = 0;
+    const DevCommand description;
     auto* entry = new CommandListControl(&description, fontForRole(0));
     ValueLog<CommandListControl> log{[](CommandListControl& e) { return e.commandValue; }};
     log.attach(*entry);

@@ -461,7 +461,7 @@ void DeviceSettingsForm::refreshItem(DevPageItem& item, FormComponent* widget, b
 
 void DeviceSettingsForm::refreshInput(CommandListControl& input)
 {
-    const auto* described = static_cast<const DevCommand*>(input.commandRef);
+    const DevCommand* described = input.commandRef;
     if (!described) {
         input.setLabel("");
         input.commandValue = 0;

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-CommandListControl::CommandListControl(const void* command, int32_t fontId)
+CommandListControl::CommandListControl(CommandDescription command, int32_t fontId)
     : commandRef(command), font(fontId)
 {
     padding = 10;

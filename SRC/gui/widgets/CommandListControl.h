@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/FormComponent.h"
+#include "gui/FormKeys.h"
 
 #include <cstdint>
 
@@ -23,7 +24,7 @@ public:
 
     // Padding 10, enabled, no text, value 0. `command` is borrowed (may be
     // null).
-    CommandListControl(const void* command, int32_t font);
+    CommandListControl(CommandDescription command, int32_t font);
 
     // --- Virtual operations ---
     // fontHeight(font).
@@ -35,7 +36,7 @@ public:
     void setLabel(const char* text);
 
     // --- Record ---
-    const void* commandRef;
+    CommandDescription commandRef;
     int32_t font;
     char commandLabel[LabelCapacity] = {};
     int16_t commandValue = 0;

@@ -67,8 +67,7 @@ CommandOverviewForm::CommandOverviewForm(CommandDescription description)
     softKeys[EditKey].setText(SoftKey::TextKey, &texts.text(TextId::Edit));
     softKeys[4].setText(SoftKey::TextKey, &texts.text(TextId::Ok));
     useBoxPanel(*this);
-    const int added =
-        description ? addDescribed(*static_cast<const DevCommand*>(description)) : NoCommand;
+    const int added = description ? addDescribed(*description) : NoCommand;
     buildRows(added);
 }
 

@@ -70,7 +70,7 @@ TEST_F(DeviceSettingsPeerTest, InputItemFollowsTheModelsCommand)
     {
         ModelEdit edit(model);
         int index = -1;
-        Command command = commandOf(*static_cast<const DevCommand*>(input->commandRef));
+        Command command = commandOf(*input->commandRef);
         ASSERT_EQ(model.addCommand(command, &index), 0);
         model.command(index)->inputType = Command::InputConstant;
         model.command(index)->constant = 25;
