@@ -190,8 +190,6 @@ void FormComponent::notify()
 {
     if (notifyHandler)
         notifyHandler();
-    else if (notifyCallback)
-        notifyCallback(notifyContext, this);
 }
 
 // Depth-first walk to the next focusable leaf in the direction of `step`.

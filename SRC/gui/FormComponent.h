@@ -20,19 +20,15 @@ inline constexpr uint8_t PaintedFramesBeforeWrap = 12;
 // the tree in depth-first order (focusNext / focusPrev).
 //
 // The base class owns nothing but its notifyHandler; containers that keep
-// children own and delete them. Screens write `flags` and either
-// `notifyHandler` or `notifyCallback` and `notifyContext` directly after
-// construction. Only the firmware thread uses components.
+// children own and delete them. Screens write `flags` and `notifyHandler`
+// directly after construction. Only the firmware thread uses components.
 class FormComponent
 {
 public:
     // Called by containers after the focus moved among their children and by
-    // value widgets after the user changed their value; `source` is the
-    // component that fired.
-    using NotifyCallback = void (*)(void* context, FormComponent* source);
-    // The typed form of the same notification: a handler that knows its
-    // screen and widget itself (gui/ModelFieldBinding.h builds the ones
-    // that store into the model).
+    // value widgets after the user changed their value. The handler knows its
+    // screen and widget itself (a lambda capturing them; gui/ModelFieldBinding.h
+    // builds the ones that store into the model).
     using NotifyHandler = std::function<void()>;
 
     enum Flag : uint8_t
@@ -48,7 +44,7 @@ public:
 
     // Every field at its default: padding 0, height and width -1 (ask the
     // preferred size), flags 0 (not enabled), no parent, visible, no
-    // callback, no focus path. Subclasses set padding and flags.
+    // notify handler, no focus path. Subclasses set padding and flags.
     FormComponent() = default;
     FormComponent(const FormComponent&) = delete;
     FormComponent& operator=(const FormComponent&) = delete;
@@ -77,7 +73,7 @@ public:
     virtual bool setFocus(bool on);
     // Moves the focus to the next focusable leaf inside this component (or
     // takes it, for a focusable leaf without it); false when there is none,
-    // leaving the move to the parent. A container fires its notifyCallback
+    // leaving the move to the parent. A container fires its notifyHandler
     // when the focus changed to another of its children. At a root the walk
     // wraps around to the first child when the "rol-Navig" setting is on and
     // the root was painted 12 times since the last move.
@@ -130,8 +126,8 @@ public:
     bool isEditing() const { return (flags & FlagEditing) != 0; }
     bool isStretch() const { return (flags & FlagStretch) != 0; }
     bool isVisible() const { return (visibleFlags & VisibleFlagVisible) != 0; }
-    // A notifyHandler or a notifyCallback is set.
-    bool notifies() const { return notifyHandler || notifyCallback; }
+    // A notifyHandler is set.
+    bool notifies() const { return static_cast<bool>(notifyHandler); }
     void setEditing(bool on);
 
     // --- Record ---
@@ -141,14 +137,11 @@ public:
     uint8_t flags = 0;   // Flag bits
     FormComponent* parent = nullptr;
     uint8_t visibleFlags = VisibleFlagVisible;
-    NotifyCallback notifyCallback = nullptr;
-    void* notifyContext = nullptr;
-    NotifyHandler notifyHandler; // runs instead of notifyCallback when set
+    NotifyHandler notifyHandler; // empty: nobody is told
     int16_t focusIndex = -1;     // child on the focus path; -1 none (always for leaves)
 
 protected:
-    // Runs notifyHandler when one is set, else notifyCallback(notifyContext,
-    // this) when that is set.
+    // Runs notifyHandler when one is set.
     void notify();
 
 private:

@@ -182,13 +182,12 @@ const ImageData& checkImage(bool checked)
 }
 
 // Enter on a check box: the other image, then the change function.
-void toggleCheckbox(void* context)
+void toggleCheckbox(Buttonbox& box)
 {
-    auto* box = static_cast<Buttonbox*>(context);
-    box->isChecked = 0;
-    box->icon = &checkImage(box->icon != &checkImage(true));
+    box.isChecked = 0;
+    box.icon = &checkImage(box.icon != &checkImage(true));
     if (LuaAppForm* form = currentLuaForm())
-        callFormItemCallback(form->itemNumberOf(box), box);
+        callFormItemCallback(form->itemNumberOf(&box), &box);
 }
 
 int formAddCheckbox(lua_State* L)
@@ -201,8 +200,7 @@ int formAddCheckbox(lua_State* L)
         return 0;
     auto* box = new Buttonbox(nullptr, &checkImage(checked), fontForRole(0));
     box->alignment = Buttonbox::AlignRight; // at the end of the row, with the other values
-    box->actionCallback = toggleCheckbox;
-    box->actionContext = box;
+    box->actionHandler = [box] { toggleCheckbox(*box); };
     applyRowProps(*box, props, true);
     return addControl(L, *form, ItemCheckbox, box, 2);
 }

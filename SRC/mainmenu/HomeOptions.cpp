@@ -69,13 +69,12 @@ void HomeScreenForm::buildOptions()
     backlightItems[2] = &appLocale().text(TextId::Num60SDurat);
     backlightItems[3] = &appLocale().text(TextId::AlwaysOn);
     addOptionRows();
-    bindColourSchemeChoice(*optScheme, *model, [this] { optionsChanged(this, optScheme); });
+    bindColourSchemeChoice(*optScheme, *model, [this] { optionsChanged(); });
     for (FormComponent* widget :
          {static_cast<FormComponent*>(optTelemetry), static_cast<FormComponent*>(optVolume),
           static_cast<FormComponent*>(optBacklightType),
           static_cast<FormComponent*>(optIntensity)}) {
-        widget->notifyCallback = optionsChanged;
-        widget->notifyContext = this;
+        widget->notifyHandler = [this] { optionsChanged(); };
     }
     loadOptions();
     updating = 0;
@@ -141,26 +140,25 @@ void HomeScreenForm::loadOptions()
     updating = wasUpdating;
 }
 
-void HomeScreenForm::optionsChanged(void* context, FormComponent*)
+void HomeScreenForm::optionsChanged()
 {
-    HomeScreenForm& form = *static_cast<HomeScreenForm*>(context);
-    if (form.updating)
+    if (updating)
         return;
     Config& config = appConfig();
-    const uint8_t schemeId = colourSchemeIdAt(form.optScheme->selected);
+    const uint8_t schemeId = colourSchemeIdAt(optScheme->selected);
     if (schemeId != config.colorScheme)
         config.setColor(schemeId);
-    if (form.optAutoBacklight->isChecked) {
-        form.optAutoBacklight->isChecked = 0;
+    if (optAutoBacklight->isChecked) {
+        optAutoBacklight->isChecked = 0;
         const bool on = !config.backlightAuto();
         config.setBacklightAuto(on);
-        form.optAutoBacklight->icon = &checkIcon(on);
-        form.optIntensity->setDisabled(on);
+        optAutoBacklight->icon = &checkIcon(on);
+        optIntensity->setDisabled(on);
     }
-    config.setLoggingStatus(form.optTelemetry->selected);
-    config.setVolume(form.optVolume->value);
-    config.setBacklightMode(form.optBacklightType->selected);
-    config.setBacklightIntensity(static_cast<int16_t>(form.optIntensity->value));
+    config.setLoggingStatus(optTelemetry->selected);
+    config.setVolume(optVolume->value);
+    config.setBacklightMode(optBacklightType->selected);
+    config.setBacklightIntensity(static_cast<int16_t>(optIntensity->value));
 }
 
 void HomeScreenForm::updateVolumeRow()

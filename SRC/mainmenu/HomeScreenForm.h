@@ -62,10 +62,10 @@ public:
     virtual void buildOptions();
     // Writes the current settings into the option widgets.
     void loadOptions();
-    // Stores the transmitter settings of the options panel: the callback of
-    // every option widget but the colour scheme, whose choice goes into the
-    // model first.
-    static void optionsChanged(void* context, FormComponent* source);
+    // Stores the transmitter settings of the options panel: the notify
+    // handler of every option widget but the colour scheme, whose choice goes
+    // into the model first.
+    void optionsChanged();
     virtual void updateSoftKeys();
     // Turns the terminal box connection on or off (on only when the page
     // starts with the terminal box).

@@ -60,8 +60,7 @@ MainMenuForm::MainMenuForm() : model_(&appConfig().model)
     setModeKeys();
     backgroundColor = themeColor(ColourBox);
     boxStyle &= ~BackgroundIsTheme;
-    notifyCallback = onFocusMoved;
-    notifyContext = this;
+    notifyHandler = [this] { onFocusMoved(); };
 
     {
         const ModelEdit read(*model_);
@@ -139,16 +138,10 @@ void MainMenuForm::buildMenu()
     rebuildPending_ = 0;
 }
 
-void MainMenuForm::onFocusMoved(void* context, FormComponent*)
+void MainMenuForm::onFocusMoved() const
 {
-    const MainMenuForm* form = static_cast<MainMenuForm*>(context);
-    setMenuPosition(MenuPositionGroup, uint8_t(form->focusIndex));
+    setMenuPosition(MenuPositionGroup, uint8_t(focusIndex));
     setMenuPosition(MenuPositionEntry, MenuPositionNone);
-}
-
-void MainMenuForm::onEntryFormClosed(void* context, FormComponent*)
-{
-    static_cast<MainMenuForm*>(context)->rebuildPending_ = 1;
 }
 
 bool MainMenuForm::userMode() const
@@ -237,8 +230,7 @@ void MainMenuForm::addUserMenuEntries()
         if (!item)
             item = menuItem(EmptyMenuItemId);
         Link* entry = new Link(appLocale().text(item->title), item->factory, item->icon);
-        entry->notifyCallback = onEntryFormClosed;
-        entry->notifyContext = this;
+        entry->notifyHandler = [this] { rebuildPending_ = 1; };
         addEntry(*this, entry);
     }
 }

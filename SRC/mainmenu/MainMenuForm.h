@@ -47,10 +47,8 @@ public:
     // focused index when the new list has such an entry (else the first).
     void buildMenu();
 
-    // Notify callback of the form: the focus moved to another entry.
-    static void onFocusMoved(void* context, FormComponent* frame);
-    // Notify callback of every user-menu entry: its form has closed.
-    static void onEntryFormClosed(void* context, FormComponent* entry);
+    // Notify handler of the form: the focus moved to another entry.
+    void onFocusMoved() const;
 
     // User mode: "use-User-Menu" is set and a model is loaded.
     bool userMode() const;

@@ -25,8 +25,7 @@ MenuPageForm::MenuPageForm(TextId title)
     setTitle(&appLocale().text(title));
 
     list_ = new Frame(-1, ListPadding, 1, 0);
-    list_->notifyCallback = onFocusChanged;
-    list_->notifyContext = this;
+    list_->notifyHandler = [this] { rememberFocus(); };
     addChild(list_);
     scrollFrame = list_;
 
@@ -79,9 +78,9 @@ void MenuPageForm::focusRememberedEntry()
     }
 }
 
-void MenuPageForm::onFocusChanged(void* context, FormComponent*)
+void MenuPageForm::rememberFocus() const
 {
-    const int16_t index = static_cast<MenuPageForm*>(context)->list_->focusIndex;
+    const int16_t index = list_->focusIndex;
     if (index >= 0) {
         setMenuPosition(MenuPositionEntry, static_cast<uint8_t>(index));
     }

@@ -40,8 +40,8 @@ protected:
     void focusRememberedEntry();
 
 private:
-    // Focus callback of the list: remembers the focused entry.
-    static void onFocusChanged(void* context, FormComponent* source);
+    // Notify handler of the list: remembers the focused entry.
+    void rememberFocus() const;
 
     Frame* list_;
 };

@@ -27,11 +27,9 @@ Buttonbox* newButton(const char* text, const ImageData* icon = nullptr, uint8_t 
 struct ActionCount
 {
     int calls = 0;
-    static void count(void* context) { ++static_cast<ActionCount*>(context)->calls; }
     void attach(Buttonbox& button)
     {
-        button.actionCallback = &ActionCount::count;
-        button.actionContext = this;
+        button.actionHandler = [this] { ++calls; };
     }
 };
 
@@ -50,9 +48,8 @@ TEST_F(ButtonboxTest, ConstructionDefaults)
     EXPECT_EQ(button.isChecked, 0);
     EXPECT_EQ(button.isToggle, 0);
     EXPECT_EQ(button.alignment, Buttonbox::AlignCentre);
-    EXPECT_EQ(button.actionContext, nullptr);
-    EXPECT_EQ(button.actionCallback, &emptyButtonAction);
-    button.actionCallback(nullptr); // the empty action runs harmlessly
+    EXPECT_FALSE(button.actionHandler);
+    EXPECT_TRUE(button.handleEvent(KEY_ENTER, 0)); // no action: handled harmlessly
 }
 
 TEST_F(ButtonboxTest, PreferredSizes)
@@ -101,7 +98,6 @@ TEST_F(ButtonboxTest, RadioGroupInARow)
     EXPECT_TRUE(a->handleEvent(KEY_ENTER, 1));
     EXPECT_EQ(a->isChecked, 1);
     EXPECT_EQ(logA.calls, 1);
-    EXPECT_EQ(logA.lastSource, a);
 
     EXPECT_TRUE(b->handleEvent(KEY_ENTER, 1));
     EXPECT_EQ(a->isChecked, 0);

@@ -101,7 +101,6 @@ TEST_F(FocusTreeTest, FocusNextWalksTheLeavesDepthFirst)
     ASSERT_TRUE(root->focusNext());
     EXPECT_EQ(root->focusedLeaf(), c); // b is disabled
     EXPECT_EQ(rootLog.calls, 2);
-    EXPECT_EQ(rootLog.lastSource, root.get());
     ASSERT_TRUE(root->focusNext());
     EXPECT_EQ(root->focusedLeaf(), d);
     EXPECT_EQ(nestedLog.calls, 2); // entered at c, moved to d

@@ -122,8 +122,7 @@ TEST_F(InputboxTest, EnterOpensTheDialogAndNotifiesOnceAfterIt)
         auto* box = new Inputbox(nullptr, fontForRole(0));
         int notifications = 0;
         bool dialogSeen = false;
-        box->notifyContext = &notifications;
-        box->notifyCallback = [](void* context, FormComponent*) { ++*static_cast<int*>(context); };
+        box->notifyHandler = [&notifications] { ++notifications; };
         auto* host = new HostForm(box);
         harness->holdKey(KEY_ENTER, 100, 150);
         harness->at(300, [&] {
@@ -155,11 +154,7 @@ TEST_F(InputboxTest, ChoosesBySwitchMovementAndFromTheLists)
     auto* box = new Inputbox(nullptr, fontForRole(0));
     auto* host = new HostForm(box);
     std::vector<std::string> names;
-    box->notifyContext = &names;
-    box->notifyCallback = [](void* context, FormComponent* source) {
-        static_cast<std::vector<std::string>*>(context)->push_back(
-            static_cast<Inputbox*>(source)->source.name().c_str());
-    };
+    box->notifyHandler = [&names, box] { names.push_back(box->source.name().c_str()); };
     // By movement: Enter, flip the switch, Ok.
     harness->holdKey(KEY_ENTER, 100, 150);
     harness->at(300, [&] { widgets.position = 4000; });

@@ -176,19 +176,18 @@ struct PaintLog
     int calls = 0;
     bool highlighted = false;
     int width = 0;
-    static void paint(void* context, Canvas& canvas, bool highlighted)
+    void paint(Canvas& canvas, bool isHighlighted)
     {
-        auto* log = static_cast<PaintLog*>(context);
-        ++log->calls;
-        log->highlighted = highlighted;
-        log->width = canvas.width();
+        ++calls;
+        highlighted = isHighlighted;
+        width = canvas.width();
     }
 };
 
 TEST_F(LbelTest, PaintboxHandsPaintingToItsFunction)
 {
     PaintLog log;
-    Paintbox box(50, &PaintLog::paint, &log);
+    Paintbox box(50, [&log](Canvas& canvas, bool highlighted) { log.paint(canvas, highlighted); });
     EXPECT_EQ(box.width, 50);
     EXPECT_EQ(box.padding, 0);
     EXPECT_FALSE(box.isEnabled());
@@ -198,6 +197,31 @@ TEST_F(LbelTest, PaintboxHandsPaintingToItsFunction)
     EXPECT_EQ(log.calls, 1);
     EXPECT_TRUE(log.highlighted);
     EXPECT_EQ(log.width, 50);
+}
+
+// A screen that paints a box with one of its const members.
+struct PaintingScreen
+{
+    mutable int calls = 0;
+    mutable int width = 0;
+    void drawPicture(Canvas& canvas) const
+    {
+        ++calls;
+        width = canvas.width();
+    }
+};
+
+TEST_F(LbelTest, PaintByHandsTheCanvasToTheScreensMember)
+{
+    const PaintingScreen owner;
+    Paintbox box(40, paintBy(&owner, &PaintingScreen::drawPicture));
+    Paintbox blank(40, nullptr); // paints nothing, harmlessly
+    Canvas cell(&screen);
+    cell.setRect(0, 0, 40, 20);
+    cell.paintControl(box, true);
+    cell.paintControl(blank, true);
+    EXPECT_EQ(owner.calls, 1);
+    EXPECT_EQ(owner.width, 40);
 }
 
 TEST_F(LbelTest, LabelStylesMatchGolden)

@@ -44,7 +44,7 @@ Form* makeNothing()
     return nullptr;
 }
 
-void recordNotify(void*, FormComponent*)
+void recordNotify()
 {
     openLog.formCountAtNotify.push_back(openLog.harness->manager.formCount());
     openLog.notifyTimes.push_back(openLog.harness->clock.now);
@@ -113,7 +113,7 @@ public:
     explicit MenuForm(FormFactory factory)
     {
         link = new Link("Open", factory, 2);
-        link->notifyCallback = &recordNotify;
+        link->notifyHandler = &recordNotify;
         addChild(link);
         link->focus();
     }

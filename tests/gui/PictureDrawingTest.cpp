@@ -99,13 +99,11 @@ TEST_F(PictureDrawingTest, LogoCoversItsBox)
 
 TEST_F(PictureDrawingTest, SeriesSwatchesFillTheMiddleHalf)
 {
-    using Painter = void (*)(void*, Canvas&, bool);
-    const Painter painters[] = {&paintSeriesSwatch0, &paintSeriesSwatch1, &paintSeriesSwatch2};
     for (int series = 0; series < 3; ++series) {
         clear();
         Canvas box(&screen);
         box.setRect(10, 20, 40, 20);
-        painters[series](nullptr, box, false);
+        paintSeriesSwatch(series, box);
         const uint32_t colour = seriesColour(series) & 0xFFFFFF;
         EXPECT_EQ(pixel(10, 25), colour);
         EXPECT_EQ(pixel(49, 34), colour);
@@ -117,8 +115,7 @@ TEST_F(PictureDrawingTest, SeriesSwatchesFillTheMiddleHalf)
     clear();
     Canvas flat(&screen);
     flat.setRect(10, 20, 40, 1);
-    paintSeriesSwatch0(nullptr, flat, false);
-    paintNothing(nullptr, flat, false);
+    paintSeriesSwatch(0, flat);
     EXPECT_EQ(pixel(10, 20), 0u);
 }
 

@@ -83,7 +83,7 @@ TEST(TextLabelMarkup, MarkersAreParsedOnce)
     }
 }
 
-TEST(TextLabelKeys, EnterNotifiesOnlyWithACallback)
+TEST(TextLabelKeys, EnterNotifiesOnlyWithAHandler)
 {
     TextLabel label(String("Item"), false, 0, fontForRole(0));
     EXPECT_FALSE(label.handleEvent(KEY_ENTER, 1));
@@ -92,7 +92,6 @@ TEST(TextLabelKeys, EnterNotifiesOnlyWithACallback)
     EXPECT_TRUE(label.handleEvent(KEY_ENTER, 1));
     EXPECT_TRUE(label.handleEvent(KEY_ENTER, 4));
     EXPECT_EQ(log.calls, 2);
-    EXPECT_EQ(log.lastSource, &label);
     for (int event : {KEY_ESC, KEY_UP, KEY_ENTER | KEY_RELEASED})
         EXPECT_FALSE(label.handleEvent(event, 1));
     EXPECT_EQ(log.calls, 2);

@@ -137,7 +137,6 @@ TEST_F(TextboxKeyboardTest, EnterOpensTheKeyboardOfTheLanguageOnTheText)
         EXPECT_TRUE(handled);
         EXPECT_STREQ(box.text.c_str(), c.text);
         EXPECT_EQ(log.calls, 1);
-        EXPECT_EQ(log.lastSource, &box);
     }
 }
 

@@ -50,15 +50,9 @@ template <class Widget> struct ValueLog
 
     explicit ValueLog(std::function<int32_t(Widget&)> reader) : read(std::move(reader)) {}
 
-    static void record(void* context, FormComponent* source)
-    {
-        auto* log = static_cast<ValueLog*>(context);
-        log->values.push_back(log->read(*static_cast<Widget*>(source)));
-    }
     void attach(Widget& widget)
     {
-        widget.notifyCallback = &ValueLog::record;
-        widget.notifyContext = this;
+        widget.notifyHandler = [this, &widget] { values.push_back(read(widget)); };
     }
 };
 

@@ -79,22 +79,14 @@ inline void PrintTo(const ProbeLeaf::Rect& r, std::ostream* os)
     *os << "(" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";
 }
 
-// Records notifyCallback calls.
+// Records notifyHandler calls.
 struct NotifyLog
 {
     int calls = 0;
-    FormComponent* lastSource = nullptr;
 
-    static void record(void* context, FormComponent* source)
-    {
-        auto* log = static_cast<NotifyLog*>(context);
-        ++log->calls;
-        log->lastSource = source;
-    }
     void attach(FormComponent& component)
     {
-        component.notifyCallback = &NotifyLog::record;
-        component.notifyContext = this;
+        component.notifyHandler = [this] { ++calls; };
     }
 };
 

@@ -264,7 +264,7 @@ TEST_F(HomeOptionsTest, PanelShowsTheSettingsAndSavesThemOnClose)
         EXPECT_EQ(home->optVolume->value, 6);
         EXPECT_EQ(home->optTelemetry->selected, appConfig().loggingStatus);
         home->optTelemetry->select(1);
-        HomeScreenForm::optionsChanged(home, home->optTelemetry);
+        home->optionsChanged();
     });
     harness->at(400, [&] { EXPECT_TRUE(matchesGoldenScreen("home_options")); });
     harness->holdKey(KEY_1, 500, 560);
@@ -374,13 +374,13 @@ TEST_F(HomeOptionsTest, AutomaticBacklightButtonTogglesAndLocksTheIntensity)
     std::vector<bool> disabled;
     harness->at(100, [&] {
         home->optAutoBacklight->isChecked = 1;
-        HomeScreenForm::optionsChanged(home, home->optAutoBacklight);
+        home->optionsChanged();
         disabled.push_back(!home->optIntensity->isEnabled());
         EXPECT_EQ(home->optAutoBacklight->isChecked, 0);
         EXPECT_EQ(home->optAutoBacklight->icon,
                   &builtinIcon(before ? BuiltinIcon::Cross : BuiltinIcon::Ok));
         home->optAutoBacklight->isChecked = 1;
-        HomeScreenForm::optionsChanged(home, home->optAutoBacklight);
+        home->optionsChanged();
         disabled.push_back(!home->optIntensity->isEnabled());
     });
     runHome(200);

@@ -81,8 +81,8 @@ public:
     // Empties the rows and builds the category page or the list of
     // `category`.
     void rebuildContent();
-    // Enter on a category row or a Back row (notify callback of the labels).
-    static void onRowChosen(void* dialog, FormComponent* label);
+    // Enter on a category row or a Back row (notify handler of the labels).
+    void onRowChosen();
     // Assigns the source of row `row` (>= 1) of the open list.
     void chooseRow(int row);
     // Sets the value boxes of the open list.

@@ -191,8 +191,7 @@ void InputSelectDialog::addCategoryRow(int32_t number)
     String title(appLocale().text(entry.title));
     title.append(">>");
     auto* label = new TextLabel(title, false, 10, fontForRole(1));
-    label->notifyCallback = &InputSelectDialog::onRowChosen;
-    label->notifyContext = this;
+    label->notifyHandler = [this] { onRowChosen(); };
     row->addChild(label, -1);
     addChild(row);
 }
@@ -202,24 +201,22 @@ void InputSelectDialog::addBackRow()
     String back("<<  ");
     back.append(appLocale().text(TextId::Back));
     auto* label = new TextLabel(back, false, 10, fontForRole(1));
-    label->notifyCallback = &InputSelectDialog::onRowChosen;
-    label->notifyContext = this;
+    label->notifyHandler = [this] { onRowChosen(); };
     addChild(label);
 }
 
-void InputSelectDialog::onRowChosen(void* context, FormComponent*)
+void InputSelectDialog::onRowChosen()
 {
-    auto* dialog = static_cast<InputSelectDialog*>(context);
-    const int row = dialog->focusIndex;
+    const int row = focusIndex;
     if (row < 0)
         return;
-    if (dialog->category != CategoryPage) {
-        dialog->category = CategoryPage;
+    if (category != CategoryPage) {
+        category = CategoryPage;
     } else {
-        dialog->lastCategoryRow = static_cast<int16_t>(row);
-        dialog->category = dialog->rowCategory[row];
+        lastCategoryRow = static_cast<int16_t>(row);
+        category = rowCategory[row];
     }
-    dialog->rebuildRequested = 1;
+    rebuildRequested = 1;
 }
 
 void InputSelectDialog::chooseRow(int row)

@@ -169,8 +169,7 @@ void SelectOptionPopup::buildSourceList(uint16_t category)
 
     auto* back = new TextLabel(appLocale().text(TextId::Back), false, option_popup::LabelPadding,
                                fontForRole(1));
-    back->notifyCallback = &SelectOptionPopup::rowChosen;
-    back->notifyContext = this;
+    back->notifyHandler = [this] { rowChosen(); };
     back->padding = WideLabelPadding;
     back->textFlags = static_cast<uint8_t>((back->textFlags | TextLabel::StartsWithBack) &
                                            ~TextLabel::ShowMarker);
@@ -222,8 +221,7 @@ void SelectOptionPopup::buildCategoryList()
                                     fontForRole(1));
         label->textFlags = static_cast<uint8_t>((label->textFlags | TextLabel::ShowMarker) &
                                                 ~TextLabel::StartsWithBack);
-        label->notifyCallback = &SelectOptionPopup::rowChosen;
-        label->notifyContext = this;
+        label->notifyHandler = [this] { rowChosen(); };
         addIconRow(category.rowIcon(), label, -1);
         rowValues.append(category.bit);
     }
@@ -232,23 +230,22 @@ void SelectOptionPopup::buildCategoryList()
         row->focus();
 }
 
-void SelectOptionPopup::rowChosen(void* context, FormComponent*)
+void SelectOptionPopup::rowChosen()
 {
-    auto* popup = static_cast<SelectOptionPopup*>(context);
-    const int row = popup->focusIndex;
+    const int row = focusIndex;
     if (row < 0)
         return;
-    if (popup->level != 0) {
+    if (level != 0) {
         if (row == 0) {
-            popup->level = 0;
-            popup->rebuildPending = 1;
+            level = 0;
+            rebuildPending = 1;
         }
         return;
     }
-    const uint16_t value = popup->rowValues[static_cast<uint16_t>(row)];
+    const uint16_t value = rowValues[static_cast<uint16_t>(row)];
     if (value != CategoryNone) {
-        popup->level = value;
-        popup->rebuildPending = 1;
+        level = value;
+        rebuildPending = 1;
     }
 }
 

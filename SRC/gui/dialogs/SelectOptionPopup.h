@@ -46,7 +46,7 @@ public:
     uint8_t rebuildPending = 0; // a row asked for `level`
 
 private:
-    static void rowChosen(void* context, FormComponent* source);
+    void rowChosen();
     void buildCategoryList();
     void buildSourceList(uint16_t category);
     // A row of a disabled icon button and the text component.

@@ -17,10 +17,8 @@ constexpr int32_t TextTop = 2;
 
 } // namespace
 
-void emptyButtonAction(void*) {}
-
 Buttonbox::Buttonbox(String* buttonLabel, const ImageData* buttonIcon, int32_t buttonFont)
-    : font(buttonFont), label(buttonLabel), icon(buttonIcon), actionCallback(&emptyButtonAction)
+    : font(buttonFont), label(buttonLabel), icon(buttonIcon)
 {
     padding = ButtonPadding;
     flags = FlagEnabled;
@@ -56,7 +54,8 @@ bool Buttonbox::handleEvent(int event, int repeat)
         return false;
     if (parent)
         parent->selectInGroup(this);
-    actionCallback(actionContext);
+    if (actionHandler)
+        actionHandler();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "gui/FormComponent.h"
 
 #include <cstdint>
+#include <functional>
 
 class ImageData;
 class String;
@@ -10,14 +11,14 @@ class String;
 // The push button, check box and radio button: a label and/or an icon below
 // it, placed by `alignment`, reacting to Enter. Enter first tells the parent
 // (Row::selectInGroup turns the buttons of a row into a group) and then runs
-// `actionCallback`. The on-state `isChecked` changes only through the group
-// or by the screen:
+// `actionHandler` when one is set. The on-state `isChecked` changes only
+// through the group or by the screen:
 // - isToggle 0 (radio or push button): pressing turns it on; another button
 //   of the row being pressed turns it off;
 // - isToggle 1 (switch or check box): pressing flips it; others leave it.
-// Every change of the on-state fires notifyCallback(notifyContext, this).
+// Every change of the on-state fires notifyHandler.
 // A check box is a button without label whose icon the screen swaps
-// between ":ok" and ":cross" in its notifyCallback.
+// between ":ok" and ":cross" in its notifyHandler.
 class Buttonbox : public FormComponent
 {
 public:
@@ -27,11 +28,12 @@ public:
         AlignLeft = 1,
         AlignRight = 2,
     };
-    using ActionCallback = void (*)(void* context);
+    // What pressing the button does; it knows its screen itself.
+    using ActionHandler = std::function<void()>;
 
     // Takes ownership of `buttonLabel` (may be null); `buttonIcon` is
     // borrowed (may be null). Enabled, padding 10, off, not a toggle,
-    // centred, an empty action.
+    // centred, no action.
     Buttonbox(String* buttonLabel, const ImageData* buttonIcon, int32_t buttonFont);
     // Deletes the label.
     ~Buttonbox() override;
@@ -57,14 +59,10 @@ public:
     uint8_t isChecked = 0;
     uint8_t isToggle = 0;
     int32_t alignment = AlignCentre;
-    void* actionContext = nullptr;
-    ActionCallback actionCallback;
+    ActionHandler actionHandler; // empty: pressing only tells the group
 
 private:
     // x of an item `itemWidth` wide in the column of the wider item.
     int32_t itemX(int32_t innerWidth, int32_t columnWidth, int32_t itemWidth) const;
     int32_t labelWidth() const;
 };
-
-// The default action of every button: nothing.
-void emptyButtonAction(void* context);

@@ -8,7 +8,7 @@ class Canvas;
 
 // A thumbnail of a curve in a list row: a small box with the points and
 // segments of a curve the owning screen keeps (the arrays are read at paint
-// time, never copied). Enter reports through notifyCallback, so the screen
+// time, never copied). Enter reports through notifyHandler, so the screen
 // can open the editor.
 class CurveSmallbox : public FormComponent
 {

@@ -21,7 +21,7 @@ class Renderer;
 // Esc the previous one; with a point selected F1/F2 move an inner point's x
 // between its neighbours, F3/F4 and the rotary keys move its y, Menu
 // switches coarse steps. Every move is kept as the saved edit (so a type
-// change and back restores it) and reported through notifyCallback.
+// change and back restores it) and reported through notifyHandler.
 class Curvebox : public FormComponent
 {
 public:

@@ -12,7 +12,7 @@ class String;
 // the rotary keys step the value by `step` x 10^stepExponent (Menu cycles
 // the multiplier 1, 10, 100, 1000 and shows it in a toast; it returns to 1
 // when editing ends), a long Enter press loads `defaultValue` limited to
-// min..max. Every change of `value` fires notifyCallback at once, so owners
+// min..max. Every change of `value` fires notifyHandler at once, so owners
 // apply values while the knob turns.
 //
 // Owners set limits and the IntFlag bits (except ShowText) directly after

@@ -11,9 +11,9 @@ class ImageData;
 // A menu entry: a full-width rounded tile with an icon at the left (a
 // layered icon, or a bitmap when no layered icon is set), a label and an
 // optional second line. Enter creates a form with the entry's factory and
-// shows it modally; once that form has closed, notifyCallback(notifyContext,
-// this) runs. Menus hold factories that create their keys' forms through the
-// FormTable; an entry without a factory consumes Enter and does nothing.
+// shows it modally; once that form has closed, notifyHandler runs. Menus hold factories that create
+// their keys' forms through the FormTable; an entry without a factory consumes Enter and does
+// nothing.
 class Link : public FormComponent
 {
 public:

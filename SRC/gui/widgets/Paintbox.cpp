@@ -1,7 +1,8 @@
 #include "gui/widgets/Paintbox.h"
 
-Paintbox::Paintbox(int16_t boxWidth, PaintFunction function, void* context)
-    : paintContext(context), paintFunction(function)
+#include <utility>
+
+Paintbox::Paintbox(int16_t boxWidth, PaintFunction function) : paintFunction(std::move(function))
 {
     width = boxWidth;
 }
@@ -9,5 +10,5 @@ Paintbox::Paintbox(int16_t boxWidth, PaintFunction function, void* context)
 void Paintbox::paint(Canvas& canvas, bool highlighted)
 {
     if (paintFunction)
-        paintFunction(paintContext, canvas, highlighted);
+        paintFunction(canvas, highlighted);
 }

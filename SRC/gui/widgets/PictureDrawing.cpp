@@ -89,17 +89,6 @@ constexpr int32_t LogoTopMargin = 10;
 constexpr uint32_t DarkSeriesColours[3] = {0xFF53C800, 0xFFE9CAC5, 0xFF4417FF};
 constexpr uint32_t LightSeriesColours[3] = {0xFF00581B, 0xFF501C0C, 0xFF1C1AE3};
 
-void paintSeriesSwatch(int series, const Canvas& canvas)
-{
-    const int32_t w = canvas.width();
-    const int32_t h = canvas.height();
-    if (w < 1 || h < 2)
-        return;
-    const Canvas::Point at = canvas.getAbsolutePosition();
-    drawColor = seriesColour(series);
-    canvas.fillRect(at.x, at.y + h / 4, w, h / 2);
-}
-
 } // namespace
 
 void drawLayeredIcon(int32_t iconNumber, const Canvas& canvas, int32_t x, int32_t y, int32_t size,
@@ -134,19 +123,13 @@ uint32_t seriesColour(int series)
     return (dark ? DarkSeriesColours : LightSeriesColours)[series];
 }
 
-void paintSeriesSwatch0(void*, Canvas& canvas, bool)
+void paintSeriesSwatch(int series, const Canvas& canvas)
 {
-    paintSeriesSwatch(0, canvas);
+    const int32_t w = canvas.width();
+    const int32_t h = canvas.height();
+    if (w < 1 || h < 2)
+        return;
+    const Canvas::Point at = canvas.getAbsolutePosition();
+    drawColor = seriesColour(series);
+    canvas.fillRect(at.x, at.y + h / 4, w, h / 2);
 }
-
-void paintSeriesSwatch1(void*, Canvas& canvas, bool)
-{
-    paintSeriesSwatch(1, canvas);
-}
-
-void paintSeriesSwatch2(void*, Canvas& canvas, bool)
-{
-    paintSeriesSwatch(2, canvas);
-}
-
-void paintNothing(void*, Canvas&, bool) {}

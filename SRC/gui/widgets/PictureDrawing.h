@@ -23,14 +23,10 @@ void drawLayeredIcon(int32_t iconNumber, const Canvas& canvas, int32_t x, int32_
 // coordinates.
 void drawLogo(const Canvas& canvas, int32_t x, int32_t y);
 
-// Paintbox painters of the data analyser's legend: a band across the middle
-// half of the box (W >= 1, H >= 2) in the colour of data series 0, 1 or 2,
-// one set of colours for a dark (black) background and one for light ones.
-void paintSeriesSwatch0(void* context, Canvas& canvas, bool highlighted);
-void paintSeriesSwatch1(void* context, Canvas& canvas, bool highlighted);
-void paintSeriesSwatch2(void* context, Canvas& canvas, bool highlighted);
+// The Paintbox painter of the data analyser's legend: a band across the
+// middle half of the box (W >= 1, H >= 2) in the colour of data series
+// `series` (0..2), one set of colours for a dark (black) background and one
+// for light ones.
+void paintSeriesSwatch(int series, const Canvas& canvas);
 // The colour of data series 0..2 on the current background.
 uint32_t seriesColour(int series);
-
-// A Paintbox painter that draws nothing, until a screen installs its own.
-void paintNothing(void* context, Canvas& canvas, bool highlighted);

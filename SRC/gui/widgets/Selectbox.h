@@ -12,7 +12,7 @@ class String;
 // CommittedBox (the rotary keys step through the items without wrapping, a
 // long Enter press selects `defaultIndex` when it is an item), or, with
 // `opensList` set, through the "Select Option" list dialog that Enter opens.
-// Every change the user makes fires notifyCallback.
+// Every change the user makes fires notifyHandler.
 //
 // The item array is borrowed from the owner and never freed; it holds
 // String pointers (kind StringItems) or C strings (kind TextItems).

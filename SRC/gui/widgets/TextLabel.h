@@ -8,9 +8,8 @@
 // A selectable line of text, left- or right-aligned, the entry of selection
 // lists and option popups. A text ending in ">>" loses those two characters
 // and shows the ">>" marker at the right edge instead (Enter leads further).
-// Enter notifies (notifyHandler or notifyCallback); without either Enter is
-// left to the form. Enabled, so it takes the focus; the focused label
-// draws itself on the focus colour.
+// Enter runs notifyHandler; without one Enter is left to the form. Enabled, so it takes the focus;
+// the focused label draws itself on the focus colour.
 class TextLabel : public FormComponent
 {
 public:
@@ -31,7 +30,7 @@ public:
     // The text (vertically centred) and the marker; the focus background
     // when this is the focused leaf.
     void paint(Canvas& canvas, bool highlighted) override;
-    // The focused child first; then Enter with a callback notifies and is
+    // The focused child first; then Enter with a notifyHandler notifies and is
     // handled. Everything else is not handled.
     bool handleEvent(int event, int repeat) override;
 

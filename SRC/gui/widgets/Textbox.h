@@ -10,7 +10,7 @@ class Canvas;
 // The single-line text field: the text right-aligned, with an edit mark at
 // its right end while the field is enabled. Enter opens the keyboard of the
 // user-interface language (gui/keyboards/TextKeyboardChoice.h) on the
-// widget's own `text` and, once it has closed, fires notifyCallback whether
+// widget's own `text` and, once it has closed, fires notifyHandler whether
 // or not a text was accepted; owners read `text` back then. A text wider
 // than the field shows its beginning.
 class Textbox : public FormComponent
@@ -18,7 +18,7 @@ class Textbox : public FormComponent
 public:
     static constexpr uint8_t TextboxPadding = 10;
 
-    // `text` is copied; enabled, visible, padding 10, no callback.
+    // `text` is copied; enabled, visible, padding 10, no notify handler.
     // maxLength and countBytes are handed to the keyboard.
     Textbox(const String& initialText, int maxLen, int32_t fontId, bool byteCount);
 

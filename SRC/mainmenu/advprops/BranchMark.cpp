@@ -7,10 +7,9 @@
 
 namespace {
 
-// The context is the mark's own box.
-void paintBranch(void* context, Canvas& canvas, bool)
+void paintBranch(const Paintbox& mark, const Canvas& canvas)
 {
-    if (!static_cast<Paintbox*>(context)->isVisible()) {
+    if (!mark.isVisible()) {
         return;
     }
     const Canvas::Point origin = canvas.getAbsolutePosition();
@@ -24,8 +23,8 @@ void paintBranch(void* context, Canvas& canvas, bool)
 
 Paintbox* newBranchMark()
 {
-    auto* mark = new Paintbox(BranchMarkWidth, paintBranch, nullptr);
-    mark->paintContext = mark;
+    auto* mark = new Paintbox(BranchMarkWidth, nullptr);
+    mark->paintFunction = [mark](Canvas& canvas, bool) { paintBranch(*mark, canvas); };
     mark->height = BranchMarkHeight;
     return mark;
 }

@@ -164,8 +164,11 @@ void SwitchesForm::buildRows()
     controlBox = new Selectbox(names_, listCount_, fontForRole(0), false);
     controlBox->opensList = 1;
     controlBox->flags |= FlagStretch;
-    controlBox->notifyCallback = onControlChanged;
-    controlBox->notifyContext = this;
+    controlBox->notifyHandler = [this] {
+        if (!filling_) {
+            refresh();
+        }
+    };
     row->addChild(controlBox, -1);
     addChild(row);
 
@@ -195,8 +198,11 @@ void SwitchesForm::buildRows()
     auto optionRow = [this](TextId caption, FormComponent* widget) {
         Row* r = new Row();
         r->addChild(label(caption), LabelWidth);
-        widget->notifyCallback = onOptionChanged;
-        widget->notifyContext = this;
+        widget->notifyHandler = [this, widget] {
+            if (!filling_) {
+                storeOptions(widget);
+            }
+        };
         r->addChild(widget, -1);
         addChild(r);
         return r;
@@ -220,7 +226,7 @@ void SwitchesForm::buildRows()
     statusBox->setDisabled(true);
     statusBox->flags |= FlagStretch;
     row->addChild(statusBox, -1);
-    auto* icon = new Paintbox(StatusIconWidth, paintStatusIcon, this);
+    auto* icon = new Paintbox(StatusIconWidth, paintBy(this, &SwitchesForm::paintStatusIcon));
     row->addChild(icon, StatusIconWidth);
     addChild(row);
 }
@@ -369,25 +375,9 @@ void SwitchesForm::stepControl(int step)
     refresh();
 }
 
-void SwitchesForm::onControlChanged(void* context, FormComponent*)
+void SwitchesForm::paintStatusIcon(Canvas& canvas) const
 {
-    auto* form = static_cast<SwitchesForm*>(context);
-    if (!form->filling_) {
-        form->refresh();
-    }
-}
-
-void SwitchesForm::onOptionChanged(void* context, FormComponent* source)
-{
-    auto* form = static_cast<SwitchesForm*>(context);
-    if (!form->filling_) {
-        form->storeOptions(source);
-    }
-}
-
-void SwitchesForm::paintStatusIcon(void* context, Canvas& canvas, bool)
-{
-    const int16_t state = static_cast<SwitchesForm*>(context)->shownSwitchState;
+    const int16_t state = shownSwitchState;
     const BuiltinIcon icon = state > 0   ? BuiltinIcon::Ok
                              : state < 0 ? BuiltinIcon::Cross
                                          : BuiltinIcon::Rec;

@@ -71,9 +71,7 @@ public:
     int16_t shownSwitchState = 0;
 
 private:
-    static void onControlChanged(void* context, FormComponent* source);
-    static void onOptionChanged(void* context, FormComponent* source);
-    static void paintStatusIcon(void* context, Canvas& canvas, bool highlighted);
+    void paintStatusIcon(Canvas& canvas) const;
 
     void buildRows();
     void showRowsForType(int32_t liveType);

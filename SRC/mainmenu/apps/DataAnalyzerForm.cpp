@@ -30,7 +30,6 @@ constexpr uint8_t RowPadding = 10;
 constexpr int FirstLogRow = 3;
 constexpr const char* NoSeries = "...\xC2\xBB";
 constexpr const char* SeriesNumbers[] = {"1)", "2)", "3)"};
-constexpr int SeriesIndexes[] = {0, 1, 2};
 
 // The units the analyzer's choices apply to, by unit kind.
 constexpr int UnitOfKind[] = {
@@ -44,10 +43,10 @@ constexpr int UnitOfKind[] = {
 };
 
 // A bar of the series colour, half the box high.
-void paintSwatch(void* context, Canvas& canvas, bool /*highlighted*/)
+void paintSwatch(int series, const Canvas& canvas)
 {
     const Canvas::Point origin = canvas.getAbsolutePosition();
-    drawColor = seriesColor(*static_cast<const int*>(context));
+    drawColor = seriesColor(series);
     const int32_t height = canvas.height() / 2;
     canvas.fillRect(origin.x, origin.y + (canvas.height() - height) / 2, canvas.width(), height);
 }
@@ -110,8 +109,8 @@ void DataAnalyzerForm::buildRows()
     for (int s = 0; s < SeriesCount; ++s) {
         auto* row = new Row();
         row->addChild(newLabel(SeriesNumbers[s], 0));
-        row->addChild(new Paintbox(static_cast<int16_t>(swatchWidth), paintSwatch,
-                                   const_cast<int*>(&SeriesIndexes[s])),
+        row->addChild(new Paintbox(static_cast<int16_t>(swatchWidth),
+                                   [s](Canvas& canvas, bool) { paintSwatch(s, canvas); }),
                       static_cast<int16_t>(swatchWidth));
         auto* selector =
             new Selectbox(static_cast<const String* const*>(nullptr), 0, fontForRole(0), false);

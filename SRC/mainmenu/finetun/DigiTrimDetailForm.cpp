@@ -36,9 +36,8 @@ constexpr int TrimPictures = 4;
 constexpr TextId ActionTexts[] = {TextId::StoreHighlightedToTrim, TextId::StoreAllToTrim,
                                   TextId::ClearHighlightedTrim, TextId::ClearAllTrims};
 
-void paintTrimPicture(void* context, Canvas& canvas, bool)
+void paintTrimPicture(int trim, const Canvas& canvas)
 {
-    const auto trim = static_cast<int>(reinterpret_cast<intptr_t>(context));
     Canvas::Point at = canvas.getAbsolutePosition();
     at.y += std::max(0, (canvas.height() - PictureHeight) / 2);
     drawColor = themeColor(ColourForeground);
@@ -66,8 +65,8 @@ void paintTrimPicture(void* context, Canvas& canvas, bool)
 
 FormComponent* newTrimPicture(int trim)
 {
-    auto* picture = new Paintbox(PictureWidth, paintTrimPicture,
-                                 reinterpret_cast<void*>(static_cast<intptr_t>(trim)));
+    auto* picture = new Paintbox(PictureWidth,
+                                 [trim](Canvas& canvas, bool) { paintTrimPicture(trim, canvas); });
     picture->height = PictureHeight;
     return picture;
 }

@@ -181,7 +181,8 @@ void DrExpoEditForm::buildSymmetricRow()
     Row* row = new Row();
     row->addChild(newLabel(TextId::SymmetricDr, 0, 0, 0, false));
     row->addChild(new Spacer(PictureGap, -1), PictureGap);
-    auto* picture = new Paintbox(SymmetricPictureWidth, paintSymmetricPicture, this);
+    auto* picture =
+        new Paintbox(SymmetricPictureWidth, paintBy(this, &DrExpoEditForm::paintSymmetricPicture));
     picture->height = SymmetricPictureHeight;
     row->addChild(picture, SymmetricPictureWidth);
     row->addChild(new Spacer(-1, -1));
@@ -583,16 +584,15 @@ void DrExpoEditForm::paintPicture(const Canvas& canvas)
         text("Expo: ", expo[FunctionSpec::Negative], PictureHeight - TextMargin - line, false);
 }
 
-void DrExpoEditForm::paintSymmetricPicture(void* context, Canvas& canvas, bool)
+void DrExpoEditForm::paintSymmetricPicture(Canvas& canvas) const
 {
-    const auto* form = static_cast<DrExpoEditForm*>(context);
     const Canvas::Point at = canvas.getAbsolutePosition();
     constexpr int32_t Half = SymmetricPictureWidth / 2;
     constexpr int32_t Mid = SymmetricPictureHeight / 2;
     constexpr int32_t Gap = 3;
     constexpr int32_t Tilt = 5;
     drawColor = themeColor(ColourForeground);
-    if (form->symmetricSet_) {
+    if (symmetricSet_) {
         canvas.fillRect(at.x, at.y + Mid - 1, Half - Gap, 3);
         canvas.fillRect(at.x + Half + Gap, at.y + Mid - 1, Half - Gap, 3);
         return;

@@ -95,7 +95,7 @@ private:
     bool oneSided() const;
     bool hasSwitchAndProp() const;
     void paintPicture(const Canvas& canvas);
-    static void paintSymmetricPicture(void* context, Canvas& canvas, bool highlighted);
+    void paintSymmetricPicture(Canvas& canvas) const;
 
     Model* model_;
     int index_;

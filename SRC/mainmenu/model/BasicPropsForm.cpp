@@ -254,11 +254,11 @@ void BasicPropsForm::gyroRow(Frame* panel, int gyro, FormComponent** row)
 void BasicPropsForm::buildAero(Frame* panel)
 {
     wingBox = addChoiceRow(panel, TextId::WingType, wingItems_, 7, model_->wingType);
-    Paintbox* wing = new Paintbox(-1, drawWingPicture, this);
+    Paintbox* wing = new Paintbox(-1, paintBy(this, &BasicPropsForm::drawWingPicture));
     wing->height = WingPictureHeight;
     panel->addChild(wing);
     tailBox = addChoiceRow(panel, TextId::TailType, tailItems_, 6, model_->tailType);
-    Paintbox* tail = new Paintbox(-1, drawTailPicture, this);
+    Paintbox* tail = new Paintbox(-1, paintBy(this, &BasicPropsForm::drawTailPicture));
     tail->height = TailPictureHeight;
     panel->addChild(tail);
 
@@ -283,7 +283,8 @@ void BasicPropsForm::buildHeli()
     watch(heliBox, true);
     swashBox = addChoiceRow(swash, TextId::SwashType, swashItems_, 3, model_->swashType, &swashRow);
     watch(swashBox, true);
-    Paintbox* picture = new Paintbox(SwashPictureWidth, drawSwashPicture, this);
+    Paintbox* picture =
+        new Paintbox(SwashPictureWidth, paintBy(this, &BasicPropsForm::drawSwashPicture));
     picture->height = SwashPictureHeight;
     swash->addChild(picture);
     positionBox =

@@ -78,12 +78,11 @@ public:
 
     bool needsReassign() const { return needsReassign_; }
 
-    // Paint functions of the three pictures (context: the screen).
-    static void drawWingPicture(void* context, Canvas& canvas, bool highlighted);
-    static void drawTailPicture(void* context, Canvas& canvas, bool highlighted);
-    static void drawSwashPicture(void* context, Canvas& canvas, bool highlighted);
-
 private:
+    // Paint functions of the three pictures.
+    void drawWingPicture(Canvas& canvas) const;
+    void drawTailPicture(Canvas& canvas) const;
+    void drawSwashPicture(Canvas& canvas) const;
     Frame* addPanel();
     void buildNameRows();
     Textbox* addTextRow(Frame* panel, TextId caption, const String& value, int maxChars, int role);

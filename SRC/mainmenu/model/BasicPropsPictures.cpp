@@ -94,14 +94,13 @@ int valueOf(const Intbox* box)
 
 } // namespace
 
-void BasicPropsForm::drawWingPicture(void* context, Canvas& canvas, bool)
+void BasicPropsForm::drawWingPicture(Canvas& canvas) const
 {
-    const auto* form = static_cast<BasicPropsForm*>(context);
     Canvas area(&canvas);
     centreArea(area, canvas);
     drawColor = themeColor(ColourForeground);
     drawMask(area, modelPicture(ModelPicture::Wing), 0, 0);
-    const int wing = selectedOf(form->wingBox);
+    const int wing = selectedOf(wingBox);
     if (wing < 0 || wing >= int(sizeof Wings / sizeof Wings[0])) {
         return;
     }
@@ -137,14 +136,13 @@ void BasicPropsForm::drawWingPicture(void* context, Canvas& canvas, bool)
     }
 }
 
-void BasicPropsForm::drawTailPicture(void* context, Canvas& canvas, bool)
+void BasicPropsForm::drawTailPicture(Canvas& canvas) const
 {
-    const auto* form = static_cast<BasicPropsForm*>(context);
     Canvas area(&canvas);
     centreArea(area, canvas);
     drawColor = themeColor(ColourForeground);
     const Canvas::Point origin = area.getAbsolutePosition();
-    switch (selectedOf(form->tailBox)) {
+    switch (selectedOf(tailBox)) {
     case 0:
         drawMask(area, modelPicture(ModelPicture::Tail), 107, 0);
         break;
@@ -164,27 +162,26 @@ void BasicPropsForm::drawTailPicture(void* context, Canvas& canvas, bool)
     }
 }
 
-void BasicPropsForm::drawSwashPicture(void* context, Canvas& canvas, bool)
+void BasicPropsForm::drawSwashPicture(Canvas& canvas) const
 {
     constexpr int Cx = 155;
     constexpr int Cy = 31;
     constexpr int PlateRadius = 28;
-    const auto* form = static_cast<BasicPropsForm*>(context);
     drawColor = Black;
     drawMask(canvas, modelPicture(ModelPicture::Heli), 200, 0);
-    if (selectedOf(form->heliBox) == 1) {
+    if (selectedOf(heliBox) == 1) {
         drawMask(canvas, modelPicture(ModelPicture::Flybarless), 30, 24);
         return;
     }
-    const int swash = selectedOf(form->swashBox);
+    const int swash = selectedOf(swashBox);
     if (swash != 0 && swash != 1) {
         return;
     }
     const Canvas::Point origin = canvas.getAbsolutePosition();
     canvas.drawCircle(origin.x + Cx, origin.y + Cy, PlateRadius); // outlined: the arms stay visible
     canvas.fillCircle(origin.x + Cx, origin.y + Cy, 3);
-    const int rotation = valueOf(form->rotationBox);
-    const auto lever = [form](int i) { return valueOf(form->leverBoxes[i]) * PlateRadius / 100; };
+    const int rotation = valueOf(rotationBox);
+    const auto lever = [this](int i) { return valueOf(leverBoxes[i]) * PlateRadius / 100; };
     const auto arm = [&](int servo, int32_t x, int32_t y, int angle) {
         rotatePointDeg(&x, &y, angle);
         canvas.fillRect(origin.x + 152 + x, origin.y + 28 - y, 7, 7);
@@ -199,8 +196,8 @@ void BasicPropsForm::drawSwashPicture(void* context, Canvas& canvas, bool)
         arm(1, 0, lever(0), rotation);
         return;
     }
-    const int angle = valueOf(form->angleBox);
-    const bool rear = selectedOf(form->positionBox) == 1;
+    const int angle = valueOf(angleBox);
+    const bool rear = selectedOf(positionBox) == 1;
     arm(1, 0, lever(0), rotation + (rear ? 180 : 0));
     arm(2, 0, lever(1), rotation + (rear ? 180 - angle : angle));
     arm(3, 0, lever(2), rotation - (rear ? 180 - angle : angle));

@@ -138,17 +138,11 @@ void ControlsAssignForm::buildRows()
         box->opensList = 1;
         box->selectValue(mapControlToLayout(control.id, model_->foreignModelMarker));
         box->flags |= FlagStretch;
-        box->notifyCallback = onChoiceChanged;
-        box->notifyContext = this;
+        box->notifyHandler = [this] { askBeforeApply_ = true; };
         row->addChild(box, -1);
         list_->addChild(row);
         rows_.append({control.id, box});
     }
-}
-
-void ControlsAssignForm::onChoiceChanged(void* context, FormComponent*)
-{
-    static_cast<ControlsAssignForm*>(context)->askBeforeApply_ = true;
 }
 
 void ControlsAssignForm::apply()

@@ -49,7 +49,6 @@ private:
         ValueSelectbox* box;
     };
 
-    static void onChoiceChanged(void* context, FormComponent* source);
     void buildOptions();
     void buildRows();
     bool isUsed(int16_t controlId) const;

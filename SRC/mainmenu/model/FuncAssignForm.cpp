@@ -72,8 +72,7 @@ FuncAssignForm::FuncAssignForm(Model* model)
     addChild(header);
 
     list_ = new Frame(-1, ListPadding, 1, 0);
-    list_->notifyCallback = onListFocusChanged;
-    list_->notifyContext = this;
+    list_->notifyHandler = [this] { updateSoftKeys(); };
     addChild(list_);
 
     ensureModelFunctions(*model_);
@@ -135,11 +134,6 @@ void FuncAssignForm::buildRows()
     if (!(row && row->focus()) && list_->childCount() > 0)
         list_->childAt(list_->childCount() - 1)->focus();
     updateSoftKeys();
-}
-
-void FuncAssignForm::onListFocusChanged(void* screen, FormComponent*)
-{
-    static_cast<FuncAssignForm*>(screen)->updateSoftKeys();
 }
 
 void FuncAssignForm::updateSoftKeys()

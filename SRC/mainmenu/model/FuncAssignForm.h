@@ -49,7 +49,6 @@ public:
     Intbox* trimRangeBox(int row) const { return ranges_[static_cast<uint16_t>(row)]; }
 
 private:
-    static void onListFocusChanged(void* screen, FormComponent* source);
     void addUserFunction();
     void deleteOrReset();
     void assignAutomatically();

@@ -165,7 +165,7 @@ void ModelImageForm::buildContent()
     Frame* picture = addGroup();
     addHeading(picture, TextId::ModelImage, HeadingPadding);
     picture->addChild(new Spacer(-1, PictureGap));
-    imageRow = new Paintbox(-1, drawModelImageRow, this);
+    imageRow = new Paintbox(-1, paintBy(this, &ModelImageForm::drawModelImageRow));
     imageRow->height = static_cast<int16_t>(modelImage(model_->image).height());
     picture->addChild(imageRow);
     picture->addChild(new Spacer(-1, PictureGap));
@@ -197,7 +197,7 @@ void ModelImageForm::buildContent()
     heading->addChild(backgroundButton, -1);
     background->addChild(heading);
     background->addChild(new Spacer(-1, PictureGap));
-    backgroundRow = new Paintbox(-1, drawBackgroundRow, this);
+    backgroundRow = new Paintbox(-1, paintBy(this, &ModelImageForm::drawBackgroundRow));
     background->addChild(backgroundRow);
     background->addChild(new Spacer(-1, PictureGap));
     backgroundLabel = addSelectLabel(background);
@@ -233,16 +233,14 @@ void ModelImageForm::showBackgroundRows(bool shown)
     backgroundTransparencyRow->setVisible(shown);
 }
 
-void ModelImageForm::drawModelImageRow(void* context, Canvas& canvas, bool)
+void ModelImageForm::drawModelImageRow(Canvas& canvas) const
 {
-    const Model& model = *static_cast<ModelImageForm*>(context)->model_;
-    drawPictureRow(canvas, modelImage(model.image), model.image);
+    drawPictureRow(canvas, modelImage(model_->image), model_->image);
 }
 
-void ModelImageForm::drawBackgroundRow(void* context, Canvas& canvas, bool)
+void ModelImageForm::drawBackgroundRow(Canvas& canvas) const
 {
-    const ModelImageForm& form = *static_cast<ModelImageForm*>(context);
-    drawPictureRow(canvas, form.preview_, form.model_->backgroundImage);
+    drawPictureRow(canvas, preview_, model_->backgroundImage);
 }
 
 bool ModelImageForm::backgroundShown() const

@@ -39,11 +39,10 @@ public:
     bool handleEvent(int event, int repeat) override;
     int64_t result() override;
 
-    // Paint functions of the two picture rows (context: the screen): the
-    // picture at x 15 with a grey outline and its path beside it; nothing
-    // while the path is empty.
-    static void drawModelImageRow(void* context, Canvas& canvas, bool highlighted);
-    static void drawBackgroundRow(void* context, Canvas& canvas, bool highlighted);
+    // Paint functions of the two picture rows: the picture at x 15 with a
+    // grey outline and its path beside it; nothing while the path is empty.
+    void drawModelImageRow(Canvas& canvas) const;
+    void drawBackgroundRow(Canvas& canvas) const;
 
     // Main-screen transparency in percent for an opacity 0..255, and back.
     static int transparencyOfOpacity(uint8_t opacity);

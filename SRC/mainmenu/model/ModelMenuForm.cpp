@@ -113,8 +113,7 @@ void ModelMenuForm::buildList()
         }
         Link* link = addEntry(itemOf(entry));
         if (link && entry.rebuildsOnClose) {
-            link->notifyCallback = onEntryFormClosed;
-            link->notifyContext = this;
+            link->notifyHandler = [this] { rebuildPending_ = true; };
         }
     }
 
@@ -123,9 +122,4 @@ void ModelMenuForm::buildList()
         page->focusChild(true, 0);
     }
     rebuildPending_ = false;
-}
-
-void ModelMenuForm::onEntryFormClosed(void* context, FormComponent*)
-{
-    static_cast<ModelMenuForm*>(context)->rebuildPending_ = true;
 }

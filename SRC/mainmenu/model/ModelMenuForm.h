@@ -27,9 +27,6 @@ public:
 
     bool rebuildPending() const { return rebuildPending_; }
 
-    // After-close callback of the first three entries (context: the page).
-    static void onEntryFormClosed(void* context, FormComponent* link);
-
 private:
     bool rebuildPending_ = false;
 };

@@ -166,25 +166,20 @@ void NewModelForm::buildContent()
     nameRow->addChild(label(TextId::Name), -1);
     nameBox = new Textbox(String(), NameLength, fontForRole(2), false);
     nameBox->flags |= FlagStretch;
-    nameBox->notifyCallback = onValueChanged;
-    nameBox->notifyContext = this;
+    nameBox->notifyHandler = [this] { updateSoftKeys(); };
     nameRow->addChild(nameBox, -1);
     addChild(nameRow);
     addChild(new Spacer(-1, NameGap));
     addChild(label(TextId::ModelType));
 
-    static constexpr Buttonbox::ActionCallback marks[TypeCount] = {markType<0>, markType<1>,
-                                                                   markType<2>, markType<3>};
     Row* types = new Row();
     for (int i = 0; i < TypeCount; ++i) {
         const TypeButton& entry = typeTable[i];
         Buttonbox* button = new Buttonbox(new String(appLocale().text(entry.label)),
                                           &builtinIcon(entry.picture), fontForRole(0));
         button->flags |= FlagStretch;
-        button->notifyCallback = onValueChanged;
-        button->notifyContext = this;
-        button->actionCallback = marks[i];
-        button->actionContext = this;
+        button->notifyHandler = [this] { updateSoftKeys(); };
+        button->actionHandler = [button] { button->isChecked = 1; };
         typeButtons[i] = button;
         types->addChild(button, -1);
     }
@@ -192,16 +187,6 @@ void NewModelForm::buildContent()
 
     setVisible(false);
     updateSoftKeys();
-}
-
-template <int Index> void NewModelForm::markType(void* context)
-{
-    static_cast<NewModelForm*>(context)->typeButtons[Index]->isChecked = 1;
-}
-
-void NewModelForm::onValueChanged(void* context, FormComponent*)
-{
-    static_cast<NewModelForm*>(context)->updateSoftKeys();
 }
 
 int32_t NewModelForm::selectedType() const

@@ -53,9 +53,6 @@ public:
     Buttonbox* typeButtons[TypeCount] = {};
 
 private:
-    static void onValueChanged(void* context, FormComponent* source);
-    template <int Index> static void markType(void* context);
-
     void buildContent();
     void prepare();
     bool start();

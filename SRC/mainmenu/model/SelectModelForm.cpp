@@ -96,8 +96,7 @@ SelectModelForm::SelectModelForm(bool openedFromMenu) : openedFromMenu_(openedFr
     setTitle(&appLocale().text(TextId::SelectModel));
 
     list_ = new Frame(static_cast<int16_t>(formWidth), 5, 1, 0);
-    list_->notifyCallback = onFocusChanged;
-    list_->notifyContext = this;
+    list_->notifyHandler = [this] { updateSoftKeys(); };
     addChild(list_);
     scrollToFocus = 0;
     boxStyle = BoxRoundRect;
@@ -275,11 +274,6 @@ void SelectModelForm::updateSoftKeys()
     softKeys[1].kind = a == 1 && pageStart_ == 0 ? SoftKey::IconDisabled : SoftKey::IconKey;
     softKeys[2].kind = SoftKey::TextKey;
     softKeys[3].kind = item && isCurrent(*item) ? SoftKey::IconDisabled : SoftKey::IconKey;
-}
-
-void SelectModelForm::onFocusChanged(void* context, FormComponent*)
-{
-    static_cast<SelectModelForm*>(context)->updateSoftKeys();
 }
 
 bool SelectModelForm::swapWith(ModelListItem& item, ModelListItem& partner)

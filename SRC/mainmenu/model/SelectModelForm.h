@@ -58,7 +58,6 @@ private:
         FocusLast = 2,
     };
 
-    static void onFocusChanged(void* context, FormComponent* source);
     void addPageRow(const char* caption, const char* mark, bool shown);
     void addModelRow(const ModelListItem& item, bool current);
     void focusAfterBuild(int remembered, int currentRow);

@@ -17,7 +17,7 @@ class Canvas;
 // steps), F2 toggles the auto mode, F3 clears the point (held: every
 // point). In auto mode the selection follows the input and a moved point
 // drags its four neighbours on each side with it, each by 0.8 / k^3 of the
-// move; Enter or Esc leaves the mode. notifyCallback fires after every
+// move; Enter or Esc leaves the mode. notifyHandler fires after every
 // change of the points.
 class ServoBalancerCurve : public FormComponent
 {

@@ -50,8 +50,7 @@ BluetoothForm::BluetoothForm() : enabledAtOpen_(bleEnabled())
     softKeys[2].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Refresh));
     softKeys[4].setText(SoftKey::TextKey, &locale.text(TextId::Ok));
     useBoxBackground(*this);
-    notifyCallback = onFocusChanged;
-    notifyContext = this;
+    notifyHandler = [this] { showSearchKey(); };
     build();
 }
 
@@ -73,8 +72,7 @@ void BluetoothForm::build()
     enabled->addChild(label(TextId::Enabled, 0, 0));
     enabledButton_ = new Buttonbox(
         nullptr, &builtinIcon(bleEnabled() ? BuiltinIcon::Ok : BuiltinIcon::Cross), fontForRole(0));
-    enabledButton_->actionCallback = onEnabledPressed;
-    enabledButton_->actionContext = this;
+    enabledButton_->actionHandler = [this] { onEnabledPressed(); };
     enabledButton_->alignment = Buttonbox::AlignRight;
     enabledButton_->flags |= FlagStretch;
     enabled->addChild(enabledButton_);
@@ -131,15 +129,10 @@ void BluetoothForm::showSearchKey()
     softKeys[2].kind = bleEnabled() ? SoftKey::IconKey : SoftKey::IconDisabled;
 }
 
-void BluetoothForm::onEnabledPressed(void* context)
+void BluetoothForm::onEnabledPressed()
 {
     bleSetEnabled(!bleEnabled());
-    static_cast<BluetoothForm*>(context)->rebuildRequested_ = true;
-}
-
-void BluetoothForm::onFocusChanged(void* context, FormComponent* /*source*/)
-{
-    static_cast<BluetoothForm*>(context)->showSearchKey();
+    rebuildRequested_ = true;
 }
 
 bool BluetoothForm::update(int /*elapsedMs*/)

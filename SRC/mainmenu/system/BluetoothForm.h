@@ -43,8 +43,7 @@ public:
     int firstAvailableRow() const { return firstAvailableRow_; }
 
 private:
-    static void onEnabledPressed(void* context);
-    static void onFocusChanged(void* context, FormComponent* source);
+    void onEnabledPressed();
 
     void build();
     void addDeviceLine(const char* name, int role);

@@ -108,8 +108,7 @@ Selectbox* ConfigForm::newChoiceBox(const TextId* texts, int count, int selected
     itemsUsed_ += count;
     auto* box = new Selectbox(items, count, fontForRole(0), false);
     box->select(selected);
-    box->notifyCallback = onSettingChanged;
-    box->notifyContext = this;
+    watchSetting(box);
     return box;
 }
 
@@ -135,13 +134,11 @@ void ConfigForm::addRows()
     languageBox = new Selectbox(languageItems_, languages, fontForRole(0), false);
     languageBox->select(config.languageIndex);
     languageBox->opensList = 1;
-    languageBox->notifyCallback = onSettingChanged;
-    languageBox->notifyContext = this;
+    watchSetting(languageBox);
     addChild(captionedRow(TextId::Language, languageBox));
 
     userNameBox = new Textbox(config.userName, UserNameLength, fontForRole(0), false);
-    userNameBox->notifyCallback = onSettingChanged;
-    userNameBox->notifyContext = this;
+    watchSetting(userNameBox);
     addChild(captionedRow(TextId::UserName, userNameBox));
 
     // The mode's text is long: the caption takes only its own width here.
@@ -159,12 +156,10 @@ void ConfigForm::addRows()
     DateTime now;
     config.readDateTime(&now);
     dateBox = new Datebox(now.year, now.month, now.day, fontForRole(0));
-    dateBox->notifyCallback = onDateTimeChanged;
-    dateBox->notifyContext = this;
+    dateBox->notifyHandler = [this] { storeDateTime(); };
     addChild(captionedRow(TextId::DateYyyyMmDd, dateBox));
     timeBox = new Timebox(false, false, now.hour, now.minute, now.second, fontForRole(0));
-    timeBox->notifyCallback = onDateTimeChanged;
-    timeBox->notifyContext = this;
+    timeBox->notifyHandler = [this] { storeDateTime(); };
     addChild(captionedRow(TextId::Time, timeBox));
 
     distanceBox = addChoiceRow(TextId::DistanceUnits, DistanceTexts, countOf(DistanceTexts),
@@ -181,8 +176,7 @@ void ConfigForm::addRows()
                               config.rollNavigation, false);
 
     screenshotBox = new Inputbox(&config.screenshotControl, fontForRole(0));
-    screenshotBox->notifyCallback = onSettingChanged;
-    screenshotBox->notifyContext = this;
+    watchSetting(screenshotBox);
     addChild(captionedRow(TextId::ScreenshotCaptureSwitch, screenshotBox));
 
     ppmBox =
@@ -273,14 +267,9 @@ void ConfigForm::storeDateTime()
     appConfig().setDateTime(dateTimeToSeconds(&dateTime));
 }
 
-void ConfigForm::onSettingChanged(void* context, FormComponent* source)
+void ConfigForm::watchSetting(FormComponent* box)
 {
-    static_cast<ConfigForm*>(context)->storeSettings(source);
-}
-
-void ConfigForm::onDateTimeChanged(void* context, FormComponent*)
-{
-    static_cast<ConfigForm*>(context)->storeDateTime();
+    box->notifyHandler = [this, box] { storeSettings(box); };
 }
 
 bool ConfigForm::update(int)

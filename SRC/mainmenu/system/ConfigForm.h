@@ -44,7 +44,7 @@ public:
     // Rebuilds first when a language change asked for it.
     void paintForm(Canvas& canvas) override;
 
-    // Writes every setting from the widgets (the widgets' callback).
+    // Writes every setting from the widgets (every watched widget's notification).
     void storeSettings(FormComponent* source);
     // Hands the date and time boxes to the clock.
     void storeDateTime();
@@ -71,12 +71,12 @@ public:
     Selectbox* vibrationRightBox = nullptr;
 
 private:
-    static void onSettingChanged(void* context, FormComponent* source);
-    static void onDateTimeChanged(void* context, FormComponent* source);
+    // Makes every change of `box` store the settings it shows.
+    void watchSetting(FormComponent* box);
 
     void build();
     void addRows();
-    // A choice box over the texts with this form's callback.
+    // A choice box over the texts watched by watchSetting.
     Selectbox* newChoiceBox(const TextId* texts, int count, int selected);
     Selectbox* addChoiceRow(TextId label, const TextId* texts, int count, int selected,
                             bool opensList);

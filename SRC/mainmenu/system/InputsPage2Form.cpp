@@ -73,8 +73,7 @@ void InputsPage2Form::build()
         }
         auto* button = new Buttonbox(new String(control.name), &positionPicture(control.type, 0),
                                      fontForRole(0));
-        button->actionCallback = onButtonPressed;
-        button->actionContext = this;
+        button->actionHandler = [this] { onButtonPressed(); };
         entries_[buttons_.count()] = static_cast<int8_t>(i);
         buttons_.append(button);
         row->addChild(button, ButtonWidth);
@@ -106,11 +105,10 @@ int InputsPage2Form::focusedEntry()
     return n < buttons_.count() ? entries_[n] : PhysicalControlTable::Count;
 }
 
-void InputsPage2Form::onButtonPressed(void* context)
+void InputsPage2Form::onButtonPressed()
 {
-    auto* form = static_cast<InputsPage2Form*>(context);
-    screenManager().pushForm(FormTable::create(form_key::Switches, form->focusedEntry()), true);
-    form->rebuild_ = true;
+    screenManager().pushForm(FormTable::create(form_key::Switches, focusedEntry()), true);
+    rebuild_ = true;
 }
 
 bool InputsPage2Form::update(int)

@@ -42,7 +42,7 @@ public:
     int entryOfButton(int i) const { return entries_[i]; }
 
 private:
-    static void onButtonPressed(void* context);
+    void onButtonPressed();
     void build();
     void refresh();
     // The entry of the focused button, PhysicalControlTable::Count when none.

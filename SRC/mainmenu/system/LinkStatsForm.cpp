@@ -50,8 +50,7 @@ LinkStatsForm::LinkStatsForm()
     powerRow->addChild(new Lbel("RF:", 0, 5, fontForRole(0)), -1);
     powerBox = new Selectbox(PowerNames, 4, fontForRole(0), false);
     powerBox->select(appConfig().rfPower);
-    powerBox->notifyCallback = onPowerChanged;
-    powerBox->notifyContext = this;
+    powerBox->notifyHandler = [this] { storePower(powerBox->selected); };
     powerBox->flags |= FlagStretch;
     powerRow->addChild(powerBox, -1);
     powerRow->setVisible(false);
@@ -66,11 +65,6 @@ LinkStatsForm::LinkStatsForm()
 void LinkStatsForm::storePower(int level)
 {
     appConfig().setRfPower(level);
-}
-
-void LinkStatsForm::onPowerChanged(void* context, FormComponent* source)
-{
-    static_cast<LinkStatsForm*>(context)->storePower(static_cast<Selectbox*>(source)->selected);
 }
 
 bool LinkStatsForm::update(int)

@@ -34,7 +34,6 @@ public:
     Lbel* ppmLabel = nullptr;
 
 private:
-    static void onPowerChanged(void* context, FormComponent* source);
     void storePower(int level);
 
     uint8_t keyCount_ = 0;

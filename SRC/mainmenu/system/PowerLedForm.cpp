@@ -71,8 +71,7 @@ PowerLedForm::PowerLedForm()
     addChild(new Spacer(-1, int16_t(fontHeight(fontForRole(0)) / 2)));
 
     automaticButton = new Buttonbox(nullptr, &builtinIcon(BuiltinIcon::Cross), fontForRole(0));
-    automaticButton->actionCallback = onAutomaticPressed;
-    automaticButton->actionContext = this;
+    automaticButton->actionHandler = [this] { onAutomaticPressed(); };
     automaticButton->alignment = Buttonbox::AlignLeft;
     addChild(captionedRow(TextId::AutomaticBacklight, automaticButton));
 
@@ -104,16 +103,15 @@ void PowerLedForm::refresh()
     intensityBox->setValue(params().get(Intensity), true);
 }
 
-void PowerLedForm::onAutomaticPressed(void* context)
+void PowerLedForm::onAutomaticPressed()
 {
-    auto* form = static_cast<PowerLedForm*>(context);
-    form->automaticButton->isChecked = 0;
+    automaticButton->isChecked = 0;
     Config& config = appConfig();
     config.powerLedAuto = config.powerLedAuto ? 0 : 1;
     config.markChanged();
     if (!config.powerLedAuto)
-        storeSetting(Intensity, form->intensityBox->value);
-    form->refresh();
+        storeSetting(Intensity, intensityBox->value);
+    refresh();
 }
 
 bool PowerLedForm::handleEvent(int event, int repeat)

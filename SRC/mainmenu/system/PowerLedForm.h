@@ -38,7 +38,7 @@ public:
     Intbox* intensityBox = nullptr;
 
 private:
-    static void onAutomaticPressed(void* context);
+    void onAutomaticPressed();
 
     // Shows the stored values in the widgets.
     void refresh();

@@ -104,8 +104,7 @@ void ServoTestForm::buildRows()
     rangeButton = new Buttonbox(nullptr, &builtinIcon(on ? BuiltinIcon::Ok : BuiltinIcon::Cross),
                                 fontForRole(0));
     rangeButton->alignment = Buttonbox::AlignRight;
-    rangeButton->actionCallback = onRangeButton;
-    rangeButton->actionContext = this;
+    rangeButton->actionHandler = [this] { onRangeButton(); };
     range->addChild(rangeButton, -1);
     addChild(range);
 
@@ -137,8 +136,7 @@ void ServoTestForm::buildRows()
         number->appendFixed(i + 1, 0);
         auto* button = new Buttonbox(number, &builtinIcon(BuiltinIcon::CrossBig), fontForRole(0));
         button->isToggle = 1;
-        button->notifyCallback = onServoButton;
-        button->notifyContext = this;
+        button->notifyHandler = [button] { onServoButton(*button); };
         row->addChild(button, ButtonColumn);
         buttons_.append(button);
     }
@@ -184,10 +182,9 @@ bool ServoTestForm::update(int)
     return true;
 }
 
-void ServoTestForm::onRangeButton(void* context)
+void ServoTestForm::onRangeButton()
 {
-    auto* form = static_cast<ServoTestForm*>(context);
-    Buttonbox* button = form->rangeButton;
+    Buttonbox* button = rangeButton;
     button->isChecked = 0;
     Config& config = appConfig();
     if (config.rangeTestActive()) {
@@ -201,10 +198,9 @@ void ServoTestForm::onRangeButton(void* context)
     }
 }
 
-void ServoTestForm::onServoButton(void*, FormComponent* source)
+void ServoTestForm::onServoButton(Buttonbox& button)
 {
-    auto* button = static_cast<Buttonbox*>(source);
-    button->icon = &builtinIcon(button->isChecked ? BuiltinIcon::OkBig : BuiltinIcon::CrossBig);
+    button.icon = &builtinIcon(button.isChecked ? BuiltinIcon::OkBig : BuiltinIcon::CrossBig);
 }
 
 void ServoTestForm::showRunning(bool on)

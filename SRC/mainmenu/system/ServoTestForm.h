@@ -47,8 +47,9 @@ public:
     Lbel* statusLabel = nullptr;
 
 private:
-    static void onRangeButton(void* context);
-    static void onServoButton(void* context, FormComponent* source);
+    void onRangeButton();
+    // Shows the servo button's on-state in its icon.
+    static void onServoButton(Buttonbox& button);
 
     void buildRows();
     void readServos();

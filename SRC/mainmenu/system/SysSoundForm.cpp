@@ -120,8 +120,7 @@ void SysSoundForm::buildList()
 {
     Config& config = appConfig();
     list_ = new Frame(-1, ListPadding, 1, 0);
-    list_->notifyCallback = onFocusChanged;
-    list_->notifyContext = this;
+    list_->notifyHandler = [this] { showPlayKey(); };
     for (int r = 0; r < RowCount; ++r) {
         const SoundRow& spec = soundRows[r];
         Row* row = new Row();
@@ -201,11 +200,6 @@ void SysSoundForm::showPlayKey()
     const int row = focusedRow();
     const bool playable = row >= 0 && fileBoxes[row]->selected > 0;
     softKeys[0].kind = playable ? SoftKey::IconKey : SoftKey::IconDisabled;
-}
-
-void SysSoundForm::onFocusChanged(void* context, FormComponent* /*source*/)
-{
-    static_cast<SysSoundForm*>(context)->showPlayKey();
 }
 
 bool SysSoundForm::update(int /*elapsedMs*/)

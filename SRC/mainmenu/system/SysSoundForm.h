@@ -50,8 +50,6 @@ public:
     Intbox* inactivityBox = nullptr;
 
 private:
-    static void onFocusChanged(void* context, FormComponent* source);
-
     Row* buildHead();
     void buildList();
     // The focused row, or -1.

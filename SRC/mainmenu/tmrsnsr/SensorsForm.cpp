@@ -222,10 +222,7 @@ void SensorsForm::addDeviceRow(const Telemetry& item)
     nameLabel->flags |= FlagStretch;
     row->addChild(nameLabel, -1);
     auto* edit = new Buttonbox(nullptr, &builtinIcon(BuiltinIcon::Edit), fontForRole(0));
-    edit->actionContext = this;
-    edit->actionCallback = [](void* form) {
-        static_cast<SensorsForm*>(form)->renameFocusedDevice();
-    };
+    edit->actionHandler = [this] { renameFocusedDevice(); };
     row->addChild(edit, -1);
     RowInfo info;
     info.kind = RowDevice;

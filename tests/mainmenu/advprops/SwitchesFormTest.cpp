@@ -197,7 +197,7 @@ TEST_F(SwitchesFormTest, OptionsByTypeGoIntoTheFlags)
         SwitchesForm form(11);
         form.memoryBox->select(1);
         form.positionBox->select(2);
-        form.positionBox->notifyCallback(form.positionBox->notifyContext, form.positionBox);
+        form.positionBox->notifyHandler();
         EXPECT_EQ(entry(11).requiredPosition(), 2);
         EXPECT_TRUE(entry(11).isLatching());
     }
@@ -205,7 +205,7 @@ TEST_F(SwitchesFormTest, OptionsByTypeGoIntoTheFlags)
         SwitchesForm form(12);
         form.memoryBox->select(1);
         form.positionBox->select(3);
-        form.positionBox->notifyCallback(form.positionBox->notifyContext, form.positionBox);
+        form.positionBox->notifyHandler();
         EXPECT_EQ(entry(12).requiredPosition(), 3);
         EXPECT_FALSE(entry(12).isLatching());
         EXPECT_EQ(entry(12).upper, PhysicalControl::DefaultUpper) << "no thresholds for a switch";

@@ -117,7 +117,7 @@ protected:
         harness->at(atMs, [this, name, type] {
             NewModelForm& form = *shown;
             form.nameBox->text = name;
-            form.nameBox->notifyCallback(form.nameBox->notifyContext, form.nameBox);
+            form.nameBox->notifyHandler();
             form.typeButtons[type]->focus();
             form.handleEvent(KEY_ENTER, 0);
         });
@@ -289,7 +289,7 @@ TEST_F(NewModelFormTest, F5NeedsANameAndATypeAndTypesFormARadioGroup)
     EXPECT_EQ(form.typeButtons[1]->isChecked, 1);
 
     form.nameBox->text = "Bell 47";
-    form.nameBox->notifyCallback(form.nameBox->notifyContext, form.nameBox);
+    form.nameBox->notifyHandler();
     EXPECT_EQ(form.softKeys[4].kind, SoftKey::IconKey);
     paintScreen(form);
     EXPECT_TRUE(matchesGoldenScreen("new_model"));

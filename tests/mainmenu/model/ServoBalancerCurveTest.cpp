@@ -19,8 +19,7 @@ protected:
     void SetUp() override
     {
         MainMenuFixture::SetUp();
-        curve.notifyCallback = [](void* context, FormComponent*) { ++*static_cast<int*>(context); };
-        curve.notifyContext = &notifications;
+        curve.notifyHandler = [this] { ++notifications; };
     }
     Points stored() const
     {

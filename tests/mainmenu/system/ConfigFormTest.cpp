@@ -55,7 +55,7 @@ protected:
     static void change(Selectbox* box, int selection)
     {
         box->select(selection);
-        box->notifyCallback(box->notifyContext, box);
+        box->notifyHandler();
     }
 };
 
@@ -111,10 +111,10 @@ TEST_F(ConfigFormTest, EveryChangeGoesIntoTheSettings)
         EXPECT_TRUE(config.isChanged());
     }
     form.userNameBox->text.assign("Jana");
-    form.userNameBox->notifyCallback(form.userNameBox->notifyContext, form.userNameBox);
+    form.userNameBox->notifyHandler();
     EXPECT_STREQ(config.userName.c_str(), "Jana");
     form.screenshotBox->source.assignInput(12, 13, 0);
-    form.screenshotBox->notifyCallback(form.screenshotBox->notifyContext, form.screenshotBox);
+    form.screenshotBox->notifyHandler();
     EXPECT_EQ(int(config.screenshotControl.controlId), 13);
     config.screenshotControl = SwitchItem(false, false);
     config.setTransmitStandardSpeed(0);
@@ -249,7 +249,7 @@ TEST_F(ConfigFormTest, TimeBoxFollowsTheClockAndDateGoesToTheClock)
     LogCapture log;
     appConfig().clearChanged();
     form.dateBox->setDate(2024, 5, 6);
-    form.dateBox->notifyCallback(form.dateBox->notifyContext, form.dateBox);
+    form.dateBox->notifyHandler();
     EXPECT_EQ(log.count("Date: 6. 5. 2024"), 1);
     EXPECT_TRUE(appConfig().isChanged());
 }

@@ -50,7 +50,7 @@ TEST_F(LinkStatsFormTest, PowerSelectorAppearsAtTheTenthHeldKeyEvent)
     buttonMask = 0;
 
     form.powerBox->select(3);
-    form.powerBox->notifyCallback(form.powerBox->notifyContext, form.powerBox);
+    form.powerBox->notifyHandler();
     EXPECT_EQ(appConfig().rfPower, 3);
     form.handleEvent(KEY_3, 0);
     EXPECT_EQ(appConfig().rfPower, 1) << "RST: medium power";
