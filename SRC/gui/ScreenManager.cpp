@@ -11,6 +11,7 @@
 #include "gui/SystemServices.h"
 #include "gui/TelemetryLogger.h"
 #include "gui/Toast.h"
+#include "model/record/ModelEdit.h"
 #include "model/sounds/VoiceOutput.h"
 #include "model/system/Config.h"
 #include "model/system/LuaServices.h"
@@ -403,14 +404,22 @@ void ScreenManager::redraw()
 
 void ScreenManager::paintBackgroundImage(Canvas& canvas)
 {
-    const Model& model = appConfig().model;
-    if (model.backgroundImage.length() == 0 || !model.backgroundShown)
+    Model& model = appConfig().model;
+    String file;
+    int transparency = 0;
+    {
+        const ModelEdit read(model);
+        if (model.backgroundShown)
+            file = model.backgroundImage;
+        transparency = model.backgroundTransparency;
+    }
+    if (file.length() == 0)
         return;
-    const ImageData& image = cachedBackgroundImage(model.backgroundImage.c_str());
+    const ImageData& image = cachedBackgroundImage(file.c_str());
     if (!image.pixels())
         return;
     drawColor = themeColor(ColourBackground);
-    const int alpha = 255 - model.backgroundTransparency * 255 / 100;
+    const int alpha = 255 - transparency * 255 / 100;
     canvas.drawImageAlpha(image.pixels(), (canvas.width() - image.width()) / 2,
                           (canvas.height() - image.height()) / 2, image.width(), image.height(),
                           alpha, image.bitsPerPixel());

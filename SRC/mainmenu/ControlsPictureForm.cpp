@@ -9,6 +9,7 @@
 #include "gui/ScreenManager.h"
 #include "mainmenu/TransmitterPicture.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "platform/EmulatedHardware.h"
 #include "platform/Locale.h"
@@ -79,7 +80,12 @@ bool ControlsPictureForm::handleEvent(int event, int)
 bool ControlsPictureForm::update(int)
 {
     marksHidden_ = marksHidden_ ? 0 : 1;
-    if ((model_->modelFlags & Model::FlagPreflightPending) == 0)
+    bool pending = false;
+    {
+        const ModelEdit read(*model_);
+        pending = (model_->modelFlags & Model::FlagPreflightPending) != 0;
+    }
+    if (!pending)
         closeForm();
     return true;
 }

@@ -103,6 +103,14 @@ struct HeaderBarForm::Item
     int builtin = 0;
     int32_t application = 0;
     int window = 0;
+    // The rest of what the bar shows of the model.
+    bool running = false;
+    uint64_t modelTime = 0;
+    String modeLabel; // of the active flight mode; empty when there is none
+    bool throttleLocked = false;
+    bool twoReceivers = false;
+    bool backupEnabled = false; // the 900 MHz backup link
+    bool logging = false;
 };
 
 HeaderBarForm::HeaderBarForm()
@@ -143,22 +151,21 @@ void HeaderBarForm::layeredIcon(Canvas& canvas, int number, int32_t x, int32_t y
     drawLayeredIcon(number, canvas, x, y, size, false);
 }
 
-void HeaderBarForm::paintLinkTile(Canvas& canvas, int32_t x, int32_t y, int quality)
+void HeaderBarForm::paintLinkTile(Canvas& canvas, int32_t x, int32_t y, int quality,
+                                  bool twoReceivers)
 {
     const TilePen pen(canvas);
     pen.roundRect(x, y, 70, 30, 15, LinkGreen);
     layeredIcon(canvas, linkIcon(quality), x + 5, y + 4, 22);
     const ReceiverLink& link = systemState().link;
     layeredIcon(canvas, receivingIcon(link.primaryAge), x + 32, y + 8, 14);
-    const bool twoReceivers = (appConfig().model.modelFlags & TwoReceiversBit) != 0;
     layeredIcon(canvas, twoReceivers ? receivingIcon(link.secondaryAge) : IconUnused, x + 50, y + 8,
                 14);
 }
 
-void HeaderBarForm::paintBackupTile(Canvas& canvas, int32_t x, int32_t y)
+void HeaderBarForm::paintBackupTile(Canvas& canvas, int32_t x, int32_t y, bool enabled)
 {
     const TilePen pen(canvas);
-    const bool enabled = (appConfig().model.receiverFlags & Model::Receiver900Enabled) != 0;
     pen.roundRect(x, y, 52, 30, 15, enabled ? BackupOnFill : BackupOffFill);
     layeredIcon(canvas, enabled ? receivingIcon(systemState().link.rx900Age) : IconUnused, x + 32,
                 y + 8, 14);
@@ -193,6 +200,14 @@ void HeaderBarForm::paintVolumePopup(Canvas& canvas)
 void HeaderBarForm::resolveItem(Item& item, bool refresh)
 {
     Model& model = appConfig().model;
+    item.running = model.runtime.runState == Model::RunRunning;
+    item.modelTime = model.modelTime;
+    if (const FlightMode* mode = model.flightModeAt(model.runtime.activeFlightMode))
+        item.modeLabel = String(mode->label.c_str());
+    item.throttleLocked = (model.modelFlags & ThrottleLockBit) != 0;
+    item.twoReceivers = (model.modelFlags & TwoReceiversBit) != 0;
+    item.backupEnabled = (model.receiverFlags & Model::Receiver900Enabled) != 0;
+    item.logging = model.isLogging();
     const int32_t id = model.clockSensorId;
     const uint8_t param = model.clockParam;
     const uint8_t kind = model.clockType;
@@ -230,7 +245,12 @@ void HeaderBarForm::paintForm(Canvas& canvas)
         refresh = true;
     }
     Config& config = appConfig();
-    Model& model = config.model;
+    Item item;
+    {
+        // The shown value is run-time state: the file is not rewritten for it.
+        const ModelEdit read(config.model);
+        resolveItem(item, refresh && !volumePopupShown());
+    }
     const TilePen pen(canvas);
     if (!config.isRfEnabled()) {
         pen.image(homePicture(HomePicture::RadioOff), 10, 3, ColourFocus);
@@ -239,19 +259,12 @@ void HeaderBarForm::paintForm(Canvas& canvas)
         int quality = 0;
         if (config.isReceiverConnected())
             quality = std::max<int>(link.receiverValues[1], link.receiverValues[3]);
-        paintLinkTile(canvas, 10, 5, quality);
-        paintBackupTile(canvas, 90, 5);
+        paintLinkTile(canvas, 10, 5, quality, item.twoReceivers);
+        paintBackupTile(canvas, 90, 5, item.backupEnabled);
     }
     if (volumePopupShown()) {
         paintVolumePopup(canvas);
         return;
-    }
-
-    Item item;
-    {
-        // The shown value is run-time state: the file is not rewritten for it.
-        const ModelEdit read(model);
-        resolveItem(item, refresh);
     }
 
     if (isLuaRunning())
@@ -264,10 +277,8 @@ void HeaderBarForm::paintForm(Canvas& canvas)
     const TilePen areaPen(area);
     if (config.serviceMode) {
         areaPen.text(0, (Height - TilePen::fontHeight(1)) / 2, "! TEST FW !", 1, ColourForeground);
-    } else if (item.kind == Item::None) {
-        const FlightMode* mode = model.flightModeAt(model.runtime.activeFlightMode);
-        if (mode != nullptr)
-            areaPen.text(0, itemTop, mode->label.c_str(), 1, ColourForeground);
+    } else if (item.kind == Item::None && !item.modeLabel.isEmpty()) {
+        areaPen.text(0, itemTop, item.modeLabel.c_str(), 1, ColourForeground);
     }
     if (luaFailed) {
         drawColor = (themeColor(ColourForeground) & 0x00FFFFFFu) | 0x66000000u;
@@ -277,21 +288,19 @@ void HeaderBarForm::paintForm(Canvas& canvas)
     paintItem(canvas, item, itemTop);
 
     const int32_t iconTop = (Height - 25) / 2;
-    layeredIcon(canvas,
-                (model.modelFlags & ThrottleLockBit) ? IconThrottleLocked : IconThrottleFree, 352,
-                iconTop, 25);
+    layeredIcon(canvas, item.throttleLocked ? IconThrottleLocked : IconThrottleFree, 352, iconTop,
+                25);
     if (bleEnabled())
         layeredIcon(canvas, IconBluetooth, 327, iconTop, 25);
     if (battery.voltage > config.warnVoltage() || (hostClockSeconds() & 1) != 0)
         paintBattery(canvas, item.kind == Item::Builtin && item.builtin == ValueMemory);
-    paintLogging(canvas);
+    paintLogging(canvas, item.logging);
 }
 
 void HeaderBarForm::paintItem(Canvas& canvas, const Item& item, int32_t top)
 {
     const TilePen pen(canvas);
     Config& config = appConfig();
-    Model& model = config.model;
     const ReceiverLink& link = systemState().link;
     const bool connected = config.isReceiverConnected();
     const bool doublePath = config.wirelessMode == DoublePathMode;
@@ -312,8 +321,8 @@ void HeaderBarForm::paintItem(Canvas& canvas, const Item& item, int32_t top)
         TelemetrySample sample = item.sensor;
         const Telemetry& sensor = sample.item;
         const bool keep = sample.values.hasValues;
-        const bool valid = (sample.values.isFresh() || (keep && (hostClockSeconds() & 1))) &&
-                           model.runtime.runState == Model::RunRunning;
+        const bool valid =
+            (sample.values.isFresh() || (keep && (hostClockSeconds() & 1))) && item.running;
         if (valid) {
             applyUserUnits(sample);
             text.appendFixed(sample.values.shownValue, sensor.decimals);
@@ -362,7 +371,7 @@ void HeaderBarForm::paintItem(Canvas& canvas, const Item& item, int32_t top)
             pen.text(ItemX, 13, text.c_str(), 3, ColourForeground);
             return;
         case ValueModelTime: {
-            const uint64_t minutes = model.modelTime / 60000;
+            const uint64_t minutes = item.modelTime / 60000;
             text.assign("M:");
             text.appendUFixed(static_cast<uint32_t>(minutes / 60), 0, 2);
             if (minutes / 60 < 1000) {
@@ -427,13 +436,13 @@ void HeaderBarForm::paintBattery(Canvas& canvas, bool memoryItem)
     pen.textRight(429, (Height - TilePen::fontHeight(1)) / 2, text.c_str(), 1, ColourForeground);
 }
 
-void HeaderBarForm::paintLogging(Canvas& canvas)
+void HeaderBarForm::paintLogging(Canvas& canvas, bool logging)
 {
     const TilePen pen(canvas);
-    Config& config = appConfig();
+    const Config& config = appConfig();
     const ImageData* mark = nullptr;
     int colour = ColourAlert;
-    if (config.model.isLogging()) {
+    if (logging) {
         if (hostClockSeconds() & 1)
             mark = &builtinIcon(BuiltinIcon::Rec);
     } else if (config.loggingStatus != 0) {

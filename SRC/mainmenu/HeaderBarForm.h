@@ -45,16 +45,19 @@ public:
     uint8_t luaWasRunning = 0;
 
 private:
-    // The header item of the model, resolved under the model lock; a due
-    // refresh updates the sensor's shown value without marking the model.
+    // What the bar shows of the model, read in one edit before painting:
+    // the header item (a due refresh updates the sensor's shown value
+    // without marking the model), run state, model time, flight mode name,
+    // throttle lock, receivers and logging state.
     struct Item;
 
-    void paintLinkTile(Canvas& canvas, int32_t x, int32_t y, int quality);
-    void paintBackupTile(Canvas& canvas, int32_t x, int32_t y);
+    void paintLinkTile(Canvas& canvas, int32_t x, int32_t y, int quality, bool twoReceivers);
+    void paintBackupTile(Canvas& canvas, int32_t x, int32_t y, bool enabled);
     void paintVolumePopup(Canvas& canvas);
     void resolveItem(Item& item, bool refresh);
     void paintItem(Canvas& canvas, const Item& item, int32_t top);
     void paintBattery(Canvas& canvas, bool memoryItem);
-    void paintLogging(Canvas& canvas);
+    // `logging`: the telemetry log records.
+    void paintLogging(Canvas& canvas, bool logging);
     void layeredIcon(Canvas& canvas, int number, int32_t x, int32_t y, int32_t size);
 };

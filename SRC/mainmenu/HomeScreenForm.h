@@ -30,7 +30,7 @@ struct AppTelemetrySlot;
 // the model or the system asks for and follows the model's page switches.
 //
 // Created with `new` on the firmware thread and pushed once; every model
-// change it makes goes through Model::lock / Model::unlock.
+// change it makes goes through a ModelEdit.
 class HomeScreenForm : public Form
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "devices/registry/DeviceRegistry.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/record/ServoTelemetry.h"
 #include "model/record/Telemetry.h"
 #include "model/record/Timer.h"
@@ -106,10 +107,13 @@ TEST_F(TelemetryItemListTest, TimersTelemetryAndServoTelemetry)
     deviceRegistry().addDevice(77, 0, 0, 0, 0, 0, 0, "Servo");
 
     const std::vector<Entry> list = build(ListTimers | ListTelemetry | ListServoTelemetry);
-    Model::lock();
-    const int16_t firstTimer = model->timer(0)->id;
-    const int16_t secondTimer = model->timer(1)->id;
-    model->unlock(0);
+    int16_t firstTimer = 0;
+    int16_t secondTimer = 0;
+    {
+        const ModelEdit read(*model);
+        firstTimer = model->timer(0)->id;
+        secondTimer = model->timer(1)->id;
+    }
     EXPECT_EQ(list, (std::vector<Entry>{{"Timer: Flight", 1, firstTimer, 0},
                                         {"...", 1, secondTimer, 0},
                                         {"Rx: Voltage [V]", 2, 900, 1},

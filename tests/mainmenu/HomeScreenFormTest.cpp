@@ -6,6 +6,7 @@
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Selectbox.h"
+#include "model/record/ModelEdit.h"
 #include "support/GoldenImage.h"
 
 #include <fstream>
@@ -121,10 +122,9 @@ TEST_F(HomeScreenTest, HeldClearResetsLongResetTimersAndSwallowsRepeats)
     const int16_t longReset = addTimer("Long", 0, 600000, 7000, Timer::ResetLong);
     std::vector<int32_t> afterPress;
     auto times = [&] {
-        Model::lock();
+        const ModelEdit read(model());
         afterPress.push_back(model().timerById(shortReset)->currentTime);
         afterPress.push_back(model().timerById(longReset)->currentTime);
-        model().unlock(0);
     };
     harness->maskAt(200, KEY_5);
     harness->at(300, times);
@@ -342,13 +342,14 @@ namespace {
 TEST_F(HomeScreenTest, RotaryKeysStepThroughRecordedLaps)
 {
     const int16_t id = addTimer("Laps", 0, 600000, 45000);
-    Model::lock();
-    Timer* timer = model().timerById(id);
-    timer->types = Timer::TypeLaps;
-    timer->lapCount = 2;
-    timer->laps[0] = 312;
-    timer->laps[1] = 298;
-    model().unlock(0);
+    {
+        const ModelEdit edit(model());
+        Timer* timer = model().timerById(id);
+        timer->types = Timer::TypeLaps;
+        timer->lapCount = 2;
+        timer->laps[0] = 312;
+        timer->laps[1] = 298;
+    }
     show(TimerTelemList::TypeTimer, id);
     std::vector<int> laps;
     auto record = [&] { laps.push_back(home->lapIndex); };

@@ -4,6 +4,7 @@
 #include "gui/FormFactory.h"
 #include "gui/LoopHarness.h"
 #include "mainmenu/HomeScreenForm.h"
+#include "model/record/ModelEdit.h"
 #include "model/record/SwitchItem.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
@@ -102,13 +103,11 @@ protected:
         Timer timer;
         timer.set(String(label), init, dest, Timer::TypeStandard, 0, SwitchItem(), resetType,
                   Timer::SoundAndVibration, 0, SwitchItem());
-        Model::lock();
+        const ModelEdit edit(model());
         model().addTimer(timer);
         Timer& added = model().timers[static_cast<uint16_t>(model().timers.count() - 1)];
         added.currentTime = current;
-        const int16_t id = added.id;
-        model().unlock(0);
-        return id;
+        return added.id;
     }
 
     // Adds a vario item; a parameter other than 0 with a fresh value.

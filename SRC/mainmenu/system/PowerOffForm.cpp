@@ -56,7 +56,10 @@ PowerOffForm::PowerOffForm(int32_t delayMs, bool fromPowerHardware)
     if (appConfig().modelLocked()) {
         pushAndWait(new ModelLockForm(ModelLockForm::ModeOther));
     }
-    appConfig().model.stopTelemetryLog();
+    {
+        const ModelEdit edit(appConfig().model); // run-time state only
+        appConfig().model.stopTelemetryLog();
+    }
     askRcSwitchToTurnOff();
     if (appConfig().modelLocked())
         closeForm();

@@ -21,6 +21,7 @@
 #include "mainmenu/system/SystemQuestions.h"
 #include "model/files/SaveAll.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/StatusMonitor.h"
 #include "platform/FileLayer.h"
@@ -60,7 +61,10 @@ UsbForm::UsbForm() : rfWasOn_(appConfig().isRfEnabled())
     }
     stopLuaApps();
     Config& config = appConfig();
-    config.model.stopTelemetryLog();
+    {
+        const ModelEdit edit(config.model); // run-time state only
+        config.model.stopTelemetryLog();
+    }
     config.setRfEnabled(false);
 }
 

@@ -1,6 +1,7 @@
 #include "model/files/SaveAll.h"
 
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
 #include "model/system/UiNotifier.h"
@@ -122,14 +123,16 @@ int saveRunningModel(Config& config)
     Model* copy = new (std::nothrow) Model(config.channelCount);
     if (!copy)
         return ResultLowMemory;
-    Model::lock();
-    copy->copyFrom(config.model);
-    config.model.unlock(0);
+    {
+        const ModelEdit read(config.model);
+        copy->copyFrom(config.model);
+    }
     const int result = copy->save(true);
     if (result == ResultOk) {
-        Model::lock();
-        std::memcpy(config.model.fileName, copy->fileName, sizeof config.model.fileName);
-        config.model.unlock(0);
+        {
+            const ModelEdit edit(config.model); // the file is the one just written
+            std::memcpy(config.model.fileName, copy->fileName, sizeof config.model.fileName);
+        }
         // An unchanged name leaves the settings unchanged.
         if (std::strcmp(config.modelFile, copy->fileName) != 0)
             config.setModelFile(copy->fileName);

@@ -63,9 +63,9 @@ static_assert(sizeof(TrainerSwitch) == 9);
 // are temporary copies. What the per-tick processing keeps between ticks is
 // not part of the record: it lives in `runtime` (ModelRuntime.h).
 //
-// The running model is changed only between Model::lock() and
-// Model::unlock(changed); the lock is one guard byte shared by all
-// instances, used on the firmware thread only and never nested.
+// The running model is read and changed only inside a ModelEdit, which
+// holds the model lock: one guard byte shared by all instances, used on the
+// firmware thread only and never nested.
 class Model
 {
 public:
@@ -207,7 +207,7 @@ public:
     // Empties the device registry and registers the receivers.
     void resetDeviceRegistry();
 
-    // --- Model lock (screens take it through ModelEdit, model/ModelEdit.h) ---
+    // --- Model lock (only ModelEdit calls these: model/record/ModelEdit.h) ---
     // Takes the guard byte; it must not be held already (never nested).
     static void lock();
     // 1 when the guard was free and is now taken, 0 when it was held.

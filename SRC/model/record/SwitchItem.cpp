@@ -45,23 +45,6 @@ String formatted(const char* format, int number)
     return String(text);
 }
 
-// Holds Model::tryLock for a scope and releases it only when it was taken here.
-class ModelReadGuard
-{
-public:
-    ModelReadGuard() : took_(switchSources().tryLock()) {}
-    ~ModelReadGuard()
-    {
-        if (took_)
-            switchSources().unlock();
-    }
-    ModelReadGuard(const ModelReadGuard&) = delete;
-    ModelReadGuard& operator=(const ModelReadGuard&) = delete;
-
-private:
-    bool took_;
-};
-
 } // namespace
 
 void setSwitchSources(SwitchSources* sources)
@@ -181,8 +164,9 @@ int16_t SwitchItem::value()
                 return emulatedValue(limitValue(sources.trainerChannelValue(entry.channel - 1)));
         }
     }
-    ModelReadGuard guard;
-    return kind < 0 ? physicalValue() : logicalValue();
+    int16_t result = 0;
+    sources.readModel([this, &result] { result = kind < 0 ? physicalValue() : logicalValue(); });
+    return result;
 }
 
 int16_t SwitchItem::emulatedValue(int32_t v) const
@@ -314,7 +298,13 @@ String SwitchItem::name() const
 
 String SwitchItem::logicalName() const
 {
-    ModelReadGuard guard;
+    String name;
+    switchSources().readModel([this, &name] { name = lookUpLogicalName(); });
+    return name;
+}
+
+String SwitchItem::lookUpLogicalName() const
+{
     SwitchSources& sources = switchSources();
     String out;
     bool found = false;

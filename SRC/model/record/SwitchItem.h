@@ -3,6 +3,7 @@
 #include "platform/String.h"
 
 #include <cstdint>
+#include <functional>
 
 class JsonDoc;
 class PhysicalControl;
@@ -27,9 +28,10 @@ class SwitchSources
 public:
     virtual ~SwitchSources() = default;
 
-    // --- Model lock (Model::tryLock / Model::unlock(0)) ---
-    virtual bool tryLock() { return false; }
-    virtual void unlock() {}
+    // --- Model lock ---
+    // Runs `read` under the model lock when the lock is free; a read made
+    // inside an edit runs as it is. The base class only runs it.
+    virtual void readModel(const std::function<void()>& read) { read(); }
 
     // --- Emulated controls over the trainer link ---
     // The output stage used the trainer link in its last pass.
@@ -179,6 +181,8 @@ private:
     int16_t emulatedValue(int32_t v) const;
     int16_t physicalValue();
     int16_t logicalValue();
+    // logicalName() without taking the model lock.
+    String lookUpLogicalName() const;
     int16_t convert(int32_t v, bool withBand);
     void setFlag(uint8_t flag, bool on);
 };

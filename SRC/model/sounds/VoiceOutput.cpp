@@ -1,6 +1,7 @@
 #include "model/sounds/VoiceOutput.h"
 
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/sounds/NumberAnnouncer.h"
 #include "model/system/Config.h"
 #include "model/telemetry/Alarms.h"
@@ -497,8 +498,9 @@ void voiceOutputTick(Model& model, int32_t elapsedMs)
     }
     VoiceOutputStep step(model);
     step.countInterval(elapsedMs);
-    Model::lock();
-    step.decide();
-    model.unlock(0);
+    {
+        const ModelEdit read(model);
+        step.decide();
+    }
     step.announce(tables);
 }

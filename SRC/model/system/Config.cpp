@@ -1,5 +1,6 @@
 #include "model/system/Config.h"
 
+#include "model/record/ModelEdit.h"
 #include "model/system/LuaServices.h"
 #include "model/system/SystemStatus.h"
 #include "model/system/UiNotifier.h"
@@ -600,24 +601,18 @@ int Config::controlForFunction(int function) const
 void Config::setModel(const Model& source)
 {
     constexpr int32_t WarningDeferMs = 1000;
-    Model::lock();
-    model.makeCurrentModel(source);
-    setModelFile(model.fileName);
-    model.restartPairing();
-    deferWarnings(WarningDeferMs);
-    model.unlock(1);
+    {
+        ModelEdit edit(model);
+        model.makeCurrentModel(source);
+        setModelFile(model.fileName);
+        model.restartPairing();
+        deferWarnings(WarningDeferMs);
+        edit.markChanged();
+    }
     if (isLuaRunning()) {
         restartLua();
     }
     markChanged();
-}
-
-bool Config::touchModel(uint8_t* out)
-{
-    Model::lock();
-    model.unlock(0);
-    *out = 0;
-    return true;
 }
 
 bool Config::setModelLock(uint8_t code, bool lock)

@@ -164,12 +164,11 @@ public:
     int controlForFunction(int function) const;
 
     // --- Model ---
-    // Installs a model as the running model under the model lock: copies it
-    // and its file name, restarts pairing, defers the warnings by a second,
-    // unlocks with change 1, restarts a running Lua state, marks changed.
+    // Installs a model as the running model in one edit that marks it
+    // modified: copies it and its file name, restarts pairing, defers the
+    // warnings by a second; then restarts a running Lua state and marks the
+    // settings changed.
     void setModel(const Model& source);
-    // Locks and unlocks the running model without change; clears *out.
-    bool touchModel(uint8_t* out);
     // Guard against accidental changes (not a security measure): lock stores
     // the code when none is set; unlock with the matching code clears it.
     bool setModelLock(uint8_t code, bool lock);

@@ -208,8 +208,6 @@ void Config::checkStatus(int32_t elapsedMs)
     StatusMonitorState& state = statusMonitor;
     state.clockMs += elapsedMs;
 
-    Model::lock();
-    model.unlock(0);
     if (state.previousStartMarker && state.startMarker != 1)
         receiverAlarmHoldOff = AlarmHoldOffAfterStart;
     state.previousStartMarker = state.startMarker;

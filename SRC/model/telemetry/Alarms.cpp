@@ -1,6 +1,7 @@
 #include "model/telemetry/Alarms.h"
 
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/record/RuntimeArrays.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
@@ -35,9 +36,8 @@ String alarmToastText()
 
 void holdThrottleAtIdle(Model& model)
 {
-    Model::lock();
+    const ModelEdit edit(model); // run-time state only
     model.runtime.throttleIdleHold = ThrottleIdleHoldTicks;
-    model.unlock(0);
 }
 
 // v × 10^steps; stops once past the 32-bit range, where a comparison with a
@@ -127,9 +127,11 @@ bool checkAlarm(Model& model, AlarmSound& alarm, AlarmRuntime& run, int32_t volt
         run.shown = false;
         return false;
     }
-    Model::lock();
-    const TelemetrySample sample = model.telemetryValue(alarm.sensorId, alarm.sensorParam);
-    model.unlock(0);
+    TelemetrySample sample;
+    {
+        const ModelEdit read(model);
+        sample = model.telemetryValue(alarm.sensorId, alarm.sensorParam);
+    }
     if (!sample.values.hasValues) {
         return false;
     }

@@ -1,5 +1,6 @@
 #include "model/tick/ModelSwitchSources.h"
 
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
 #include "model/tick/ImuMix.h"
@@ -33,14 +34,10 @@ String shortText(const char (&label)[4])
 
 } // namespace
 
-bool ModelSwitchSources::tryLock()
+void ModelSwitchSources::readModel(const std::function<void()>& read)
 {
-    return Model::tryLock() != 0;
-}
-
-void ModelSwitchSources::unlock()
-{
-    runningModel().unlock(0);
+    const ModelEdit edit = ModelEdit::tryBegin(runningModel());
+    read();
 }
 
 bool ModelSwitchSources::trainerLinkActive()

@@ -10,8 +10,8 @@
 class ModelSwitchSources : public SwitchSources
 {
 public:
-    bool tryLock() override;
-    void unlock() override;
+    // Reads under ModelEdit::tryBegin on the running model.
+    void readModel(const std::function<void()>& read) override;
 
     bool trainerLinkActive() override;
     bool emulatedControl(int index, EmulatedControlView* out) override;

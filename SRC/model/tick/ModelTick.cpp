@@ -1,6 +1,7 @@
 #include "model/tick/ModelTick.h"
 
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/sounds/Sounds.h"
 #include "model/system/Config.h"
 #include "model/system/PhysicalControls.h"
@@ -30,11 +31,13 @@ struct StepEntry
 void runTimerCue(TickContext& tick)
 {
     uint8_t mode = 0;
-    Model::lock();
-    const SoundCue* cue = tick.model.pendingTimerSound(&mode);
-    if (tick.model.runtime.runState == Model::RunReady)
-        tick.model.runtime.runState = Model::RunRunning;
-    tick.model.unlock(0);
+    const SoundCue* cue = nullptr;
+    {
+        const ModelEdit edit(tick.model); // run-time state only
+        cue = tick.model.pendingTimerSound(&mode);
+        if (tick.model.runtime.runState == Model::RunReady)
+            tick.model.runtime.runState = Model::RunRunning;
+    }
     if (cue)
         playVoiceMessage(*cue, mode);
 }
@@ -124,9 +127,10 @@ void runModelProcessing(uint32_t elapsedMs)
     Config& config = appConfig();
     TickContext tick{config, config.model, modelTickSteps(), static_cast<int32_t>(elapsedMs)};
     runSteps(unlockedSteps, tick);
-    Model::lock();
-    runSteps(lockedSteps, tick);
-    tick.model.unlock(0);
+    {
+        const ModelEdit edit(tick.model); // run-time state only
+        runSteps(lockedSteps, tick);
+    }
     // What the desktop window shows of the firmware's state.
     publishSwitchTypes(config.controls);
     firmwareView().publishRfCommand(systemState().rfCommand);

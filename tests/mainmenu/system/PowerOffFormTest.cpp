@@ -3,6 +3,7 @@
 #include "gui/Keys.h"
 #include "mainmenu/system/ModelLockForm.h"
 #include "mainmenu/system/PowerOffForm.h"
+#include "model/record/ModelEdit.h"
 #include "support/GoldenImage.h"
 
 #include <cerrno>
@@ -20,9 +21,11 @@ protected:
         SystemFixture::SetUp();
         modelFile = folder.saveModel("Runway", Model::TypeAircraft);
         appConfig().setModelFile(modelFile.c_str());
-        Model::lock();
-        appConfig().model.load(modelFile.c_str(), false);
-        appConfig().model.unlock(1);
+        {
+            ModelEdit edit(appConfig().model);
+            appConfig().model.load(modelFile.c_str(), false);
+            edit.markChanged();
+        }
         std::filesystem::remove("Model/" + modelFile);
         appConfig().markChanged();
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -13,18 +14,10 @@ namespace {
 class FakeSources : public SwitchSources
 {
 public:
-    bool tryLock() override
+    void readModel(const std::function<void()>& read) override
     {
-        ++tryLocks;
-        if (lockHeld)
-            return false;
-        lockHeld = true;
-        return true;
-    }
-    void unlock() override
-    {
-        ++unlocks;
-        lockHeld = false;
+        ++lockedReads;
+        read();
     }
     bool trainerLinkActive() override { return trainerActive; }
     bool emulatedControl(int index, EmulatedControlView* out) override
@@ -107,9 +100,7 @@ public:
         return lookupName(labels, 300 + id, out);
     }
 
-    bool lockHeld = false;
-    int tryLocks = 0;
-    int unlocks = 0;
+    int lockedReads = 0;
     bool trainerActive = false;
     EmulatedControlView emulated[4];
     std::map<int, int32_t> trainer;
@@ -385,7 +376,7 @@ TEST_F(SwitchItemTest, EmulatedControlsReplaceTheSourceWithoutLocking)
     EXPECT_EQ(item.value(), -4000);
     sources.trainer[3] = -4000;
     EXPECT_EQ(item.value(), 0);
-    EXPECT_EQ(sources.tryLocks, 0);
+    EXPECT_EQ(sources.lockedReads, 0);
 
     // A physical switch fed by the trainer: on within 1332 of its position.
     SwitchItem sw(false, false);
@@ -399,7 +390,7 @@ TEST_F(SwitchItemTest, EmulatedControlsReplaceTheSourceWithoutLocking)
     sources.trainerActive = false;
     sources.physical[6] = 0;
     EXPECT_EQ(sw.value(), 4000);
-    EXPECT_EQ(sources.tryLocks, 1);
+    EXPECT_EQ(sources.lockedReads, 1);
 }
 
 TEST_F(SwitchItemTest, EmulatedLogicalSourceComparesAboveThreshold)
@@ -412,19 +403,6 @@ TEST_F(SwitchItemTest, EmulatedLogicalSourceComparesAboveThreshold)
     EXPECT_EQ(item.value(), 4000);
     sources.trainer[0] = 0;
     EXPECT_EQ(item.value(), -4000);
-}
-
-TEST_F(SwitchItemTest, LockIsReleasedOnlyWhenTakenHere)
-{
-    SwitchItem item = logical(SwitchItem::KindAlwaysOn);
-    EXPECT_EQ(item.value(), 4000);
-    EXPECT_EQ(sources.unlocks, 1);
-    EXPECT_FALSE(sources.lockHeld);
-
-    sources.lockHeld = true;
-    EXPECT_EQ(item.value(), 4000);
-    EXPECT_EQ(sources.unlocks, 1);
-    EXPECT_TRUE(sources.lockHeld);
 }
 
 TEST_F(SwitchItemTest, AlwaysOnVariants)
@@ -571,7 +549,7 @@ TEST_F(SwitchItemTest, Names)
     SwitchItem physical(false, false);
     physical.assignInput(4, 12, 0);
     EXPECT_STREQ(physical.name().c_str(), "Sa");
-    EXPECT_FALSE(sources.lockHeld);
+    EXPECT_EQ(sources.lockedReads, static_cast<int>(std::size(cases))); // one per logical name
 }
 
 TEST_F(SwitchItemTest, ReadsTheTextForm)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/record/SwitchItem.h"
 #include "model/telemetry/TelemetryControlRuntime.h"
 
@@ -84,10 +85,8 @@ protected:
     // One tick of the logical switches under the model lock.
     int stepLogic(int32_t elapsedMs)
     {
-        Model::lock();
-        const int count = model.updateLogicSwitches(elapsedMs, telemetry);
-        model.unlock(0);
-        return count;
+        const ModelEdit edit(model);
+        return model.updateLogicSwitches(elapsedMs, telemetry);
     }
 
     Model model;

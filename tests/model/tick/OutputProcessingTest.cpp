@@ -1,5 +1,6 @@
 #include "model/support/OutputPipelineTestSupport.h"
 
+#include "model/record/ModelEdit.h"
 #include "model/tick/FreeMixEvaluation.h"
 #include "model/tick/ModelSwitchSources.h"
 #include "model/tick/ModelTypeMixers.h"
@@ -412,6 +413,42 @@ TEST(OutputFrameTest, GrowsWithZerosAndDropsPastCapacity)
     EXPECT_EQ(frame.count, 4);
     frame.set(0, 100000);
     EXPECT_EQ(frame.at(0), INT16_MAX);
+}
+
+// Logical switch 1 of the running model, remembering whether its read held
+// the model lock.
+class LockObservingSources : public ModelSwitchSources
+{
+public:
+    bool logicalSwitchOutput(int, int32_t* value) override
+    {
+        readLocked.push_back(Model::isLocked());
+        *value = SwitchItem::ValueMax;
+        return true;
+    }
+    std::vector<bool> readLocked;
+};
+
+TEST(ModelSwitchSourcesTest, ReadsUnderTheLockAndReleasesOnlyWhatTheyTook)
+{
+    LockObservingSources sources;
+    setSwitchSources(&sources);
+    Model& running = appConfig().model;
+    const uint8_t modified = running.modified;
+    SwitchItem item(true, false);
+    item.assign(0, SwitchItem::KindLogicalSwitchFirst, false, false, true, false, 0, true);
+
+    EXPECT_EQ(item.value(), SwitchItem::ValueMax);
+    EXPECT_FALSE(Model::isLocked());
+    {
+        const ModelEdit edit(running);
+        EXPECT_EQ(item.value(), SwitchItem::ValueMax);
+        EXPECT_TRUE(Model::isLocked()); // the edit's lock is left to the edit
+    }
+    EXPECT_FALSE(Model::isLocked());
+    EXPECT_EQ(sources.readLocked, (std::vector<bool>{true, true}));
+    EXPECT_EQ(running.modified, modified);
+    setSwitchSources(nullptr);
 }
 
 TEST(ModelSwitchSourcesTest, ReadsTheRunningModel)

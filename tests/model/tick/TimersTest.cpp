@@ -1,5 +1,6 @@
 #include "model/files/SoundCueFiles.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/support/ModelFileTestSupport.h"
 #include "model/system/Config.h"
 #include "model/tick/TimerRuntime.h"
@@ -84,9 +85,15 @@ protected:
     // One locked timer step.
     void step(int32_t ms = Tick)
     {
-        Model::lock();
+        const ModelEdit edit(model);
         model.updateTimers(ms);
-        model.unlock(0);
+    }
+
+    // The due timer cue, read in an edit.
+    const SoundCue* pendingCue(uint8_t* mode)
+    {
+        const ModelEdit edit(model);
+        return model.pendingTimerSound(mode);
     }
 
     // Steps `count` ticks; answers the tick numbers (1-based) after which the
@@ -230,10 +237,8 @@ TEST_F(TimersTest, CountDownPlaysTheCueBeforeTheDestination)
     std::vector<int32_t> dueAt;
     for (int i = 0; i < 3000; ++i) {
         step();
-        Model::lock();
         uint8_t mode = 255;
-        const SoundCue* cue = model.pendingTimerSound(&mode);
-        model.unlock(0);
+        const SoundCue* cue = pendingCue(&mode);
         if (cue) {
             EXPECT_EQ(int{cue->key}, -10);
             EXPECT_EQ(mode, Timer::VibrationOnly);
@@ -262,10 +267,8 @@ TEST_F(TimersTest, CueOfElapsedSecondsAndTheDefaultCountDown)
     std::vector<int> keys;
     for (int i = 0; i < 500; ++i) {
         step();
-        Model::lock();
         uint8_t mode = 0;
-        const SoundCue* cue = model.pendingTimerSound(&mode);
-        model.unlock(0);
+        const SoundCue* cue = pendingCue(&mode);
         if (cue) {
             keys.push_back(cue->key);
         }
@@ -282,9 +285,7 @@ TEST_F(TimersTest, PendingSoundNeedsTheLockAndAList)
     EXPECT_EQ(model.pendingTimerSound(&mode), nullptr);
     EXPECT_TRUE(runOf(timer).has(TimerRuntime::SecondChanged));
 
-    Model::lock();
-    EXPECT_EQ(model.pendingTimerSound(&mode), nullptr); // report type 0: no list
-    model.unlock(0);
+    EXPECT_EQ(pendingCue(&mode), nullptr); // report type 0: no list
     EXPECT_FALSE(runOf(timer).has(TimerRuntime::SecondChanged));
 }
 
@@ -491,9 +492,8 @@ TEST_F(TimersTest, AddAndDeleteKeepIdentifiersAndDisplayedItems)
     }
     EXPECT_EQ(addTimer(0, 0, 0).id, 4);
 
-    Model::lock();
+    const ModelEdit read(model);
     EXPECT_EQ(model.timerIndexById(4), 2);
-    model.unlock(0);
 }
 
 TEST_F(TimersTest, FullDisplayedListLeavesTheTimerUnshown)

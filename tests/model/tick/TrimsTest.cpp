@@ -1,4 +1,5 @@
 #include "model/tick/Trims.h"
+#include "model/record/ModelEdit.h"
 #include "model/support/StageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -304,9 +305,10 @@ TEST_F(TrimsTest, SkipsTheTickWhileTheLockIsHeld)
     useSwitchOnTrim5(FunctionId::TrimControl);
     inputs.values[SwitchSlot] = 4000;
     model->runtime.trimActivityCounter = 3;
-    Model::lock();
-    model->updateSwitchTrims(0);
-    model->unlock(0);
+    {
+        const ModelEdit edit(*model);
+        model->updateSwitchTrims(0);
+    }
     EXPECT_EQ(model->runtime.trimActivityCounter, 3);
     EXPECT_EQ(trim(4).value, 0);
     EXPECT_EQ(model->runtime.trimControlStates[0], 0);
