@@ -33,6 +33,8 @@ MainWindow* mainWindow = nullptr;
 
 namespace {
 
+int firmwareEndWaitMs = MainWindow::FirmwareEndWaitMs;
+
 // The widest text a stick's value label shows.
 constexpr const char* WidestSliderValue = "-4096";
 
@@ -99,6 +101,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     setMaximumSize(minimumSizeHint());
 }
 
+void MainWindow::setFirmwareEndWait(int milliseconds)
+{
+    firmwareEndWaitMs = milliseconds;
+}
+
 MainWindow::~MainWindow()
 {
     setStatusWordBits(StatusShutdown, true);
@@ -106,10 +113,10 @@ MainWindow::~MainWindow()
     answerFileDialogRequest(QString());
     // A firmware thread blocked in a long call (an application's sleep with
     // the CPU limit off) does not see the shutdown: the program ends without it.
-    if (!firmwareThread->wait(QDeadlineTimer(FirmwareEndWaitMs))) {
+    if (!firmwareThread->wait(QDeadlineTimer(firmwareEndWaitMs))) {
         qWarning("Firmware thread does not answer: the program ends without it");
         std::fflush(nullptr);
-        std::_Exit(0);
+        std::_Exit(AbandonedFirmwareExitCode);
     }
     firmwareThread->waitForEnd();
     widgetsAlive_.store(false);

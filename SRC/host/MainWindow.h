@@ -37,8 +37,9 @@ public:
     static constexpr int KeyReleaseAfterMs = 1000;
     static constexpr int PowerPressMs = 300;
     // How long closing waits for the firmware thread before it ends the
-    // program without it.
+    // program without it, with AbandonedFirmwareExitCode.
     static constexpr int FirmwareEndWaitMs = 1500;
+    static constexpr int AbandonedFirmwareExitCode = 3;
     static constexpr int StatusMessageMs = 3000;
     static constexpr int SwitchCount = HostInputs::SwitchCount;
     // The console keeps at most this many lines; older ones go.
@@ -48,6 +49,9 @@ public:
     // current folder. When it cannot become the current folder, startFailed()
     // is set and no firmware is started.
     explicit MainWindow(QWidget* parent = nullptr);
+    // Tests on a loaded machine give a slow but working firmware thread more
+    // time than a user waits; the default is FirmwareEndWaitMs.
+    static void setFirmwareEndWait(int milliseconds);
     // Requests the shutdown, answers a pending file request, waits for the
     // firmware thread and releases what the window owns.
     ~MainWindow() override;

@@ -6,6 +6,7 @@
 
 #include "support/TempWorkDir.h"
 
+#include "host/MainWindow.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
 #include "platform/HostBridge.h"
@@ -21,6 +22,8 @@
 class HostTest : public TempWorkDir
 {
 protected:
+    static constexpr int SlowFirmwareEndWaitMs = 30000;
+
     static void SetUpTestSuite()
     {
         static int argc = 1;
@@ -39,6 +42,9 @@ protected:
         std::filesystem::create_directories(configHome_);
         setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
         setStatusWordBits(StatusShutdown, false);
+        // A firmware thread slowed by the sanitizers and a loaded machine
+        // still ends; only a test of the abandoned thread waits the default.
+        MainWindow::setFirmwareEndWait(SlowFirmwareEndWaitMs);
         // A firmware run of an earlier test may leave radio commands behind.
         systemState().rfCommand = 0;
         firmwareView().publishRfCommand(0);

@@ -85,6 +85,7 @@ TEST_F(QuitAndFailureRunTest, CloseImmediatelyEndsTheProgramWhileTheFirmwareIsBl
                       appId + R"(,"data":[]}]})");
     EXPECT_EXIT(
         {
+            MainWindow::setFirmwareEndWait(MainWindow::FirmwareEndWaitMs);
             startToHomeScreen();
             appConfig().cpuLimit = 0;
             auto* console = window->findChild<QTextBrowser*>("dbgText");
@@ -95,7 +96,8 @@ TEST_F(QuitAndFailureRunTest, CloseImmediatelyEndsTheProgramWhileTheFirmwareIsBl
             window.reset();
             std::exit(1); // not reached: the window ends the program
         },
-        ::testing::ExitedWithCode(0), "Firmware thread does not answer");
+        ::testing::ExitedWithCode(MainWindow::AbandonedFirmwareExitCode),
+        "Firmware thread does not answer");
 }
 
 // With the model folder gone, Yes cannot save: the question stays and offers
