@@ -68,7 +68,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     createSwitches();
     connectKeyButtons();
     publishSliders();
-    widgetsAlive_.store(true);
     setHostInputs(this);
     setLogReceiver(this);
 
@@ -112,7 +111,6 @@ MainWindow::~MainWindow()
         std::_Exit(0);
     }
     firmwareThread->waitForEnd();
-    widgetsAlive_.store(false);
     setHostInputs(nullptr);
     setLogReceiver(nullptr);
     delete firmwareThread;
@@ -149,8 +147,7 @@ void MainWindow::createSwitches()
 
 int MainWindow::inputValue(int index)
 {
-    if (!widgetsAlive_.load(std::memory_order_acquire) || index < 0 ||
-        index >= HostInputs::InputCount)
+    if (index < 0 || index >= HostInputs::InputCount)
         return 0;
     if (index >= HostInputs::FirstSwitch && index < HostInputs::FirstSwitch + SwitchCount)
         return switches[index - HostInputs::FirstSwitch]->published();
