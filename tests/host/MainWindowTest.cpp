@@ -5,6 +5,7 @@
 #include "host/HostLoopServices.h"
 #include "host/MainWindow.h"
 #include "host/SxControl.h"
+#include "platform/Locale.h"
 #include "ui_MainWindow.h"
 
 #include <QDir>
