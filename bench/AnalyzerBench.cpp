@@ -1,9 +1,9 @@
 #include "BenchLimits.h"
 
 #include "gui/Formatting.h"
-#include "gui/TelemetryLogger.h"
 #include "mainmenu/apps/DataGraphForm.h"
 #include "mainmenu/apps/LogReader.h"
+#include "model/telemetry/TelemetryLogger.h"
 #include "platform/FileLayer.h"
 
 #include <benchmark/benchmark.h>

@@ -50,7 +50,7 @@ void VoiceRecognizer::clearDetector()
     utteranceReady_ = 0;
     utteranceStart_ = -1;
     writePosition_ = 0;
-    inSpeech_ = 0;
+    inSpeech_.publish(false);
     hangoverMask_ = HangoverStart;
     hangoverBits_ = 0;
     pushToTalkPressed_ = 0;
@@ -97,7 +97,7 @@ void VoiceRecognizer::initialise()
 void VoiceRecognizer::processBlock(const int16_t* samples, int count)
 {
     if (!enabled) {
-        inSpeech_ = 0;
+        inSpeech_.publish(false);
         initialised_ = 0;
         return;
     }
@@ -190,7 +190,7 @@ void VoiceRecognizer::processFrame(const float* frame13, bool voiced)
         const float start =
             StartBase + 2.0f * sensitivity_ * (pushToTalkPressed_ ? StartPressed : StartReleased);
         if (received > start && voiced && (pushToTalkPressed_ || !pushToTalkMode_)) {
-            inSpeech_ = 1;
+            inSpeech_.publish(true);
             utteranceReady_ = 0;
             utteranceStart_ = writePosition_;
         }
@@ -202,7 +202,7 @@ void VoiceRecognizer::processFrame(const float* frame13, bool voiced)
 
 void VoiceRecognizer::endUtterance(bool ready)
 {
-    inSpeech_ = 0;
+    inSpeech_.publish(false);
     utteranceReady_ = ready ? 1 : 0;
     if (!ready)
         utteranceStart_ = -1;

@@ -2,8 +2,8 @@
 
 #include "audio/FeatureSequence.h"
 #include "audio/VoiceFeatureExtractor.h"
+#include "platform/HostBridge.h"
 
-#include <atomic>
 #include <cstdint>
 
 // The voice-command engine: blocks of 16-bit mono audio at 11025 Hz become
@@ -13,7 +13,7 @@
 //
 // One global instance (voiceRecognizer()); whoever feeds it audio sets
 // `enabled`. It has no lock: only one thread feeds it. The firmware's
-// screens read isInSpeech(), which is atomic for that reason.
+// screens read isInSpeech(), which crosses as the bridge's speech state.
 class VoiceRecognizer
 {
 public:
@@ -66,7 +66,7 @@ public:
     void restart();
 
     bool isUtteranceReady() const { return !isInSpeech() && utteranceReady_ > 0; }
-    bool isInSpeech() const { return inSpeech_.load(std::memory_order_relaxed) == 1; }
+    bool isInSpeech() const { return inSpeech_.read(); }
     // Loud ring slots from 10 before the start up to the write position.
     int loudFrameCount() const;
     // Frames from the start to the write position around the ring.
@@ -94,7 +94,7 @@ private:
     int32_t utteranceReady_ = 0;
     int32_t utteranceStart_ = -1;
     int32_t writePosition_ = 0;
-    std::atomic<int32_t> inSpeech_ = 0;
+    PublishedFlag inSpeech_;
     float frameEnergy_ = 0.0f;
     uint32_t hangoverMask_ = HangoverStart;
     uint32_t hangoverBits_ = 0;

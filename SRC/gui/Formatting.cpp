@@ -68,21 +68,6 @@ String& formatNotAvailable(String& out, const char* prefix)
     return out;
 }
 
-String& appendLogKey(String& out, uint32_t timeMs, uint32_t id1, uint32_t id2)
-{
-    appendZeroPadded(out, timeMs, 9);
-    out.append(';');
-    appendZeroPadded(out, id1 & 0xFFFF, 5);
-    appendZeroPadded(out, id2 & 0xFFFF, 5);
-    out.append(';');
-    return out;
-}
-
-String& appendLogKeyPacked(String& out, uint32_t timeMs, uint32_t id)
-{
-    return appendLogKey(out, timeMs, id & 0xFFFF, id >> 16);
-}
-
 String& appendDeviceId(String& out, uint32_t id)
 {
     appendZeroPadded(out, id & 0xFFFF, 5);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Free helpers that turn values into text and translate between
-// representations: byte sizes, telemetry log keys,
+// representations: byte sizes,
 // device ids, default ranges of known sensors, data-series colours, the
 // default audio-file list and control ids between transmitter layouts.
 // The text helpers append to the caller's String and keep no state; the
@@ -30,12 +30,6 @@ String& appendByteSize(String& out, uint64_t bytes);
 String& formatMemoryUsage(String& out, const char* prefix);
 // prefix + "N/A" (the string is emptied first).
 String& formatNotAvailable(String& out, const char* prefix);
-// Key columns of a telemetry log line: time (9 digits) ";" low 16 bits of
-// id1 (5 digits) low 16 bits of id2 (5 digits) ";", all zero-padded:
-// 12345, 42002, 17 -> "000012345;4200200017;".
-String& appendLogKey(String& out, uint32_t timeMs, uint32_t id1, uint32_t id2);
-// appendLogKey with id1 the low and id2 the high half of `id`.
-String& appendLogKeyPacked(String& out, uint32_t timeMs, uint32_t id);
 // Low half (5 digits) ":" high half (5 digits): 0xA4120011 -> "00017:42002".
 String& appendDeviceId(String& out, uint32_t id);
 

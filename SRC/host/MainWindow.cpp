@@ -70,7 +70,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     createSwitches();
     connectKeyButtons();
     publishSliders();
-    widgetsAlive_.store(true);
     setHostInputs(this);
     setLogReceiver(this);
 
@@ -119,7 +118,6 @@ MainWindow::~MainWindow()
         std::_Exit(AbandonedFirmwareExitCode);
     }
     firmwareThread->waitForEnd();
-    widgetsAlive_.store(false);
     setHostInputs(nullptr);
     setLogReceiver(nullptr);
     delete firmwareThread;
@@ -156,8 +154,7 @@ void MainWindow::createSwitches()
 
 int MainWindow::inputValue(int index)
 {
-    if (!widgetsAlive_.load(std::memory_order_acquire) || index < 0 ||
-        index >= HostInputs::InputCount)
+    if (index < 0 || index >= HostInputs::InputCount)
         return 0;
     if (index >= HostInputs::FirstSwitch && index < HostInputs::FirstSwitch + SwitchCount)
         return switches[index - HostInputs::FirstSwitch]->published();

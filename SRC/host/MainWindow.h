@@ -6,7 +6,6 @@
 #include <QList>
 #include <QMainWindow>
 
-#include <atomic>
 #include <cstdint>
 
 class DisplayDriver;
@@ -142,7 +141,6 @@ private:
 
     // Positions of the sliders behind inputs 0..7, 18 and 19.
     PublishedPosition sliderPositions_[HostInputs::InputCount];
-    std::atomic<bool> widgetsAlive_{false};
 
     // A press is held until a scan of the firmware has seen it.
     uint32_t unseenPresses_ = 0;

@@ -4,9 +4,9 @@
 #include "devices/bus/SerialParameters.h"
 #include "host/DisplayWidget.h"
 #include "host/HelpWindow.h"
-#include "host/HostLoopServices.h"
 #include "host/UserDataFolder.h"
 #include "model/system/SystemStatus.h"
+#include "platform/HostBridge.h"
 #include "tools/AudioTester.h"
 #include "tools/ExpressionTester.h"
 #include "tools/FontConverter.h"
@@ -112,7 +112,7 @@ void showTool(QWidget* tool)
 void MainWindow::on_actionLocalization_triggered()
 {
     auto* converter = new Localeconverter();
-    converter->setLanguageRequest(requestLanguage);
+    converter->setLanguageRequest(LanguageChoice::request);
     showTool(converter);
 }
 
@@ -161,7 +161,7 @@ void MainWindow::on_actionAbout_triggered()
 
 void MainWindow::on_btnReload_clicked()
 {
-    requestLuaReload();
+    LuaReload::request();
 }
 
 void MainWindow::on_pushButton_20_clicked()

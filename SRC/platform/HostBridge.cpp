@@ -1,5 +1,8 @@
 #include "platform/HostBridge.h"
 
+#include "platform/Locale.h"
+
+#include <QByteArray>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -8,6 +11,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <thread>
 #include <utility>
 
 std::atomic<uint8_t> fileDialogRequested{0};
@@ -21,6 +25,15 @@ std::atomic<QObject*> logReceiver{nullptr};
 
 std::mutex serialLinkMutex;
 SerialLinkSettings* serialLinkSettings = nullptr;
+
+std::atomic<uint8_t> luaReloadRequested{0};
+
+std::mutex languageMutex;
+bool languageRequested = false;
+LanguageCode requestedLanguage{};
+
+std::mutex jsonFileMutex;
+std::atomic<std::thread::id> jsonFileHolder;
 
 } // namespace
 
@@ -206,3 +219,71 @@ void sendLogText(const QString& text)
         QMetaObject::invokeMethod(receiver, "appendLog", Qt::QueuedConnection,
                                   Q_ARG(QString, text));
 }
+
+// --- Lua reload ---------------------------------------------------------------------
+
+namespace LuaReload {
+
+void request()
+{
+    luaReloadRequested.store(1, std::memory_order_relaxed);
+}
+
+bool take()
+{
+    return luaReloadRequested.exchange(0, std::memory_order_relaxed) != 0;
+}
+
+} // namespace LuaReload
+
+// --- Language choice ----------------------------------------------------------------
+
+namespace LanguageChoice {
+
+void request(const QByteArray& code)
+{
+    const std::lock_guard<std::mutex> lock(languageMutex);
+    requestedLanguage = LanguageCode{};
+    std::memcpy(requestedLanguage.code, code.constData(),
+                std::min<size_t>(size_t(code.size()), Locale::CodeMax));
+    languageRequested = true;
+}
+
+bool take(LanguageCode& code)
+{
+    const std::lock_guard<std::mutex> lock(languageMutex);
+    if (!languageRequested)
+        return false;
+    code = requestedLanguage;
+    languageRequested = false;
+    return true;
+}
+
+} // namespace LanguageChoice
+
+// --- JSON file slot -----------------------------------------------------------------
+
+namespace JsonFileOwner {
+
+bool isThisThread()
+{
+    return jsonFileHolder.load() == std::this_thread::get_id();
+}
+
+void acquire()
+{
+    if (!isThisThread()) {
+        jsonFileMutex.lock();
+        jsonFileHolder.store(std::this_thread::get_id());
+    }
+}
+
+void release()
+{
+    if (isThisThread()) {
+        jsonFileHolder.store(std::thread::id());
+        jsonFileMutex.unlock();
+    }
+}
+
+} // namespace JsonFileOwner

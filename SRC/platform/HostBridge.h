@@ -16,26 +16,25 @@
 //   serial port       both                 one mutex around the driver's settings
 //   log text          firmware -> window   queued calls of the window's slot
 //   thread end        firmware -> window   release / acquire at the end of the
-//                                          thread (FirmwareThread::waitForEnd);
-//                                          then every firmware record is the
-//                                          window thread's
-//
-// The Lua reload request (window -> firmware, one relaxed atomic byte) and the
-// language request of the Localization window (window -> firmware, a code
-// under a mutex, applied at the next tick) are the loop services' own:
-// requestLuaReload() and requestLanguage() in host/HostLoopServices.h. The
-// voice recogniser's in-speech state (window -> firmware, one relaxed atomic,
-// read by the learn screen) is the recogniser's own:
-// VoiceRecognizer::isInSpeech() in audio/VoiceRecognizer.h; the desktop audio
-// tester alone feeds the recogniser.
+//                                          thread (FirmwareThread::waitForEnd)
+//                                          + the thread's queued `finished`
+//                                          signal; then every firmware record
+//                                          is the window thread's
+//   Lua reload        window -> firmware   relaxed atomic flag, taken once
+//   language choice   window -> firmware   a code under a mutex, taken once
+//   speech state      tools -> firmware    relaxed atomic flag
+//   JSON file slot    any thread           a mutex held from a file's opening
+//                                          to its closing + atomic holder id
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
+class QByteArray;
 class QObject;
 class QString;
+struct LanguageCode;
 
 // --- Keys: window -> firmware ------------------------------------------------------
 // The transmitter's buttons as one mask (bit values in gui/Keys.h). The window
@@ -258,3 +257,60 @@ void publish(SerialLinkSettings* settings);
 void setLogReceiver(QObject* receiver);
 // Any thread: queues one appendLog call with the text, as it is.
 void sendLogText(const QString& text);
+
+// --- Lua reload: window -> firmware ------------------------------------------------
+// The window's reload button asks the firmware to reload the Lua applications
+// at its next tick. The window stores the request, the firmware takes it
+// (exchange); both relaxed, as the request carries no data. Requests made
+// before one is taken count once.
+namespace LuaReload {
+
+// Window thread.
+void request();
+// Firmware thread: true once per request.
+bool take();
+
+} // namespace LuaReload
+
+// --- Language choice: window -> firmware -------------------------------------------
+// The language the Localization tool chose: its code (at most three bytes are
+// kept), stored and taken under one mutex. The firmware takes it at its next
+// tick and switches its texts; a later choice replaces one not taken yet.
+namespace LanguageChoice {
+
+// Window thread.
+void request(const QByteArray& code);
+// Firmware thread: true once per choice, with its code (zero-padded).
+bool take(LanguageCode& code);
+
+} // namespace LanguageChoice
+
+// --- Speech state: tools -> firmware -----------------------------------------------
+// Whether the voice recogniser is inside an utterance. The recogniser stores
+// it on the thread that feeds it audio (the desktop's audio tester); the
+// firmware's voice-command screens read it. Relaxed: the flag stands alone.
+class PublishedFlag
+{
+public:
+    void publish(bool on) { on_.store(on, std::memory_order_relaxed); }
+    bool read() const { return on_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> on_{false};
+};
+
+// --- JSON file slot: any thread -----------------------------------------------------
+// The JSON file source and sink (platform/JsonStream.h) share one open file. A
+// thread holds the slot from opening a file until closing it; a thread that
+// opens one meanwhile waits. The hold is one mutex, locked at the opening and
+// unlocked at the closing; the holder's id is an atomic (sequentially
+// consistent), so a thread can tell whether it holds the slot.
+namespace JsonFileOwner {
+
+// Waits for the slot unless this thread holds it already.
+void acquire();
+// Gives the slot up when this thread holds it.
+void release();
+bool isThisThread();
+
+} // namespace JsonFileOwner

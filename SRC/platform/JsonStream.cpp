@@ -1,15 +1,14 @@
 #include "platform/JsonStream.h"
 
 #include "platform/FileLayer.h"
+#include "platform/HostBridge.h"
 
-#include <atomic>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 namespace {
 
-// The one file shared by the JSON file source and sink.
+// The one file shared by the JSON file source and sink; only the thread
+// that holds it (JsonFileOwner in platform/HostBridge.h) touches it.
 struct JsonFileSlot
 {
     FileHandle file = nullptr;
@@ -18,32 +17,6 @@ struct JsonFileSlot
 };
 
 JsonFileSlot slot;
-
-// The slot belongs to one thread from the opening of a file to its closing:
-// a read or write started on another thread waits for it.
-std::mutex slotMutex;
-std::atomic<std::thread::id> slotOwner;
-
-bool ownedHere()
-{
-    return slotOwner.load() == std::this_thread::get_id();
-}
-
-void acquireSlot()
-{
-    if (!ownedHere()) {
-        slotMutex.lock();
-        slotOwner.store(std::this_thread::get_id());
-    }
-}
-
-void releaseSlot()
-{
-    if (ownedHere()) {
-        slotOwner.store(std::thread::id());
-        slotMutex.unlock();
-    }
-}
 
 void closeSlot()
 {
@@ -57,9 +30,9 @@ using OpenForReading = int (*)(const char* path, FileHandle* handle);
 int16_t readSlot(char* buffer, int16_t count, bool open, void* path, OpenForReading openFile)
 {
     if (open && path) {
-        acquireSlot();
+        JsonFileOwner::acquire();
     }
-    if (!ownedHere() || slot.writing) {
+    if (!JsonFileOwner::isThisThread() || slot.writing) {
         return -1;
     }
     if (open) {
@@ -67,7 +40,7 @@ int16_t readSlot(char* buffer, int16_t count, bool open, void* path, OpenForRead
             closeSlot();
         }
         if (!path || openFile(static_cast<const char*>(path), &slot.file) != 0) {
-            releaseSlot();
+            JsonFileOwner::release();
             return -1;
         }
         slot.reading = true;
@@ -105,23 +78,23 @@ int16_t jsonOutsideFileSource(char* buffer, int16_t count, bool open, void* path
 
 int jsonFileSink(const char* buffer, int16_t count, bool open, bool close, void* path)
 {
-    if (!slot.writing || !ownedHere()) {
+    if (!slot.writing || !JsonFileOwner::isThisThread()) {
         if (!open || !path) {
             return -1;
         }
-        acquireSlot();
+        JsonFileOwner::acquire();
         if (slot.reading) {
             return -1; // this thread's read is still open
         }
         if (fileOpenWrite(static_cast<const char*>(path), &slot.file) != 0) {
-            releaseSlot();
+            JsonFileOwner::release();
             return -1;
         }
         slot.writing = true;
     }
     if (count > 0 && fileWrite(buffer, static_cast<uint32_t>(count), &slot.file) != 0) {
         closeSlot();
-        releaseSlot();
+        JsonFileOwner::release();
         return -1;
     }
     if (!close) {
@@ -129,7 +102,7 @@ int jsonFileSink(const char* buffer, int16_t count, bool open, bool close, void*
     }
     const int closed = fileClose(&slot.file);
     slot.writing = false;
-    releaseSlot();
+    JsonFileOwner::release();
     return closed == 0 ? 0 : -1;
 }
 

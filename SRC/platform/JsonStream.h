@@ -17,7 +17,7 @@
 // callback must therefore not start another JSON file read or write. The
 // slot belongs to the thread that opened it until its file is closed (the
 // parse's closing call, the write's close): a read or write opened on
-// another thread meanwhile waits.
+// another thread meanwhile waits (JsonFileOwner in platform/HostBridge.h).
 
 // JsonDoc::ReadFn over a file. open set: closes a file open for reading,
 // opens the named one (-1 without a path or when it cannot be opened), 0.

@@ -55,16 +55,9 @@ TEST(NumberTextTest, ByteSizes)
     }
 }
 
-TEST(NumberTextTest, LogKeysAndDeviceIds)
+TEST(NumberTextTest, DeviceIds)
 {
     String out;
-    EXPECT_STREQ(appendLogKey(out, 12345, 42002, 17).c_str(), "000012345;4200200017;");
-    out.clear();
-    EXPECT_STREQ(appendLogKey(out, 7, 0x10000 + 3, 0xFFFFF).c_str(), "000000007;0000365535;");
-    out.clear();
-    EXPECT_STREQ(appendLogKeyPacked(out, 12345, 42002u | (17u << 16)).c_str(),
-                 "000012345;4200200017;");
-    out.clear();
     EXPECT_STREQ(appendDeviceId(out, 17u | (42002u << 16)).c_str(), "00017:42002");
 }
 

@@ -5,6 +5,7 @@
 #include "host/HostLoopServices.h"
 #include "host/MainWindow.h"
 #include "host/SxControl.h"
+#include "platform/Locale.h"
 #include "ui_MainWindow.h"
 
 #include <QDir>
@@ -207,11 +208,21 @@ TEST_F(MainWindowTest, LanguageRequestCrossesOnceWithItsCode)
     HostLoopServices services;
     LanguageCode code{};
     EXPECT_FALSE(services.takeLanguageRequest(code));
-    requestLanguage("de");
-    requestLanguage("fr-long");
+    LanguageChoice::request("de");
+    LanguageChoice::request("fr-long");
     ASSERT_TRUE(services.takeLanguageRequest(code));
     EXPECT_STREQ(code.code, "fr-");
     EXPECT_FALSE(services.takeLanguageRequest(code));
+}
+
+TEST_F(MainWindowTest, ReloadButtonRequestCrossesOnce)
+{
+    HostLoopServices services;
+    EXPECT_FALSE(services.takeLuaReloadRequest());
+    QTest::mouseClick(window->widgets()->btnReload, Qt::LeftButton);
+    QTest::mouseClick(window->widgets()->btnReload, Qt::LeftButton);
+    EXPECT_TRUE(services.takeLuaReloadRequest());
+    EXPECT_FALSE(services.takeLuaReloadRequest()) << "two presses before a tick reload once";
 }
 
 TEST_F(MainWindowTest, LogConsoleAppendsTextAsReceived)

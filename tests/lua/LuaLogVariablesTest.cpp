@@ -1,11 +1,11 @@
 #include "LuaTestHost.h"
 
-#include "gui/TelemetryLogger.h"
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaLogVariables.h"
 #include "model/system/Config.h"
 #include "model/system/LuaProps.h"
+#include "model/telemetry/TelemetryLogger.h"
 #include "model/tick/TimerRuntime.h"
 #include "support/FreshSystemState.h"
 

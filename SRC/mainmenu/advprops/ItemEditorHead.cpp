@@ -1,11 +1,11 @@
 #include "mainmenu/advprops/ItemEditorHead.h"
 
 #include "graphics/BuiltinIcons.h"
+#include "gui/widgets/AdvPropsStyle.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/Textbox.h"
-#include "mainmenu/advprops/AdvPropsStyle.h"
 #include "platform/Locale.h"
 
 using namespace adv_props;

@@ -2,11 +2,11 @@
 
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
+#include "gui/widgets/AdvPropsStyle.h"
 #include "gui/widgets/AudioFilebox.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
-#include "mainmenu/advprops/AdvPropsStyle.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/record/SoundFields.h"

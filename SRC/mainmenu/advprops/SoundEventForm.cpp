@@ -2,12 +2,12 @@
 
 #include "graphics/BuiltinIcons.h"
 #include "gui/Keys.h"
+#include "gui/widgets/AdvPropsStyle.h"
 #include "gui/widgets/AudioFilebox.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
-#include "mainmenu/advprops/AdvPropsStyle.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/record/SoundFields.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainmenu/advprops/AudioFileChoice.h"
-#include "mainmenu/advprops/EntryListForm.h"
+#include "gui/widgets/AudioFileChoice.h"
+#include "gui/widgets/EntryListForm.h"
 #include "platform/Vector.h"
 
 class AudioFilebox;

@@ -1,6 +1,6 @@
 #include "mainmenu/advprops/SwitchesForm.h"
 
-#include "mainmenu/advprops/BranchMark.h"
+#include "gui/widgets/BranchMark.h"
 
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Canvas.h"

@@ -1,8 +1,8 @@
 #include "mainmenu/apps/LogReader.h"
 
-#include "gui/TelemetryLogger.h"
 #include "mainmenu/apps/LogLineFields.h"
 #include "model/record/TelemetryFields.h"
+#include "model/telemetry/TelemetryLogger.h"
 #include "platform/ResultCode.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "gui/Form.h"
 #include "gui/FormKeys.h"
-#include "mainmenu/advprops/AudioFileChoice.h"
+#include "gui/widgets/AudioFileChoice.h"
 #include "model/record/DisplayedTelemetry.h"
 #include "platform/String.h"
 #include "platform/TextId.h"

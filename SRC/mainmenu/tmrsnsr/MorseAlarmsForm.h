@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/Form.h"
-#include "mainmenu/advprops/AudioFileChoice.h"
+#include "gui/widgets/AudioFileChoice.h"
 #include "model/record/Model.h"
 
 class AudioFilebox;

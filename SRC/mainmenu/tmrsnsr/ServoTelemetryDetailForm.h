@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/FormKeys.h"
-#include "mainmenu/advprops/EntryListForm.h"
+#include "gui/widgets/EntryListForm.h"
 #include "platform/Vector.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainmenu/advprops/EntryListForm.h"
+#include "gui/widgets/EntryListForm.h"
 #include "model/record/ServoTelemetry.h"
 
 #include <cstdint>

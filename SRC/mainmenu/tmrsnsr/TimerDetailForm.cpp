@@ -1,6 +1,8 @@
 #include "mainmenu/tmrsnsr/TimerDetailForm.h"
 
 #include "gui/FormHost.h"
+#include "gui/widgets/AdvPropsStyle.h"
+#include "gui/widgets/BranchMark.h"
 #include "gui/widgets/CaptionedRow.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/Lbel.h"
@@ -10,8 +12,6 @@
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/Textbox.h"
 #include "gui/widgets/Timebox.h"
-#include "mainmenu/advprops/AdvPropsStyle.h"
-#include "mainmenu/advprops/BranchMark.h"
 #include "mainmenu/tmrsnsr/TimerTexts.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"

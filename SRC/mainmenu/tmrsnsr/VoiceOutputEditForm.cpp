@@ -1,10 +1,10 @@
 #include "mainmenu/tmrsnsr/VoiceOutputEditForm.h"
 
 #include "gui/TelemetryItemList.h"
+#include "gui/widgets/AdvPropsStyle.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/OptionSelector.h"
 #include "gui/widgets/Row.h"
-#include "mainmenu/advprops/AdvPropsStyle.h"
 #include "mainmenu/tmrsnsr/VoiceScreens.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"

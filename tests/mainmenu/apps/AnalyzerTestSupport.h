@@ -3,7 +3,7 @@
 #include "mainmenu/MainMenuTestSupport.h"
 #include "mainmenu/model/ModelFiles.h"
 
-#include "gui/Formatting.h"
+#include "model/telemetry/TelemetryLogger.h"
 #include "platform/String.h"
 
 #include <cstdint>

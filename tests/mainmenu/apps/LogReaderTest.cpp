@@ -3,10 +3,10 @@
 #include "mainmenu/apps/AnalyzerTestSupport.h"
 
 #include "gui/Formatting.h"
-#include "gui/TelemetryLogger.h"
 #include "model/record/Model.h"
 #include "model/system/Config.h"
 #include "model/system/LuaServices.h"
+#include "model/telemetry/TelemetryLogger.h"
 #include "model/tick/TimerRuntime.h"
 #include "platform/FileLayer.h"
 #include "platform/ResultCode.h"

@@ -1,4 +1,4 @@
-#include "gui/TelemetryLogger.h"
+#include "model/telemetry/TelemetryLogger.h"
 
 #include "devices/registry/DeviceRegistry.h"
 #include "model/record/Model.h"
@@ -187,6 +187,17 @@ public:
     TelemetryLogger logger;
     int64_t wallClock = 5000000000LL; // the low 32 bits go into data keys
 };
+
+TEST(TelemetryLogKeyTest, ZeroPaddedTimeAndLowHalvesOfTheIds)
+{
+    String out;
+    EXPECT_STREQ(appendLogKey(out, 12345, 42002, 17).c_str(), "000012345;4200200017;");
+    out.clear();
+    EXPECT_STREQ(appendLogKey(out, 7, 0x10000 + 3, 0xFFFFF).c_str(), "000000007;0000365535;");
+    out.clear();
+    EXPECT_STREQ(appendLogKeyPacked(out, 12345, 42002u | (17u << 16)).c_str(),
+                 "000012345;4200200017;");
+}
 
 TEST_F(TelemetryLoggerTest, BareModelGivesTitleAndTransmitterLine)
 {

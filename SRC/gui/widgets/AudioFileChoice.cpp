@@ -1,4 +1,4 @@
-#include "mainmenu/advprops/AudioFileChoice.h"
+#include "gui/widgets/AudioFileChoice.h"
 
 #include "gui/widgets/AudioFilebox.h"
 

@@ -1,4 +1,4 @@
-#include "mainmenu/advprops/BranchMark.h"
+#include "gui/widgets/BranchMark.h"
 
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"

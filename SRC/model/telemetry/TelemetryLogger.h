@@ -65,3 +65,10 @@ private:
 
 // The logger the firmware tick runs.
 TelemetryLogger& telemetryLogger();
+
+// Key columns of a telemetry log line: time (9 digits) ";" low 16 bits of
+// id1 (5 digits) low 16 bits of id2 (5 digits) ";", all zero-padded:
+// 12345, 42002, 17 -> "000012345;4200200017;".
+String& appendLogKey(String& out, uint32_t timeMs, uint32_t id1, uint32_t id2);
+// appendLogKey with id1 the low and id2 the high half of `id`.
+String& appendLogKeyPacked(String& out, uint32_t timeMs, uint32_t id);

@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <cstring>
 
-// What the advanced-properties screens share: their background and small
-// widget and record helpers.
+// The look of the advanced-properties screens, shared with the timers and
+// sensors screens and the device screens: their background and small widget
+// and record helpers.
 namespace adv_props {
 
 // A rounded panel in the theme's box colour behind the content.

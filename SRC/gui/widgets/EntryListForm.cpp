@@ -1,4 +1,4 @@
-#include "mainmenu/advprops/EntryListForm.h"
+#include "gui/widgets/EntryListForm.h"
 
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Canvas.h"

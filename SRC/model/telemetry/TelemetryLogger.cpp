@@ -1,7 +1,6 @@
-#include "gui/TelemetryLogger.h"
+#include "model/telemetry/TelemetryLogger.h"
 
 #include "devices/registry/DeviceRegistry.h"
-#include "gui/Formatting.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
@@ -150,6 +149,24 @@ TelemetryLogger& telemetryLogger()
 {
     static TelemetryLogger logger;
     return logger;
+}
+
+String& appendLogKey(String& out, uint32_t timeMs, uint32_t id1, uint32_t id2)
+{
+    constexpr int TimeDigits = 9;
+    constexpr int IdDigits = 5;
+    constexpr bool ZeroPad = true;
+    out.appendUFixed(timeMs, 0, TimeDigits, '.', ZeroPad);
+    out.append(';');
+    out.appendUFixed(id1 & 0xFFFF, 0, IdDigits, '.', ZeroPad);
+    out.appendUFixed(id2 & 0xFFFF, 0, IdDigits, '.', ZeroPad);
+    out.append(';');
+    return out;
+}
+
+String& appendLogKeyPacked(String& out, uint32_t timeMs, uint32_t id)
+{
+    return appendLogKey(out, timeMs, id & 0xFFFF, id >> 16);
 }
 
 void TelemetryLogger::tick(Model& model, int32_t elapsedMs, int64_t wallClockMs)
