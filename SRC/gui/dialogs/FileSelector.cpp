@@ -7,8 +7,8 @@
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
-#include "gui/dialogs/MessageBoxForm.h"
 #include "gui/dialogs/PagedListRows.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
@@ -474,14 +474,7 @@ void FileSelector::openEntry(int row)
 
 void FileSelector::deleteEntry(int row)
 {
-    ScreenManager& manager = screenManager();
-    auto* question =
-        new MessageBoxForm(&appLocale().text(TextId::ReallyDelete), nullptr, nullptr, 0, false, 0);
-    if (manager.pushForm(question, true) != ScreenManager::PushDone) {
-        delete question;
-        return;
-    }
-    if (manager.lastResult != 1)
+    if (!askYesNo(TextId::ReallyDelete))
         return;
     String path;
     const int index = entryOfRow(row);
