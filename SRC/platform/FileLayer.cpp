@@ -482,6 +482,11 @@ int dirRemove(const char* path)
     return result;
 }
 
+bool isRefusedPath(const char* path)
+{
+    return !isWorkingFolderPath(path);
+}
+
 int dirOpen(const char* path, DirHandle* handle)
 {
     if (!handle)

@@ -139,6 +139,11 @@ int makePath(const char* path, bool lastIsFile);
 // bytes.
 int dirRemove(const char* path);
 
+// True for a path every function here refuses by its name alone (see the top
+// of this file); whether a link leads out is known only when it is used. A
+// listing hides entries of such names; nothing needs to ask before a call.
+bool isRefusedPath(const char* path);
+
 // Opens a folder listing ("" is the current folder): 0, or 5 (also when
 // refused).
 int dirOpen(const char* path, DirHandle* handle);

@@ -197,7 +197,7 @@ void FileSelector::pushStartPath(const char* path)
 
 bool FileSelector::pushComponent(const char* name)
 {
-    if (!isConfinedName(name))
+    if (isRefusedPath(name))
         return false;
     FileEntry folder;
     folder.setName(name);
@@ -282,7 +282,7 @@ void FileSelector::scan(bool keepPage)
         while (entries.count() < MaxEntries && dirRead(folderPath.c_str(), &folder, &info) == 0 &&
                !info.name.isEmpty()) {
             const char* name = info.name.c_str();
-            if ((info.attributes & HiddenOrSystem) || name[0] == '.' || !isConfinedName(name))
+            if ((info.attributes & HiddenOrSystem) || name[0] == '.' || isRefusedPath(name))
                 continue;
             const bool isFolder = (info.attributes & FileAttributeFolder) != 0;
             if (isFolder ? !hasOption(BrowseFolders) : !acceptsName(name))
