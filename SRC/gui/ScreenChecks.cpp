@@ -5,6 +5,7 @@
 #include "gui/Form.h"
 #include "gui/LoopServices.h"
 #include "gui/Toast.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
@@ -222,9 +223,8 @@ void ScreenManager::promptPendingCommand()
     }
 
     popupOpen = true;
-    const int pushed = pushPopup(loopServices().createMessageBox(
-        appLocale().text(TextId::ApplyChanges), label, deviceName, CommandPromptTimeoutMs, true));
-    const bool apply = pushed == PushDone && lastResult != 0;
+    const bool apply = askYesNo(appLocale().text(TextId::ApplyChanges), &label, &deviceName,
+                                {CommandPromptTimeoutMs});
     {
         // The answer is run-time state, not a setting: the file stays as it is.
         const ModelEdit edit(model);

@@ -1,6 +1,5 @@
 #include "lua/LuaAppReload.h"
 
-#include "gui/LoopServices.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
 #include "gui/SystemServices.h"
@@ -15,15 +14,6 @@ constexpr int LoadErrorToastSeconds = 3;
 } // namespace
 
 namespace lua_runtime {
-
-bool askAppQuestion(TextId question)
-{
-    const String empty;
-    ScreenManager& manager = screenManager();
-    manager.pushForm(
-        loopServices().createMessageBox(appLocale().text(question), empty, empty, 0, true), true);
-    return manager.lastResult != 0;
-}
 
 void reloadModelApps()
 {

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "platform/TextId.h"
-
 // The steps of the screens that change the running model's set of
 // applications (the Lua console, the User Applications screen). Firmware
 // thread only.
 
 namespace lua_runtime {
 
-// Asks the question with Yes and No through the loop's message box (pushed
-// modally); true for Yes.
-bool askAppQuestion(TextId question);
 // Loads the running model's applications again, storing their values into
 // the model first; a failed scan shows "Error loading Lua apps" for 3 s.
 // Every init then runs with 0, also after a failure.

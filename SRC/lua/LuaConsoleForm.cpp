@@ -7,6 +7,7 @@
 #include "graphics/IconShape.h"
 #include "gui/ColourScheme.h"
 #include "gui/Keys.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "lua/LuaAppReload.h"
 #include "lua/LuaOutput.h"
 #include "lua/LuaRuntime.h"
@@ -85,7 +86,7 @@ bool LuaConsoleForm::handleEvent(int event, int /*repeat*/)
 
 void LuaConsoleForm::reload()
 {
-    if (!lua_runtime::askAppQuestion(TextId::ApplyChanges))
+    if (!askYesNo(TextId::ApplyChanges))
         return;
     reloaded_ = 1;
     luaLogClear();

@@ -3,8 +3,8 @@
 #include "gui/FormFactory.h"
 #include "gui/ScreenManager.h"
 #include "gui/help/HelpPageForm.h"
+#include "lua/LuaSandbox.h"
 #include "platform/FileLayer.h"
-#include "platform/PathConfine.h"
 
 #include <cctype>
 #include <cstring>
@@ -71,7 +71,7 @@ void openFormKey(const char* name)
 // case; the file is opened by its own name (folders may be case-sensitive).
 void openFile(const char* path)
 {
-    if (!isConfinedName(path))
+    if (!luaIsAppPath(path))
         return;
     char upper[ExternalViewRequest::PathBytes];
     std::size_t length = 0;

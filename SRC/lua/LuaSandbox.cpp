@@ -2,7 +2,6 @@
 
 #include "model/system/Config.h"
 #include "platform/FileLayer.h"
-#include "platform/PathConfine.h"
 
 #include <QtGlobal>
 
@@ -134,7 +133,7 @@ bool searchAppPath(lua_State* L, const char* name, const char* path, const char*
             lua_pushlstring(L, start, static_cast<size_t>(end - start));
             const char* candidate = luaL_gsub(L, lua_tostring(L, -1), "?", name);
             FileInfo info;
-            if (isConfinedName(candidate) && fileStat(candidate, &info) &&
+            if (luaIsAppPath(candidate) && fileStat(candidate, &info) &&
                 !(info.attributes & FileAttributeFolder))
                 return true;
             lua_pushfstring(L, "\n\tno file '%s'", candidate);
@@ -246,9 +245,14 @@ void confineLoading(lua_State* L)
 
 } // namespace
 
+bool luaIsAppPath(const char* path)
+{
+    return path && path[0] != '\0' && path[0] != '/' && !isRefusedPath(path);
+}
+
 const char* luaCheckAppPath(lua_State* L, const char* path)
 {
-    if (!isConfinedName(path))
+    if (!luaIsAppPath(path))
         luaL_error(L, "path outside the working folder: '%s'", path);
     return path;
 }

@@ -22,8 +22,11 @@ void applyLuaSandbox(lua_State* L);
 // case).
 bool luaIsChunkFile(const char* path);
 
-// Raises a Lua error for a path that leaves the working folder; answers the
-// path otherwise.
+// True for a path an application may use: relative to the working folder
+// (not empty, no leading '/') and not refused by the file layer's name rules.
+bool luaIsAppPath(const char* path);
+// Raises a Lua error for a path luaIsAppPath refuses; answers the path
+// otherwise.
 const char* luaCheckAppPath(lua_State* L, const char* path);
 
 // Loads a chunk file through the file layer (`mode` as for load; binary

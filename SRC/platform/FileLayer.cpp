@@ -297,6 +297,13 @@ int fileSync(FileHandle* handle)
                                                                     : ResultDeviceFailure;
 }
 
+int fileFlush(FileHandle* handle)
+{
+    if (!handle || !*handle)
+        return ResultDeviceFailure;
+    return std::fflush(*handle) == 0 ? ResultOk : ResultDeviceFailure;
+}
+
 int fileRead(void* buffer, uint32_t length, FileHandle* handle, uint32_t* count)
 {
     uint32_t read = 0;
@@ -473,6 +480,11 @@ int dirRemove(const char* path)
         return true;
     });
     return result;
+}
+
+bool isRefusedPath(const char* path)
+{
+    return !isWorkingFolderPath(path);
 }
 
 int dirOpen(const char* path, DirHandle* handle)

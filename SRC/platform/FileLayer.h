@@ -94,6 +94,9 @@ int fileClose(FileHandle* handle);
 // Writes buffered data out and waits until the disk holds it (fflush and
 // fsync): 0, or 2 (also for a cleared handle). Saves use FileSave.h.
 int fileSync(FileHandle* handle);
+// Hands buffered data to the system without waiting for the disk (fflush):
+// 0, or 2 (also for a cleared handle). For a log that is read while it grows.
+int fileFlush(FileHandle* handle);
 
 // Reads up to length bytes; count receives the number read. 0 when all were
 // read or the end of the file was reached, 6 when a read error cut it short.
@@ -135,6 +138,11 @@ int makePath(const char* path, bool lastIsFile);
 // examined or deleted (removal stops there) or a path inside reaches 128
 // bytes.
 int dirRemove(const char* path);
+
+// True for a path every function here refuses by its name alone (see the top
+// of this file); whether a link leads out is known only when it is used. A
+// listing hides entries of such names; nothing needs to ask before a call.
+bool isRefusedPath(const char* path);
 
 // Opens a folder listing ("" is the current folder): 0, or 5 (also when
 // refused).

@@ -1,17 +1,19 @@
 #include "platform/Locale.h"
 
 #include "platform/BuiltinTexts.h"
+#include "platform/FileLayer.h"
 #include "platform/JsonDoc.h"
 #include "platform/JsonStream.h"
 #include "platform/PathConfine.h"
 #include "platform/ResultCode.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QStringList>
-
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
+
+#include <strings.h>
 
 namespace {
 
@@ -31,6 +33,29 @@ bool isAsciiLetter(char byte)
 
 // "./Lang/<code>/lang.jsn"; 1 when the code would leave ./Lang or the path
 // does not fit.
+// The names of the folders of ./Lang that are not hidden, in name order
+// ignoring case.
+std::vector<std::string> languageFolders()
+{
+    std::vector<std::string> names;
+    DirHandle folder = nullptr;
+    if (dirOpen(LangFolder, &folder) != ResultOk) {
+        return names;
+    }
+    FileInfo info;
+    while (dirRead(LangFolder, &folder, &info) == ResultOk && !info.name.isEmpty()) {
+        if ((info.attributes & FileAttributeFolder) && info.name.c_str()[0] != '.') {
+            names.emplace_back(info.name.c_str());
+        }
+    }
+    dirClose(&folder);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int order = strcasecmp(a.c_str(), b.c_str());
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
+}
+
 int langFilePath(const char* code, String* path)
 {
     if (confinePath(LangFolder, code, path) != 0) {
@@ -201,23 +226,19 @@ void Locale::appendLanguage(const char* code, const char* name)
 const Vector<String*>& Locale::scanLanguages()
 {
     clearLanguages();
-    const QStringList folders =
-        QDir(QString::fromUtf8(LangFolder))
-            .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& folder : folders) {
+    for (const std::string& code : languageFolders()) {
         if (codes_.count() >= MaxLanguages) {
             break;
         }
-        const QByteArray code = folder.toUtf8();
         String path;
-        if (code.size() > CodeMax || langFilePath(code.constData(), &path) != 0) {
+        if (code.size() > static_cast<size_t>(CodeMax) || langFilePath(code.c_str(), &path) != 0) {
             continue; // does not fit a code slot
         }
         String name;
         JsonDoc doc;
         const bool named = doc.parse(jsonFileSource, onLanguageName,
                                      const_cast<char*>(path.c_str()), &name) == NameFound;
-        appendLanguage(code.constData(), named ? name.c_str() : code.constData());
+        appendLanguage(code.c_str(), named ? name.c_str() : code.c_str());
     }
     return names_;
 }

@@ -4,7 +4,6 @@
 #include "platform/ResultCode.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QtDebug>
 
 namespace {
@@ -12,22 +11,20 @@ namespace {
 constexpr char kBanner[] = "############## TQ_Log ##############\n";
 constexpr const char* kLogPath = "./tq.log";
 
-// The Qt file object writes through a file the file layer opened.
-struct TrafficLog
+// The open log; null while it is closed.
+FileHandle& trafficLog()
 {
-    QFile file;
-    FileHandle handle = nullptr;
-};
-
-TrafficLog& trafficLog()
-{
-    static TrafficLog log;
+    static FileHandle log = nullptr;
     return log;
 }
 
-QFile& trafficLogFile()
+// Writes the text and hands it on at once, so the log can be read while it
+// grows.
+void writeLine(const QByteArray& text)
 {
-    return trafficLog().file;
+    FileHandle& log = trafficLog();
+    fileWrite(text.constData(), static_cast<uint32_t>(text.size()), &log);
+    fileFlush(&log);
 }
 
 const char* packetTypeName(const uint8_t* packet, uint8_t length)
@@ -93,38 +90,30 @@ void appendHexBytes(QByteArray& text, const uint8_t* bytes, uint8_t length)
 
 void tqLogOpen()
 {
-    TrafficLog& log = trafficLog();
-    if (log.file.isOpen()) {
+    FileHandle& log = trafficLog();
+    if (log) {
         return;
     }
-    if (fileOpenWrite(kLogPath, &log.handle) != ResultOk ||
-        !log.file.open(log.handle, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        fileClose(&log.handle);
+    if (fileOpenWrite(kLogPath, &log) != ResultOk) {
         qDebug("Unable to open traffic log tq.log");
         return;
     }
-    log.file.write(kBanner);
-    log.file.flush();
+    writeLine(QByteArray(kBanner));
 }
 
 void tqLogClose()
 {
-    TrafficLog& log = trafficLog();
-    if (log.file.isOpen()) {
-        log.file.close();
-        fileClose(&log.handle);
-    }
+    fileClose(&trafficLog());
 }
 
 bool tqLogIsOpen()
 {
-    return trafficLogFile().isOpen();
+    return trafficLog() != nullptr;
 }
 
 void tqLogPacket(const uint8_t* packet, uint8_t length)
 {
-    QFile& file = trafficLogFile();
-    if (!file.isOpen()) {
+    if (!tqLogIsOpen()) {
         return;
     }
     if (packet == nullptr) {
@@ -134,8 +123,7 @@ void tqLogPacket(const uint8_t* packet, uint8_t length)
     line.reserve(4 + 3 * length + 1);
     appendHexBytes(line, packet, length);
     line.append('\n');
-    file.write(line);
-    file.flush();
+    writeLine(line);
 }
 
 void debugHexDump(const char* label, const uint8_t* bytes, uint8_t length)

@@ -4,9 +4,8 @@
 
 // Diagnostics of the serial device bus traffic.
 //
-// The traffic log is the text file "tq.log" in the working folder, opened
-// through the file layer and written through one Qt file object that lives
-// for the whole program. Each packet
+// The traffic log is the text file "tq.log" in the working folder, opened and
+// written through the file layer, each line handed on at once. Each packet
 // becomes one line: a 4-character name of its type (from the packet's
 // second byte, "??? " when unknown or missing) and every byte as "%02X ".
 

@@ -350,3 +350,18 @@ TEST_F(FileConfinementTest, OnlyTheNamedOutsideCallReadsAFileElsewhere)
     EXPECT_EQ(fileOpenReadOutside((workDir() + "/box/missing").c_str(), &file), ResultOpenFailed);
     EXPECT_EQ(file, nullptr);
 }
+
+TEST(RefusedPathTest, NamesRefusedBeforeAnyLinkIsLookedAt)
+{
+    const struct
+    {
+        const char* path;
+        bool refused;
+    } cases[] = {
+        {"../secret.txt", true},  {"Real/../Mine.txt", true}, {"a\\b.txt", true},
+        {"C:/secret.txt", true},  {"bad\nname", true},        {nullptr, true},
+        {"./Model/x.jsn", false}, {"/Model/x.jsn", false},    {"linkFile", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isRefusedPath(c.path), c.refused) << shown(c.path ? c.path : "(null)");
+}

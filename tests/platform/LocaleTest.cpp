@@ -324,6 +324,18 @@ TEST_F(LocaleTest, ScanListsAtMostTenLanguages)
     EXPECT_FALSE(locale->isJapanese(-1));
 }
 
+TEST_F(LocaleTest, ScanSkipsFolderLinksThatLeaveTheWorkingFolder)
+{
+    writeFile("outside/lang.jsn", langFile({{1, "Outside"}}));
+    writeFile("box/inside/lang.jsn", langFile({{1, "Inside"}}));
+    writeFile("box/Lang/de/lang.jsn", langFile({{1, "Deutsch"}}));
+    fs::create_directory_symlink(fs::path(workDir()) / "outside",
+                                 fs::path(workDir()) / "box/Lang/xx");
+    fs::create_directory_symlink("../inside", fs::path(workDir()) / "box/Lang/in");
+    enterSubfolder("box");
+    EXPECT_EQ(scannedNames(), (std::vector<std::string>{"Deutsch", "Inside"}));
+}
+
 TEST(LocaleGlobalTest, OneGlobalObjectStartsInEnglish)
 {
     EXPECT_EQ(&appLocale(), &appLocale());

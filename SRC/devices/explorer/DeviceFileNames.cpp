@@ -1,6 +1,7 @@
 #include "devices/explorer/DeviceFileNames.h"
 
 #include "platform/PathConfine.h"
+#include "platform/ResultCode.h"
 #include "platform/String.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 namespace {
 
 constexpr char Replacement = '_';
+constexpr char ExportFolderName[] = "Export";
 constexpr char ExportPrefix[] = "Export/";
 
 bool isControlByte(char c)
@@ -44,5 +46,7 @@ bool isExportFilePath(const char* path)
         return false;
     const char* name = path + prefix;
     const size_t length = std::strlen(name);
-    return length > 0 && name[length - 1] != '/' && isConfinedName(name);
+    String confined;
+    return length > 0 && name[length - 1] != '/' &&
+           confinePath(ExportFolderName, name, &confined) == ResultOk;
 }

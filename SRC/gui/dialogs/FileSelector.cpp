@@ -7,8 +7,8 @@
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
-#include "gui/dialogs/MessageBoxForm.h"
 #include "gui/dialogs/PagedListRows.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
@@ -197,7 +197,7 @@ void FileSelector::pushStartPath(const char* path)
 
 bool FileSelector::pushComponent(const char* name)
 {
-    if (!isConfinedName(name))
+    if (isRefusedPath(name))
         return false;
     FileEntry folder;
     folder.setName(name);
@@ -282,7 +282,7 @@ void FileSelector::scan(bool keepPage)
         while (entries.count() < MaxEntries && dirRead(folderPath.c_str(), &folder, &info) == 0 &&
                !info.name.isEmpty()) {
             const char* name = info.name.c_str();
-            if ((info.attributes & HiddenOrSystem) || name[0] == '.' || !isConfinedName(name))
+            if ((info.attributes & HiddenOrSystem) || name[0] == '.' || isRefusedPath(name))
                 continue;
             const bool isFolder = (info.attributes & FileAttributeFolder) != 0;
             if (isFolder ? !hasOption(BrowseFolders) : !acceptsName(name))
@@ -474,14 +474,7 @@ void FileSelector::openEntry(int row)
 
 void FileSelector::deleteEntry(int row)
 {
-    ScreenManager& manager = screenManager();
-    auto* question =
-        new MessageBoxForm(&appLocale().text(TextId::ReallyDelete), nullptr, nullptr, 0, false, 0);
-    if (manager.pushForm(question, true) != ScreenManager::PushDone) {
-        delete question;
-        return;
-    }
-    if (manager.lastResult != 1)
+    if (!askYesNo(TextId::ReallyDelete))
         return;
     String path;
     const int index = entryOfRow(row);

@@ -8,7 +8,7 @@
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/InputSourceIcons.h"
-#include "gui/dialogs/MessageBoxForm.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/IconPaint.h"
 #include "model/record/Model.h"
 #include "model/system/Config.h"
@@ -330,14 +330,8 @@ void InputSelectDialog::handleEsc()
         setupSoftKeys();
         return;
     }
-    if (changed) {
-        ScreenManager& manager = screenManager();
-        manager.pushForm(new MessageBoxForm(&appLocale().text(TextId::ApplyChanges), nullptr,
-                                            nullptr, 0, false, 0),
-                         true);
-        if (manager.lastResult == 1 && target)
-            *target = item;
-    }
+    if (changed && askYesNo(TextId::ApplyChanges) && target)
+        *target = item;
     screenManager().closeForm();
 }
 

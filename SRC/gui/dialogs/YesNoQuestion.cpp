@@ -8,15 +8,14 @@
 
 namespace {
 
-constexpr int32_t NoTimeout = 0;
-
-} // namespace
-
-bool askYesNo(const String& headline, const String* detail, const String* extra)
+// Pushes the loop's message box and waits for it: true when it closed with a
+// non-zero result.
+bool showBox(const String& headline, const String* detail, const String* extra, int32_t timeoutMs,
+             bool yesNo)
 {
     static const String none;
     Form* box = loopServices().createMessageBox(headline, detail ? *detail : none,
-                                                extra ? *extra : none, NoTimeout, true);
+                                                extra ? *extra : none, timeoutMs, yesNo);
     ScreenManager& manager = screenManager();
     const int pushed = manager.pushForm(box, true);
     if (pushed == ScreenManager::PushStackFull)
@@ -24,7 +23,21 @@ bool askYesNo(const String& headline, const String* detail, const String* extra)
     return pushed == ScreenManager::PushDone && manager.lastResult != 0;
 }
 
+} // namespace
+
+bool askYesNo(const String& headline, const String* detail, const String* extra,
+              QuestionOptions options)
+{
+    return showBox(headline, detail, extra, options.timeoutMs, true);
+}
+
 bool askYesNo(TextId headline, std::optional<TextId> detail)
 {
     return askYesNo(appLocale().text(headline), detail ? &appLocale().text(*detail) : nullptr);
+}
+
+void showMessage(const String& headline, const String* detail, const String* extra,
+                 int32_t timeoutMs)
+{
+    showBox(headline, detail, extra, timeoutMs, false);
 }

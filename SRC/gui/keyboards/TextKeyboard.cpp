@@ -7,8 +7,7 @@
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
-#include "gui/ScreenManager.h"
-#include "gui/dialogs/MessageBoxForm.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -160,12 +159,7 @@ void TextKeyboard::accept()
 void TextKeyboard::escape()
 {
     if (changed && textLength() <= maxLength) {
-        ScreenManager& manager = screenManager();
-        auto* question = new MessageBoxForm(&appLocale().text(TextId::ApplyChanges), nullptr,
-                                            nullptr, 0, false, 0);
-        if (manager.pushForm(question, true) != ScreenManager::PushDone)
-            delete question;
-        else if (manager.lastResult != 0) {
+        if (askYesNo(TextId::ApplyChanges)) {
             if (target)
                 target->assign(text);
             accepted = 1;

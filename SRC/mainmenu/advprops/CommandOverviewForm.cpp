@@ -7,6 +7,7 @@
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/AdvPropsStyle.h"
 #include "gui/widgets/CommandListControl.h"
 #include "gui/widgets/Row.h"
@@ -178,12 +179,7 @@ void CommandOverviewForm::refreshSoftKeys()
 void CommandOverviewForm::deleteFocused()
 {
     const int command = commandAt(focusIndex);
-    MessageBoxRequest question;
-    question.title = &appLocale().text(TextId::ReallyDelete);
-    question.yesNo = true;
-    ScreenManager& manager = screenManager();
-    manager.pushForm(FormTable::create(form_key::MessageBox, question), true);
-    if (manager.lastResult != 1)
+    if (!askYesNo(TextId::ReallyDelete))
         return;
     int result = 0;
     {

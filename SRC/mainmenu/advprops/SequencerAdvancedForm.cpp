@@ -5,6 +5,7 @@
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/AdvPropsStyle.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Row.h"
@@ -151,13 +152,7 @@ void SequencerAdvancedForm::reset()
         const ModelEdit read(*model_);
         label.assign(model_->sequencer(index_)->label.c_str());
     }
-    MessageBoxRequest question;
-    question.title = &texts.text(TextId::ReallyResetSequencer);
-    question.text = &label;
-    question.yesNo = true;
-    ScreenManager& manager = screenManager();
-    manager.pushForm(FormTable::create(form_key::MessageBox, question), true);
-    if (manager.lastResult == 0)
+    if (!askYesNo(texts.text(TextId::ReallyResetSequencer), &label))
         return;
     {
         ModelEdit edit(*model_);

@@ -6,11 +6,11 @@
 #include "graphics/Font.h"
 #include "graphics/ImageData.h"
 #include "gui/ColourScheme.h"
-#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/OptionListDialog.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/CaptionedRow.h"
 #include "gui/widgets/IconPaint.h"
@@ -657,11 +657,7 @@ void TrainerForm::switchTransmission()
         if (choice <= 0)
             return;
     }
-    MessageBoxRequest question;
-    question.title = &appLocale().text(TextId::DisableTransmission);
-    question.yesNo = true;
-    manager.pushForm(FormTable::create(form_key::MessageBox, question), true);
-    if (manager.lastResult != 1)
+    if (!askYesNo(TextId::DisableTransmission))
         return;
     if (choice == WholeTransmission)
         config.setRfEnabled(false);

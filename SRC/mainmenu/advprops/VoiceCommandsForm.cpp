@@ -6,6 +6,7 @@
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/Lbel.h"
@@ -157,10 +158,8 @@ void VoiceCommandsForm::onChanged(bool fromMode)
     const int mode = modeBox->selected < 0 ? 0 : modeBox->selected;
     if (fromMode && shownMode_ == 0 && mode != 0) {
         Locale& texts = appLocale();
-        MessageBoxRequest notice{&texts.text(TextId::VoiceCommands),
-                                 &texts.text(TextId::CommandsAreGlobalAmong),
-                                 &texts.text(TextId::ChooseWhichAreEnabled), 0, false};
-        screenManager().pushForm(FormTable::create(form_key::MessageBox, notice), true);
+        showMessage(texts.text(TextId::VoiceCommands), &texts.text(TextId::CommandsAreGlobalAmong),
+                    &texts.text(TextId::ChooseWhichAreEnabled));
     }
     {
         ModelEdit edit(*model_);

@@ -20,7 +20,6 @@
 #include "model/system/Config.h"
 #include "platform/FileLayer.h"
 #include "platform/Locale.h"
-#include "platform/PathConfine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -220,8 +219,6 @@ void FileBrowserForm::browseCard()
 void FileBrowserForm::showFile()
 {
     const char* path = path_.c_str();
-    if (!isWorkingFolderPath(path))
-        return;
     const char* extension = fileExtension(path);
     const FileViewer* viewer = std::find_if(
         std::begin(FileViewers), std::end(FileViewers),

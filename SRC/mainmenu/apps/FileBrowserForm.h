@@ -54,8 +54,8 @@ private:
     void refreshStatusIcons();
     // Selector, viewer, selector again, until the selector is left.
     void browseCard();
-    // Shows the file at path_ in its viewer; nothing for a file without
-    // one (audio files among them) or a path leaving the working folder.
+    // Shows the file at path_ (as the selector offered it) in its viewer;
+    // nothing for a file without one (audio files among them).
     void showFile();
 
     Model& model_;

@@ -13,8 +13,8 @@
 #include "mainmenu/apps/PictureFolder.h"
 #include "mainmenu/apps/SlideShowSettings.h"
 #include "model/system/Config.h"
+#include "platform/FileLayer.h"
 #include "platform/Locale.h"
-#include "platform/PathConfine.h"
 #include "platform/ResultCode.h"
 
 namespace {
@@ -68,7 +68,7 @@ ImageSlideShowForm::ImageSlideShowForm(PicturePath picture)
     powerKeyBlocked = true;
     if (folderMode_)
         readStoredPath();
-    if (!isWorkingFolderPath(path_.c_str()))
+    if (isRefusedPath(path_.c_str()))
         path_ = DefaultPath;
 
     addChild(new Spacer(-1, PanelSpacerHeight));

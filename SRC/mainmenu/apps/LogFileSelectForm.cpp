@@ -6,8 +6,8 @@
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
-#include "gui/dialogs/MessageBoxForm.h"
 #include "gui/dialogs/PagedListRows.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
@@ -262,11 +262,7 @@ bool LogFileSelectForm::deleteEntry(int row)
     if (appConfig().modelLocked())
         return false;
     const FileInfo info = page_[static_cast<uint16_t>(row - 1)];
-    ScreenManager& manager = screenManager();
-    manager.pushForm(new MessageBoxForm(&appLocale().text(TextId::ReallyDelete), &info.name,
-                                        nullptr, 0, false, 0),
-                     true);
-    if (manager.lastResult == 0)
+    if (!askYesNo(appLocale().text(TextId::ReallyDelete), &info.name))
         return true;
     String path;
     folderPath(path);

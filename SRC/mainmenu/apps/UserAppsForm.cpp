@@ -11,6 +11,7 @@
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
 #include "gui/dialogs/FileSelector.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "lua/LuaApp.h"
@@ -263,7 +264,7 @@ void UserAppsForm::openConsole()
 
 void UserAppsForm::reloadAll()
 {
-    if (!lua_runtime::askAppQuestion(TextId::ApplyChanges))
+    if (!askYesNo(TextId::ApplyChanges))
         return;
     luaLogClear();
     afterChange();
@@ -304,7 +305,7 @@ void UserAppsForm::addApp()
 void UserAppsForm::removeFocusedApp()
 {
     const LuaApp* app = focusedApp();
-    if (!app || !lua_runtime::askAppQuestion(TextId::ReallyDelete))
+    if (!app || !askYesNo(TextId::ReallyDelete))
         return;
     const int32_t appId = app->appId;
     {

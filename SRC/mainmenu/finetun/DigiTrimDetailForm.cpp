@@ -5,8 +5,7 @@
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
-#include "gui/ScreenManager.h"
-#include "gui/dialogs/MessageBoxForm.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Paintbox.h"
 #include "gui/widgets/Row.h"
@@ -124,12 +123,7 @@ int32_t DigiTrimDetailForm::updatePeriod()
 
 void DigiTrimDetailForm::act(int row)
 {
-    ScreenManager& manager = screenManager();
-    manager.pushForm(new MessageBoxForm(&appLocale().text(TextId::ApplyChanges),
-                                        &appLocale().text(ActionTexts[row - RowStoreOne]), nullptr,
-                                        0, false, 0),
-                     true);
-    if (manager.lastResult == 0)
+    if (!askYesNo(TextId::ApplyChanges, ActionTexts[row - RowStoreOne]))
         return;
     {
         ModelEdit edit(*model_);

@@ -8,7 +8,7 @@
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
 #include "gui/ScreenManager.h"
-#include "gui/dialogs/MessageBoxForm.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
@@ -119,11 +119,7 @@ const ImageData& checkIcon(bool on)
 
 bool confirmGlobal()
 {
-    ScreenManager& manager = screenManager();
-    manager.pushForm(new MessageBoxForm(&appLocale().text(TextId::ApplyChanges),
-                                        &appLocale().text(TextId::Global), nullptr, 0, false, 0),
-                     true);
-    return manager.lastResult != 0;
+    return askYesNo(TextId::ApplyChanges, TextId::Global);
 }
 
 void setSymmetricSoftKey(Form& form)

@@ -4,8 +4,7 @@
 #include "graphics/Font.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
-#include "gui/ScreenManager.h"
-#include "gui/dialogs/MessageBoxForm.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/AudioFilebox.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Inputbox.h"
@@ -190,12 +189,7 @@ void FlightModeVoiceForm::store()
 template <class Action>
 void FlightModeVoiceForm::confirmThen(TextId title, const TextId* text, Action action)
 {
-    ScreenManager& manager = screenManager();
-    manager.pushForm(new MessageBoxForm(&appLocale().text(title),
-                                        text ? &appLocale().text(*text) : nullptr, nullptr, 0,
-                                        false, 0),
-                     true);
-    if (manager.lastResult == 0)
+    if (!askYesNo(title, text ? std::optional<TextId>(*text) : std::nullopt))
         return;
     {
         ModelEdit edit(*model_);

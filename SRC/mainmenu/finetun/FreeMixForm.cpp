@@ -8,7 +8,7 @@
 #include "gui/Keys.h"
 #include "gui/ModelFieldBinding.h"
 #include "gui/ScreenManager.h"
-#include "gui/dialogs/MessageBoxForm.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
@@ -266,11 +266,7 @@ void FreeMixForm::deleteMix()
     const int index = focusedRow();
     if (index < 0)
         return;
-    ScreenManager& manager = screenManager();
-    manager.pushForm(
-        new MessageBoxForm(&appLocale().text(TextId::ReallyDelete), nullptr, nullptr, 0, false, 0),
-        true);
-    if (manager.lastResult == 1) {
+    if (askYesNo(TextId::ReallyDelete)) {
         ModelEdit edit(*model_);
         model_->deleteMix(index);
         edit.markChanged();

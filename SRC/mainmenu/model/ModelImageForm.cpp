@@ -25,7 +25,6 @@
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "platform/Locale.h"
-#include "platform/PathConfine.h"
 
 namespace {
 
@@ -42,20 +41,10 @@ constexpr uint32_t PictureOutline = 0xFF777777;
 constexpr char ImageFolder[] = "./Img";
 constexpr char ImageExtensions[] = "jpg,jpeg,png";
 
-// A picture path a model may keep: empty (none) or inside the working folder.
-bool isAcceptablePath(const String& path)
-{
-    return path.length() == 0 || isConfinedName(path.c_str());
-}
-
-// The model picture at the screen's size; empty for a path that would leave
-// the working folder.
+// The model picture at the screen's size; empty for a path the file layer
+// refuses.
 const ImageData& modelImage(const String& path)
 {
-    static const ImageData none;
-    if (!isAcceptablePath(path)) {
-        return none;
-    }
     return cachedModelImage(path.c_str(), ModelImageLarge);
 }
 
@@ -254,7 +243,7 @@ void ModelImageForm::selectImage(const TextLabel* source)
     String path(ImageFolder);
     ScreenManager& manager = screenManager();
     manager.pushForm(new FileSelector(&path, ImageExtensions, true, false, false, true), true);
-    if (manager.lastResult == 0 || !isAcceptablePath(path)) {
+    if (manager.lastResult == 0) {
         return;
     }
     {

@@ -21,8 +21,8 @@ class TextLabel;
 // into the model at once (one model lock each). Choosing a colour scheme
 // applies it at once; outside the new-model sequence leaving the screen
 // applies the running model's scheme again. Pictures are chosen with the
-// file selector, starting in ./Img; the model keeps their paths, which must
-// stay inside the working folder.
+// file selector, starting in ./Img; the model keeps their paths. A path the
+// file layer refuses shows no picture.
 //
 // In the new-model sequence (the model's wizard flag) F1 and Esc answer 1
 // (back) and F5 answers 5 (next); outside it the result is 0.

@@ -9,7 +9,6 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/WizardStep.h"
-#include "mainmenu/model/ModelMenuDialogs.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
@@ -96,8 +95,8 @@ void ServoAssignForm::buildRows(bool automatic)
         }
     }
     if (announce) {
-        showNotice(&appLocale().text(TextId::Info),
-                   &appLocale().text(TextId::Num24ChannelsMultimodeActive), NoticeTimeoutMs);
+        showMessage(appLocale().text(TextId::Info), nullptr,
+                    &appLocale().text(TextId::Num24ChannelsMultimodeActive), NoticeTimeoutMs);
         known24_ = true;
     }
     focusChild(true, 0);
@@ -120,8 +119,8 @@ void ServoAssignForm::storeAssignment()
         edit.markChanged();
     }
     if (highChannelUsed && !known24_) {
-        showNotice(&appLocale().text(TextId::Info),
-                   &appLocale().text(TextId::Num24ChannelsMultimodeActive), NoticeTimeoutMs);
+        showMessage(appLocale().text(TextId::Info), nullptr,
+                    &appLocale().text(TextId::Num24ChannelsMultimodeActive), NoticeTimeoutMs);
         enter24ChannelMode(!wizard_);
         known24_ = true;
     }

@@ -10,6 +10,7 @@
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/IconPaint.h"
 #include "mainmenu/system/InputsPage2Form.h"
 #include "mainmenu/system/SystemFormStyle.h"
@@ -87,7 +88,7 @@ void InputsForm::showViewKeys()
 
 void InputsForm::startCalibration()
 {
-    if (!passModelLock() || !askQuestion(&appLocale().text(TextId::ReallyCalibrate))) {
+    if (!passModelLock() || !askYesNo(TextId::ReallyCalibrate)) {
         return;
     }
     resetArrays();

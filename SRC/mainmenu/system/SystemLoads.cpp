@@ -2,8 +2,8 @@
 
 #include "gui/Form.h"
 #include "gui/FormFactory.h"
-#include "gui/LoopServices.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "model/files/ConfigFile.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
@@ -172,9 +172,8 @@ void showModelLoadFailure(const char* fileName, const ModelLoadFailure& failure)
         where.append(':');
         where.appendFixed(failure.column, 0);
     }
-    pushAndWait(loopServices().createMessageBox(appLocale().text(TextId::UnableToOpenModel), where,
-                                                appLocale().text(resultTextId(meaning.result)), 0,
-                                                false));
+    showMessage(appLocale().text(TextId::UnableToOpenModel), &where,
+                &appLocale().text(resultTextId(meaning.result)));
 }
 
 void warnWhenControlsChanged()

@@ -3,7 +3,6 @@
 #include "gui/FormFactory.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
-#include "gui/dialogs/MessageBoxForm.h"
 #include "model/system/Config.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
@@ -20,13 +19,6 @@ bool passModelLock()
         screenManager().pushForm(FormTable::create(form_key::ModelLock, ModelLockMode::Other),
                                  true);
     return !appConfig().modelLocked();
-}
-
-bool askQuestion(const String* question)
-{
-    ScreenManager& manager = screenManager();
-    manager.pushForm(new MessageBoxForm(question, nullptr, nullptr, 0, false, 0), true);
-    return manager.lastResult == 1;
 }
 
 int saveSettingsOnClose()

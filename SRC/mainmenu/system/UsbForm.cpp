@@ -12,7 +12,7 @@
 #include "gui/Frame.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
-#include "gui/dialogs/MessageBoxForm.h"
+#include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/CaptionedRow.h"
 #include "gui/widgets/IconPaint.h"
 #include "gui/widgets/Lbel.h"
@@ -106,19 +106,16 @@ void UsbForm::showPanel(bool shown)
 
 void UsbForm::exitChecks()
 {
-    ScreenManager& manager = screenManager();
     Locale& locale = appLocale();
     if (updateFilePresent()) {
-        if (askQuestion(&locale.text(TextId::RestartAndUpdateTx)))
+        if (askYesNo(TextId::RestartAndUpdateTx))
             powerOff();
         return;
     }
     if (backupFilePresent()) {
         setBackupAside();
-        manager.pushForm(new MessageBoxForm(&locale.text(TextId::ShuttingDown),
-                                            &locale.text(TextId::RestartIsRequired), nullptr,
-                                            ShutdownMessageMs, true, 0),
-                         true);
+        showMessage(locale.text(TextId::ShuttingDown), &locale.text(TextId::RestartIsRequired),
+                    nullptr, ShutdownMessageMs);
         powerOff();
     }
 }

@@ -4,6 +4,7 @@
 #include "graphics/LcdBridge.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
+#include "gui/dialogs/DialogRegistration.h"
 #include "gui/dialogs/FileSelector.h"
 #include "gui/widgets/Lbel.h"
 #include "model/system/Config.h"
@@ -29,6 +30,7 @@ protected:
     {
         TempWorkDir::SetUp();
         initFirmwareHeap();
+        registerDialogForms(); // the delete question is the loop's message box
         Font engineStarter(FONT_NORMAL);
         display = std::make_unique<DisplayDriver>();
         setToastText(nullptr, 0);

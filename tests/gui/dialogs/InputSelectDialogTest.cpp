@@ -3,6 +3,7 @@
 #include "graphics/BuiltinIcons.h"
 #include "graphics/LcdBridge.h"
 #include "gui/Keys.h"
+#include "gui/dialogs/DialogRegistration.h"
 #include "gui/dialogs/InputSelectDialog.h"
 #include "gui/dialogs/InputSourceIcons.h"
 #include "gui/dialogs/MessageBoxForm.h"
@@ -18,6 +19,11 @@ using namespace input_source_test;
 class InputSelectDialogTest : public InputSourceFixture
 {
 protected:
+    void SetUp() override
+    {
+        InputSourceFixture::SetUp();
+        registerDialogForms(); // the apply question is the loop's message box
+    }
     static void press(InputSelectDialog& dialog, int key) { dialog.handleEvent(key, 1); }
     // A logical source (logical switch 1) in threshold mode.
     static SwitchItem logicalSource(int16_t threshold)

@@ -80,6 +80,26 @@ TEST(YesNoQuestionTest, LanguageTextsAndAbsentLines)
     EXPECT_EQ(harness.services.messageExtras, (Lines{"", ""}));
 }
 
+TEST(YesNoQuestionTest, TimeoutAndOkOnlyReachTheBox)
+{
+    initFirmwareHeap();
+    LoopHarness harness;
+    harness.services.messageBox = [] { return new AnsweringForm(1); };
+    const String headline("Shutting down");
+    const String detail("Restart is required");
+    askFromLoop(harness, [&] {
+        showMessage(headline, &detail, nullptr, 3000);
+        showMessage(headline, nullptr, &detail);
+        return askYesNo(headline, nullptr, &detail, {7000});
+    });
+    EXPECT_EQ(harness.services.messageYesNo, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(harness.services.messageTimeouts, (std::vector<int32_t>{3000, 0, 7000}));
+    EXPECT_EQ(harness.services.messageTexts, (Lines{"Restart is required", "", ""}));
+    EXPECT_EQ(harness.services.messageExtras,
+              (Lines{"", "Restart is required", "Restart is required"}));
+    EXPECT_EQ(harness.services.messageKeyDelays, (std::vector<int32_t>{0, 0, 0}));
+}
+
 TEST(YesNoQuestionTest, NoBoxOrNoRoomIsNo)
 {
     initFirmwareHeap();

@@ -2,6 +2,7 @@
 
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
+#include "gui/dialogs/DialogRegistration.h"
 #include "gui/dialogs/MessageBoxForm.h"
 #include "gui/keyboards/KeyboardForm.h"
 #include "support/GoldenImage.h"
@@ -305,6 +306,12 @@ TEST_F(KeyboardFormTest, MoveSelectionWritesAndMoveCursorSteps)
 
 class KeyboardEscTest : public KeyboardLoopFixture
 {
+protected:
+    void SetUp() override
+    {
+        KeyboardLoopFixture::SetUp();
+        registerDialogForms(); // the apply question is the loop's message box
+    }
 };
 
 TEST_F(KeyboardEscTest, EscWithoutEnterOrDeleteClosesAtOnce)
