@@ -1,6 +1,8 @@
 #include "BenchLimits.h"
+#include "FormRedraw.h"
 #include "HourLog.h"
 
+#include "gui/Keys.h"
 #include "mainmenu/apps/DataGraphForm.h"
 #include "mainmenu/apps/LogReader.h"
 #include "platform/FileLayer.h"
@@ -13,7 +15,8 @@
 
 // Opening one graph of an hour-long telemetry log: reading the log's head
 // and reducing one value to the graph's points, for a window at the start,
-// a widest window at the end and the whole hour.
+// a widest window at the end and the whole hour; and the graph redrawn
+// unchanged.
 namespace {
 
 constexpr const char* LogPath = hour_log::Path;
@@ -69,5 +72,24 @@ BENCHMARK(BM_OpenGraphOfHourLog)
     ->Args({3000, 3600})
     ->Args({0, 3600})
     ->Unit(benchmark::kMillisecond);
+
+// The graph of the hour log at its widest window (600 s) redrawn as an idle
+// screen: the same frame again.
+void BM_RedrawDataGraphUnchanged(benchmark::State& state)
+{
+    static HourLogFolder folder;
+    const String path(LogPath);
+    LogReader reader;
+    LogItems items{100, true};
+    reader.load(LogPath, items);
+    bench::redrawBenchmark(state, false, [&](Model&) {
+        auto graph = std::make_unique<DataGraphForm>(DataGraphRequest{&path, &reader, {&items[2]}});
+        constexpr int WidestWindowSteps = 4;
+        for (int step = 0; step < WidestWindowSteps; ++step)
+            graph->handleEvent(KEY_3, 0);
+        return graph;
+    });
+}
+BENCHMARK(BM_RedrawDataGraphUnchanged)->Unit(benchmark::kMicrosecond);
 
 } // namespace
