@@ -465,9 +465,15 @@ void DisplayDriver::blendSpans(const uint8_t* runs, uint32_t bytes, SpanColour c
 void DisplayDriver::drawSpans(const uint8_t* runs, uint32_t bytes, uint32_t packedColour)
 {
     CoverageRun run;
-    for (const uint8_t* p = runs; p < runs + bytes; p += sizeof run + run.length) {
+    const uint8_t* end = runs + bytes;
+    for (const uint8_t* p = runs; size_t(end - p) >= sizeof run; p += sizeof run + run.length) {
         std::memcpy(&run, p, sizeof run);
-        blendRun(back_, run.x, run.y, p + sizeof run, run.length, packedColour);
+        if (run.length > size_t(end - p) - sizeof run)
+            return;
+        // Runs off the screen are dropped, as blendSpan drops them.
+        if (run.x < Width && run.y < Height)
+            blendRun(back_, run.x, run.y, p + sizeof run,
+                     std::min<uint32_t>(run.length, uint32_t(Width - run.x)), packedColour);
     }
 }
 

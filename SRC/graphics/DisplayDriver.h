@@ -108,9 +108,9 @@ public:
         uint32_t length;
     };
     // blendSpan for every run of `bytes` bytes of runs, each a CoverageRun
-    // on the screen (x + length <= Width, y < Height) followed by its covers:
-    // a renderer's whole drawing, logged as one call without copying it
-    // while the frame repeats the last.
+    // followed by its covers (parts off the screen and a cut-off last run
+    // are dropped): a renderer's whole drawing, logged as one call without
+    // copying it while the frame repeats the last.
     void blendSpans(const uint8_t* runs, uint32_t bytes, SpanColour colour);
 
     // Paints the whole back buffer in the colour, always opaquely. Starts a
