@@ -1,74 +1,25 @@
 #include "BenchLimits.h"
+#include "FormRedraw.h"
+#include "HourLog.h"
 
-#include "gui/Formatting.h"
+#include "gui/Keys.h"
 #include "mainmenu/apps/DataGraphForm.h"
 #include "mainmenu/apps/LogReader.h"
-#include "model/telemetry/TelemetryLogger.h"
 #include "platform/FileLayer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 // Opening one graph of an hour-long telemetry log: reading the log's head
 // and reducing one value to the graph's points, for a window at the start,
-// a widest window at the end and the whole hour.
+// a widest window at the end and the whole hour; and the graph redrawn
+// unchanged.
 namespace {
 
-constexpr const char* LogPath = "./Log/20120301/12-00-00.log";
-constexpr uint32_t SensorId = 0xA4120011;
-constexpr uint32_t StepMs = TelemetryLogger::SampleStepMs;
-constexpr uint32_t HourMs = 3600 * 1000;
-constexpr uint32_t FirstTime = 5000000;
-
-void appendGroups(String& line, int firstParameter, uint32_t value)
-{
-    for (int g = 0; g < TelemetryLogger::GroupsPerLine; ++g) {
-        line.append(';');
-        line.appendFixed(firstParameter + g, 0);
-        line.append(";1;1;");
-        line.appendUFixed(value + static_cast<uint32_t>(g), 0);
-    }
-    line.append('\n');
-}
-
-// Every 200 ms a line of the transmitter's five log variables and one of a
-// sensor's five values, as the logger writes them.
-void writeHourLog()
-{
-    makePath(LogPath, true);
-    std::FILE* file = std::fopen(LogPath, "wb");
-    std::fputs("# Bench\n", file);
-    String line;
-    line.clear();
-    appendLogKeyPacked(line, 0, SensorId);
-    line.append("0;GPS; \n");
-    std::fputs(line.c_str(), file);
-    for (int p = 1; p <= TelemetryLogger::GroupsPerLine; ++p) {
-        line.clear();
-        appendLogKeyPacked(line, 0, SensorId);
-        line.appendFixed(p, 0);
-        line.append(";Value;m\n");
-        std::fputs(line.c_str(), file);
-    }
-    for (uint32_t t = 0; t <= HourMs; t += StepMs) {
-        line.clear();
-        appendLogKey(line, FirstTime + t, TelemetryLogger::TransmitterLow,
-                     TelemetryLogger::TransmitterHigh);
-        line.eraseChars(line.utf8Length() - 1, 1); // the groups bring their ';'
-        appendGroups(line, TelemetryLogger::LogVariableIndexBase + 1, t / 1000);
-        std::fputs(line.c_str(), file);
-        line.clear();
-        appendLogKeyPacked(line, FirstTime + t, SensorId);
-        line.eraseChars(line.utf8Length() - 1, 1);
-        appendGroups(line, 1, (t / 100) % 5000);
-        std::fputs(line.c_str(), file);
-    }
-    std::fclose(file);
-}
+constexpr const char* LogPath = hour_log::Path;
 
 // A temporary working folder holding the hour log.
 class HourLogFolder
@@ -80,7 +31,8 @@ public:
         folder_ = mkdtemp(pattern);
         if (chdir(folder_.c_str()) != 0)
             std::abort();
-        writeHourLog();
+        if (!hour_log::write())
+            std::abort();
     }
     ~HourLogFolder()
     {
@@ -120,5 +72,24 @@ BENCHMARK(BM_OpenGraphOfHourLog)
     ->Args({3000, 3600})
     ->Args({0, 3600})
     ->Unit(benchmark::kMillisecond);
+
+// The graph of the hour log at its widest window (600 s) redrawn as an idle
+// screen: the same frame again.
+void BM_RedrawDataGraphUnchanged(benchmark::State& state)
+{
+    static HourLogFolder folder;
+    const String path(LogPath);
+    LogReader reader;
+    LogItems items{100, true};
+    reader.load(LogPath, items);
+    bench::redrawBenchmark(state, false, [&](Model&) {
+        auto graph = std::make_unique<DataGraphForm>(DataGraphRequest{&path, &reader, {&items[2]}});
+        constexpr int WidestWindowSteps = 4;
+        for (int step = 0; step < WidestWindowSteps; ++step)
+            graph->handleEvent(KEY_3, 0);
+        return graph;
+    });
+}
+BENCHMARK(BM_RedrawDataGraphUnchanged)->Unit(benchmark::kMicrosecond);
 
 } // namespace

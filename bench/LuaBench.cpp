@@ -3,10 +3,16 @@
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
 #include "graphics/LcdBridge.h"
+#include "lua/LuaApp.h"
+#include "lua/LuaAppCalls.h"
 #include "lua/LuaCanvas.h"
 #include "lua/LuaRuntime.h"
 #include "lua/LuaRuntimeServices.h"
+#include "lua/LuaTelemetryWindows.h"
+#include "model/record/LuaPropsEntry.h"
+#include "model/system/Config.h"
 #include "model/system/LuaServices.h"
+#include "platform/FileLayer.h"
 #include "platform/FirmwareHeap.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +20,12 @@
 #include "lua.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,5 +158,87 @@ void BM_LuaPictureUnchanged(benchmark::State& state)
     uninstallLuaRuntime();
 }
 BENCHMARK(BM_LuaPictureUnchanged)->Unit(benchmark::kMicrosecond);
+
+// A telemetry window that draws the same frame, text and curve every time
+// (scripts/idle-apps/window.lua).
+constexpr const char* WindowAppName = "window.lua";
+constexpr const char* WindowApp = R"(
+local curve = lcd.renderer()
+local function paint(w, h)
+  lcd.setColor(20, 20, 20)
+  lcd.drawRectangle(1, 1, w - 2, h - 2)
+  lcd.drawText(4, 2, "Cells")
+  lcd.drawNumber(4, 18, 4125)
+  lcd.setColor(0, 200, 255)
+  curve:reset()
+  for i = 0, 20 do curve:addPoint(50 + i * 2, 30 - (i * 5) % 20) end
+  curve:renderPolyline(1)
+end
+return {init = function()
+  system.registerTelemetry(1, "Idle", 1, paint)
+end}
+)";
+
+// A temporary working folder whose ./Apps holds the window application.
+class WindowAppFolder
+{
+public:
+    WindowAppFolder()
+    {
+        char pattern[] = "/tmp/lua-bench-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        if (chdir(folder_.c_str()) != 0 || mkdir("Apps", 0700) != 0)
+            std::abort();
+        std::FILE* file = std::fopen((std::string("Apps/") + WindowAppName).c_str(), "wb");
+        if (file == nullptr)
+            std::abort();
+        std::fputs(WindowApp, file);
+        std::fclose(file);
+    }
+    ~WindowAppFolder()
+    {
+        dirRemove("./Apps");
+        if (chdir("/") == 0)
+            rmdir(folder_.c_str());
+    }
+
+private:
+    std::string folder_;
+};
+
+// The telemetry window on a one-slot tile of the home screen, its print
+// function run as the home screen runs it: the same frame again.
+void BM_LuaTelemetryWindowUnchanged(benchmark::State& state)
+{
+    WindowAppFolder folder;
+    initFirmwareHeap();
+    auto display = std::make_unique<DisplayDriver>();
+    installLuaRuntime();
+    restartLua();
+    LuaPropsList& props = appConfig().model.luaProps;
+    LuaPropsEntry entry;
+    entry.appId = appIdOfName(WindowAppName);
+    props.append(entry);
+    lua_runtime::scanApps(props, false);
+    lua_runtime::callApps(LuaAppInit, 1);
+    Canvas root;
+    Canvas tile(&root);
+    constexpr int TileX = 245, TileY = 230, TileWidth = 214, TileHeight = 60;
+    tile.setRect(TileX, TileY, TileWidth, TileHeight);
+    const auto frame = [&] {
+        lcdClear(0x202020);
+        lua_runtime::callTelemetryWindow(entry.appId, 1, tile);
+        lcdFlush();
+    };
+    frame();
+    const uint32_t repeated = display->repeatedFrames();
+    bench::timeAgainst(
+        state, "frame_copy", bench::frameCopySeconds(), [] {}, frame);
+    state.counters["repeated"] = double(display->repeatedFrames() - repeated) /
+                                 double(std::max<int64_t>(state.iterations(), 1));
+    uninstallLuaRuntime();
+    props.clear();
+}
+BENCHMARK(BM_LuaTelemetryWindowUnchanged)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -9,14 +9,20 @@
 # Keys go through xdotool when it is there, else through scripts/xtest.py.
 # With SHOT set to a folder, each screen is saved there before it is measured.
 #   scripts/measure-idle.sh BUILD_DIR [SECONDS] [ROUNDS] [SCREEN...]
-# Screens: home menu inputs curve (all when none are named).
+# Screens (all when none are named): home, menu (the main menu), inputs
+# (View Inputs), curve (a curve editor), graph (the data graph of an
+# hour-long log at its widest window), luaform (a Lua application's form
+# whose print callback draws the same picture every time) and luawindow (a
+# Lua telemetry window on the home screen). Each takes about
+# 2 x SECONDS + 25 s a round: the defaults (20 s, 2 rounds) run 7 screens in
+# about 15 minutes; "10 1" in about 6.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "$1" && pwd)
 SECONDS_MEASURED=${2:-20}
 ROUNDS=${3:-2}
 shift $(($# < 3 ? $# : 3))
-SCREENS=${*:-home menu inputs curve}
+SCREENS=${*:-home menu inputs curve graph luaform luawindow}
 SETTLE=6
 START_TIMEOUT=30
 WORK=$(mktemp -d)
@@ -54,13 +60,16 @@ keys() {
 
 # The keys from the home screen to each screen (Space opens the main menu;
 # its list starts at Model: Fine Tuning, Advanced, Timers/Sensors,
-# Applications, System).
+# Applications, System). The Lua form opens by itself on the home screen.
 screen_keys() {
     case "$1" in
-    home) ;;
+    home | luaform | luawindow) ;;
     menu) echo space ;;
     inputs) echo space Down Down Down Down Down Return Down Down Return ;;
     curve) echo space Down Return Down Down Down Down Return Return Return ;;
+    # Applications, Data Analyzer (its settings name the log and the value),
+    # F4 for the graph, F3 four times to the widest window.
+    graph) echo space Down Down Down Down Return Return 4 3 3 3 3 ;;
     *)
         echo "unknown screen: $1" >&2
         exit 2
@@ -68,13 +77,34 @@ screen_keys() {
     esac
 }
 
-# Starts the emulator on a data folder holding the model as its first
-# model, answers the start question and the control checks, and leaves it
-# on the home screen.
-start_emulator() {
+# Prepares the data folder for the screen: the test model as the first
+# model, and what the screen shows: a Lua application from
+# scripts/idle-apps listed in the model, or the hour-long log with the
+# analyzer's choice of it (value 1 of sensor 0xA4120011 of "Bench").
+prepare_data() {
     rm -rf "$XDG_CONFIG_HOME"
     mkdir -p "$DATA/Model"
-    cp "$ROOT/tests/data/model/full-aero.jsn" "$DATA/Model/0001Test.jsn"
+    model="$ROOT/tests/data/model/full-aero.jsn"
+    case "$1" in
+    luaform | luawindow)
+        app=$([ "$1" = luaform ] && echo picture.lua || echo window.lua)
+        mkdir -p "$DATA/Apps"
+        cp "$ROOT/scripts/idle-apps/$app" "$DATA/Apps/$app"
+        python3 "$ROOT/scripts/idle-model.py" "$model" "$DATA/Model/0001Test.jsn" "$app"
+        ;;
+    *) cp "$model" "$DATA/Model/0001Test.jsn" ;;
+    esac
+    if [ "$1" = graph ]; then
+        "$BUILD/bench/hour_log" "$DATA"
+        echo '{"Path":"./Log/20120301/12-00-00.log","Data":[["Bench",-1542324207,1,0,0,0,0]]}' \
+            >"$DATA/Analyzer.jsn"
+    fi
+}
+
+# Starts the emulator on a data folder prepared for the screen, answers the
+# start question and the control checks, and leaves it on the home screen.
+start_emulator() {
+    prepare_data "$1"
     (cd "$WORK" && exec "$BUILD/SRC/host/rc-emulator" >"$WORK/emulator.log" 2>&1) &
     EMULATOR=$!
     waited=0
@@ -98,7 +128,7 @@ start_emulator() {
 
 # Prints the percent of a core the screen takes, and its limit beside it.
 measure_screen() {
-    start_emulator
+    start_emulator "$1"
     # shellcheck disable=SC2046 # the keys are separate words
     keys $(screen_keys "$1")
     sleep "$SETTLE"
@@ -115,7 +145,7 @@ measure_screen() {
     floor_cpu=$(measure "$FLOOR")
     wait "$FLOOR"
     echo "$1 $screen_cpu $floor_cpu" |
-        awk '{ printf "%-8s %6.2f %% of a core   limit %5.2f %%   x_limit %.2f\n", $1, $2, $3, ($3 > 0 ? $2 / $3 : 0) }'
+        awk '{ printf "%-10s %6.2f %% of a core   limit %5.2f %%   x_limit %.2f\n", $1, $2, $3, ($3 > 0 ? $2 / $3 : 0) }'
 }
 
 echo "load: $(cut -d ' ' -f 1-3 /proc/loadavg); $SECONDS_MEASURED s each, $ROUNDS rounds"

@@ -264,7 +264,7 @@ enum class CallKind : uint32_t
 };
 
 // Pixels (their LoggedPixel array is the payload), the colour of a clear, or
-// runs of coverage (their LoggedSpan records, each followed by its covers,
+// runs of coverage (their CoverageRun records, each followed by its covers,
 // are the payload) blended in the colour packed as red, green, blue, alpha
 // from the low byte up.
 struct PixelCall
@@ -440,11 +440,41 @@ void DisplayDriver::blendSpan(uint16_t x, uint16_t y, const uint8_t* covers, uin
         (!(colour == pendingSpanColour_) || pendingSpans_.size() > MaxPendingSpanBytes))
         logPendingSpans();
     pendingSpanColour_ = colour;
-    const LoggedSpan span{x, y, length};
+    const CoverageRun span{x, y, length};
     const size_t at = pendingSpans_.size();
     pendingSpans_.resize(at + sizeof span + length);
     std::memcpy(pendingSpans_.data() + at, &span, sizeof span);
     std::memcpy(pendingSpans_.data() + at + sizeof span, covers, length);
+}
+
+void DisplayDriver::blendSpans(const uint8_t* runs, uint32_t bytes, SpanColour colour)
+{
+    if (bytes == 0)
+        return;
+    const uint32_t packed = packSpanColour(colour);
+    if (state_ == FrameState::Direct) {
+        log_.forget();
+        drawSpans(runs, bytes, packed);
+        return;
+    }
+    logPending();
+    const PixelCall call{CallKind::Spans, packed};
+    logCall(&call, sizeof call, {runs, bytes, 1, bytes});
+}
+
+void DisplayDriver::drawSpans(const uint8_t* runs, uint32_t bytes, uint32_t packedColour)
+{
+    CoverageRun run;
+    const uint8_t* end = runs + bytes;
+    for (const uint8_t* p = runs; size_t(end - p) >= sizeof run; p += sizeof run + run.length) {
+        std::memcpy(&run, p, sizeof run);
+        if (run.length > size_t(end - p) - sizeof run)
+            return;
+        // Runs off the screen are dropped, as blendSpan drops them.
+        if (run.x < Width && run.y < Height)
+            blendRun(back_, run.x, run.y, p + sizeof run,
+                     std::min<uint32_t>(run.length, uint32_t(Width - run.x)), packedColour);
+    }
 }
 
 void DisplayDriver::clear(uint32_t colour)
@@ -534,12 +564,7 @@ void DisplayDriver::drawRecord(const uint8_t* header, const uint8_t* payload, ui
     case CallKind::Spans: {
         PixelCall c;
         std::memcpy(&c, header, sizeof c);
-        LoggedSpan span;
-        for (const uint8_t* p = payload; p < payload + payloadBytes;
-             p += sizeof span + span.length) {
-            std::memcpy(&span, p, sizeof span);
-            blendRun(back_, span.x, span.y, p + sizeof span, span.length, c.colour);
-        }
+        drawSpans(payload, payloadBytes, c.colour);
         break;
     }
     case CallKind::Clear: {

@@ -99,6 +99,20 @@ public:
     void blendSpan(uint16_t x, uint16_t y, const uint8_t* covers, uint32_t length,
                    SpanColour colour);
 
+    // A run of coverage as blendSpans takes it: `length` covers follow it.
+    // No padding, so runs compare byte for byte.
+    struct CoverageRun
+    {
+        uint16_t x;
+        uint16_t y;
+        uint32_t length;
+    };
+    // blendSpan for every run of `bytes` bytes of runs, each a CoverageRun
+    // followed by its covers (parts off the screen and a cut-off last run
+    // are dropped): a renderer's whole drawing, logged as one call without
+    // copying it while the frame repeats the last.
+    void blendSpans(const uint8_t* runs, uint32_t bytes, SpanColour colour);
+
     // Paints the whole back buffer in the colour, always opaquely. Starts a
     // logged frame unless one is running.
     void clear(uint32_t colour);
@@ -190,6 +204,8 @@ private:
     // Adds a call to the frame's log; draws it unless the frame still
     // matches, and all logged calls when it stops matching here.
     void logCall(const void* header, uint32_t headerBytes, const DrawLog::Payload& payload);
+    // Blends runs as blendSpans takes them, in the packed colour.
+    void drawSpans(const uint8_t* runs, uint32_t bytes, uint32_t packedColour);
     // Draws one logged call.
     void drawRecord(const uint8_t* header, const uint8_t* payload, uint32_t payloadBytes);
     // Draws the logged calls from byte `from` of the log on.
@@ -210,13 +226,7 @@ private:
         uint32_t colour;
     };
     std::vector<LoggedPixel> pendingPixels_;
-    // Runs to log as one call: each a LoggedSpan and its covers.
-    struct LoggedSpan
-    {
-        uint16_t x;
-        uint16_t y;
-        uint32_t length;
-    };
+    // Runs to log as one call: each a CoverageRun and its covers.
     std::vector<uint8_t> pendingSpans_;
     SpanColour pendingSpanColour_{};
 };

@@ -44,3 +44,9 @@ void lcdBlendSpan(int x, int y, const uint8_t* covers, uint32_t length, SpanColo
     displayDriver->blendSpan(uint16_t(std::min(x, DisplayDriver::Width)),
                              uint16_t(std::min(y, DisplayDriver::Height)), covers, length, colour);
 }
+
+void lcdBlendSpans(const uint8_t* runs, uint32_t bytes, SpanColour colour)
+{
+    if (displayDriver != nullptr)
+        displayDriver->blendSpans(runs, bytes, colour);
+}

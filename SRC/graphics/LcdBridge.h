@@ -22,3 +22,5 @@ void lcdFlush();
 void lcdSetPixel(int x, int y, uint32_t colour);
 // DisplayDriver::blendSpan; runs off the screen are dropped.
 void lcdBlendSpan(int x, int y, const uint8_t* covers, uint32_t length, SpanColour colour);
+// DisplayDriver::blendSpans.
+void lcdBlendSpans(const uint8_t* runs, uint32_t bytes, SpanColour colour);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -34,25 +35,42 @@ uint8_t opacityByte(float opacity)
     return uint8_t(std::floor(opacity * 255.0f));
 }
 
-// Hands the runs of a sweep over an area of the display to the display.
-class DisplaySpans final : public CoverageSink
+// Keeps the runs of a sweep over an area of the display as the display's
+// blendSpans takes them, on the screen.
+class RunRecorder final : public CoverageSink
 {
 public:
-    DisplaySpans(int32_t left, int32_t top, SpanColour colour)
-        : left_(left), top_(top), colour_(colour)
+    RunRecorder(std::vector<uint8_t>& runs, int32_t left, int32_t top)
+        : runs_(runs), left_(left), top_(top)
     {
+        runs_.clear();
     }
 
     void span(int32_t x, int32_t y, const uint8_t* covers, uint32_t length) override
     {
-        lcdBlendSpan(left_ + x, top_ + y, covers, length, colour_);
+        x += left_;
+        y += top_;
+        if (x < 0 || y < 0 || x >= DisplayDriver::Width || y >= DisplayDriver::Height)
+            return;
+        length = std::min<uint32_t>(length, uint32_t(DisplayDriver::Width - x));
+        const DisplayDriver::CoverageRun run{uint16_t(x), uint16_t(y), length};
+        const size_t at = runs_.size();
+        runs_.resize(at + sizeof run + length);
+        std::memcpy(runs_.data() + at, &run, sizeof run);
+        std::memcpy(runs_.data() + at + sizeof run, covers, length);
     }
 
 private:
+    std::vector<uint8_t>& runs_;
     int32_t left_;
     int32_t top_;
-    SpanColour colour_;
 };
+
+bool samePoints(const RenderPointList& a, const RenderPointList& b)
+{
+    return a.count() == b.count() &&
+           (a.count() == 0 || std::memcmp(&a[0], &b[0], a.count() * sizeof(RenderPoint)) == 0);
+}
 
 } // namespace
 
@@ -114,9 +132,6 @@ void Renderer::resetClipping()
 void Renderer::reset()
 {
     points_.clear();
-    firstSide_.clear();
-    secondSide_.clear();
-    strokeWidth_ = 0.0f;
     changed_ = true;
 }
 
@@ -132,15 +147,14 @@ void Renderer::renderPolygon(uint32_t colour)
 {
     if (points_.count() < 2)
         return;
-    if (outline_ == Outline::Stroke) {
-        outline_ = Outline::Polygon;
-        strokeWidth_ = 0.0f;
-    } else if (!changed_) {
+    const bool kept = clipping_ ? outline_ == Outline::Polygon && !changed_ && outlineBuilt_
+                                : outlineBuiltFrom(Outline::Polygon);
+    if (kept && !rasterizer_.cells().allocationFailed()) {
         renderSpans(colour);
         return;
     }
-    firstSide_.clear();
-    secondSide_.clear();
+    outline_ = Outline::Polygon;
+    strokeWidth_ = 0.0f;
     if (clipping_) {
         RenderPointList clipped(MaxPoints);
         clipPolygonToBox(points_, clipBox_, clipped);
@@ -149,6 +163,8 @@ void Renderer::renderPolygon(uint32_t colour)
             points_.append(point);
         if (points_.count() < 2) {
             rasterizer_.reset();
+            outlineBuilt_ = false;
+            sweptValid_ = false;
             return;
         }
     }
@@ -160,16 +176,22 @@ void Renderer::renderPolyline(float width, uint32_t colour)
 {
     if (points_.count() < 2)
         return;
-    if (outline_ != Outline::Polygon && width == strokeWidth_ && !changed_) {
+    changed_ = false;
+    if (outlineBuiltFrom(Outline::Stroke) && width == strokeWidth_ &&
+        !rasterizer_.cells().allocationFailed()) {
         renderSpans(colour);
         return;
     }
     outline_ = Outline::Stroke;
     strokeWidth_ = width;
     buildStrokeOutline(points_, width * 0.5f, firstSide_, secondSide_);
-    changed_ = false;
     buildOutline(firstSide_, &secondSide_);
     renderSpans(colour);
+}
+
+bool Renderer::outlineBuiltFrom(Outline kind) const
+{
+    return outlineBuilt_ && outline_ == kind && samePoints(points_, builtPoints_);
 }
 
 void Renderer::clearState()
@@ -178,6 +200,9 @@ void Renderer::clearState()
     points_.clear();
     firstSide_.clear();
     secondSide_.clear();
+    builtPoints_.clear();
+    outlineBuilt_ = false;
+    sweptValid_ = false;
     changed_ = false;
     outline_ = Outline::Polygon;
     strokeWidth_ = 0.0f;
@@ -189,6 +214,11 @@ void Renderer::clearState()
 void Renderer::buildOutline(const RenderPointList& forward, const RenderPointList* backward)
 {
     rasterizer_.reset();
+    sweptValid_ = false;
+    builtPoints_.clear();
+    for (const RenderPoint& point : points_)
+        builtPoints_.append(point);
+    outlineBuilt_ = builtPoints_.count() == points_.count();
     bool started = false;
     auto add = [&](const RenderPoint& point) {
         if (!isFinite(point))
@@ -214,14 +244,25 @@ void Renderer::renderSpans(uint32_t colour)
     const SpanColour span{uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16),
                           opacityByte(opacity_)};
     if (target_ == nullptr) {
-        DisplaySpans display(canvasArea_.x, canvasArea_.y, span);
-        rasterizer_.sweep(canvasArea_.width, canvasArea_.height, display);
+        renderCanvasSpans(span);
         return;
     }
     // The image may have been given new pixels since the last rendering.
     attachTargetImage();
     const PixelLayout layout = target_->bitsPerPixel() == 32 ? PixelLayout::Bgra : PixelLayout::Bgr;
     rasterizer_.sweep(buffer_, span, layout);
+}
+
+void Renderer::renderCanvasSpans(SpanColour colour)
+{
+    if (!sweptValid_ || !(sweptArea_ == canvasArea_)) {
+        RunRecorder recorder(sweptRuns_, canvasArea_.x, canvasArea_.y);
+        rasterizer_.sweep(canvasArea_.width, canvasArea_.height, recorder);
+        // A sweep without runs may have failed to allocate: it is not kept.
+        sweptValid_ = !sweptRuns_.empty();
+        sweptArea_ = canvasArea_;
+    }
+    lcdBlendSpans(sweptRuns_.data(), uint32_t(sweptRuns_.size()), colour);
 }
 
 void Renderer::attachTargetImage()

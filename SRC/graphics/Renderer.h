@@ -5,6 +5,7 @@
 #include "graphics/RendererGeometry.h"
 
 #include <cstdint>
+#include <vector>
 
 class Canvas;
 class ImageData;
@@ -19,14 +20,20 @@ class ImageData;
 // before they are converted to the rasterizer's 1/256-pixel fixed point.
 //
 // The outline is kept between renderings: a polyline whose points and width
-// did not change is drawn again from the cells already built. Changing the
-// points or the clip box, switching between polygon and polyline or changing
-// the width rebuilds it.
+// equal those it was built from, or a polygon whose points do (without a clip
+// box), is drawn again from the cells already built, also when the points
+// were reset and added again. Other points, a changed clip box, a switch
+// between polygon and polyline or another width rebuild it. The runs of the
+// last sweep onto a canvas are kept too and drawn again while the outline
+// and the canvas area stay: a frame that repeats its drawing repeats no
+// rasterizing. rasterizer() drops the kept runs (its fill rule and gamma
+// change them); change the outline only through the renderer.
 //
 // Buffers: the point lists use the C runtime (at most 256 points, and the
 // stroke's two sides three times as many, so no join is dropped); the
 // row table, cells and scanline come from the firmware heap. When one of
-// those cannot be allocated, nothing is drawn.
+// those cannot be allocated, nothing is drawn (and the next rendering builds
+// the outline again). The kept runs use the C runtime.
 //
 // Firmware thread only.
 class Renderer
@@ -78,7 +85,11 @@ public:
     float opacity() const { return opacity_; }
     bool isClipping() const { return clipping_; }
     // For hit tests and gamma changes.
-    Rasterizer& rasterizer() { return rasterizer_; }
+    Rasterizer& rasterizer()
+    {
+        sweptValid_ = false;
+        return rasterizer_;
+    }
 
 private:
     // Most points of one side of a stroke's outline: three a join.
@@ -91,11 +102,17 @@ private:
     };
 
     void clearState();
+    // Whether the rasterizer holds a complete outline of the current points
+    // as `kind`.
+    bool outlineBuiltFrom(Outline kind) const;
     // Rebuilds the rasterizer's outline as one closed contour: the points of
     // `forward` in order, then those of `backward` (if any) from last to
-    // first.
+    // first. The current points become the ones it was built from.
     void buildOutline(const RenderPointList& forward, const RenderPointList* backward);
     void renderSpans(uint32_t colour);
+    // Sweeps onto the canvas area, keeping the runs, unless the kept runs
+    // are those of this sweep; then draws the kept runs in the colour.
+    void renderCanvasSpans(SpanColour colour);
     // Views the target image's current pixels (24 and 32 bits only; any
     // other depth leaves the buffer empty).
     void attachTargetImage();
@@ -107,6 +124,8 @@ private:
         int32_t y = 0;
         int32_t width = 0;
         int32_t height = 0;
+
+        bool operator==(const ScreenArea&) const = default;
     };
 
     ImageData* target_ = nullptr;
@@ -118,9 +137,21 @@ private:
     RenderPointList points_{MaxPoints};
     RenderPointList firstSide_{SidePoints};
     RenderPointList secondSide_{SidePoints};
+    // The points the outline was built from (after clipping), whether it is
+    // there, and as what (a stroke of strokeWidth_, or a polygon).
+    RenderPointList builtPoints_{MaxPoints};
+    bool outlineBuilt_ = false;
+    // Points or the clip box changed since the last polyline: a clipped
+    // polygon is built again (the clip replaces the points).
     bool changed_ = false;
     Outline outline_ = Outline::Polygon;
     float strokeWidth_ = 0.0f;
+    // The runs of the last sweep onto a canvas, as the display's
+    // blendSpans takes them; valid for the outline and the area they were
+    // swept with, until rasterizer() is called.
+    std::vector<uint8_t> sweptRuns_;
+    bool sweptValid_ = false;
+    ScreenArea sweptArea_;
     float opacity_ = 1.0f;
     ClipBox clipBox_{};
     bool clipping_ = false;

@@ -6,6 +6,7 @@
 #include "graphics/ImageFile.h"
 #include "lua/LuaGrid.h"
 #include "lua/LuaSandbox.h"
+#include "lua/LuaScaledImages.h"
 #include "lua/LuaTruncatedInteger.h"
 
 #include <algorithm>
@@ -58,15 +59,16 @@ int32_t integerField(lua_State* L, int table, const char* key)
 void drawScaledImage(const Canvas& canvas, const ImageData& source, int32_t x, int32_t y,
                      int32_t width, int32_t height, int alpha)
 {
-    ImageData scaled;
-    source.fit(scaled, scaledSide(source.width()), scaledSide(source.height()),
-               ImageData::FitInside);
-    if (scaled.isEmpty())
+    static LuaScaledImages enlarged;
+    ImageData unkept;
+    const ImageData* scaled =
+        enlarged.scaled(source, scaledSide(source.width()), scaledSide(source.height()), unkept);
+    if (scaled == nullptr)
         return;
     Canvas box(&canvas);
     box.setRect(x, y, width, height);
-    box.drawImageAlpha(scaled.pixels(), 0, 0, scaled.width(), scaled.height(), alpha,
-                       scaled.bitsPerPixel());
+    box.drawImageAlpha(scaled->pixels(), 0, 0, scaled->width(), scaled->height(), alpha,
+                       scaled->bitsPerPixel());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -153,6 +154,36 @@ TEST_F(DisplayDriverTest, PresentCopiesTheFrameForTheReader)
         EXPECT_EQ(front[0], 0xFF563412u);
     });
     EXPECT_EQ(lcdFrameBuffer(), display->backBuffer());
+}
+
+// Runs handed over at once: those on the screen blend as blendSpan blends
+// them, parts beyond the right edge and rows below the screen are dropped,
+// and a cut-off last run is not read.
+TEST_F(DisplayDriverTest, BlendSpansDropsWhatIsOffTheScreenOrCutOff)
+{
+    std::vector<uint8_t> runs;
+    const auto addRun = [&runs](uint16_t x, uint16_t y, std::vector<uint8_t> covers) {
+        const DisplayDriver::CoverageRun run{x, y, uint32_t(covers.size())};
+        const auto* header = reinterpret_cast<const uint8_t*>(&run);
+        runs.insert(runs.end(), header, header + sizeof run);
+        runs.insert(runs.end(), covers.begin(), covers.end());
+    };
+    addRun(10, 5, {255, 128});
+    addRun(478, 6, {255, 255, 255, 255});
+    addRun(0, 480, {255});
+    addRun(20, 7, {255, 255});
+    const SpanColour white{255, 255, 255, 255};
+    display->blendSpans(runs.data(), uint32_t(runs.size() - 1), white);
+
+    DisplayDriver reference;
+    reference.backBuffer();
+    reference.blendSpan(10, 5, runs.data() + sizeof(DisplayDriver::CoverageRun), 2, white);
+    const uint8_t full[] = {255, 255};
+    reference.blendSpan(478, 6, full, 2, white);
+    EXPECT_EQ(std::memcmp(reference.backBuffer(), display->backBuffer(), DisplayDriver::BufferSize),
+              0);
+    EXPECT_NE(pixel(10, 5), 0u);
+    EXPECT_EQ(pixel(20, 7), 0u);
 }
 
 TEST(LcdBridgeTest, IsHarmlessWithoutADisplay)

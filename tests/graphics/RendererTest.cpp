@@ -195,6 +195,91 @@ TEST_F(RendererTest, RepeatedTranslucentStrokeIsDrawnAgainFromItsCells)
     EXPECT_EQ(blend(once, 255, 255 * 127), red(50, 10));
 }
 
+// A five-pointed star that crosses itself.
+void addStar(Renderer& renderer)
+{
+    for (int i = 0; i < 5; ++i) {
+        const float a = float(i) * 4 * Pi / 5;
+        renderer.addPoint(60 + 40 * std::cos(a), 60 + 40 * std::sin(a));
+    }
+}
+
+// A renderer that draws again after a change draws what a new renderer
+// draws in the state after the change: its kept outline and runs follow
+// every input they were made from.
+TEST_F(RendererTest, DrawingAgainFollowsEveryChange)
+{
+    Canvas moved(&root_);
+    moved.setRect(30, 20, 200, 200);
+    using Step = void (*)(Renderer&, const Canvas&);
+    const Step polyline = [](Renderer& r, const Canvas&) { r.renderPolyline(3, White); };
+    const Step polygon = [](Renderer& r, const Canvas&) { r.renderPolygon(White); };
+    const struct
+    {
+        const char* name;
+        Step before;
+        Step change;
+    } changes[] = {
+        {"nothing, polyline", polyline, polyline},
+        {"nothing, polygon", polygon, polygon},
+        {"the same points again", polyline,
+         [](Renderer& r, const Canvas&) {
+             r.reset();
+             addStar(r);
+             r.renderPolyline(3, White);
+         }},
+        {"other points", polygon,
+         [](Renderer& r, const Canvas&) {
+             r.reset();
+             addStar(r);
+             r.addPoint(5, 100);
+             r.renderPolygon(White);
+         }},
+        {"another width", polyline, [](Renderer& r, const Canvas&) { r.renderPolyline(5, White); }},
+        {"another gamma", polyline,
+         [](Renderer& r, const Canvas&) {
+             r.rasterizer().setGammaPower(2.0);
+             r.renderPolyline(3, White);
+         }},
+        {"the even-odd rule", polygon,
+         [](Renderer& r, const Canvas&) {
+             r.rasterizer().setFillRule(FillRule::EvenOdd);
+             r.renderPolygon(White);
+         }},
+        {"another canvas", polyline,
+         [](Renderer& r, const Canvas& other) {
+             r.attachCanvas(other);
+             r.renderPolyline(3, White);
+         }},
+        {"a clip box", polygon,
+         [](Renderer& r, const Canvas&) {
+             r.setClipping(0, 0, 60, 50);
+             r.renderPolygon(White);
+         }},
+        {"polyline to polygon", polyline, polygon},
+        {"polygon to polyline", polygon, polyline},
+    };
+    const auto frame = [this]() {
+        const uint8_t* back = display_->backBuffer();
+        return std::vector<uint8_t>(back, back + DisplayDriver::BufferSize);
+    };
+    for (const auto& step : changes) {
+        display_->clear(0);
+        Renderer fresh(root_);
+        addStar(fresh);
+        step.change(fresh, moved);
+        const std::vector<uint8_t> expected = frame();
+        EXPECT_FALSE(screenIsBlack()) << step.name;
+
+        Renderer kept(root_);
+        addStar(kept);
+        step.before(kept, moved);
+        display_->clear(0);
+        step.change(kept, moved);
+        EXPECT_TRUE(frame() == expected) << step.name;
+    }
+}
+
 TEST_F(RendererTest, ColourAlphaByteIsIgnored)
 {
     Renderer renderer(root_);

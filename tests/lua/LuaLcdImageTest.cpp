@@ -209,6 +209,31 @@ TEST_F(LuaLcdImageTest, RendererDrawsIntoItsImageAndKeepsItAlive)
               "test:1: bad argument #1 to 'renderer' (table expected, got number)");
 }
 
+// Drawing an image again shows what was drawn into it since, and a new image
+// (perhaps where a collected one was) shows its own pixels.
+TEST_F(LuaLcdImageTest, ImageDrawnAgainShowsItsPixelsOfNow)
+{
+    ASSERT_EQ(print(R"(
+        img = lcd.createImage(10, 10)
+        r = lcd.renderer(img)
+        r:addPoint(0, 0) r:addPoint(10, 0) r:addPoint(10, 10) r:addPoint(0, 10)
+        lcd.setColor(0, 0, 255) r:renderPolygon()
+        lcd.drawImage(0, 0, img))"),
+              "");
+    EXPECT_TRUE(looksLike(5, 5, 0xFF0000));
+    display->clear(0xFF000000 | Background);
+    ASSERT_EQ(print("lcd.setColor(0, 255, 0) r:renderPolygon() lcd.drawImage(0, 0, img)"), "");
+    EXPECT_TRUE(looksLike(5, 5, 0x00FF00));
+    EXPECT_EQ(drawnPixels().count, 14 * 14);
+
+    display->clear(0xFF000000 | Background);
+    ASSERT_EQ(print(R"(
+        img, r = nil, nil collectgarbage() collectgarbage()
+        lcd.drawImage(0, 0, lcd.createImage(10, 10)))"),
+              "");
+    EXPECT_EQ(drawnPixels().count, 0);
+}
+
 TEST_F(LuaLcdImageTest, CollectedRendererIgnoresFurtherCalls)
 {
     ASSERT_EQ(print(R"(
