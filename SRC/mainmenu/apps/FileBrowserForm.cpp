@@ -9,7 +9,6 @@
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/FileSelector.h"
-#include "gui/help/HelpPageForm.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
@@ -49,7 +48,7 @@ Form* openPicture(const char* path)
 
 Form* openPage(const char* path)
 {
-    return new HelpPageForm(path);
+    return FormTable::create(form_key::HelpPage, path);
 }
 
 constexpr FileViewer FileViewers[] = {

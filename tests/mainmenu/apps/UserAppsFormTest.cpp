@@ -10,6 +10,7 @@
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "lua/LuaConsoleForm.h"
+#include "lua/LuaFormRegistration.h"
 #include "lua/LuaOutput.h"
 #include "lua/LuaRuntimeServices.h"
 #include "mainmenu/apps/UserAppsForm.h"

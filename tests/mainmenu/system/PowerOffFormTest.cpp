@@ -3,6 +3,7 @@
 #include "gui/Keys.h"
 #include "mainmenu/system/ModelLockForm.h"
 #include "mainmenu/system/PowerOffForm.h"
+#include "mainmenu/system/SystemMenuRegistration.h"
 #include "support/GoldenImage.h"
 
 #include <cerrno>
@@ -18,6 +19,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
+        registerSystemMenuForms();
         modelFile = folder.saveModel("Runway", Model::TypeAircraft);
         appConfig().setModelFile(modelFile.c_str());
         Model::lock();
