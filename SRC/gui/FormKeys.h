@@ -144,6 +144,16 @@ struct TextKeyboardRequest
     bool countBytes = false;
 };
 
+// The file chooser: the path it sets (null: it closes at once), the
+// extensions it lists ("jpg,png"; null: every file) and its options
+// (FileSelector::Option flags).
+struct FileChoiceRequest
+{
+    String* target = nullptr;
+    const char* extensions = nullptr;
+    uint8_t options = 0;
+};
+
 // A help or text page; null: the help index of the user-interface language.
 using PagePath = const char*;
 
@@ -209,6 +219,7 @@ struct DataGraphRequest
     KEY(AudioFileSelect, ChoiceAudioFilebox, ":audioFileSelect")                                   \
     KEY(InputSelect, ChoiceSwitchItem, ":inputSelect")                                             \
     KEY(TextKeyboard, TextKeyboardRequest, ":textKeyboard")                                        \
+    KEY(FileChoice, FileChoiceRequest, ":fileChoice")                                              \
     KEY(TrimModeSelect, TrimModeValue, ":trimModeSelect")                                          \
     KEY(Busy, void, ":busy")                                                                       \
     KEY(HelpPage, PagePath, ":helpPage")                                                           \

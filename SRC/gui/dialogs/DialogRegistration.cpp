@@ -3,6 +3,7 @@
 #include "gui/FormFactory.h"
 #include "gui/dialogs/AudioFileSelectForm.h"
 #include "gui/dialogs/BusyForm.h"
+#include "gui/dialogs/FileSelector.h"
 #include "gui/dialogs/InputSelectDialog.h"
 #include "gui/dialogs/MessageBoxForm.h"
 #include "gui/dialogs/OptionListDialog.h"
@@ -51,6 +52,16 @@ Form* createTextKeyboard(TextKeyboardRequest request)
                             request.countBytes);
 }
 
+Form* createFileChoice(FileChoiceRequest choice)
+{
+    const auto has = [&choice](FileSelector::Option option) {
+        return (choice.options & option) != 0;
+    };
+    return new FileSelector(choice.target, choice.extensions, has(FileSelector::AllowDelete),
+                            has(FileSelector::HideExtensions), has(FileSelector::ShowDate),
+                            has(FileSelector::BrowseFolders));
+}
+
 Form* createBusy()
 {
     return new BusyForm(nullptr, nullptr);
@@ -67,6 +78,7 @@ void registerDialogForms()
     FormTable::add(form_key::AudioFileSelect, createChoice<AudioFileSelectForm, AudioFilebox>);
     FormTable::add(form_key::InputSelect, createChoice<InputSelectDialog, SwitchItem>);
     FormTable::add(form_key::TextKeyboard, createTextKeyboard);
+    FormTable::add(form_key::FileChoice, createFileChoice);
     FormTable::add(form_key::TrimModeSelect, newForm<TrimModeSelectForm, TrimModeValue>);
     FormTable::add(form_key::Busy, createBusy);
     FormTable::add(form_key::HelpPage, newForm<HelpPageForm, PagePath>);

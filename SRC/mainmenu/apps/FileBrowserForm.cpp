@@ -207,8 +207,12 @@ void FileBrowserForm::browseCard()
         // The selector leaves the last folder shown in its string when it is
         // left without a choice: the screen keeps the last choice instead.
         String chosen(path_);
-        auto* selector = new FileSelector(&chosen, nullptr, true, false, true, true);
-        selector->setTitle(&appLocale().text(TextId::FileBrowser));
+        Form* selector = FormTable::create(
+            form_key::FileChoice,
+            {&chosen, nullptr,
+             FileSelector::AllowDelete | FileSelector::ShowDate | FileSelector::BrowseFolders});
+        if (selector)
+            selector->setTitle(&appLocale().text(TextId::FileBrowser));
         if (!show(selector) || screenManager().lastResult == 0 || chosen.isEmpty())
             return;
         assignUpperCase(chosen, path_);
