@@ -1,5 +1,7 @@
 #include "gui/FormFactory.h"
 
+#include "model/system/Config.h"
+
 #include <QDebug>
 
 #include <cstring>
@@ -15,6 +17,11 @@ void logNotRegistered(const char* name)
 }
 
 } // namespace
+
+Model& editedModel(Model* model)
+{
+    return model ? *model : appConfig().model;
+}
 
 int FormTable::addEntry(const Entry& entry)
 {

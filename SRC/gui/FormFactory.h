@@ -29,6 +29,27 @@ template <typename FormClass, typename... Argument> Form* newForm(Argument... ar
     return new FormClass(argument...);
 }
 
+// The model an EditedModel or a request names: the running model for null.
+Model& editedModel(Model* model);
+
+// The factory of a form on a model, which takes it by reference
+// (EditedModel keys).
+template <typename FormClass> Form* newFormOnModel(EditedModel model)
+{
+    return new FormClass(editedModel(model));
+}
+
+// The factory of an editor of one item of a model's list, which takes the
+// model by reference or by pointer (ModelItemRequest keys).
+template <typename FormClass> Form* newFormOnItem(ModelItemRequest item)
+{
+    Model& model = editedModel(item.model);
+    if constexpr (std::is_constructible_v<FormClass, Model&, int>)
+        return new FormClass(model, item.index);
+    else
+        return new FormClass(&model, item.index);
+}
+
 // The form table: factories by key (gui/FormKeys.h). The subsystems that own
 // the screens register their entries at start-up; screens, menus and the
 // loop create forms through it. Creating a key that nothing registered logs
@@ -37,7 +58,7 @@ template <typename FormClass, typename... Argument> Form* newForm(Argument... ar
 class FormTable
 {
 public:
-    static constexpr int Capacity = 128;
+    static constexpr int Capacity = 192;
 
     // Adds the entry, or replaces the factory of a key already present.
     // 0 when stored; 1 for a key that does not begin with ':', a null

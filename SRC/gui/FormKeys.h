@@ -2,9 +2,16 @@
 
 #include <cstdint>
 
+class AudioFilebox;
+class LuaSelectbox;
+class MixChoices;
 class Model;
+class OptionSelector;
+class Selectbox;
+class ServoSetupForm;
 class String;
 struct DevCommand;
+class SwitchItem;
 
 // A form-table key: its name (beginning with ':') and the type of the one
 // argument its factory takes (void: none). Forms are created through
@@ -99,6 +106,72 @@ struct RcSwitchQuestionRequest
     bool requested = false;
 };
 
+// An editor of one item of a model's list: the model (null: the running
+// model) and the index of the item, as the editor reads it.
+struct ModelItemRequest
+{
+    Model* model = nullptr;
+    int index = 0;
+};
+
+// The new-mix chooser: the model it adds to (null: the running model) and
+// the mixes it offers (null: none, the screen does not open).
+struct NewMixRequest
+{
+    Model* model = nullptr;
+    const MixChoices* choices = nullptr;
+};
+
+// The trim-mode choice: the mode selected when it opens.
+using TrimModeValue = int32_t;
+
+// The pop-ups a widget opens on itself: the widget whose value the choice
+// sets (null: the pop-up does not open).
+using ChoiceSelectbox = Selectbox*;
+using ChoiceOptionSelector = OptionSelector*;
+using ChoiceAudioFilebox = AudioFilebox*;
+using ChoiceLuaSelectbox = LuaSelectbox*;
+// The input-source choice: the switch item it sets (null: it does not open).
+using ChoiceSwitchItem = SwitchItem*;
+
+// The text keyboard of the user-interface language: the text it edits (null:
+// it does not open), its length limit, whether it leaves out accented
+// letters, and whether the limit counts bytes instead of characters.
+struct TextKeyboardRequest
+{
+    String* target = nullptr;
+    int maxLength = 0;
+    bool noAccents = false;
+    bool countBytes = false;
+};
+
+// The file chooser: the path it sets (null: it closes at once), the
+// extensions it lists ("jpg,png"; null: every file) and its options
+// (FileSelector::Option flags).
+struct FileChoiceRequest
+{
+    String* target = nullptr;
+    const char* extensions = nullptr;
+    uint8_t options = 0;
+};
+
+// A help or text page; null: the help index of the user-interface language.
+using PagePath = const char*;
+
+// A Lua application's form: the application, the index of its form, its
+// title (null: none) and the argument its init function receives.
+struct LuaAppFormRequest
+{
+    int32_t appId = 0;
+    int formIndex = 0;
+    const String* title = nullptr;
+    int32_t initArgument = 0;
+};
+
+// The servo detail screen: the servo setup screen it details (null: it does
+// not open).
+using ServoSetupOwner = ServoSetupForm*;
+
 // The data analyzer's sub-screens: the settings whose units the units
 // screen edits, the path a chosen log is written to (null: none can be
 // chosen), and the log and series the graph draws (null: nothing to draw).
@@ -141,6 +214,19 @@ struct DataGraphRequest
     KEY(DeviceMenu, DeviceId, ":deviceMenu")                                                       \
     KEY(DeviceSettings, DeviceId, ":deviceSettings")                                               \
     KEY(DeviceFiles, DeviceId, ":deviceFiles")                                                     \
+    /* Pop-ups and pages the shared widgets open */                                                \
+    KEY(OptionList, ChoiceSelectbox, ":optionList")                                                \
+    KEY(SelectOption, ChoiceOptionSelector, ":selectOption")                                       \
+    KEY(AudioFileSelect, ChoiceAudioFilebox, ":audioFileSelect")                                   \
+    KEY(InputSelect, ChoiceSwitchItem, ":inputSelect")                                             \
+    KEY(TextKeyboard, TextKeyboardRequest, ":textKeyboard")                                        \
+    KEY(FileChoice, FileChoiceRequest, ":fileChoice")                                              \
+    KEY(TrimModeSelect, TrimModeValue, ":trimModeSelect")                                          \
+    KEY(Busy, void, ":busy")                                                                       \
+    KEY(HelpPage, PagePath, ":helpPage")                                                           \
+    /* Lua applications */                                                                         \
+    KEY(LuaSelect, ChoiceLuaSelectbox, ":luaSelect")                                               \
+    KEY(LuaAppScreen, LuaAppFormRequest, ":luaAppScreen")                                          \
     /* Menu pages of the main menu's groups */                                                     \
     KEY(ModelMenu, void, ":modelMenu")                                                             \
     KEY(HeliWizard, void, ":heliWizard")                                                           \
@@ -152,11 +238,13 @@ struct DataGraphRequest
     /* Model screens */                                                                            \
     KEY(SelectModel, SelectModelCaller, ":selectModel")                                            \
     KEY(NewModel, void, ":newModel")                                                               \
-    KEY(BasicProps, void, ":basicProps")                                                           \
+    KEY(BasicProps, EditedModel, ":basicProps")                                                    \
     KEY(FuncAssign, EditedModel, ":funcAssign")                                                    \
-    KEY(ServoAssign, void, ":servoAssign")                                                         \
+    KEY(ServoAssign, EditedModel, ":servoAssign")                                                  \
     KEY(ServoSetup, void, ":servoSetup")                                                           \
     KEY(ControlsChanged, void, ":controlsChanged")                                                 \
+    KEY(ModelImage, EditedModel, ":modelImage")                                                    \
+    KEY(ServoDetail, ServoSetupOwner, ":servoDetail")                                              \
     /* Fine tuning */                                                                              \
     KEY(SwashMix, EditedModel, ":swashMix")                                                        \
     KEY(FMode, void, ":fMode")                                                                     \
@@ -171,11 +259,22 @@ struct DataGraphRequest
     KEY(Delta, void, ":delta")                                                                     \
     KEY(Airbrake, void, ":airbrake")                                                               \
     KEY(Mixer, void, ":mixer")                                                                     \
-    KEY(Trim, void, ":trim")                                                                       \
+    KEY(Trim, EditedModel, ":trim")                                                                \
     KEY(Vario, void, ":vario")                                                                     \
     KEY(ThroLimit, void, ":throLimit")                                                             \
     KEY(SnapRoll, void, ":snapRoll")                                                               \
     KEY(Governor, void, ":governor")                                                               \
+    KEY(DigiTrimDetail, ModelItemRequest, ":digiTrimDetail")                                       \
+    KEY(DrExpoEdit, ModelItemRequest, ":drExpoEdit")                                               \
+    KEY(CurveEdit, ModelItemRequest, ":curveEdit")                                                 \
+    KEY(MixerCurve, ModelItemRequest, ":mixerCurve")                                               \
+    KEY(NewMix, NewMixRequest, ":newMix")                                                          \
+    KEY(MixEdit, ModelItemRequest, ":mixEdit")                                                     \
+    KEY(FlightModeCopy, ModelItemRequest, ":flightModeCopy")                                       \
+    KEY(FlightModeVoice, ModelItemRequest, ":flightModeVoice")                                     \
+    KEY(AileronFlapAdjust, EditedModel, ":aileronFlapAdjust")                                      \
+    KEY(ElevatorAdjust, EditedModel, ":elevatorAdjust")                                            \
+    KEY(ButterflyAdjust, EditedModel, ":butterflyAdjust")                                          \
     /* Advanced properties */                                                                      \
     KEY(OtherProps, void, ":otherProps")                                                           \
     KEY(Switches, ControlIndex, ":switches")                                                       \
@@ -210,6 +309,7 @@ struct DataGraphRequest
     KEY(VoiceOutputEdit, EditedModel, ":voiceOutputEdit")                                          \
     KEY(ServoTelemetryDetail, ListItemIndex, ":servoTelemetryDetail")                              \
     KEY(MainScreen, void, ":mainScreen")                                                           \
+    KEY(TxStatus, EditedModel, ":txStatus")                                                        \
     /* Applications */                                                                             \
     KEY(AudioPlayer, void, ":audioPlayer")                                                         \
     KEY(Orvobox, void, ":orvobox")                                                                 \
@@ -223,6 +323,9 @@ struct DataGraphRequest
     KEY(FallingBlocks, void, ":fallingBlocks")                                                     \
     KEY(Gomoku, void, ":gomoku")                                                                   \
     KEY(Chess, void, ":chess")                                                                     \
+    KEY(AudioFiles, void, ":audioFiles")                                                           \
+    KEY(FileBrowser, void, ":fileBrowser")                                                         \
+    KEY(UserApps, void, ":userApps")                                                               \
     /* System */                                                                                   \
     KEY(Config, void, ":config")                                                                   \
     KEY(Inputs, void, ":inputs")                                                                   \
@@ -234,6 +337,9 @@ struct DataGraphRequest
     KEY(Usb, void, ":usb")                                                                         \
     KEY(Info, void, ":info")                                                                       \
     KEY(PowerLed, void, ":powerLed")                                                               \
+    KEY(StickMode, void, ":stickMode")                                                             \
+    KEY(LinkStats, void, ":linkStats")                                                             \
+    KEY(BootMessage, void, ":bootMessage")                                                         \
     KEY(SoundVolume, void, ":soundVolume")
 
 namespace form_key {

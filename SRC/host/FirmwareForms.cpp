@@ -2,7 +2,7 @@
 
 #include "devices/explorer/DeviceExplorerRegistration.h"
 #include "gui/dialogs/DialogRegistration.h"
-#include "lua/LuaRuntimeServices.h"
+#include "lua/LuaFormRegistration.h"
 #include "mainmenu/MainMenuRegistration.h"
 #include "mainmenu/advprops/AdvPropsRegistration.h"
 #include "mainmenu/apps/AppsRegistration.h"

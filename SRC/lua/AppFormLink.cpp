@@ -5,9 +5,10 @@
 #include "graphics/Font.h"
 #include "graphics/IconShape.h"
 #include "gui/ColourScheme.h"
+#include "gui/Form.h"
+#include "gui/FormFactory.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
-#include "lua/LuaAppForm.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ bool AppFormLink::handleEvent(int event, int repeat)
 {
     if (event != KEY_ENTER)
         return Link::handleEvent(event, repeat);
-    auto* form = new LuaAppForm(appId, formIndex, label, 0);
+    Form* form = FormTable::create(form_key::LuaAppScreen, {appId, formIndex, &label, 0});
     if (screenManager().pushForm(form, true) == ScreenManager::PushStackFull)
         delete form;
     notify();

@@ -2,12 +2,12 @@
 
 #include "graphics/BuiltinIcons.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/widgets/Row.h"
 #include "lua/LuaApp.h"
 #include "lua/LuaAppForms.h"
-#include "lua/LuaConsoleForm.h"
 #include "lua/LuaRecovery.h"
 #include "lua/LuaRuntime.h"
 #include "platform/Locale.h"
@@ -36,6 +36,14 @@ int32_t buttonKind(int state, bool icon)
     default:
         return SoftKey::Empty;
     }
+}
+
+// Pushes the Lua console on top; dropped when the stack is full.
+void pushConsole()
+{
+    Form* console = FormTable::create(form_key::LuaConsole);
+    if (screenManager().pushForm(console, true) == ScreenManager::PushStackFull)
+        delete console;
 }
 
 } // namespace
@@ -95,12 +103,9 @@ bool LuaAppForm::handleEvent(int event, int repeat)
     if (defaultPrevented_)
         return true;
     switch (event) {
-    case KEY_MENU: {
-        auto* console = new LuaConsoleForm;
-        if (screenManager().pushForm(console, true) == ScreenManager::PushStackFull)
-            delete console;
+    case KEY_MENU:
+        pushConsole();
         return true;
-    }
     case KEY_5:
     case KEY_ESC:
     case KEY_POWER:
@@ -154,9 +159,7 @@ void LuaAppForm::switchToConsole()
     reinitId_ = 0;
     consolePending_ = 0;
     closeRequested_ = 1;
-    auto* console = new LuaConsoleForm;
-    if (screenManager().pushForm(console, true) == ScreenManager::PushStackFull)
-        delete console;
+    pushConsole();
     screenManager().closeForm();
 }
 

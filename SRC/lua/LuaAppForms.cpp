@@ -1,5 +1,6 @@
 #include "lua/LuaAppForms.h"
 
+#include "gui/FormFactory.h"
 #include "gui/ScreenManager.h"
 #include "gui/SystemServices.h"
 #include "gui/widgets/Buttonbox.h"
@@ -97,7 +98,7 @@ int pushItemValue(lua_State* L, void* context)
 }
 
 // Pushes the form modally; deletes it when the stack is full.
-void showForm(LuaAppForm* form)
+void showForm(Form* form)
 {
     if (screenManager().pushForm(form, true) == ScreenManager::PushStackFull)
         delete form;
@@ -134,7 +135,8 @@ bool openAppMenuForm(int32_t appId, int32_t initArgument)
         return false;
     for (const AppFormSlot& slot : app->forms) {
         if (slot.index != 0) {
-            showForm(new LuaAppForm(appId, slot.index, slot.label, initArgument));
+            showForm(FormTable::create(form_key::LuaAppScreen,
+                                       {appId, slot.index, &slot.label, initArgument}));
             return true;
         }
     }
@@ -146,7 +148,7 @@ void openPendingAppForm()
     const PendingAppForm& pending = pendingAppForm();
     if (pending.slot.index == 0 || pending.owner == 0)
         return;
-    showForm(new LuaAppForm(pending.owner, 0, pending.slot.label, 0));
+    showForm(FormTable::create(form_key::LuaAppScreen, {pending.owner, 0, &pending.slot.label, 0}));
     clearPendingAppForm();
 }
 

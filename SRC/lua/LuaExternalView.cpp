@@ -1,8 +1,8 @@
 #include "lua/LuaExternalView.h"
 
+#include "gui/Form.h"
 #include "gui/FormFactory.h"
 #include "gui/ScreenManager.h"
-#include "gui/help/HelpPageForm.h"
 #include "lua/LuaSandbox.h"
 #include "platform/FileLayer.h"
 
@@ -85,7 +85,7 @@ void openFile(const char* path)
         pushModal(FormTable::create(form_key::Images, path));
         break;
     case ViewKind::Page:
-        pushModal(new HelpPageForm(path));
+        pushModal(FormTable::create(form_key::HelpPage, path));
         break;
     case ViewKind::None:
         break;

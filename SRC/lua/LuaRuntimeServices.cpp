@@ -1,11 +1,9 @@
 #include "lua/LuaRuntimeServices.h"
 
 #include "gui/Form.h"
-#include "gui/FormFactory.h"
 #include "gui/SystemServices.h"
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaAppForms.h"
-#include "lua/LuaConsoleForm.h"
 #include "lua/LuaLogVariables.h"
 #include "lua/LuaPropStore.h"
 #include "lua/LuaRuntime.h"
@@ -98,9 +96,4 @@ void uninstallLuaRuntime()
     lua_runtime::close();
     setLuaServices(nullptr);
     setAppServices(nullptr);
-}
-
-void registerLuaForms()
-{
-    FormTable::add(form_key::LuaConsole, newForm<LuaConsoleForm>);
 }

@@ -7,6 +7,3 @@
 void installLuaRuntime();
 // Closes the Lua state and restores the firmware without Lua.
 void uninstallLuaRuntime();
-
-// Registers the Lua console form (":luaConsole").
-void registerLuaForms();

@@ -4,11 +4,11 @@
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/Keys.h"
 #include "gui/widgets/ValueBox.h"
 #include "lua/LuaRecovery.h"
 #include "lua/LuaRuntime.h"
-#include "lua/LuaSelectForm.h"
 #include "platform/Locale.h"
 
 #include "lua.hpp"
@@ -137,7 +137,7 @@ bool LuaSelectbox::step(int index)
 void LuaSelectbox::enter()
 {
     if (boxFlags & ListMode) {
-        if (value_box::runChoicePopup(new LuaSelectForm(this)))
+        if (value_box::runChoicePopup(FormTable::create(form_key::LuaSelect, this)))
             notify();
         setEditing(false);
         boxFlags &= ~EnterHeld;

@@ -162,7 +162,7 @@ void HomeScreenForm::resetLap()
 
 void HomeScreenForm::pushTrimForm()
 {
-    screenManager().pushForm(FormTable::create(form_key::Trim), false);
+    screenManager().pushForm(FormTable::create(form_key::Trim, nullptr), false);
 }
 
 void HomeScreenForm::clearAll(int repeat)

@@ -12,6 +12,7 @@
 #include "gui/LoopServices.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
+#include "gui/dialogs/DialogRegistration.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
 #include "platform/FirmwareHeap.h"
@@ -244,6 +245,7 @@ protected:
         setToastText(nullptr, 0);
         toastEndMs = 0;
         harness = std::make_unique<LoopHarness>();
+        registerDialogForms(); // the pop-ups the shared widgets open
     }
     void TearDown() override
     {

@@ -27,7 +27,8 @@ public:
     Form* createMessageBox(const String& title, const String& text, const String& extra,
                            int32_t timeoutMs, bool yesNo, int32_t keyDelayMs) override
     {
-        RecordingLoopServices::createMessageBox(title, text, extra, timeoutMs, yesNo, keyDelayMs);
+        delete RecordingLoopServices::createMessageBox(title, text, extra, timeoutMs, yesNo,
+                                                       keyDelayMs);
         return new AnsweringForm(answer);
     }
     void setBacklightLevel(int level) override { levels.push_back(level); }

@@ -410,6 +410,7 @@ TEST_F(LuaAppFormTest, AQuestionIgnoresKeysDuringItsKeyDelay)
         return {init = function() system.registerForm(1, MENU_APPS, 'Ask', function() end, key) end})");
     FormTable::clear();
     registerDialogForms();
+    registerLuaForms();
     harness->holdKey(KEY_2, 100, 200);
     // Enter within the delay is ignored, Enter after it answers Yes.
     harness->holdKey(KEY_ENTER, 600, 700);
@@ -435,6 +436,7 @@ TEST_F(LuaAppFormTest, AReloadWaitsForTheOpenQuestion)
         return {init = function() system.registerForm(1, MENU_APPS, 'Ask', function() end, key) end})");
     FormTable::clear();
     registerDialogForms();
+    registerLuaForms();
     harness->holdKey(KEY_2, 100, 200);
     harness->at(400, [&] { harness->services.luaReloadRequested = true; });
     bool reloadWaited = false;

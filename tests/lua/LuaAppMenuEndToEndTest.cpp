@@ -24,6 +24,7 @@ TEST_F(LuaAppMenuEndToEndTest, TheMainMenuEntryOfAnAppOpensItsForm)
     appConfig().useUserMenu = 0;
     resetMenuPositions();
     FormTable::clear();
+    registerLuaForms();
     startApp("glider.lua", R"(
         local function init(sub, argument)
           opened = sub .. ' ' .. argument

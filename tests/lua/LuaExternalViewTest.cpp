@@ -4,7 +4,6 @@
 #include "graphics/Font.h"
 #include "gui/FormFactory.h"
 #include "gui/LoopHarness.h"
-#include "gui/help/HelpPageForm.h"
 #include "lua/LuaExternalView.h"
 
 #include <cstring>
@@ -48,15 +47,10 @@ protected:
             opened = "powerOff";
             return new AnsweringForm(0);
         });
-        // A help page records itself and closes at the next pass.
-        const auto pass = harness->clock.afterSleep;
-        harness->clock.afterSleep = [this, pass] {
-            pass();
-            if (auto* page = dynamic_cast<HelpPageForm*>(harness->manager.topForm())) {
-                opened = std::string("page:") + page->path();
-                harness->manager.closeForm();
-            }
-        };
+        FormTable::add(form_key::HelpPage, [](PagePath path) -> Form* {
+            opened = std::string("page:") + (path ? path : "(null)");
+            return new AnsweringForm(0);
+        });
         opened.clear();
     }
     void TearDown() override

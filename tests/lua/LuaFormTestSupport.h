@@ -10,6 +10,7 @@
 #include "gui/ColourScheme.h"
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
+#include "lua/LuaFormRegistration.h"
 #include "lua/LuaPropStore.h"
 #include "model/system/Config.h"
 
@@ -31,6 +32,7 @@ protected:
         Font engineStarter(FONT_NORMAL);
         display = std::make_unique<DisplayDriver>();
         harness = std::make_unique<LoopHarness>();
+        registerLuaForms(); // application forms and select lists
     }
     void TearDown() override
     {

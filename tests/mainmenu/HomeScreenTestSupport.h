@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 // A form that counts its openings and closes itself at its first update.
 class CountingForm : public Form
@@ -167,9 +168,12 @@ protected:
     }
 
     // Registers a counting form under the key.
-    template <int N> static void countOpenings(const FormKey<void>& key)
+    template <int N, typename Argument> static void countOpenings(const FormKey<Argument>& key)
     {
-        FormTable::add(key, []() -> Form* { return new CountingForm(&openings<N>); });
+        if constexpr (std::is_void_v<Argument>)
+            FormTable::add(key, []() -> Form* { return new CountingForm(&openings<N>); });
+        else
+            FormTable::add(key, [](Argument) -> Form* { return new CountingForm(&openings<N>); });
     }
     template <int N> static inline int openings = 0;
 

@@ -11,7 +11,6 @@
 #include "gui/ScreenManager.h"
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
-#include "gui/dialogs/OptionListDialog.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
@@ -267,7 +266,7 @@ void DeviceExplorerForm::addExtensionDevice()
         items.append(&label);
     Selectbox chooser(items.begin(), items.count(), fontForRole(0), false);
     chooser.selected = -1;
-    screenManager().pushForm(new OptionListDialog(&chooser), true);
+    screenManager().pushForm(FormTable::create(form_key::OptionList, &chooser), true);
     const uint32_t parentId = focusedDevice();
     if (screenManager().lastResult != 1 || chooser.selected < 0 || parentId == 0)
         return;

@@ -334,7 +334,7 @@ void DeviceSettingsForm::importSettings()
 {
     String path(ExportFolder);
     ScreenManager& manager = screenManager();
-    manager.pushForm(new FileSelector(&path, "jsn", false, false, false, false), true);
+    manager.pushForm(FormTable::create(form_key::FileChoice, {&path, "jsn", 0}), true);
     if (manager.lastResult == 0)
         return;
     Locale& locale = appLocale();

@@ -5,10 +5,10 @@
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
-#include "gui/dialogs/BusyForm.h"
 #include "gui/help/HelpPageOpener.h"
 #include "platform/Locale.h"
 
@@ -30,7 +30,7 @@ HelpPageForm::HelpPageForm(const char* path) : path_(path)
     softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Up));
     softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Ok));
 
-    screenManager().pushForm(new BusyForm(nullptr, nullptr), true);
+    screenManager().pushForm(FormTable::create(form_key::Busy), true);
 
     if (path_) {
         viewer_.open(path_, -1, 0);
@@ -130,9 +130,4 @@ void HelpPageForm::paintScrollBar(const Canvas& canvas)
         ++thumb;
     drawColor = themeColor(ColourFocus);
     canvas.fillRect(left, top + ScrollBarWidth + thumb, ScrollBarWidth, ThumbHeight);
-}
-
-Form* newHelpPageForm()
-{
-    return new HelpPageForm(nullptr);
 }

@@ -43,6 +43,3 @@ private:
     HelpViewer viewer_;
     const char* path_;
 };
-
-// Factory of the Applications menu: a help page form on the index page.
-Form* newHelpPageForm();

@@ -1,5 +1,6 @@
 #include "gui/help/HelpPageOpener.h"
 
+#include "gui/FormFactory.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
 #include "gui/help/HelpPageForm.h"
@@ -146,7 +147,12 @@ void openHelpPage(int index)
         return;
     String path;
     helpFolderPath(&path, helpLanguageCode(), page);
-    auto* form = new HelpPageForm(path.c_str());
+    Form* created = FormTable::create(form_key::HelpPage, path.c_str());
+    auto* form = dynamic_cast<HelpPageForm*>(created);
+    if (!form) {
+        delete created;
+        return;
+    }
     if (!form->viewer().hasDocument()) {
         String english;
         helpFolderPath(&english, "en", page);

@@ -2,9 +2,9 @@
 
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
+#include "gui/FormFactory.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
-#include "gui/dialogs/AudioFileSelectForm.h"
 #include "gui/widgets/ValueBox.h"
 #include "platform/Locale.h"
 
@@ -54,7 +54,7 @@ bool AudioFilebox::handleEvent(int event, int)
 {
     if (event != KEY_ENTER)
         return false;
-    if (value_box::runChoicePopup(new AudioFileSelectForm(this)))
+    if (value_box::runChoicePopup(FormTable::create(form_key::AudioFileSelect, this)))
         notify();
     restoreFocus();
     return true;

@@ -5,9 +5,9 @@
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
-#include "gui/dialogs/InputSelectDialog.h"
 #include "gui/widgets/IconPaint.h"
 #include "gui/widgets/ValueBox.h"
 #include "platform/Locale.h"
@@ -54,7 +54,7 @@ bool Inputbox::handleEvent(int event, int)
 {
     if (event != KEY_ENTER)
         return false;
-    screenManager().pushForm(new InputSelectDialog(&source), true);
+    screenManager().pushForm(FormTable::create(form_key::InputSelect, &source), true);
     notify();
     restoreFocus();
     return true;

@@ -1,7 +1,7 @@
 #include "gui/widgets/OptionSelector.h"
 
+#include "gui/FormFactory.h"
 #include "gui/Keys.h"
-#include "gui/dialogs/SelectOptionPopup.h"
 #include "gui/widgets/ValueBox.h"
 #include "model/record/DisplayedTelemetry.h"
 
@@ -17,7 +17,7 @@ bool OptionSelector::handleEvent(int event, int repeat)
 {
     if (event != KEY_ENTER)
         return Selectbox::handleEvent(event, repeat);
-    if (value_box::runChoicePopup(new SelectOptionPopup(this)))
+    if (value_box::runChoicePopup(FormTable::create(form_key::SelectOption, this)))
         notify();
     return true;
 }

@@ -2,8 +2,8 @@
 
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
+#include "gui/FormFactory.h"
 #include "gui/Keys.h"
-#include "gui/dialogs/OptionListDialog.h"
 #include "gui/widgets/ValueBox.h"
 #include "platform/Locale.h"
 #include "platform/String.h"
@@ -132,7 +132,7 @@ void Selectbox::paint(Canvas& canvas, bool highlighted)
 
 void Selectbox::openList()
 {
-    if (value_box::runChoicePopup(new OptionListDialog(this)))
+    if (value_box::runChoicePopup(FormTable::create(form_key::OptionList, this)))
         notify();
     leaveEditing();
 }

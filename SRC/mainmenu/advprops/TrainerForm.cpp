@@ -9,7 +9,6 @@
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
-#include "gui/dialogs/OptionListDialog.h"
 #include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/CaptionedRow.h"
@@ -652,7 +651,7 @@ void TrainerForm::switchTransmission()
     if (modular) {
         Selectbox options(offTexts_, 5, fontForRole(0), false);
         options.select(0);
-        manager.pushForm(new OptionListDialog(&options), true);
+        manager.pushForm(FormTable::create(form_key::OptionList, &options), true);
         choice = manager.lastResult != 0 ? options.selected : 0;
         if (choice <= 0)
             return;

@@ -3,11 +3,8 @@
 #include "graphics/BuiltinIcons.h"
 #include "gui/ColourScheme.h"
 #include "gui/FormFactory.h"
-#include "gui/help/HelpPageForm.h"
 #include "mainmenu/MenuTables.h"
 #include "mainmenu/apps/AppsMenuIcons.h"
-#include "mainmenu/apps/FileBrowserForm.h"
-#include "mainmenu/apps/UserAppsForm.h"
 #include "model/system/Config.h"
 
 #include <cstring>
@@ -33,6 +30,21 @@ Form* openMicrophone()
     return FormTable::create(form_key::Microphone);
 }
 
+Form* openHelpIndex()
+{
+    return FormTable::create(form_key::HelpPage, nullptr);
+}
+
+Form* openFileBrowser()
+{
+    return FormTable::create(form_key::FileBrowser);
+}
+
+Form* openUserApps()
+{
+    return FormTable::create(form_key::UserApps);
+}
+
 // The help pages have no Chinese index.
 bool helpShown()
 {
@@ -54,15 +66,12 @@ AppsMenuForm::AppsMenuForm() : MenuPageForm(TextId::Applications)
     addEntry({openMicrophone, &appsMenuIcon(AppsMenuIcon::Microphone), TextId::Microphone,
               form_key::Microphone});
     if (helpShown())
-        addEntry({newHelpPageForm, &builtinIcon(BuiltinIcon::Help), TextId::Help, {}});
-    addEntry({newForm<FileBrowserForm>,
-              &appsMenuIcon(AppsMenuIcon::FileBrowser),
-              TextId::FileBrowser,
-              {}});
-    addEntry({newForm<UserAppsForm>,
-              &appsMenuIcon(AppsMenuIcon::UserApps),
-              TextId::UserApplications,
-              {}});
+        addEntry(
+            {openHelpIndex, &builtinIcon(BuiltinIcon::Help), TextId::Help, form_key::HelpPage});
+    addEntry({openFileBrowser, &appsMenuIcon(AppsMenuIcon::FileBrowser), TextId::FileBrowser,
+              form_key::FileBrowser});
+    addEntry({openUserApps, &appsMenuIcon(AppsMenuIcon::UserApps), TextId::UserApplications,
+              form_key::UserApps});
     addAppEntries(AppMenuGroup);
     list()->focusChild(true, 0);
     focusRememberedEntry();

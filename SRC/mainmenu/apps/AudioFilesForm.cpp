@@ -3,6 +3,7 @@
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ModelFieldBinding.h"
@@ -138,7 +139,9 @@ void AudioFilesForm::chooseFile()
 {
     String picked(AudioFolder);
     ScreenManager& manager = screenManager();
-    manager.pushForm(new FileSelector(&picked, AudioExtensions, false, false, false, true), true);
+    manager.pushForm(FormTable::create(form_key::FileChoice,
+                                       {&picked, AudioExtensions, FileSelector::BrowseFolders}),
+                     true);
     if (manager.lastResult == 0)
         return;
     {

@@ -3,12 +3,12 @@
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
-#include "mainmenu/apps/AudioFilesForm.h"
 #include "mainmenu/apps/VolumeIcons.h"
 #include "model/system/Config.h"
 #include "platform/Locale.h"
@@ -89,7 +89,7 @@ bool AudioPlayerForm::handleEvent(int event, int repeat)
     if (Form::handleEvent(event, repeat))
         return true;
     if (event == KEY_1) {
-        screenManager().pushForm(new AudioFilesForm(), true);
+        screenManager().pushForm(FormTable::create(form_key::AudioFiles), true);
         return true;
     }
     if (event == KEY_ESC) {

@@ -479,8 +479,3 @@ void ChessForm::paintForm(Canvas& canvas)
     pen.text(MessageX, MessageY, message_.c_str(), 0, themeColor(ColourForeground));
     paintGamePanel(*this, canvas);
 }
-
-Form* newChessForm()
-{
-    return new ChessForm();
-}

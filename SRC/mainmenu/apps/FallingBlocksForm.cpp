@@ -116,8 +116,3 @@ void FallingBlocksForm::paintForm(Canvas& canvas)
     else
         paintField(canvas);
 }
-
-Form* newFallingBlocksForm()
-{
-    return new FallingBlocksForm();
-}

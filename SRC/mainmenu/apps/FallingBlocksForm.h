@@ -35,6 +35,3 @@ private:
 
     FallingBlocksGame game_;
 };
-
-// Creates the screen (the Games menu's entry).
-Form* newFallingBlocksForm();

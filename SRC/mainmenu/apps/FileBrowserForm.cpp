@@ -9,7 +9,6 @@
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/FileSelector.h"
-#include "gui/help/HelpPageForm.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
@@ -48,7 +47,7 @@ Form* openPicture(const char* path)
 
 Form* openPage(const char* path)
 {
-    return new HelpPageForm(path);
+    return FormTable::create(form_key::HelpPage, path);
 }
 
 constexpr FileViewer FileViewers[] = {
@@ -207,8 +206,12 @@ void FileBrowserForm::browseCard()
         // The selector leaves the last folder shown in its string when it is
         // left without a choice: the screen keeps the last choice instead.
         String chosen(path_);
-        auto* selector = new FileSelector(&chosen, nullptr, true, false, true, true);
-        selector->setTitle(&appLocale().text(TextId::FileBrowser));
+        Form* selector = FormTable::create(
+            form_key::FileChoice,
+            {&chosen, nullptr,
+             FileSelector::AllowDelete | FileSelector::ShowDate | FileSelector::BrowseFolders});
+        if (selector)
+            selector->setTitle(&appLocale().text(TextId::FileBrowser));
         if (!show(selector) || screenManager().lastResult == 0 || chosen.isEmpty())
             return;
         assignUpperCase(chosen, path_);

@@ -259,8 +259,3 @@ void GomokuForm::paintForm(Canvas& canvas)
     paintBoard(canvas);
     paintGamePanel(*this, canvas);
 }
-
-Form* newGomokuForm()
-{
-    return new GomokuForm();
-}

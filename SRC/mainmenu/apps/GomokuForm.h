@@ -85,6 +85,3 @@ private:
     bool computerMayMove_ = false;
     Intbox* levelBox_ = nullptr;
 };
-
-// Creates the screen (the Games menu's entry).
-Form* newGomokuForm();

@@ -5,6 +5,7 @@
 #include "graphics/Font.h"
 #include "graphics/ImageFile.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/FileSelector.h"
@@ -231,7 +232,10 @@ void ImageSlideShowForm::pickPicture()
 {
     String picked(path_);
     ScreenManager& manager = screenManager();
-    manager.pushForm(new FileSelector(&picked, PictureExtensions, true, false, false, true), true);
+    manager.pushForm(FormTable::create(form_key::FileChoice,
+                                       {&picked, PictureExtensions,
+                                        FileSelector::AllowDelete | FileSelector::BrowseFolders}),
+                     true);
     if (manager.lastResult == 0)
         return;
     path_ = picked;

@@ -74,8 +74,3 @@ void SnakeForm::paintForm(Canvas& canvas)
         pen.disc(CellPixels * food.x + FoodRadius, CellPixels * food.y + FoodRadius, FoodRadius,
                  colour);
 }
-
-Form* newSnakeForm()
-{
-    return new SnakeForm();
-}

@@ -28,6 +28,3 @@ public:
 private:
     SnakeGame game_;
 };
-
-// Creates the screen (the Games menu's entry).
-Form* newSnakeForm();

@@ -274,7 +274,9 @@ void UserAppsForm::addApp()
 {
     String path(AppsFolder);
     ScreenManager& manager = screenManager();
-    manager.pushForm(new FileSelector(&path, AppExtensions, false, true, false, false), true);
+    manager.pushForm(FormTable::create(form_key::FileChoice,
+                                       {&path, AppExtensions, FileSelector::HideExtensions}),
+                     true);
     if (manager.lastResult != 1 || path.isEmpty() || !isAppsFile(path))
         return;
     int32_t appId = 0;

@@ -2,6 +2,7 @@
 
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/ScreenManager.h"
 #include "gui/widgets/Buttonbox.h"
@@ -11,15 +12,14 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/TextLabel.h"
-#include "mainmenu/finetun/AileronFlapAdjustForm.h"
-#include "mainmenu/finetun/ButterflyAdjustForm.h"
 #include "mainmenu/finetun/ButterflyParts.h"
-#include "mainmenu/finetun/ElevatorAdjustForm.h"
 #include "mainmenu/finetun/FineTuningScreens.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "platform/Locale.h"
+
+#include <iterator>
 
 namespace {
 
@@ -159,19 +159,12 @@ void AirbrakeForm::toggleScope()
 
 void AirbrakeForm::openLink(int i)
 {
-    Form* form = nullptr;
-    switch (i) {
-    case 0:
-        form = new AileronFlapAdjustForm(model_);
-        break;
-    case 1:
-        form = new ElevatorAdjustForm(model_);
-        break;
-    default:
-        form = new ButterflyAdjustForm(model_);
-        break;
-    }
-    screenManager().pushForm(form, true);
+    // The adjustment screen of each link; the last for any other.
+    constexpr FormKey<EditedModel> adjustments[] = {
+        form_key::AileronFlapAdjust, form_key::ElevatorAdjust, form_key::ButterflyAdjust};
+    constexpr int last = int(std::size(adjustments)) - 1;
+    const int shown = i >= 0 && i < last ? i : last;
+    screenManager().pushForm(FormTable::create(adjustments[shown], &model_), true);
     setSymmetricSoftKey(*this);
 }
 

@@ -3,11 +3,11 @@
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "graphics/ScreenIcons.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Frame.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
-#include "gui/dialogs/TrimModeSelectForm.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/Intbox.h"
@@ -17,7 +17,6 @@
 #include "gui/widgets/Spacer.h"
 #include "mainmenu/finetun/DigiTrimDetailForm.h"
 #include "mainmenu/finetun/FineTuningWidgets.h"
-#include "mainmenu/finetun/TrimForm.h"
 #include "mainmenu/model/HeliSwash.h"
 #include "model/record/FlightModeFields.h"
 #include "model/record/Model.h"
@@ -369,7 +368,7 @@ void DigiTrimForm::chooseScope()
         current = model_->globalTrims[t] ? ScopeGlobal : mode->digitalTrims[t].group() + 1;
     }
     ScreenManager& manager = screenManager();
-    manager.pushForm(new TrimModeSelectForm(current), true);
+    manager.pushForm(FormTable::create(form_key::TrimModeSelect, current), true);
     const int choice = static_cast<int>(manager.lastResult);
     ModelEdit edit(*model_);
     FlightMode* mode = model_->flightModeAt(shownFlightMode_);
@@ -420,11 +419,12 @@ bool DigiTrimForm::handleEvent(int event, int repeat)
             showPage(false);
         return true;
     case KEY_3:
-        screenManager().pushForm(new TrimForm(model_), true);
+        screenManager().pushForm(FormTable::create(form_key::Trim, model_), true);
         return true;
     case KEY_4:
         if (list_->focusIndex >= 0) {
-            screenManager().pushForm(new DigiTrimDetailForm(model_, list_->focusIndex), true);
+            screenManager().pushForm(
+                FormTable::create(form_key::DigiTrimDetail, {model_, list_->focusIndex}), true);
             refresh();
         }
         return true;

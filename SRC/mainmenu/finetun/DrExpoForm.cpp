@@ -1,6 +1,7 @@
 #include "mainmenu/finetun/DrExpoForm.h"
 
 #include "graphics/BuiltinIcons.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Frame.h"
 #include "gui/Keys.h"
@@ -10,7 +11,6 @@
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
-#include "mainmenu/finetun/DrExpoEditForm.h"
 #include "mainmenu/finetun/FineTuningWidgets.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
@@ -135,7 +135,7 @@ bool DrExpoForm::handleEvent(int event, int repeat)
         const int row = list_->focusIndex;
         if (row < 0)
             return false;
-        screenManager().pushForm(new DrExpoEditForm(model_, row), true);
+        screenManager().pushForm(FormTable::create(form_key::DrExpoEdit, {model_, row}), true);
         refresh();
         return true;
     }

@@ -2,12 +2,12 @@
 
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Formatting.h"
 #include "gui/Frame.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
-#include "gui/dialogs/AudioFileSelectForm.h"
 #include "gui/widgets/AudioFilebox.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Inputbox.h"
@@ -195,7 +195,7 @@ void FlightModesForm::chooseAudio(int row)
     const int initial = std::max(files.find(static_cast<const char*>(audio)), 0);
     box.select(initial);
     ScreenManager& manager = screenManager();
-    manager.pushForm(new AudioFileSelectForm(&box), true);
+    manager.pushForm(FormTable::create(form_key::AudioFileSelect, &box), true);
     if (manager.lastResult == 0 || box.selected == initial)
         return;
     {
@@ -244,7 +244,7 @@ bool FlightModesForm::handleEvent(int event, int repeat)
             return false;
         const int mode = d < 0 ? -1 : flightModeOfRow(d, rows);
         ScreenManager& manager = screenManager();
-        manager.pushForm(new FlightModeCopyForm(model_, mode), true);
+        manager.pushForm(FormTable::create(form_key::FlightModeCopy, {model_, mode}), true);
         const bool added = manager.lastResult != 0;
         buildList();
         if (added)
@@ -254,8 +254,9 @@ bool FlightModesForm::handleEvent(int event, int repeat)
     }
     case KEY_4:
         if (d >= 0 && d < rows) {
-            screenManager().pushForm(new FlightModeVoiceForm(model_, flightModeOfRow(d, rows)),
-                                     true);
+            screenManager().pushForm(
+                FormTable::create(form_key::FlightModeVoice, {model_, flightModeOfRow(d, rows)}),
+                true);
             buildList();
             updateSoftKeys();
         }

@@ -4,6 +4,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ModelFieldBinding.h"
@@ -16,7 +17,6 @@
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
 #include "mainmenu/finetun/FineTuningScreens.h"
-#include "mainmenu/finetun/MixEditForm.h"
 #include "mainmenu/finetun/NewMixForm.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
@@ -245,7 +245,7 @@ void FreeMixForm::addMix()
     if (rowCount_ >= FreeMix::MaxMixes || listFull())
         return;
     ScreenManager& manager = screenManager();
-    manager.pushForm(new NewMixForm(*model_, *choices_), true);
+    manager.pushForm(FormTable::create(form_key::NewMix, {model_, choices_.get()}), true);
     const int64_t result = manager.lastResult;
     if (result == NewMixForm::ResultNone)
         return;
@@ -255,7 +255,7 @@ void FreeMixForm::addMix()
             const ModelEdit read(*model_);
             last = model_->freeMixes.count() - 1;
         }
-        manager.pushForm(new MixEditForm(*model_, last), true);
+        manager.pushForm(FormTable::create(form_key::MixEdit, {model_, last}), true);
     }
     rebuildList();
     focusLastRow();
@@ -279,7 +279,7 @@ void FreeMixForm::editMix()
     const int index = focusedRow();
     if (index < 0)
         return;
-    screenManager().pushForm(new MixEditForm(*model_, index), true);
+    screenManager().pushForm(FormTable::create(form_key::MixEdit, {model_, index}), true);
     refreshValues();
 }
 

@@ -15,7 +15,6 @@
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
-#include "mainmenu/finetun/CurveEditForm.h"
 #include "mainmenu/finetun/FineTuningIcons.h"
 #include "mainmenu/finetun/FineTuningScreens.h"
 #include "model/record/FunctionFields.h"
@@ -309,7 +308,7 @@ void FuncCurveForm::openEditor()
     const int index = focusedRow();
     if (index < 0 || index >= rowCount_)
         return;
-    screenManager().pushForm(new CurveEditForm(*model_, index), true);
+    screenManager().pushForm(FormTable::create(form_key::CurveEdit, {model_, index}), true);
     refresh();
 }
 

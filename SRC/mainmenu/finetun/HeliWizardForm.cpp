@@ -10,7 +10,6 @@
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/TextLabel.h"
-#include "mainmenu/finetun/CurveEditForm.h"
 #include "mainmenu/finetun/FineTuningWidgets.h"
 #include "mainmenu/finetun/HeliTuningIcons.h"
 #include "mainmenu/finetun/SpiritUnit.h"
@@ -196,7 +195,7 @@ void HeliWizardForm::openCurve(int16_t functionId, TextId curveName, bool& promp
         }
     }
     promptDone = true;
-    open(new CurveEditForm(*model_, index));
+    open(FormTable::create(form_key::CurveEdit, {model_, index}));
 }
 
 void HeliWizardForm::openFlybarlessUnit()

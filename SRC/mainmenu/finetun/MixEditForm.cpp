@@ -19,7 +19,6 @@
 #include "mainmenu/finetun/FineTuningIcons.h"
 #include "mainmenu/finetun/FineTuningScreens.h"
 #include "mainmenu/finetun/FreeMixParts.h"
-#include "mainmenu/finetun/MixerCurveForm.h"
 #include "model/record/MixFields.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
@@ -455,7 +454,7 @@ void MixEditForm::openCurve()
 {
     if (mixIndex_ < 0)
         return;
-    screenManager().pushForm(new MixerCurveForm(model_, mixIndex_), true);
+    screenManager().pushForm(FormTable::create(form_key::MixerCurve, {&model_, mixIndex_}), true);
     refresh();
 }
 

@@ -17,7 +17,6 @@
 #include "gui/widgets/Textbox.h"
 #include "mainmenu/WizardStep.h"
 #include "mainmenu/model/ModelFunctionRules.h"
-#include "mainmenu/model/ServoAssignForm.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/record/ModelFields.h"
@@ -477,7 +476,7 @@ void BasicPropsForm::finish()
     clear();
     ScreenManager& manager = screenManager();
     manager.pushForm(FormTable::create(form_key::FuncAssign, model_), true);
-    manager.pushForm(new ServoAssignForm(model_), true);
+    manager.pushForm(FormTable::create(form_key::ServoAssign, model_), true);
 }
 
 bool BasicPropsForm::handleEvent(int event, int repeat)

@@ -6,6 +6,7 @@
 #include "graphics/ImageFile.h"
 #include "graphics/ImageFileCache.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/ModelFieldBinding.h"
 #include "gui/ScreenManager.h"
@@ -242,7 +243,10 @@ void ModelImageForm::selectImage(const TextLabel* source)
 {
     String path(ImageFolder);
     ScreenManager& manager = screenManager();
-    manager.pushForm(new FileSelector(&path, ImageExtensions, true, false, false, true), true);
+    manager.pushForm(FormTable::create(form_key::FileChoice,
+                                       {&path, ImageExtensions,
+                                        FileSelector::AllowDelete | FileSelector::BrowseFolders}),
+                     true);
     if (manager.lastResult == 0) {
         return;
     }

@@ -1,11 +1,11 @@
 #include "mainmenu/model/ModelMenuForm.h"
 
+#include "gui/FormFactory.h"
 #include "gui/Frame.h"
 #include "gui/Keys.h"
 #include "gui/widgets/Link.h"
 #include "mainmenu/MenuTables.h"
 #include "mainmenu/model/HeliSwash.h"
-#include "mainmenu/model/ModelImageForm.h"
 #include "mainmenu/model/ModelPictures.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
@@ -51,15 +51,15 @@ constexpr Entry entries[] = {
     {DeviceExplorerItem, Shown::ModelLoaded, false},
 };
 
-Form* createModelImage()
+Form* openModelImage()
 {
-    return new ModelImageForm(nullptr);
+    return FormTable::create(form_key::ModelImage, nullptr);
 }
 
 const MenuItem& itemOf(const Entry& entry)
 {
-    static const MenuItem modelImage{
-        createModelImage, &modelPicture(ModelPicture::MenuImage), TextId::ModelImageColors, {}};
+    static const MenuItem modelImage{openModelImage, &modelPicture(ModelPicture::MenuImage),
+                                     TextId::ModelImageColors, form_key::ModelImage};
     return entry.item == ModelImageEntry ? modelImage : *menuItem(entry.item);
 }
 

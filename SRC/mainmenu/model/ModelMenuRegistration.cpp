@@ -5,10 +5,12 @@
 #include "mainmenu/model/ControlsAssignForm.h"
 #include "mainmenu/model/ControlsChangedForm.h"
 #include "mainmenu/model/FuncAssignForm.h"
+#include "mainmenu/model/ModelImageForm.h"
 #include "mainmenu/model/ModelMenuForm.h"
 #include "mainmenu/model/NewModelForm.h"
 #include "mainmenu/model/SelectModelForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
+#include "mainmenu/model/ServoDetailForm.h"
 #include "mainmenu/model/ServoSetupForm.h"
 
 namespace {
@@ -18,19 +20,14 @@ Form* createSelectModel(SelectModelCaller caller)
     return new SelectModelForm(caller == SelectModelCaller::Menu);
 }
 
-Form* createServoAssign()
-{
-    return new ServoAssignForm(nullptr);
-}
-
-Form* createBasicProps()
-{
-    return new BasicPropsForm(nullptr);
-}
-
 Form* createServoSetup()
 {
     return new ServoSetupForm(nullptr);
+}
+
+Form* createServoDetail(ServoSetupForm* owner)
+{
+    return owner ? new ServoDetailForm(*owner) : nullptr;
 }
 
 } // namespace
@@ -40,10 +37,12 @@ void registerModelMenuForms()
     FormTable::add(form_key::ModelMenu, newForm<ModelMenuForm>);
     FormTable::add(form_key::SelectModel, createSelectModel);
     FormTable::add(form_key::NewModel, newForm<NewModelForm>);
-    FormTable::add(form_key::ServoAssign, createServoAssign);
-    FormTable::add(form_key::BasicProps, createBasicProps);
+    FormTable::add(form_key::ServoAssign, newForm<ServoAssignForm, Model*>);
+    FormTable::add(form_key::BasicProps, newForm<BasicPropsForm, Model*>);
     FormTable::add(form_key::FuncAssign, newForm<FuncAssignForm>);
     FormTable::add(form_key::ControlsChanged, newForm<ControlsChangedForm>);
     FormTable::add(form_key::ControlsAssign, newForm<ControlsAssignForm, Model*>);
     FormTable::add(form_key::ServoSetup, createServoSetup);
+    FormTable::add(form_key::ServoDetail, createServoDetail);
+    FormTable::add(form_key::ModelImage, newForm<ModelImageForm, Model*>);
 }

@@ -15,10 +15,7 @@
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/Textbox.h"
 #include "mainmenu/WizardStep.h"
-#include "mainmenu/model/BasicPropsForm.h"
 #include "mainmenu/model/HeliSwash.h"
-#include "mainmenu/model/ModelImageForm.h"
-#include "mainmenu/model/ServoAssignForm.h"
 #include "model/files/SaveAll.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
@@ -64,36 +61,15 @@ enum Step : int
     ConfirmStep,
 };
 
-using PageFactory = Form* (*)(Model* model);
-
-Form* imagePage(Model* model)
-{
-    return new ModelImageForm(model);
-}
-
-Form* basicsPage(Model* model)
-{
-    return new BasicPropsForm(model);
-}
-
-Form* functionsPage(Model* model)
-{
-    return FormTable::create(form_key::FuncAssign, model);
-}
-
-Form* servosPage(Model* model)
-{
-    return new ServoAssignForm(model);
-}
-
-Form* swashPage(Model* model)
-{
-    return FormTable::create(form_key::SwashMix, model);
-}
-
 // The page of each step before the confirmation, by step number.
-constexpr PageFactory pages[ConfirmStep] = {nullptr,       imagePage,  basicsPage,
-                                            functionsPage, servosPage, swashPage};
+constexpr FormKey<EditedModel> pages[ConfirmStep] = {
+    {},
+    form_key::ModelImage,
+    form_key::BasicProps,
+    form_key::FuncAssign,
+    form_key::ServoAssign,
+    form_key::SwashMix,
+};
 
 // The step after (direction 1) or before (-1) `step`; Swash Mix only for a
 // mixed swash.
@@ -303,7 +279,7 @@ void NewModelForm::runSequence()
                 return;
             }
             direction = -1;
-        } else if (Form* page = pages[step](pending_.get())) {
+        } else if (Form* page = FormTable::create(pages[step], pending_.get())) {
             manager.pushForm(page, true);
             const int64_t answer = manager.lastResult;
             if (answer != WizardNext && answer != WizardBack) {

@@ -16,7 +16,6 @@
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Spacer.h"
-#include "mainmenu/model/ControlsChangedForm.h"
 #include "mainmenu/model/ModelLibrary.h"
 #include "mainmenu/model/ModelPictures.h"
 #include "model/files/SaveAll.h"
@@ -376,7 +375,7 @@ void SelectModelForm::loadModel()
         return;
     }
     if (config.model.preflightMask != 0) {
-        screenManager().pushForm(new ControlsChangedForm, true);
+        screenManager().pushForm(FormTable::create(form_key::ControlsChanged), true);
     }
     resetMenuPositions();
     screenManager().closeAll();

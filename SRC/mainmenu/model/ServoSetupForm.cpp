@@ -18,7 +18,6 @@
 #include "gui/widgets/Spacer.h"
 #include "mainmenu/model/OutputHoldIcon.h"
 #include "mainmenu/model/ServoBalancerCurve.h"
-#include "mainmenu/model/ServoDetailForm.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/record/ServoFields.h"
@@ -354,7 +353,7 @@ bool ServoSetupForm::handleEvent(int event, int repeat)
     switch (event) {
     case KEY_1:
         if (balancer_->isPointEditing())
-            screenManager().pushForm(new ServoDetailForm(*this), true);
+            screenManager().pushForm(FormTable::create(form_key::ServoDetail, this), true);
         return true;
     case KEY_2:
         stepChannel(-1);

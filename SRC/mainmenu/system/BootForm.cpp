@@ -5,7 +5,6 @@
 #include "gui/Keys.h"
 #include "gui/LoopServices.h"
 #include "gui/ScreenManager.h"
-#include "mainmenu/system/BootMessageForm.h"
 #include "mainmenu/system/StartupLogos.h"
 #include "mainmenu/system/SystemLoads.h"
 #include "model/files/SaveAll.h"
@@ -34,7 +33,7 @@ enum StartAnswer : int64_t
 int64_t askStartQuestion()
 {
     ScreenManager& manager = screenManager();
-    pushAndWait(new BootMessageForm());
+    pushAndWait(FormTable::create(form_key::BootMessage));
     const int64_t answer = manager.lastResult;
     if (answer == AnswerSwitchOff)
         powerOff();

@@ -3,6 +3,7 @@
 #include "graphics/BuiltinIcons.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
@@ -16,8 +17,6 @@
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/Textbox.h"
 #include "gui/widgets/Timebox.h"
-#include "mainmenu/system/LinkStatsForm.h"
-#include "mainmenu/system/StickModeForm.h"
 #include "mainmenu/system/SystemFormStyle.h"
 #include "mainmenu/system/SystemPictures.h"
 #include "mainmenu/system/SystemQuestions.h"
@@ -291,7 +290,7 @@ void ConfigForm::paintForm(Canvas& canvas)
 
 void ConfigForm::openStickMode()
 {
-    screenManager().pushForm(new StickModeForm(), true);
+    screenManager().pushForm(FormTable::create(form_key::StickMode), true);
     setStickModeText();
 }
 
@@ -302,7 +301,7 @@ bool ConfigForm::handleEvent(int event, int repeat)
     }
     if ((buttonMask & LinkStatsKeys) == LinkStatsKeys) {
         if (keyCombination_++ == LinkStatsKeyEvents - 1) {
-            screenManager().pushForm(new LinkStatsForm(), true);
+            screenManager().pushForm(FormTable::create(form_key::LinkStats), true);
         }
         return true;
     }

@@ -5,11 +5,11 @@
 #include "graphics/Font.h"
 #include "gui/CentredText.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/LoopServices.h"
 #include "gui/ScreenManager.h"
-#include "mainmenu/system/ModelLockForm.h"
 #include "mainmenu/system/SystemLoads.h"
 #include "model/files/SaveAll.h"
 #include "model/record/ModelEdit.h"
@@ -54,7 +54,7 @@ PowerOffForm::PowerOffForm(int32_t delayMs, bool fromPowerHardware)
                             &appLocale().text(TextId::Yes));
     }
     if (appConfig().modelLocked()) {
-        pushAndWait(new ModelLockForm(ModelLockForm::ModeOther));
+        pushAndWait(FormTable::create(form_key::ModelLock, ModelLockMode::Other));
     }
     {
         const ModelEdit edit(appConfig().model); // run-time state only

@@ -3,17 +3,20 @@
 #include "gui/FormFactory.h"
 #include "mainmenu/system/BluetoothForm.h"
 #include "mainmenu/system/BootForm.h"
+#include "mainmenu/system/BootMessageForm.h"
 #include "mainmenu/system/ChannelMonitorForm.h"
 #include "mainmenu/system/ConfigForm.h"
 #include "mainmenu/system/DebugForm.h"
 #include "mainmenu/system/InfoForm.h"
 #include "mainmenu/system/InputsForm.h"
 #include "mainmenu/system/InputsPage2Form.h"
+#include "mainmenu/system/LinkStatsForm.h"
 #include "mainmenu/system/ModelLockForm.h"
 #include "mainmenu/system/PowerLedForm.h"
 #include "mainmenu/system/PowerOffForm.h"
 #include "mainmenu/system/ServoTestForm.h"
 #include "mainmenu/system/SoundVolumeForm.h"
+#include "mainmenu/system/StickModeForm.h"
 #include "mainmenu/system/SysSoundForm.h"
 #include "mainmenu/system/SystemMenuForm.h"
 #include "mainmenu/system/UsbForm.h"
@@ -53,4 +56,7 @@ void registerSystemMenuForms()
     FormTable::add(form_key::SoundVolume, newForm<SoundVolumeForm>);
     FormTable::add(form_key::SysSound, newForm<SysSoundForm>);
     FormTable::add(form_key::ServoTest, newForm<ServoTestForm>);
+    FormTable::add(form_key::StickMode, newForm<StickModeForm>);
+    FormTable::add(form_key::LinkStats, newForm<LinkStatsForm>);
+    FormTable::add(form_key::BootMessage, newForm<BootMessageForm>);
 }

@@ -5,11 +5,11 @@
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/SystemServices.h"
 #include "gui/TelemetryItemList.h"
-#include "gui/dialogs/SelectOptionPopup.h"
 #include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
@@ -253,7 +253,8 @@ void DisplayedTelemetryForm::appendItem()
     }
     rebuild(last);
     OptionSelector* selector = itemBoxes[last];
-    if (!selector || !value_box::runChoicePopup(new SelectOptionPopup(selector)))
+    if (!selector ||
+        !value_box::runChoicePopup(FormTable::create(form_key::SelectOption, selector)))
         return;
     storeRow(last);
     const TimerTelemList& chosen = items_[uint16_t(std::max<int>(selector->selected, 0))];

@@ -5,6 +5,7 @@
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Formatting.h"
 #include "gui/Keys.h"
@@ -17,7 +18,6 @@
 #include "gui/widgets/Selectbox.h"
 #include "gui/widgets/Spacer.h"
 #include "gui/widgets/TextLabel.h"
-#include "mainmenu/tmrsnsr/TxStatusForm.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
@@ -368,7 +368,7 @@ void SensorsForm::renameFocusedDevice()
 
 void SensorsForm::pushTxStatus()
 {
-    screenManager().pushForm(new TxStatusForm(model_), true);
+    screenManager().pushForm(FormTable::create(form_key::TxStatus, &model_), true);
 }
 
 void SensorsForm::removeReturnedValues(ModelEdit& edit)

@@ -14,6 +14,7 @@
 #include "mainmenu/tmrsnsr/TimerOptionsForm.h"
 #include "mainmenu/tmrsnsr/TimersForm.h"
 #include "mainmenu/tmrsnsr/TimersSensorsMenuForm.h"
+#include "mainmenu/tmrsnsr/TxStatusForm.h"
 #include "mainmenu/tmrsnsr/VoiceOutputEditForm.h"
 #include "mainmenu/tmrsnsr/VoiceOutputForm.h"
 #include "mainmenu/tmrsnsr/VoicePriorityForm.h"
@@ -21,6 +22,7 @@
 void registerTimersSensorsForms()
 {
     FormTable::add(form_key::TimersSensorsMenu, newForm<TimersSensorsMenuForm>);
+    FormTable::add(form_key::TxStatus, newFormOnModel<TxStatusForm>);
     FormTable::add(form_key::Timers, newForm<TimersForm>);
     FormTable::add(form_key::TimerDetail, newForm<TimerDetailForm>);
     FormTable::add(form_key::TimerOptions, newForm<TimerOptionsForm>);

@@ -141,7 +141,7 @@ TEST_F(HelpPageFormTest, FormWithoutPathOpensTheIndexPage)
         EXPECT_EQ(top()->path(), nullptr);
     });
     press(KEY_ESC, 200);
-    manager().pushForm(newHelpPageForm(), true);
+    manager().pushForm(new HelpPageForm(nullptr), true);
     EXPECT_LT(harness->clock.now, 1000);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lua/LuaApp.h"
+#include "lua/LuaFormRegistration.h"
 #include "lua/LuaRecovery.h"
 #include "lua/LuaRuntimeServices.h"
 #include "model/system/Config.h"
@@ -14,8 +15,8 @@
 #include <string>
 
 // The Lua runtime with applications of ./Apps listed in the running model,
-// for the screens that show them. Start it inside the test's working folder,
-// after the firmware heap is set up.
+// for the screens that show them, and its forms in the form table. Start it inside the test's
+// working folder, after the firmware heap is set up.
 class LuaAppsOnDisk
 {
 public:
@@ -23,6 +24,7 @@ public:
     {
         luaStatus = 0;
         installLuaRuntime();
+        registerLuaForms();
         restartLua();
         ASSERT_NE(luaState, nullptr);
     }

@@ -6,10 +6,12 @@
 #include "gui/Keys.h"
 #include "gui/MenuPositions.h"
 #include "gui/Toast.h"
+#include "gui/dialogs/DialogRegistration.h"
 #include "gui/dialogs/FileSelector.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "lua/LuaConsoleForm.h"
+#include "lua/LuaFormRegistration.h"
 #include "lua/LuaOutput.h"
 #include "lua/LuaRuntimeServices.h"
 #include "mainmenu/apps/UserAppsForm.h"
@@ -38,6 +40,7 @@ protected:
         folder.SetUp();
         LoopFixture::SetUp();
         FormTable::clear();
+        registerDialogForms(); // the file chooser
         registerLuaForms();
         LuaAppsOnDisk::forgetProps();
         for (LuaControl& control : appConfig().model.luaControls)

@@ -3,6 +3,7 @@
 #include "mainmenu/MainMenuTestSupport.h"
 
 #include "gui/dialogs/MessageBoxForm.h"
+#include "mainmenu/finetun/FineTuningRegistration.h"
 #include "model/record/Model.h"
 #include "model/support/OutputPipelineTestSupport.h"
 
@@ -30,6 +31,7 @@ protected:
     void SetUp() override
     {
         MainMenuFixture::SetUp();
+        registerFineTuningForms();
         addFunctions(AeroFunctions);
         ASSERT_EQ(model->copyFlightMode(0), 0);
         model->modified = 0;

@@ -1,5 +1,6 @@
 #include "mainmenu/MainMenuTestSupport.h"
 
+#include "gui/FormFactory.h"
 #include "gui/Keys.h"
 #include "gui/widgets/Intbox.h"
 #include "gui/widgets/Lbel.h"
@@ -108,6 +109,7 @@ TEST_F(BasicPropsFormTest, SpiritHidesTheSwashAndClearsTheExtraGyros)
 
 TEST_F(BasicPropsFormTest, LayoutChangeLeadsThroughTheAssignments)
 {
+    FormTable::add(form_key::ServoAssign, newForm<ServoAssignForm, Model*>);
     appConfig().model.clear(true);
     auto* form = new BasicPropsForm(nullptr);
     choose(*form, form->wingBox, 3);

@@ -106,7 +106,7 @@ TEST_F(ModelMenuFormTest, HelicopterPageLooksRight)
 TEST_F(ModelMenuFormTest, TypeChangeInBasicPropertiesRebuildsAndKeepsTheFocus)
 {
     loadModel(Model::TypeAircraft);
-    FormTable::add(form_key::BasicProps, []() -> Form* {
+    FormTable::add(form_key::BasicProps, [](Model*) -> Form* {
         appConfig().model.modelType = Model::TypeHelicopter;
         return new AnsweringForm(0);
     });
@@ -124,7 +124,7 @@ TEST_F(ModelMenuFormTest, TypeChangeInBasicPropertiesRebuildsAndKeepsTheFocus)
 TEST_F(ModelMenuFormTest, LeavingServoAssignmentDoesNotRebuild)
 {
     loadModel(Model::TypeAircraft);
-    FormTable::add(form_key::ServoAssign, []() -> Form* {
+    FormTable::add(form_key::ServoAssign, [](Model*) -> Form* {
         appConfig().model.modelType = Model::TypeHelicopter;
         return new AnsweringForm(0);
     });

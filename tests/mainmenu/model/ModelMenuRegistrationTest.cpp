@@ -20,9 +20,9 @@ TEST_F(ModelMenuRegistrationTest, ScreensAreReachableByTheirKeys)
     registerModelMenuForms();
     std::unique_ptr<Form> select(FormTable::create(form_key::SelectModel, SelectModelCaller::Menu));
     EXPECT_NE(dynamic_cast<SelectModelForm*>(select.get()), nullptr);
-    std::unique_ptr<Form> servos(FormTable::create(form_key::ServoAssign));
+    std::unique_ptr<Form> servos(FormTable::create(form_key::ServoAssign, nullptr));
     EXPECT_NE(dynamic_cast<ServoAssignForm*>(servos.get()), nullptr);
-    std::unique_ptr<Form> basics(FormTable::create(form_key::BasicProps));
+    std::unique_ptr<Form> basics(FormTable::create(form_key::BasicProps, nullptr));
     EXPECT_NE(dynamic_cast<BasicPropsForm*>(basics.get()), nullptr);
     std::unique_ptr<Form> menu(FormTable::create(form_key::ModelMenu));
     EXPECT_NE(dynamic_cast<ModelMenuForm*>(menu.get()), nullptr);

@@ -336,6 +336,7 @@ TEST_F(SelectModelFormTest, SettingsThatCannotBeSavedAfterALoadAreReported)
 
 TEST_F(SelectModelFormTest, ChangedControlsShowTheWarningBeforeReturningHome)
 {
+    FormTable::add(form_key::ControlsChanged, newForm<ControlsChangedForm>);
     const std::string file = folder.saveModel("Other layout", 1, 4);
     press(KEY_ENTER, 400);
     harness->at(600, [this, file] {

@@ -229,6 +229,7 @@ TEST_F(ServoSetupFormTest, F4OpensTheOutputMonitorAndF1TheClockChoice)
 {
     static int monitors = 0;
     monitors = 0;
+    registerModelMenuForms();
     FormTable::add(form_key::RxOutput, []() -> Form* {
         ++monitors;
         return new AnsweringForm(0);

@@ -3,6 +3,7 @@
 #include "gui/Keys.h"
 #include "mainmenu/system/BootForm.h"
 #include "mainmenu/system/BootMessageForm.h"
+#include "mainmenu/system/SystemMenuRegistration.h"
 #include "support/GoldenImage.h"
 
 #include <string>
@@ -22,6 +23,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
+        registerSystemMenuForms();
         OpenedScreens::keys().clear();
         OpenedScreens::selectModelCallers().clear();
         FormTable::add(form_key::Config, recordOpening<form_key::Config>);

@@ -26,6 +26,7 @@ protected:
     void SetUp() override
     {
         SystemFormFixture::SetUp();
+        registerSystemMenuForms();
         folder.writeFile("Lang/en/lang.jsn", R"([{"id": 1, "text": "English"}])");
         folder.writeFile("Lang/de/lang.jsn",
                          R"([{"id": 1, "text": "Deutsch"}, {"id": 75, "text": "Konfiguration"},

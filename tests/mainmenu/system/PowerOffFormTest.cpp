@@ -3,6 +3,7 @@
 #include "gui/Keys.h"
 #include "mainmenu/system/ModelLockForm.h"
 #include "mainmenu/system/PowerOffForm.h"
+#include "mainmenu/system/SystemMenuRegistration.h"
 #include "model/record/ModelEdit.h"
 #include "support/GoldenImage.h"
 
@@ -19,6 +20,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
+        registerSystemMenuForms();
         modelFile = folder.saveModel("Runway", Model::TypeAircraft);
         appConfig().setModelFile(modelFile.c_str());
         {
