@@ -55,7 +55,7 @@ int getCPU(lua_State* L)
 
 int getTime(lua_State* L)
 {
-    lua_pushinteger(L, static_cast<lua_Integer>(rtcSeconds()));
+    lua_pushinteger(L, static_cast<lua_Integer>(hostClockSeconds()));
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "graphics/Font.h"
 #include "graphics/ImageData.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
@@ -138,7 +139,7 @@ void InputsForm::finishCalibration()
 void InputsForm::openSecondPage()
 {
     ScreenManager& manager = screenManager();
-    manager.pushForm(new InputsPage2Form(), true);
+    manager.pushForm(FormTable::create(form_key::InputsPage2), true);
     if (manager.lastResult == InputsPage2Form::ResultOk) {
         closeForm();
     } else {

@@ -183,6 +183,7 @@ TEST_F(InputsFormTest, SecondPageShowsTheSwitchPlaces)
 
 TEST_F(InputsFormTest, OkOnTheSecondPageClosesBothEscReturns)
 {
+    registerSystemMenuForms();
     auto* form = new InputsForm();
     int formsOnSecondPage = 0;
     harness->at(500, [&] { formsOnSecondPage = harness->manager.formCount(); });
