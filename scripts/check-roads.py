@@ -24,8 +24,9 @@ FIRMWARE = (["SRC/*"], DESKTOP)
 EVERYWHERE = (["SRC/*"], [])
 # Code that builds screens and their widgets.
 SCREENS = (["SRC/gui/*", "SRC/mainmenu/*", "SRC/lua/*", "SRC/devices/explorer/*"], [])
-# Files whose unqualified lock()/unlock(n) calls are the model's own members.
-MODEL_MEMBERS = (["SRC/model/record/Model*.cpp"], [])
+# The model's members are defined throughout SRC/model: there an unqualified
+# lock()/unlock(n) call is the model's own.
+MODEL_MEMBERS = (["SRC/model/*"], [])
 
 
 class Check:

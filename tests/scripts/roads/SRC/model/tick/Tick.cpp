@@ -10,6 +10,8 @@ void tickOnce(Model& model, std::mutex& mutex)
 {
     mutex.lock();
     mutex.unlock();
+    std::unique_lock<std::mutex> lock(mutex);
+    lock.unlock();
     Model::lock();                    // planted: model-lock
     model.unlock(0);                  // planted: model-lock
     runningModel().tryLock();         // planted: model-lock
