@@ -4,6 +4,7 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/scripts/setup.sh"
 "$ROOT/scripts/check-format.sh"
+"$ROOT/scripts/check-roads.sh"
 BUILD="$ROOT/build-test"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DRCE_SANITIZE=ON -DRCE_TESTS=ON -DRCE_BENCH=ON -DRCE_FUZZ=ON -DRCE_WERROR=ON >/dev/null

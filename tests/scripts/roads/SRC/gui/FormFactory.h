@@ -1,0 +1,6 @@
+#pragma once
+
+template <typename FormClass, typename... Argument> Form* newForm(Argument... argument)
+{
+    return new FormClass(argument...);
+}

@@ -1,0 +1,6 @@
+#include <QDateTime>
+
+int64_t HostLoopClock::nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}

@@ -1,0 +1,8 @@
+#include <QDateTime>
+#include <QFile>
+
+void MainWindow::saveScreenshot()
+{
+    auto* dialog = new QFileDialog(this);
+    QFile file(QDateTime::currentDateTime().toString());
+}

@@ -1,0 +1,8 @@
+namespace {
+
+Form* createTrim()
+{
+    return new TrimForm(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+// Model::lock() and model.unlock(0) in a comment are not calls.
+#include <mutex>
+
+constexpr int Big = 1'000'000;
+const char quote = '"';
+const char* const note = "Model::lock(); model.unlock(0);";
+const char* const raw = R"x(a" Model::tryLock(); ")x";
+
+void tickOnce(Model& model, std::mutex& mutex)
+{
+    mutex.lock();
+    mutex.unlock();
+    std::unique_lock<std::mutex> lock(mutex);
+    lock.unlock();
+    Model::lock();                    // planted: model-lock
+    model.unlock(0);                  // planted: model-lock
+    runningModel().tryLock();         // planted: model-lock
+    waitFor(1'000, Model::tryLock()); // planted: model-lock
+    /* Model::tryLock();
+       model.unlock(1); */
+}

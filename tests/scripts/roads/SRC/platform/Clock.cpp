@@ -1,0 +1,6 @@
+#include <QDateTime>
+
+uint32_t rtcSeconds()
+{
+    return static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch() - Epoch2000);
+}

@@ -1,0 +1,6 @@
+#include <fstream>
+
+void Converter::write(const char* path)
+{
+    std::ofstream out(path);
+}
