@@ -76,7 +76,7 @@ RULES = [
         ],
         [
             "SRC/model/record/ModelLock*",  # the lock itself
-            "SRC/model/record/ModelEdit*",  # ModelEdit and the tick-side guard
+            "SRC/model/record/ModelEdit*",  # ModelEdit, also the tick's
         ],
     ),
     # Widgets notify through typed handlers (notifyHandler, lambdas); a void*
@@ -127,8 +127,7 @@ RULES = [
             "SRC/gui/dialogs/DialogRegistration.cpp",  # its factory
             "SRC/gui/LoopServices.*",  # the loop's box, which tests substitute
             "SRC/gui/dialogs/YesNoQuestion.cpp",  # the question helper
-            # The loop's own timed popups (low signal, the command prompt that
-            # answers No on its timeout), pushed with pushPopup.
+            # The loop's own low-signal warning, pushed with pushPopup.
             "SRC/gui/ScreenChecks.cpp",
             # Lua's form.question: timeout, OK-only box and key delay.
             "SRC/lua/LuaFormLibrary.cpp",

@@ -6,6 +6,7 @@
 #include "graphics/Font.h"
 #include "graphics/ImageData.h"
 #include "gui/ColourScheme.h"
+#include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"

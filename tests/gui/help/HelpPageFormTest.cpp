@@ -8,6 +8,7 @@
 #include "graphics/FontEngine.h"
 #include "graphics/ImageFileCache.h"
 #include "gui/Keys.h"
+#include "gui/dialogs/DialogRegistration.h"
 #include "gui/help/HelpPageOpener.h"
 
 #include <cstring>
@@ -36,6 +37,7 @@ protected:
         toastEndMs = 0;
         setLanguage("en");
         harness = std::make_unique<LoopHarness>();
+        registerDialogForms(); // the help page and busy screen open by their keys
     }
     void TearDown() override
     {
