@@ -28,8 +28,9 @@ constexpr int SticksWithTrims = 4; // trims 5 and 6 have no stick
 
 // Model-flag bits outside the file's fields: cleared by clear(), kept by a
 // copy except the read-from-file bit, which the copy takes over.
-constexpr uint16_t StateModelFlags = Model::FlagEngineHold | Model::FlagPreflightPending |
-                                     Model::FlagLoggingSwitchOn | Model::FlagReadFromFile;
+constexpr uint16_t StateModelFlags = Model::FlagAutotrim | Model::FlagEngineHold |
+                                     Model::FlagPreflightPending | Model::FlagLoggingSwitchOn |
+                                     Model::FlagReadFromFile;
 
 // The pairing-pending and receivers-changed bits of the global options.
 void clearPairingBits(Model& model)

@@ -56,6 +56,7 @@ TEST_F(ModelLifecycleTest, SettingsClearResetsSettingsAndKeepsContent)
     model.throttleCutValue = 1200;
     model.runtime.runState = Model::RunRunning;
     model.setGlobalOption(Model::OptReceiver1Pending, true);
+    model.modelFlags |= Model::FlagAutotrim;
     model.timers.append(Timer());
 
     model.clear(false);
@@ -69,6 +70,7 @@ TEST_F(ModelLifecycleTest, SettingsClearResetsSettingsAndKeepsContent)
     EXPECT_EQ(model.flightModeCount, 0);
     EXPECT_FALSE(model.globalOption(Model::OptReceiver1Pending));
     EXPECT_TRUE(model.globalOption(Model::OptGlobalSnapRoll));
+    EXPECT_EQ(model.modelFlags & Model::FlagAutotrim, 0) << "autotrim disarmed";
 }
 
 TEST_F(ModelLifecycleTest, FullClearEmptiesTheModelButKeepsTheDescription)
