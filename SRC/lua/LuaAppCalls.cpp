@@ -361,9 +361,14 @@ void releaseApp(LuaApp& app)
     lua_State* L = luaState;
     if (!L)
         return;
-    const auto release = [L](int32_t& reference) {
-        if (reference != LuaNoReference)
+    // An application released before holds nothing: it is released again on
+    // every call a pass makes, and a collection then would free nothing.
+    bool released = false;
+    const auto release = [L, &released](int32_t& reference) {
+        if (reference != LuaNoReference) {
             luaL_unref(L, LUA_REGISTRYINDEX, reference);
+            released = true;
+        }
         reference = LuaNoReference;
     };
     underRecoveryPoint([&] {
@@ -378,7 +383,8 @@ void releaseApp(LuaApp& app)
         }
         for (AppTelemetrySlot& window : app.telemetry)
             release(window.printRef);
-        lua_gc(L, LUA_GCCOLLECT, 0);
+        if (released)
+            lua_gc(L, LUA_GCCOLLECT, 0);
     });
 }
 
