@@ -1,5 +1,6 @@
 #include "devices/explorer/DeviceSettingsForm.h"
 
+#include "devices/desc/DeviceCommandRecord.h"
 #include "devices/explorer/ChannelField.h"
 #include "devices/registry/DeviceRegistry.h"
 #include "graphics/BuiltinIcons.h"
@@ -8,6 +9,7 @@
 #include "gui/Toast.h"
 #include "gui/dialogs/YesNoQuestion.h"
 #include "gui/widgets/Buttonbox.h"
+#include "gui/widgets/ChannelChoices.h"
 #include "gui/widgets/CommandListControl.h"
 #include "gui/widgets/Datebox.h"
 #include "gui/widgets/FormatLabel.h"
@@ -21,8 +23,6 @@
 #include "gui/widgets/Textbox.h"
 #include "gui/widgets/Timebox.h"
 #include "gui/widgets/ValueGraph.h"
-#include "mainmenu/advprops/ChannelChoices.h"
-#include "mainmenu/advprops/CommandOverviewForm.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/UiNotifier.h"

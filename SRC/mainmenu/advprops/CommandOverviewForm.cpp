@@ -1,5 +1,7 @@
 #include "mainmenu/advprops/CommandOverviewForm.h"
 
+#include "devices/desc/DeviceCommandRecord.h"
+
 #include "devices/desc/DeviceRecords.h"
 #include "devices/registry/DeviceRegistry.h"
 #include "graphics/BuiltinIcons.h"
@@ -44,20 +46,6 @@ void deviceTitle(uint32_t deviceId, String& out)
 }
 
 } // namespace
-
-Command commandOf(const DevCommand& description)
-{
-    Command command;
-    command.deviceId = static_cast<uint32_t>(description.deviceId);
-    command.address = description.addr;
-    command.commandNumber = description.id;
-    command.size = description.size;
-    command.options = description.flags;
-    command.interval = description.interval;
-    command.value = description.value;
-    command.label = description.text;
-    return command;
-}
 
 CommandOverviewForm::CommandOverviewForm(CommandDescription description)
     : model_(&appConfig().model)

@@ -10,10 +10,6 @@ class CommandListControl;
 class Model;
 struct DevCommand;
 
-// The model's record of a description's command: input type 0 with an
-// empty control, constant and channel 0.
-Command commandOf(const DevCommand& description);
-
 // "Command Overview": the running model's commands grouped by device. A
 // header row names each device (its registry name, "..." when unknown); a
 // command row shows its number, its input with the live value, its text and

@@ -1,5 +1,6 @@
 // The settings form against a device on a pseudo-terminal.
 #include "DeviceSettingsPeer.h"
+#include "devices/desc/DeviceCommandRecord.h"
 
 #include "gui/widgets/CommandListControl.h"
 #include "gui/widgets/FormatLabel.h"

@@ -1,4 +1,4 @@
-#include "mainmenu/advprops/ChannelChoices.h"
+#include "gui/widgets/ChannelChoices.h"
 
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
