@@ -358,11 +358,13 @@ void Model::forwardDeviceTelemetry(int32_t elapsedMs)
                                                                            : nullptr;
     {
         const ModelEdit edit(*this);
-        deviceRegistry().takeTelemetryPacket(packet, &length, &extra);
+        // On the simulated sensor's ticks a device's packet stays in the
+        // registry for the next tick instead of being dropped.
         if (simulated) {
-            std::memset(packet, 0, sizeof packet);
             std::memcpy(packet, simulated, sizeof simulatedPacketA);
             length = SimulatedPacketLength;
+        } else {
+            deviceRegistry().takeTelemetryPacket(packet, &length, &extra);
         }
         storeServoTelemetry(packet, length);
     }

@@ -71,19 +71,6 @@ protected:
         }
     }
 
-    // Ticks until the simulated sensor's packet arrives. Its call counter
-    // runs for the whole program and replaces the device's packet on the
-    // ticks it is due, so a test sending one runs right after it.
-    void tickPastSimulatedPacket()
-    {
-        ServoTelemetryRuntime& simulated = model().runtime.servoTelemetry[1];
-        simulated = ServoTelemetryRuntime();
-        for (int i = 0; i < SimulatedPacketPeriod && simulated.age == ServoTelemetryItem::NoValue;
-             ++i)
-            tick(1);
-        ASSERT_NE(simulated.age, ServoTelemetryItem::NoValue);
-    }
-
     // The device sends one telemetry packet with its status and a value.
     void send(uint8_t status, int16_t value)
     {
@@ -113,7 +100,6 @@ protected:
 
 TEST_F(TelemetryPathTest, BusTelemetryReachesTheServoItemAndAgesOut)
 {
-    tickPastSimulatedPacket();
     startOnPeer();
     tick(1);
     send(0, 300);
@@ -134,7 +120,6 @@ TEST_F(TelemetryPathTest, BusTelemetryReachesTheServoItemAndAgesOut)
 
 TEST_F(TelemetryPathTest, StatusOfABusDeviceIsAnnounced)
 {
-    tickPastSimulatedPacket();
     startOnPeer();
     tick(1);
     send(1, 12);

@@ -459,19 +459,45 @@ TEST_F(ForwardTelemetryTest, SimulatedSensorEvery25Calls)
 TEST_F(ForwardTelemetryTest, RegistryPacketIsTakenAndErrorsShown)
 {
     const uint8_t packet[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const Bytes device(packet, packet + sizeof packet);
     ASSERT_EQ(deviceRegistry().storeTelemetryPacket(packet, sizeof packet), 1);
     decoder.result = 3;
+    // Within two ticks, whichever of them the simulated sensor takes.
     model.forwardDeviceTelemetry(70000);
-    const Bytes& handed = decoder.packets.back();
-    if (handed.size() != SimulatedPacketLength) {
-        EXPECT_EQ(handed, Bytes(packet, packet + sizeof packet));
-    }
+    if (decoder.packets.back() != device)
+        model.forwardDeviceTelemetry(70000);
+    EXPECT_EQ(decoder.packets.back(), device);
     EXPECT_EQ(decoder.lastMs, UINT16_MAX);
-    EXPECT_EQ(notifier.toasts.size(), 1u);
+    EXPECT_FALSE(notifier.toasts.empty());
     uint8_t buffer[DeviceRegistry::TelemetryPacketSize];
     uint8_t length = 0, extra = 9;
     EXPECT_FALSE(deviceRegistry().takeTelemetryPacket(buffer, &length, &extra));
     EXPECT_FALSE(Model::isLocked());
+}
+
+// A device sending on every tick loses no packet to the simulated sensor:
+// on its ticks the device's packet waits one tick in the registry.
+TEST_F(ForwardTelemetryTest, NoDevicePacketIsLostToTheSimulatedSensor)
+{
+    int stored = 0;
+    int delivered = 0;
+    int simulated = 0;
+    uint8_t packet[] = {0, 2, 3, 4, 5, 6, 7, 8};
+    for (int tick = 0; tick < 2 * SimulatedPacketPeriod; ++tick) {
+        if (stored == delivered) {
+            packet[0] = static_cast<uint8_t>(++stored);
+            ASSERT_EQ(deviceRegistry().storeTelemetryPacket(packet, sizeof packet), 1);
+        }
+        model.forwardDeviceTelemetry(20);
+        const Bytes& handed = decoder.packets.back();
+        if (handed.size() == SimulatedPacketLength)
+            ++simulated;
+        else if (handed == Bytes(packet, packet + sizeof packet))
+            ++delivered;
+    }
+    EXPECT_EQ(simulated, 4);
+    EXPECT_EQ(delivered, 2 * SimulatedPacketPeriod - simulated);
+    EXPECT_LE(stored - delivered, 1) << "at most the packet of a last simulated tick waits";
 }
 
 TEST_F(ForwardTelemetryTest, RegistryResetKeepsTheTelemetrySlot)
