@@ -87,39 +87,11 @@ void BM_LuaFullGcPerTick(benchmark::State& state)
 }
 BENCHMARK(BM_LuaFullGcPerTick);
 
-// A print callback that draws the same picture every time with each of the
-// lcd library's ways: text, numbers, lines, rectangles, circles, an image
-// (drawn by the renderer once), clipping and the renderer on the screen.
-constexpr const char* PictureApp = R"(
-local image = lcd.createImage(40, 40)
-local onImage = lcd.renderer(image)
-local curve = lcd.renderer()
-local drawn = false
-return function()
-  if not drawn then
-    lcd.setColor(200, 120, 40)
-    onImage:addPoint(0, 0) onImage:addPoint(40, 0) onImage:addPoint(20, 40)
-    onImage:renderPolygon()
-    drawn = true
-  end
-  lcd.setColor(30, 30, 60)
-  lcd.drawFilledRectangle(0, 0, 334, 300)
-  lcd.setColor(255, 255, 255)
-  lcd.drawText(10, 10, "Battery")
-  lcd.drawNumber(200, 10, 1234)
-  lcd.drawRectangle(10, 40, 150, 80)
-  lcd.drawLine(10, 130, 300, 160)
-  lcd.drawCircle(250, 80, 30)
-  lcd.drawImage(180, 200, image)
-  lcd.setClipping(20, 180, 100, 60)
-  lcd.drawText(10, 190, "Clipped text runs past the area")
-  lcd.resetClipping()
-  lcd.setColor(0, 200, 255)
-  curve:reset()
-  for i = 0, 60 do curve:addPoint(20 + i * 4, 260 - (i * 7) % 50) end
-  curve:renderPolyline(2)
-end
-)";
+// The applications scripts/measure-idle.sh runs, read from their files.
+std::string idleAppPath(const char* name)
+{
+    return std::string(RCE_IDLE_APPS_DIR) + "/" + name;
+}
 
 // The print callback of an application form that draws the same picture
 // again: clear, the callback on the form's canvas, flush, as the screen
@@ -131,9 +103,13 @@ void BM_LuaPictureUnchanged(benchmark::State& state)
     installLuaRuntime();
     restartLua();
     lua_State* L = luaState;
-    luaL_loadstring(L, PictureApp);
+    // The picture application's print callback, which its table lends.
+    if (luaL_loadfile(L, idleAppPath("picture.lua").c_str()) != LUA_OK)
+        std::abort();
     lua_call(L, 0, 1);
+    lua_getfield(L, -1, "paint");
     const int paint = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
     Canvas root;
     Canvas form(&root);
     form.setRect(0, 40, DisplayDriver::Width, DisplayDriver::Height - 40);
@@ -159,25 +135,8 @@ void BM_LuaPictureUnchanged(benchmark::State& state)
 }
 BENCHMARK(BM_LuaPictureUnchanged)->Unit(benchmark::kMicrosecond);
 
-// A telemetry window that draws the same frame, text and curve every time
-// (scripts/idle-apps/window.lua).
+// A telemetry window that draws the same frame, text and curve every time.
 constexpr const char* WindowAppName = "window.lua";
-constexpr const char* WindowApp = R"(
-local curve = lcd.renderer()
-local function paint(w, h)
-  lcd.setColor(20, 20, 20)
-  lcd.drawRectangle(1, 1, w - 2, h - 2)
-  lcd.drawText(4, 2, "Cells")
-  lcd.drawNumber(4, 18, 4125)
-  lcd.setColor(0, 200, 255)
-  curve:reset()
-  for i = 0, 20 do curve:addPoint(50 + i * 2, 30 - (i * 5) % 20) end
-  curve:renderPolyline(1)
-end
-return {init = function()
-  system.registerTelemetry(1, "Idle", 1, paint)
-end}
-)";
 
 // A temporary working folder whose ./Apps holds the window application.
 class WindowAppFolder
@@ -189,11 +148,16 @@ public:
         folder_ = mkdtemp(pattern);
         if (chdir(folder_.c_str()) != 0 || mkdir("Apps", 0700) != 0)
             std::abort();
-        std::FILE* file = std::fopen((std::string("Apps/") + WindowAppName).c_str(), "wb");
-        if (file == nullptr)
+        std::FILE* source = std::fopen(idleAppPath(WindowAppName).c_str(), "rb");
+        std::FILE* copy = std::fopen((std::string("Apps/") + WindowAppName).c_str(), "wb");
+        if (source == nullptr || copy == nullptr)
             std::abort();
-        std::fputs(WindowApp, file);
-        std::fclose(file);
+        char buffer[4096];
+        size_t length = 0;
+        while ((length = std::fread(buffer, 1, sizeof buffer, source)) > 0)
+            std::fwrite(buffer, 1, length, copy);
+        std::fclose(source);
+        std::fclose(copy);
     }
     ~WindowAppFolder()
     {

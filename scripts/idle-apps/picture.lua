@@ -1,6 +1,7 @@
 -- A form whose print callback draws the same picture every time with each
 -- of the lcd library's ways; its init asks for the form, which the home
--- screen then opens.
+-- screen then opens. The table also lends the callback as `paint` to the
+-- benchmark of the same picture drawn again.
 local image = lcd.createImage(40, 40)
 local onImage = lcd.renderer(image)
 local curve = lcd.renderer()
@@ -33,4 +34,4 @@ end
 
 return {init = function()
   system.registerForm(1, 0, "Picture", function() end, nil, paint)
-end}
+end, paint = paint}
