@@ -5,6 +5,7 @@
 #include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/ScreenManager.h"
+#include "gui/widgets/AdvPropsStyle.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/Intbox.h"
@@ -58,7 +59,7 @@ AirbrakeForm::AirbrakeForm() : model_(appConfig().model)
     buildHeader();
     buildControlRow();
     addChild(new Spacer(-1, GapBeforeRule));
-    addChild(newButterflyRule());
+    addChild(adv_props::separatorLine());
     addChild(new Spacer(-1, GapAfterRule));
     buildLinks();
 

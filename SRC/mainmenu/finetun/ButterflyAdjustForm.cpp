@@ -4,6 +4,7 @@
 #include "gui/ColourScheme.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
+#include "gui/widgets/AdvPropsStyle.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/Intbox.h"
@@ -84,7 +85,7 @@ void ButterflyAdjustForm::buildRows()
     addChild(differentialRow);
 
     addChild(new Spacer(-1, GapBeforeRule));
-    addChild(newButterflyRule());
+    addChild(adv_props::separatorLine());
 
     Row* namesRow = newDisabledRow();
     namesRow->addChild(newLabel(names[0].c_str(), 1, NamePadding, 0, false));

@@ -258,16 +258,6 @@ String functionLabel(Model& model, int16_t id, TextId fallback)
     return function ? String(function->label.c_str()) : appLocale().text(fallback);
 }
 
-Frame* newButterflyRule()
-{
-    Frame* rule = new Frame(-1, 0, 0, 0);
-    rule->height = 1;
-    rule->boxStyle = Frame::BoxRect | Frame::BorderIsTheme | Frame::BackgroundIsTheme;
-    rule->borderColor = ColourForeground;
-    rule->backgroundColor = ColourForeground;
-    return rule;
-}
-
 bool handleAdjustKeys(Form& form, Model& model, int event, bool symmetric,
                       const std::function<void()>& applied)
 {

@@ -105,9 +105,6 @@ public:
     String text;
 };
 
-// A line of height 1 across the content, in the foreground colour.
-Frame* newButterflyRule();
-
 // F3 "Apply": a normal key while the tuning can be applied, inactive
 // otherwise (reads under its own edit).
 void showApplyKey(Form& form, Model& model);
