@@ -13,10 +13,15 @@ struct LuaRecoveryPoint
     std::jmp_buf jump;
 };
 
-// User data of the Lua state: the innermost recovery point (null: none).
+// User data of the Lua state: the innermost recovery point (null: none), and
+// what the state did since its last full collection.
 struct LuaAllocState
 {
     LuaRecoveryPoint* recoveryHead = nullptr;
+    // Calls of the allocator (allocations, resizes, frees).
+    uint32_t allocatorCalls = 0;
+    // Collections skipped because the allocator was not called.
+    uint32_t skippedCollections = 0;
 };
 
 // luaStatus value: Lua is disabled until the program is started again.

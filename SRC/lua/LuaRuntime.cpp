@@ -64,8 +64,9 @@ int luaPanic(lua_State* L)
     return 0;
 }
 
-void* luaPoolAlloc(void* /*userData*/, void* block, std::size_t /*oldSize*/, std::size_t newSize)
+void* luaPoolAlloc(void* userData, void* block, std::size_t /*oldSize*/, std::size_t newSize)
 {
+    ++static_cast<LuaAllocState*>(userData)->allocatorCalls;
     if (newSize == 0) {
         heapFree(block, firmwarePool());
         return nullptr;
@@ -117,7 +118,14 @@ void reportLuaMemory()
     lua_State* L = luaState;
     if (!L)
         return;
-    underRecoveryPoint([L] { lua_gc(L, LUA_GCCOLLECT, 0); });
+    if (luaAllocState.allocatorCalls == 0 &&
+        luaAllocState.skippedCollections < IdleCollectionSkips) {
+        ++luaAllocState.skippedCollections;
+    } else {
+        underRecoveryPoint([L] { lua_gc(L, LUA_GCCOLLECT, 0); });
+        luaAllocState.allocatorCalls = 0;
+        luaAllocState.skippedCollections = 0;
+    }
     if (!memoryReportEnabled || !luaState)
         return;
     const uint32_t used = static_cast<uint32_t>(lua_gc(L, LUA_GCCOUNT, 0)) << KilobyteShift |

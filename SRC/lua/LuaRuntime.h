@@ -38,7 +38,11 @@ void* luaPoolAlloc(void* userData, void* block, std::size_t oldSize, std::size_t
 
 // Full garbage collection under a recovery point; with the memory report on,
 // prints "GC Use: <bytes>B" (standard output and desktop log) when the use
-// changed since the last report.
+// changed since the last report. When the allocator was not called since
+// the last collection, the heap cannot have grown and the collection is
+// skipped, but never more than IdleCollectionSkips times in a row, so
+// objects dropped without allocating are still finalised within a second.
+inline constexpr uint32_t IdleCollectionSkips = 49;
 void reportLuaMemory();
 bool isMemoryReportEnabled();
 void setMemoryReportEnabled(bool on);

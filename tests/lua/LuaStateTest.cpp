@@ -273,6 +273,35 @@ TEST_F(LuaStateTest, TheMemoryReportPrintsOnlyChanges)
     setMemoryReportEnabled(false);
 }
 
+// The collection after a pass is skipped while nothing was allocated, but an
+// object dropped without allocating is still finalised within a second.
+TEST_F(LuaStateTest, CollectionsSkipPassesThatAllocatedNothingOnlyForAWhile)
+{
+    ASSERT_EQ(run("_t = setmetatable({}, {__gc = function() _freed = true end})"), "");
+    reportLuaMemory();
+    EXPECT_EQ(luaAllocState.allocatorCalls, 0u);
+    EXPECT_EQ(luaAllocState.skippedCollections, 0u);
+    lua_pushnil(L());
+    lua_setglobal(L(), "_t");
+    ASSERT_EQ(luaAllocState.allocatorCalls, 0u) << "dropping the table allocated";
+    const auto freed = [this] {
+        const bool isFreed = lua_getglobal(L(), "_freed") == LUA_TBOOLEAN;
+        lua_pop(L(), 1);
+        return isFreed;
+    };
+    for (uint32_t pass = 1; pass <= IdleCollectionSkips; ++pass) {
+        reportLuaMemory();
+        ASSERT_FALSE(freed()) << "collected after pass " << pass;
+    }
+    EXPECT_EQ(luaAllocState.skippedCollections, IdleCollectionSkips);
+    reportLuaMemory();
+    EXPECT_TRUE(freed());
+    EXPECT_EQ(luaAllocState.skippedCollections, 0u);
+    ASSERT_EQ(run("_u = {}"), "");
+    reportLuaMemory();
+    EXPECT_EQ(luaAllocState.skippedCollections, 0u) << "a pass that allocated collects";
+}
+
 TEST_F(LuaStateTest, TableStringServicesReadTablesByReference)
 {
     ASSERT_EQ(run("_t = {'one', 2}"), "");
