@@ -266,8 +266,10 @@ int Locale::findLanguageCode(const char* code) const
 
 bool Locale::isListed(const char* code, int selectedIndex) const
 {
-    const int index = findLanguageCode(code);
-    return index >= 0 && index == selectedIndex;
+    // Folder names are unique, so the selected slot is the only one that can
+    // hold the code (asked for every text drawn: no search).
+    const char* selected = codeAt(selectedIndex);
+    return selected && std::strcmp(selected, code) == 0;
 }
 
 bool Locale::isChinese(int selectedIndex) const
