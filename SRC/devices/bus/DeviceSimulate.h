@@ -67,7 +67,8 @@ private:
     void checkPortError();
 
     bool registered_ = false;
-    QString portName_; // the port's current name as the settings give it
+    QString portName_;                 // the port's current name as the settings give it
+    uint32_t seenPortNameChanges_ = 0; // the settings' name read at this count
     SerialParameters* settings_ = nullptr;
     SafeSerialPort* port_ = nullptr;
     GameController* joystick_ = nullptr;
