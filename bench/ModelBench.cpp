@@ -3,13 +3,19 @@
 #include "model/record/Model.h"
 #include "model/record/SwitchItem.h"
 #include "model/system/Config.h"
+#include "model/tick/ModelSwitchSources.h"
 #include "model/tick/ModelTick.h"
 #include "model/tick/OutputProcessing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,5 +118,56 @@ void BM_ModelTick(benchmark::State& state)
     setSwitchSources(nullptr);
 }
 BENCHMARK(BM_ModelTick)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A temporary working folder holding the test aircraft model in ./Model.
+class AircraftModelFolder
+{
+public:
+    AircraftModelFolder()
+    {
+        char pattern[] = "/tmp/model-bench-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        if (chdir(folder_.c_str()) != 0 || mkdir("Model", 0700) != 0)
+            std::abort();
+        std::ifstream in(std::string(RCE_MODEL_DATA_DIR) + "/" + FileName, std::ios::binary);
+        std::ofstream out(std::string("Model/") + FileName, std::ios::binary);
+        out << in.rdbuf();
+        if (!in || !out)
+            std::abort();
+    }
+    ~AircraftModelFolder()
+    {
+        unlink((std::string("Model/") + FileName).c_str());
+        rmdir("Model");
+        if (chdir("/") == 0)
+            rmdir(folder_.c_str());
+    }
+
+    static constexpr const char* FileName = "full-aero.jsn";
+
+private:
+    std::string folder_;
+};
+
+// The model processing of one 20 ms tick with the test aircraft model loaded
+// and the running program's switch sources, sticks and inputs still: what
+// the emulator does at every tick while it idles on a screen.
+void BM_ModelTickFullAero(benchmark::State& state)
+{
+    AircraftModelFolder folder;
+    installModelSwitchSources();
+    Model& model = appConfig().model;
+    if (model.load(AircraftModelFolder::FileName, false) != 0)
+        std::abort();
+    for (int i = 0; i < 50; ++i)
+        runModelProcessing(TickMs);
+    const double total = bench::timeAgainst(
+        state, "empty_tick", bench::emptyTickCpuSeconds(), [] {},
+        [] { runModelProcessing(TickMs); });
+    bench::reportAgainst(state, "frame_copy", bench::frameCopySeconds(), total);
+    model.clear(true);
+    setSwitchSources(nullptr);
+}
+BENCHMARK(BM_ModelTickFullAero)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -41,6 +41,16 @@ constexpr int16_t RcCountdownAfterNo = 50;
 constexpr int16_t RcCountdownAfterReminder = 220;
 constexpr int16_t RcCountdownResend = 150;
 
+// The first command that waits for the user's confirmation, or null.
+const Command* firstConfirmRequest(const Model& model)
+{
+    for (uint16_t i = 0; i < model.commands.count(); ++i) {
+        if (model.runtime.commands[i].confirmRequest)
+            return &model.commands[i];
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool rcSwitchPowerOffRequest = false;
@@ -202,20 +212,20 @@ void ScreenManager::checkScreenshotSwitch()
 void ScreenManager::promptPendingCommand()
 {
     Model& model = appConfig().model;
+    {
+        const ModelEdit read(model);
+        if (!firstConfirmRequest(model))
+            return;
+    }
+    // A request is rare: the texts are built only for one.
     uint32_t deviceId = 0;
     String label;
     String deviceName;
     {
         const ModelEdit read(model);
-        const Command* pending = nullptr;
-        for (uint16_t i = 0; i < model.commands.count() && !pending; ++i) {
-            if (model.runtime.commands[i].confirmRequest) {
-                pending = &model.commands[i];
-            }
-        }
-        if (!pending) {
+        const Command* pending = firstConfirmRequest(model);
+        if (!pending)
             return;
-        }
         deviceId = pending->deviceId;
         label.assign(pending->label.c_str());
         const DeviceInfo* device = deviceRegistry().findDevice(deviceId);

@@ -65,7 +65,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     setIconFromWorkingFolder(*this);
     fixValueLabelWidths(*ui);
     ui->dbgText->document()->setMaximumBlockCount(ConsoleMaximumLines);
-    ui->statusBar->addPermanentWidget(new SerialMonitor, 0);
+    serialMonitor = new SerialMonitor;
+    ui->statusBar->addPermanentWidget(serialMonitor, 0);
     createDisplay();
     createSwitches();
     connectKeyButtons();
@@ -177,6 +178,7 @@ void MainWindow::tickEvent()
     }
     releaseSeenPresses();
     serveFileRequest();
+    serialMonitor->tick(tickTimer->interval());
     followKeyActivity();
 }
 

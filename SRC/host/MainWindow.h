@@ -12,6 +12,7 @@ class DisplayDriver;
 class DisplayWidget;
 class FirmwareThread;
 class QTimer;
+class SerialMonitor;
 class SxControl;
 class Ui_MainWindow;
 
@@ -74,8 +75,9 @@ public:
 public slots:
     // One tick (TickMs, IdleTickMs without key activity): starts the
     // firmware once, follows the switch types, releases forgotten keys,
-    // serves file requests. The display refreshes itself when the firmware
-    // presents a changed frame.
+    // serves file requests and passes the time to the status bar's serial
+    // monitor; the window has no other timer. The display refreshes itself
+    // when the firmware presents a changed frame.
     void tickEvent();
     // Appends log text from the firmware thread (queued, see sendLogText) to
     // the console.
@@ -133,6 +135,7 @@ private:
     QElapsedTimer keyReleaseTimer;
     DisplayDriver* display = nullptr;
     DisplayWidget* displayWidget = nullptr;
+    SerialMonitor* serialMonitor = nullptr;
     FirmwareThread* firmwareThread = nullptr;
     QList<SxControl*> switches;
     bool firmwareStartPending = true;

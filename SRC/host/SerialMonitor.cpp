@@ -18,8 +18,15 @@ SerialMonitor::SerialMonitor(QWidget* parent)
     layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(combo_);
     layout->addWidget(label_);
-    connect(&timer_, &QTimer::timeout, this, &SerialMonitor::refresh);
-    timer_.start(RefreshMs);
+}
+
+void SerialMonitor::tick(int elapsedMs)
+{
+    sinceRefreshMs_ += elapsedMs;
+    if (sinceRefreshMs_ < RefreshMs)
+        return;
+    sinceRefreshMs_ = 0;
+    refresh();
 }
 
 void SerialMonitor::refresh()

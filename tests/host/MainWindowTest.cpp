@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <thread>
@@ -46,6 +47,16 @@ TEST_F(MainWindowTest, PreparesTheDataFolderAndMakesItCurrent)
               QFileInfo(QString::fromStdString(dataFolder())).canonicalFilePath());
     EXPECT_TRUE(QFileInfo::exists("./Config.jsn"));
     EXPECT_TRUE(QFileInfo::exists("./Lang/zh/lang.jsn"));
+}
+
+// An idle window wakes for its tick only: the status bar's serial monitor
+// takes its time from that tick instead of a timer of its own.
+TEST_F(MainWindowTest, OneTimerRunsInTheWindow)
+{
+    int running = 0;
+    for (const QTimer* timer : window->findChildren<QTimer*>())
+        running += timer->isActive() ? 1 : 0;
+    EXPECT_EQ(running, 1);
 }
 
 TEST_F(MainWindowTest, KeyboardMapPressesAndReleasesTheKeyBits)

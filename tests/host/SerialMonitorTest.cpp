@@ -86,6 +86,36 @@ TEST_F(SerialMonitorTest, MonitorFollowsTheDriversEnd)
     EXPECT_EQ(monitor.comboBox()->count(), 1);
 }
 
+// The window's ticks pass the time; the monitor checks the bus once they add
+// up to 100 ms, whatever the tick.
+TEST_F(SerialMonitorTest, ChecksTheBusOnceTheTicksAddUpToTheRefreshPeriod)
+{
+    const struct
+    {
+        int tickMs;
+        int ticksToCheck;
+    } cases[] = {{20, 5}, {100, 1}, {30, 4}};
+    startLink();
+    for (const auto& c : cases) {
+        SerialMonitor monitor;
+        for (int i = 1; i < c.ticksToCheck; ++i) {
+            monitor.tick(c.tickMs);
+            EXPECT_FALSE(monitor.showsOpenPort()) << c.tickMs << " ms, tick " << i;
+        }
+        monitor.tick(c.tickMs);
+        EXPECT_TRUE(monitor.showsOpenPort()) << c.tickMs << " ms";
+    }
+    // The count starts again after each check.
+    SerialMonitor monitor;
+    monitor.tick(SerialMonitor::RefreshMs);
+    link->settings()->setPortName(QString());
+    link->tick(20);
+    monitor.tick(SerialMonitor::RefreshMs - 1);
+    EXPECT_TRUE(monitor.showsOpenPort());
+    monitor.tick(1);
+    EXPECT_FALSE(monitor.showsOpenPort());
+}
+
 // Counts the paint events and layout requests of the widgets it watches.
 class RepaintCounter : public QObject
 {
@@ -99,7 +129,7 @@ public:
     int events = 0;
 };
 
-// The monitor checks the bus every 100 ms; while nothing changed it leaves
+// While nothing changed the monitor leaves
 // its widgets alone, open or closed.
 TEST_F(SerialMonitorTest, UnchangedStateRepaintsNothing)
 {

@@ -122,9 +122,13 @@ void DeviceSimulate::tick(int32_t elapsedMs)
     if (port_->isOpen()) {
         checkPortError();
     }
-    const QString wanted = settings_->portName();
-    if (wanted != portName_) {
-        setPort(wanted);
+    const uint32_t portNameChanges = settings_->portNameChanges();
+    if (portNameChanges != seenPortNameChanges_) {
+        seenPortNameChanges_ = portNameChanges;
+        const QString wanted = settings_->portName();
+        if (wanted != portName_) {
+            setPort(wanted);
+        }
     }
     if (port_->isOpen() && (port_->bytesAvailable() > 0 || port_->waitForReadyRead(ReadWaitMs))) {
         receive();
@@ -157,6 +161,11 @@ void DeviceSimulate::selectGameController()
 
 void DeviceSimulate::feedXSim(int32_t elapsedMs)
 {
+    // A disabled link stays disabled and never sends: the outputs are not
+    // looked up.
+    if (!xsim_->isEnabled()) {
+        return;
+    }
     Model& model = appConfig().model;
     xsim_->setControls(functionOutput(model, rollSource), functionOutput(model, pitchSource),
                        functionOutput(model, yawSource), functionOutput(model, throttleSource));
@@ -268,12 +277,15 @@ void DeviceSimulate::sendFrame(int32_t elapsedMs)
     if (packet && answerIfSimulated(packet, length)) {
         return;
     }
+    // Without a port the frame would go nowhere: it is not built.
+    if (!port_->isOpen()) {
+        return;
+    }
     uint8_t block[BusFrame::FullBlockSize];
     const int blockSize = appendChannels(block, 0);
     uint8_t frame[BusFrame::MaxOutputSize];
     const int size = BusFrame::buildOutput(frame, packet, length, block, blockSize);
-    if (port_->isOpen() && size > 0 &&
-        port_->write(reinterpret_cast<const char*>(frame), size) > 0) {
+    if (size > 0 && port_->write(reinterpret_cast<const char*>(frame), size) > 0) {
         port_->waitForBytesWritten(WriteWaitMs);
     }
 }

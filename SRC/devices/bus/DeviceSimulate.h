@@ -16,12 +16,13 @@ class XSim;
 
 // The emulator's end of the serial device bus. It owns the serial port, the
 // game-controller reader and the X-Plane link, and once per firmware tick it
-// selects a game controller, feeds the X-Plane link, follows port errors and
-// port changes made in the desktop window, decodes incoming frames and
-// sends exactly one frame (none in a tick whose request a simulated device
-// answered). Exactly one instance exists, created and deleted on the
-// firmware thread; while it lives it is the model's device-link tick, the
-// command writer and the receiver of telemetry-poll data.
+// selects a game controller, feeds the X-Plane link (while enabled), follows
+// port errors and port changes made in the desktop window, decodes incoming
+// frames and sends exactly one frame (none in a tick whose request a
+// simulated device answered, and none built while no port is open).
+// Exactly one instance exists, created and deleted on the firmware thread;
+// while it lives it is the model's device-link tick, the command writer and
+// the receiver of telemetry-poll data.
 class DeviceSimulate : public QObject
 {
     Q_OBJECT
@@ -67,7 +68,8 @@ private:
     void checkPortError();
 
     bool registered_ = false;
-    QString portName_; // the port's current name as the settings give it
+    QString portName_;                 // the port's current name as the settings give it
+    uint32_t seenPortNameChanges_ = 0; // the settings' name read at this count
     SerialParameters* settings_ = nullptr;
     SafeSerialPort* port_ = nullptr;
     GameController* joystick_ = nullptr;

@@ -103,6 +103,7 @@ void SerialParameters::setPortName(const QString& name)
 {
     QWriteLocker guard(&lock_);
     portName_ = name;
+    portNameChanges_.fetch_add(1, std::memory_order_release);
     QSettings store = openStore();
     store.setValue(BusPortKey, name);
 }

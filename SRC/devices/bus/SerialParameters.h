@@ -6,6 +6,9 @@
 #include <QReadWriteLock>
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
+
 // The serial settings shared by the desktop window and the link driver on
 // the firmware thread: the chosen port, its open state, the last error text
 // and the X-Plane settings. Every field is read and written under the
@@ -32,6 +35,10 @@ public:
     static QString storedBusPortName();
 
     QString portName() const override;
+    // Counts the calls of setPortName (starting at 1), so that a reader that
+    // saw the count once reads the name again only after a change. Any
+    // thread (acquire: the name stored with a count is seen with it).
+    uint32_t portNameChanges() const { return portNameChanges_.load(std::memory_order_acquire); }
     QString errorText() const;
     bool portOpen() const override;
     bool simEnabled() const;
@@ -48,6 +55,7 @@ public Q_SLOTS:
 private:
     mutable QReadWriteLock lock_;
     QString portName_;
+    std::atomic<uint32_t> portNameChanges_{1};
     QString errorText_;
     bool portOpen_ = false;
     bool simEnabled_ = false;

@@ -214,7 +214,10 @@ public:
     void setDiscoveryEnabled(bool enabled) { discoveryEnabled_ = enabled ? 1 : 0; }
 
 private:
-    bool isPending(int index) const;
+    bool isPending(int index) const
+    {
+        return slots_[index].state == SLOT_PENDING && slots_[index].length != 0;
+    }
     int freeSlotAfterCursor() const;
     int nextPendingAfter(int index) const;
     void freeSlot(RequestSlot& slot, uint8_t maxAttempts);

@@ -46,11 +46,6 @@ bool disconnectsOnFailure(const RequestSlot& slot)
 
 } // namespace
 
-bool DeviceRegistry::isPending(int index) const
-{
-    return slots_[index].state == SLOT_PENDING && slots_[index].length != 0;
-}
-
 int DeviceRegistry::freeSlotAfterCursor() const
 {
     for (int step = 1; step < SlotCount; ++step) {

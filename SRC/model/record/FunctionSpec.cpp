@@ -44,20 +44,19 @@ int FunctionSpec::switchPosition(float* proportional)
     return v > 0 ? 2 : (v == 0 ? 1 : 0);
 }
 
-// Both directions of a three-position table, blended over the switch value
-// when SmthDR applies to a proportional switch.
-static int currentValues(FunctionSpec& spec, const int8_t (&table)[FunctionSpec::Positions][2],
-                         float* negative, float* positive)
+// Both directions of a three-position table at the switch reading, blended
+// over the switch value when SmthDR applies to a proportional switch.
+static void valuesAt(const FunctionSpec& spec, const int8_t (&table)[FunctionSpec::Positions][2],
+                     const FunctionSpec::SwitchReading& reading, float* negative, float* positive)
 {
-    float s = 0.0f;
-    const int position = spec.switchPosition(&s);
+    const float s = reading.proportional;
     const bool smooth = (spec.flags & FunctionSpec::FlagSmoothRate) != 0 &&
                         spec.drSwitch.isAssigned() &&
                         spec.drSwitch.hasFlag(SwitchItem::FlagProportional);
     float values[2];
     for (int direction = 0; direction < 2; ++direction) {
         if (!smooth) {
-            values[direction] = table[position][direction];
+            values[direction] = table[reading.position][direction];
         } else if (s < 0.0f) {
             values[direction] = blend(s, -1.0f, 0.0f, table[0][direction], table[1][direction]);
         } else {
@@ -66,24 +65,39 @@ static int currentValues(FunctionSpec& spec, const int8_t (&table)[FunctionSpec:
     }
     *positive = values[FunctionSpec::Positive] * PercentScale;
     *negative = values[FunctionSpec::Negative] * PercentScale;
-    return position;
+}
+
+FunctionSpec::SwitchReading FunctionSpec::readSwitch()
+{
+    SwitchReading reading;
+    reading.position = switchPosition(&reading.proportional);
+    return reading;
 }
 
 int FunctionSpec::currentRate(float* negative, float* positive)
 {
-    return currentValues(*this, rate, negative, positive);
+    const SwitchReading reading = readSwitch();
+    valuesAt(*this, rate, reading, negative, positive);
+    return reading.position;
 }
 
 int FunctionSpec::currentExpo(float* negative, float* positive)
 {
-    return currentValues(*this, expo, negative, positive);
+    const SwitchReading reading = readSwitch();
+    valuesAt(*this, expo, reading, negative, positive);
+    return reading.position;
 }
 
 float FunctionSpec::applyRate(float x, bool symmetric)
 {
+    return applyRate(x, symmetric, readSwitch());
+}
+
+float FunctionSpec::applyRate(float x, bool symmetric, const SwitchReading& reading) const
+{
     float negative = 0.0f;
     float positive = 0.0f;
-    currentRate(&negative, &positive);
+    valuesAt(*this, rate, reading, &negative, &positive);
     if (symmetric) {
         return x > 0.0f ? x * positive : x * negative;
     }
@@ -92,9 +106,14 @@ float FunctionSpec::applyRate(float x, bool symmetric)
 
 float FunctionSpec::applyExpo(float x, bool symmetric)
 {
+    return applyExpo(x, symmetric, readSwitch());
+}
+
+float FunctionSpec::applyExpo(float x, bool symmetric, const SwitchReading& reading) const
+{
     float negative = 0.0f;
     float positive = 0.0f;
-    currentExpo(&negative, &positive);
+    valuesAt(*this, expo, reading, &negative, &positive);
     if (symmetric) {
         return expoValue(x, x > 0.0f ? positive : negative);
     }

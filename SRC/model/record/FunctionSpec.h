@@ -56,6 +56,13 @@ public:
     // Position 0, 1 or 2 of the dual-rate switch; *proportional receives the
     // switch value / 4000 (1.0 without a switch, which selects position 0).
     int switchPosition(float* proportional);
+    // One read of the dual-rate switch, for the steps that use it together.
+    struct SwitchReading
+    {
+        int position = 0;
+        float proportional = 1.0f;
+    };
+    SwitchReading readSwitch();
     // The current rates of both directions as fractions, blended between
     // the positions when smoothing applies (SmthDR with an assigned
     // proportional switch); answers the position.
@@ -63,11 +70,14 @@ public:
     // The same for the exponential.
     int currentExpo(float* negative, float* positive);
     // x scaled by the current dual rate; not symmetric: the straight line
-    // through (-1, -rate negative) and (1, rate positive).
+    // through (-1, -rate negative) and (1, rate positive). The overload
+    // takes the switch as already read.
     float applyRate(float x, bool symmetric);
+    float applyRate(float x, bool symmetric, const SwitchReading& reading) const;
     // x through the current exponential; not symmetric: the whole throw
     // from one end to the other with the positive expo only.
     float applyExpo(float x, bool symmetric);
+    float applyExpo(float x, bool symmetric, const SwitchReading& reading) const;
     // The symmetric exponential rule for one expo value e (-1..1).
     static float expoValue(float x, float e);
     // The exponential curve itself, odd in x.

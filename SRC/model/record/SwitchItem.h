@@ -2,8 +2,8 @@
 
 #include "platform/String.h"
 
+#include <concepts>
 #include <cstdint>
-#include <functional>
 
 class JsonDoc;
 class PhysicalControl;
@@ -16,6 +16,24 @@ struct EmulatedControlView
     const SwitchItem* source = nullptr;
     bool enabled = false;
     int32_t channel = 0;
+};
+
+// The read that SwitchSources::readModel runs: a reference to a callable
+// that lives for the call, without copying it or allocating.
+class ModelRead
+{
+public:
+    template <typename Read>
+    requires std::invocable<const Read&> ModelRead(const Read& read)
+        : object_(&read), run_([](const void* object) { (*static_cast<const Read*>(object))(); })
+    {
+    }
+
+    void operator()() const { run_(object_); }
+
+private:
+    const void* object_;
+    void (*run_)(const void*);
 };
 
 // Where SwitchItem reads its sources and their names. The model runtime
@@ -31,7 +49,7 @@ public:
     // --- Model lock ---
     // Runs `read` under the model lock when the lock is free; a read made
     // inside an edit runs as it is. The base class only runs it.
-    virtual void readModel(const std::function<void()>& read) { read(); }
+    virtual void readModel(ModelRead read) { read(); }
 
     // --- Emulated controls over the trainer link ---
     // The output stage used the trainer link in its last pass.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -124,17 +125,26 @@ void AttitudeFilter::step(float ax, float ay, float az, float gx, float gy, floa
 
 void AttitudeFilter::eulerDegrees(float* x, float* y, float* z) const
 {
-    const float q0 = q_[0];
-    const float q1 = q_[1];
-    const float q2 = q_[2];
-    const float q3 = q_[3];
-    const float s = q0 * q0 - q1 * q1 - q2 * q2 + q3 * q3;
-    const float gx = 2.0f * (q1 * q3 - q0 * q2);
-    const float gy = 2.0f * (q0 * q1 + q2 * q3);
-    *x = -std::atan2(gx, std::sqrt(gy * gy + s * s)) * DegreesPerRadian;
-    *y = -std::atan2(gy, std::sqrt(gx * gx + s * s)) * DegreesPerRadian;
-    *z = std::atan2(2.0f * (q1 * q2 - q0 * q3), 2.0f * q0 * q0 + 2.0f * q1 * q1 - 1.0f) *
-         DegreesPerRadian;
+    // Compared bit for bit: the same quaternion gives the same angles.
+    if (!anglesKept_ || std::memcmp(anglesOf_, q_, sizeof(q_)) != 0) {
+        const float q0 = q_[0];
+        const float q1 = q_[1];
+        const float q2 = q_[2];
+        const float q3 = q_[3];
+        const float s = q0 * q0 - q1 * q1 - q2 * q2 + q3 * q3;
+        const float gx = 2.0f * (q1 * q3 - q0 * q2);
+        const float gy = 2.0f * (q0 * q1 + q2 * q3);
+        angles_[0] = -std::atan2(gx, std::sqrt(gy * gy + s * s)) * DegreesPerRadian;
+        angles_[1] = -std::atan2(gy, std::sqrt(gx * gx + s * s)) * DegreesPerRadian;
+        angles_[2] =
+            std::atan2(2.0f * (q1 * q2 - q0 * q3), 2.0f * q0 * q0 + 2.0f * q1 * q1 - 1.0f) *
+            DegreesPerRadian;
+        std::memcpy(anglesOf_, q_, sizeof(q_));
+        anglesKept_ = true;
+    }
+    *x = angles_[0];
+    *y = angles_[1];
+    *z = angles_[2];
 }
 
 void AttitudeFilter::addGravity(float out[3], const float in[3]) const

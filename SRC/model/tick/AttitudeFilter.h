@@ -32,7 +32,8 @@ public:
     // One filter step with given readings: accelerometer in any unit,
     // gyroscope in radians per second, `seconds` the step.
     void step(float ax, float ay, float az, float gx, float gy, float gz, float seconds);
-    // The attitude as angles x, y, z in degrees.
+    // The attitude as angles x, y, z in degrees; worked out again only when
+    // the quaternion changed since the last call.
     void eulerDegrees(float* x, float* y, float* z) const;
     // out = in + 2000 x the gravity direction of the attitude.
     void addGravity(float out[3], const float in[3]) const;
@@ -49,6 +50,10 @@ private:
     float integral_[3] = {};
     float sampleFrequency_ = 0.0f;
     uint8_t initialised_ = 0;
+    // The angles of the last eulerDegrees() and the quaternion they are of.
+    mutable float anglesOf_[4] = {};
+    mutable float angles_[3] = {};
+    mutable bool anglesKept_ = false;
 };
 
 // The filter of the program.

@@ -128,8 +128,9 @@ void FunctionMix::evaluate(int32_t dt, const FreeMix& mix, FreeMixRuntime& live,
             FunctionSpec& spec = mode->functionSpecs[static_cast<uint16_t>(slaveIndex)];
             const bool symmetric = !(slave->id == FunctionId::Throttle &&
                                      (model.modelFlags & Model::FlagSingleMotorDirection) != 0);
-            ca = spec.applyRate(ca, symmetric);
-            cb = spec.applyRate(cb, symmetric);
+            const FunctionSpec::SwitchReading reading = spec.readSwitch();
+            ca = spec.applyRate(ca, symmetric, reading);
+            cb = spec.applyRate(cb, symmetric, reading);
         }
     }
 

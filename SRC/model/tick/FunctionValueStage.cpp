@@ -160,13 +160,14 @@ int16_t FunctionSpec::process(const Model& model, int32_t input, int32_t dt, boo
     const int32_t s = model.slewValue(input, *slewed, delayPos, delayNeg, dt);
     *slewed = static_cast<int16_t>(s);
     float x = static_cast<float>(s) * ControlToFraction;
-    x = applyExpo(x, symmetric);
+    const SwitchReading reading = readSwitch(); // one read for expo and rate
+    x = applyExpo(x, symmetric, reading);
     x = curveEval(x, curve, offsets, signClamp, (flags & FlagSmoothCurve) != 0);
     x = constrainFloat(x, -CurveLimit, CurveLimit);
     if (percent != nullptr) {
         *percent = roundToShort(100.0f * x);
     }
-    *value = roundToShort(FractionToControl * applyRate(x, symmetric));
+    *value = roundToShort(FractionToControl * applyRate(x, symmetric, reading));
     return *value;
 }
 

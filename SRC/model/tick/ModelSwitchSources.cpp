@@ -14,11 +14,6 @@ namespace {
 constexpr int ChannelCount = 24;
 constexpr uint8_t NoSlot = 255;
 
-Model& runningModel()
-{
-    return appConfig().model;
-}
-
 template <typename List> bool inList(const List& list, int index)
 {
     return index >= 0 && index < list.count();
@@ -34,8 +29,19 @@ String shortText(const char (&label)[4])
 
 } // namespace
 
-void ModelSwitchSources::readModel(const std::function<void()>& read)
+ModelSwitchSources::ModelSwitchSources() : config_(appConfig()) {}
+
+Model& ModelSwitchSources::runningModel()
 {
+    return config_.model;
+}
+
+void ModelSwitchSources::readModel(ModelRead read)
+{
+    if (Model::isLocked()) {
+        read();
+        return;
+    }
     const ModelEdit edit = ModelEdit::tryBegin(runningModel());
     read();
 }
@@ -64,25 +70,25 @@ int32_t ModelSwitchSources::trainerChannelValue(int channel)
 
 int32_t ModelSwitchSources::physicalSwitchValue(uint8_t slot, bool calibrated)
 {
-    PhysicalControl* control = appConfig().controls.at(slot);
+    PhysicalControl* control = config_.controls.at(slot);
     return control ? control->switchValue(calibrated) : 0;
 }
 
 PhysicalControl* ModelSwitchSources::physicalControlAt(uint8_t slot)
 {
-    return appConfig().controls.at(slot);
+    return config_.controls.at(slot);
 }
 
 uint8_t ModelSwitchSources::physicalSlotOf(int16_t controlId)
 {
     int index = -1;
-    appConfig().controls.find(controlId, &index);
+    config_.controls.find(controlId, &index);
     return index < 0 ? NoSlot : static_cast<uint8_t>(index);
 }
 
 bool ModelSwitchSources::physicalName(uint8_t slot, String* out)
 {
-    PhysicalControl* control = appConfig().controls.at(slot);
+    PhysicalControl* control = config_.controls.at(slot);
     if (!control || !control->isPresent()) {
         return false;
     }
@@ -102,7 +108,7 @@ bool ModelSwitchSources::logicalSwitchOutput(int index, int32_t* value)
 
 int32_t ModelSwitchSources::lastVoiceCommand()
 {
-    const int32_t command = appConfig().voiceCommands.recognisedCommand;
+    const int32_t command = config_.voiceCommands.recognisedCommand;
     return command < 0 ? 0 : command;
 }
 

@@ -2,6 +2,9 @@
 
 #include "model/record/SwitchItem.h"
 
+class Config;
+class Model;
+
 // The SwitchSources of the running program: SwitchItem reads the running
 // model (appConfig().model: function and channel outputs, logical switches,
 // telemetry controls, sequencers, timers, trims, flight modes, Lua controls,
@@ -10,8 +13,12 @@
 class ModelSwitchSources : public SwitchSources
 {
 public:
-    // Reads under ModelEdit::tryBegin on the running model.
-    void readModel(const std::function<void()>& read) override;
+    // Reads appConfig()'s model and controls.
+    ModelSwitchSources();
+
+    // Runs the read as it is inside an edit (the tick's locked steps), else
+    // under ModelEdit::tryBegin on the running model.
+    void readModel(ModelRead read) override;
 
     bool trainerLinkActive() override;
     bool emulatedControl(int index, EmulatedControlView* out) override;
@@ -43,6 +50,11 @@ public:
     int timerPosition(int16_t timerId) override;
     int flightModePosition(int16_t modeId) override;
     bool functionShortName(int16_t functionId, String* out) override;
+
+private:
+    Model& runningModel();
+
+    Config& config_;
 };
 
 // Makes every SwitchItem read the running program's sources (called once

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,32 @@ TEST_F(DeviceSimulateTest, StoredPortOpensOnTheFirstTickAndNoneClosesIt)
     EXPECT_FALSE(status.portOpen);
     EXPECT_TRUE(status.portName.empty());
     EXPECT_EQ(store().value("Serial/port").toString(), "");
+}
+
+// The driver reads the chosen name again only after a choice, but follows
+// every choice made between two ticks, even one that ends where it began.
+TEST_F(DeviceSimulateTest, EveryPortChoiceBetweenTicksIsFollowed)
+{
+    startOnPeer();
+    const QString peerName = QString::fromStdString(peer.portName());
+    const struct
+    {
+        std::vector<QString> choices;
+        bool open;
+    } cases[] = {
+        {{}, true},         {{QString()}, false},          {{}, false},
+        {{peerName}, true}, {{QString(), peerName}, true}, {{peerName, QString()}, false},
+    };
+    link->tick(20);
+    int step = 0;
+    for (const auto& c : cases) {
+        for (const QString& name : c.choices)
+            SerialLink::choosePort(name);
+        link->tick(20);
+        EXPECT_EQ(link->port()->isOpen(), c.open) << "step " << step;
+        EXPECT_EQ(SerialLink::status().portOpen, c.open) << "step " << step;
+        ++step;
+    }
 }
 
 TEST_F(DeviceSimulateTest, MissingPortIsReportedAndForgotten)

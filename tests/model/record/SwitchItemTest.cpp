@@ -14,7 +14,7 @@ namespace {
 class FakeSources : public SwitchSources
 {
 public:
-    void readModel(const std::function<void()>& read) override
+    void readModel(ModelRead read) override
     {
         ++lockedReads;
         read();

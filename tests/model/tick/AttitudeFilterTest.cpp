@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,37 @@ TEST_F(SensorFixture, AtRestTheAttitudeStaysLevel)
     EXPECT_FLOAT_EQ(x, 0.0f);
     EXPECT_FLOAT_EQ(y, 0.0f);
     EXPECT_FLOAT_EQ(z, 0.0f);
+}
+
+// The angles follow every step that turns the attitude and stay while it
+// holds still: a filter asked after each step answers what a fresh filter
+// fed the same steps answers when asked once.
+TEST_F(SensorFixture, AnglesFollowEachStepOfTheAttitude)
+{
+    struct Step
+    {
+        float ax, ay, az, gx, gy, gz;
+    };
+    const Step steps[] = {{0, 0, 0, 0.5f, 0, 0},     {0, 0, 0, 0, 0, 0},
+                          {0, 0, 0, 0, -0.7f, 0.2f}, {0.3f, 0.2f, -1, 0, 0, 0},
+                          {0, 0, 0, 0, 0, 1.5f},     {0, 0, 0, 0, 0, 0}};
+    const auto angles = [](const AttitudeFilter& f) {
+        float a[3] = {};
+        f.eulerDegrees(&a[0], &a[1], &a[2]);
+        return std::vector<float>(a, a + 3);
+    };
+    filter.begin();
+    for (size_t n = 1; n <= std::size(steps); ++n) {
+        const Step& s = steps[n - 1];
+        filter.step(s.ax, s.ay, s.az, s.gx, s.gy, s.gz, 0.02f);
+        AttitudeFilter fresh;
+        fresh.begin();
+        for (size_t i = 0; i < n; ++i)
+            fresh.step(steps[i].ax, steps[i].ay, steps[i].az, steps[i].gx, steps[i].gy, steps[i].gz,
+                       0.02f);
+        EXPECT_EQ(angles(filter), angles(fresh)) << n;
+        EXPECT_EQ(angles(filter), angles(fresh)) << n; // asked again
+    }
 }
 
 TEST_F(SensorFixture, GyroDeadBand)

@@ -1,7 +1,11 @@
 #include "model/record/FunctionSpec.h"
+#include "model/record/Model.h"
 #include "model/system/PhysicalControls.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -18,7 +22,11 @@ public:
         control.init(PhysicalControl::TypeKnob);
         control.setSwitchThresholds(1000, -1000);
     }
-    int32_t physicalSwitchValue(uint8_t slot, bool) override { return slot == Slot ? physical : 0; }
+    int32_t physicalSwitchValue(uint8_t slot, bool) override
+    {
+        ++reads;
+        return slot == Slot ? physical : 0;
+    }
     PhysicalControl* physicalControlAt(uint8_t slot) override
     {
         return slot == Slot ? &control : nullptr;
@@ -32,6 +40,7 @@ public:
     PhysicalControl control{};
     int32_t physical = 0;
     int32_t channelValue = 0;
+    int reads = 0;
 };
 
 class DualRateExpoTest : public ::testing::Test
@@ -175,6 +184,37 @@ TEST_F(DualRateExpoTest, ApplyExpo)
     spec.setPositionValues(100, 100, 0, -100, 0);
     EXPECT_FLOAT_EQ(spec.applyExpo(0.5f, true), 0.875f);
     EXPECT_FLOAT_EQ(spec.applyExpo(-0.5f, true), -0.5f);
+}
+
+// The function chain reads the switch once and takes expo and rate from that
+// reading, following the switch from one call to the next.
+TEST_F(DualRateExpoTest, ProcessTakesExpoAndRateFromOneReadOfTheSwitch)
+{
+    setRates();
+    spec.flags |= FunctionSpec::FlagSmoothRate;
+    const auto model = std::make_unique<Model>();
+    struct Case
+    {
+        bool proportional;
+        int32_t physical;
+    };
+    const Case cases[] = {{false, 4000}, {false, -4000}, {false, 4000}, {true, -2000},
+                          {true, 0},     {true, 3000},   {true, -4000}};
+    for (const Case& c : cases) {
+        c.proportional ? useProportionalInput() : useTwoPositionSwitch();
+        sources.physical = c.physical;
+        constexpr int32_t Input = 2000;
+        const float expected = 4000.0f * spec.applyRate(spec.applyExpo(0.5f, true), true);
+        sources.reads = 0;
+        int16_t value = 0;
+        int16_t slewed = Input;
+        spec.process(*model, Input, 20, true, &value, &slewed, nullptr, nullptr, false);
+        EXPECT_EQ(sources.reads, 1) << c.physical;
+        EXPECT_EQ(value, static_cast<int16_t>(std::lround(expected))) << c.physical;
+        const FunctionSpec::SwitchReading reading = spec.readSwitch();
+        EXPECT_FLOAT_EQ(spec.applyRate(0.5f, true, reading), spec.applyRate(0.5f, true));
+        EXPECT_FLOAT_EQ(spec.applyExpo(0.5f, false, reading), spec.applyExpo(0.5f, false));
+    }
 }
 
 TEST(ExpoCurve, Values)
