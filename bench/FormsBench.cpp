@@ -32,6 +32,13 @@ void BM_RedrawHomeScreenUnchanged(benchmark::State& state)
 }
 BENCHMARK(BM_RedrawHomeScreenUnchanged)->Unit(benchmark::kMicrosecond);
 
+// The main menu: icons, texts and the selection, again the same frame.
+void BM_RedrawMainMenuUnchanged(benchmark::State& state)
+{
+    redrawBenchmark<MainMenuForm>(state, false);
+}
+BENCHMARK(BM_RedrawMainMenuUnchanged)->Unit(benchmark::kMicrosecond);
+
 // View Inputs: sticks and bars drawn by the canvas.
 void BM_RedrawViewInputsUnchanged(benchmark::State& state)
 {
