@@ -5,15 +5,24 @@ void DrawLog::begin()
     current_.clear();
     matching_ = lastValid_;
     matchedBytes_ = 0;
+    newGeneration();
+}
+
+DrawLog::Payload DrawLog::joinedRows(const Payload& rows)
+{
+    return rows.sourceStride == rows.rowBytes
+               ? Payload{rows.first, rows.bytes(), rows.rows == 0 ? 0u : 1u, 0}
+               : rows;
 }
 
 bool DrawLog::add(const void* header, uint32_t headerBytes, const Payload& rows)
 {
-    // Rows that follow each other in the source compare and copy as one.
-    const Payload payload = rows.sourceStride == rows.rowBytes
-                                ? Payload{rows.first, rows.bytes(), rows.rows == 0 ? 0u : 1u, 0}
-                                : rows;
-    const RecordSizes sizes{headerBytes, payload.bytes()};
+    return addRecord(header, headerBytes, joinedRows(rows));
+}
+
+bool DrawLog::addRecord(const void* header, uint32_t headerBytes, const Payload& payload)
+{
+    const RecordSizes sizes{headerBytes, payload.bytes(), 0};
     if (matching_) {
         if (equalsLastAt(sizes, header, payload)) {
             matchedBytes_ += sizeof sizes + sizes.headerBytes + sizes.payloadBytes;
@@ -28,6 +37,34 @@ bool DrawLog::add(const void* header, uint32_t headerBytes, const Payload& rows)
     return false;
 }
 
+bool DrawLog::openGroup(const void* header, uint32_t headerBytes, const Payload& rows, Group& group)
+{
+    const Payload payload = joinedRows(rows);
+    const size_t at = size();
+    if (addRecord(header, headerBytes, payload)) {
+        // The last frame's records of the group stand for this one's.
+        RecordSizes last;
+        std::memcpy(&last, last_.data() + at, sizeof last);
+        matchedBytes_ += last.groupBytes;
+        return true;
+    }
+    group = {at, generation_};
+    ++openGroups_;
+    return false;
+}
+
+void DrawLog::closeGroup(const Group& group)
+{
+    if (group.generation != generation_ || openGroups_ == 0 || matching_)
+        return;
+    --openGroups_;
+    RecordSizes sizes;
+    std::memcpy(&sizes, current_.data() + group.at, sizeof sizes);
+    const size_t end = group.at + sizeof sizes + sizes.headerBytes + sizes.payloadBytes;
+    sizes.groupBytes = uint32_t(current_.size() - end);
+    std::memcpy(current_.data() + group.at, &sizes, sizeof sizes);
+}
+
 bool DrawLog::equalsLastAt(const RecordSizes& sizes, const void* header,
                            const Payload& payload) const
 {
@@ -35,7 +72,7 @@ bool DrawLog::equalsLastAt(const RecordSizes& sizes, const void* header,
     if (last_.size() - matchedBytes_ < recordBytes)
         return false;
     const uint8_t* record = last_.data() + matchedBytes_;
-    if (std::memcmp(record, &sizes, sizeof sizes) != 0 ||
+    if (std::memcmp(record, &sizes, ComparedSizeBytes) != 0 ||
         std::memcmp(record + sizeof sizes, header, sizes.headerBytes) != 0)
         return false;
     const uint8_t* logged = record + sizeof sizes + sizes.headerBytes;
@@ -67,6 +104,10 @@ void DrawLog::append(const RecordSizes& sizes, const void* header, const Payload
 
 void DrawLog::commit()
 {
+    if (openGroups_ != 0) {
+        forget();
+        return;
+    }
     if (matching_) {
         last_.resize(matchedBytes_);
     } else {
@@ -76,6 +117,7 @@ void DrawLog::commit()
     lastValid_ = true;
     matching_ = false;
     matchedBytes_ = 0;
+    newGeneration();
 }
 
 void DrawLog::forget()
@@ -84,4 +126,5 @@ void DrawLog::forget()
     lastValid_ = false;
     matching_ = false;
     matchedBytes_ = 0;
+    newGeneration();
 }

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int32_t kCjkFontOffset = 11;
+// fontRenderState's bit for the Japanese faces; the scale takes the bits below.
+constexpr uint32_t kJapaneseFacesBit = 1u << 16;
 
 const FontDef* fontDefOf(int32_t fontId)
 {
@@ -114,4 +116,9 @@ int fontAscent(int32_t fontId)
 int fontHeight(int32_t fontId)
 {
     return scaledFontMetric(fontId, &FT_FaceRec::height);
+}
+
+uint32_t fontRenderState()
+{
+    return uint32_t(fontScalePercent) | (selectedLanguageIsJapanese() ? kJapaneseFacesBit : 0);
 }
