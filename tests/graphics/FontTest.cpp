@@ -151,6 +151,24 @@ TEST_F(FontTest, TextWidthSumsTheAdvances)
         EXPECT_EQ(glyphAdvance(0, '0'), glyphAdvance(0, static_cast<uint8_t>(digit)));
 }
 
+// Widths of the same text measured again follow the size scale and an
+// engine that went down and came back.
+TEST_F(FontTest, TextWidthFollowsTheFontsState)
+{
+    const char* text = "Model 12";
+    const int plain = textWidth(FONT_NORMAL, text);
+    fontScalePercent = 200;
+    int doubled = 0;
+    for (const char* p = text; *p != 0; ++p)
+        doubled += glyphAdvance(FONT_NORMAL, static_cast<uint8_t>(*p));
+    EXPECT_EQ(doubled, textWidth(FONT_NORMAL, text));
+    EXPECT_GT(doubled, plain + plain / 2);
+    fontScalePercent = 100;
+    EXPECT_EQ(plain, textWidth(FONT_NORMAL, text));
+    resetFontEngineForTests();
+    EXPECT_EQ(plain, textWidth(FONT_NORMAL, text));
+}
+
 TEST_F(FontTest, TextWidthLimits)
 {
     EXPECT_EQ(0, textWidth(0, nullptr));
