@@ -169,6 +169,21 @@ TEST_F(FontTest, TextWidthFollowsTheFontsState)
     EXPECT_EQ(plain, textWidth(FONT_NORMAL, text));
 }
 
+// The face table's names and copies of them find the same embedded font.
+TEST_F(FontTest, FaceNamesFindTheirEmbeddedFontByAddressOrText)
+{
+    for (const char* name : FONT_FACES) {
+        const std::string copy = name;
+        const EmbeddedFont* font = findEmbeddedFont(name);
+        ASSERT_NE(font, nullptr) << name;
+        EXPECT_STREQ(font->name, name);
+        EXPECT_EQ(findEmbeddedFont(copy.c_str()), font) << name;
+    }
+    EXPECT_EQ(findEmbeddedFont(std::string(FALLBACK_FACE_NAME).c_str()), &EMBEDDED_FONTS[3]);
+    EXPECT_EQ(findEmbeddedFont(":RobotoCondensed"), nullptr);
+    EXPECT_EQ(findEmbeddedFont(nullptr), nullptr);
+}
+
 TEST_F(FontTest, TextWidthLimits)
 {
     EXPECT_EQ(0, textWidth(0, nullptr));
