@@ -547,11 +547,15 @@ bool DisplayDriver::beginGroup(const void* key, uint32_t keyBytes, const uint8_t
     std::memcpy(header + sizeof kind, key, keyBytes);
     const size_t at = log_.size();
     const DrawLog::Payload payload{data, dataBytes, dataBytes == 0 ? 0u : 1u, dataBytes};
-    if (log_.openGroup(header, uint32_t(sizeof kind + keyBytes), payload, group.log))
-        return true;
-    group.open = true;
+    const bool repeated =
+        log_.openGroup(header, uint32_t(sizeof kind + keyBytes), payload, group.log);
+    if (log_.matching())
+        return repeated;
+    // Logged and not drawn yet: the group's record, and its calls when the
+    // log took them from the last frame.
+    group.open = !repeated;
     drawUnmatched(at);
-    return false;
+    return repeated;
 }
 
 void DisplayDriver::endGroup(const Group& group)

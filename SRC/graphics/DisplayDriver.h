@@ -125,11 +125,12 @@ public:
 
     // Opens a group keyed by `key` (no padding) and `dataBytes` bytes at
     // `data`: together they must hold everything the drawing reads, so that
-    // equal keys always draw the same calls. True when the frame so far
-    // repeats the last one and so does this key: the last frame's calls of
-    // the group stand for this one's and the caller draws nothing (and does
-    // not end the group). Otherwise the caller draws and then calls
-    // endGroup(group); outside a logged frame the calls just draw.
+    // equal keys always draw the same calls. True when the last frame holds
+    // the same group where the log follows it (DrawLog): its calls stand for
+    // this one's (drawn from the log unless the frame still repeats the last)
+    // and the caller draws nothing (and does not end the group). Otherwise
+    // the caller draws and then calls endGroup(group); outside a logged
+    // frame the calls just draw.
     bool beginGroup(const void* key, uint32_t keyBytes, const uint8_t* data, uint32_t dataBytes,
                     Group& group);
     // Ends a group beginGroup opened.

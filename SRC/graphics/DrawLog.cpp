@@ -1,5 +1,7 @@
 #include "graphics/DrawLog.h"
 
+#include <cstdint>
+
 void DrawLog::begin()
 {
     current_.clear();
@@ -24,33 +26,71 @@ bool DrawLog::addRecord(const void* header, uint32_t headerBytes, const Payload&
 {
     const RecordSizes sizes{headerBytes, payload.bytes(), 0};
     if (matching_) {
-        if (equalsLastAt(sizes, header, payload)) {
-            matchedBytes_ += sizeof sizes + sizes.headerBytes + sizes.payloadBytes;
+        if (equalsLastAt(matchedBytes_, sizes, header, payload)) {
+            matchedBytes_ = lastRecordEnd(matchedBytes_);
             return true;
         }
-        // The frame parts from the last one here: its records so far are the
-        // last frame's.
-        current_.assign(last_.begin(), last_.begin() + std::ptrdiff_t(matchedBytes_));
-        matching_ = false;
+        partFromLast();
     }
+    followLast(sizes, header, payload);
     append(sizes, header, payload);
     return false;
+}
+
+void DrawLog::partFromLast()
+{
+    // The frame's records so far are the last frame's.
+    current_.assign(last_.begin(), last_.begin() + std::ptrdiff_t(matchedBytes_));
+    matching_ = false;
+    followed_ = matchedBytes_;
 }
 
 bool DrawLog::openGroup(const void* header, uint32_t headerBytes, const Payload& rows, Group& group)
 {
     const Payload payload = joinedRows(rows);
-    const size_t at = size();
-    if (addRecord(header, headerBytes, payload)) {
-        // The last frame's records of the group stand for this one's.
-        RecordSizes last;
-        std::memcpy(&last, last_.data() + at, sizeof last);
-        matchedBytes_ += last.groupBytes;
+    const RecordSizes sizes{headerBytes, payload.bytes(), 0};
+    if (matching_) {
+        if (equalsLastAt(matchedBytes_, sizes, header, payload)) {
+            // The last frame's records of the group stand for this one's.
+            matchedBytes_ = lastRecordEnd(matchedBytes_);
+            return true;
+        }
+        partFromLast();
+    }
+    const size_t found = followLast(sizes, header, payload);
+    if (found != SIZE_MAX) {
+        // The same group: its record and its records, copied.
+        current_.insert(current_.end(), last_.begin() + std::ptrdiff_t(found),
+                        last_.begin() + std::ptrdiff_t(lastRecordEnd(found)));
         return true;
     }
-    group = {at, generation_};
+    group = {current_.size(), generation_};
     ++openGroups_;
+    append(sizes, header, payload);
     return false;
+}
+
+size_t DrawLog::lastRecordEnd(size_t at) const
+{
+    RecordSizes sizes;
+    std::memcpy(&sizes, last_.data() + at, sizeof sizes);
+    return at + sizeof sizes + sizes.headerBytes + sizes.payloadBytes + sizes.groupBytes;
+}
+
+size_t DrawLog::followLast(const RecordSizes& sizes, const void* header, const Payload& payload)
+{
+    if (!lastValid_)
+        return SIZE_MAX;
+    // At the followed place, or past one record the frame left out.
+    size_t at = followed_;
+    for (int step = 0; step < 2 && at < last_.size(); ++step) {
+        if (equalsLastAt(at, sizes, header, payload)) {
+            followed_ = lastRecordEnd(at);
+            return at;
+        }
+        at = lastRecordEnd(at);
+    }
+    return SIZE_MAX;
 }
 
 void DrawLog::closeGroup(const Group& group)
@@ -65,13 +105,13 @@ void DrawLog::closeGroup(const Group& group)
     std::memcpy(current_.data() + group.at, &sizes, sizeof sizes);
 }
 
-bool DrawLog::equalsLastAt(const RecordSizes& sizes, const void* header,
+bool DrawLog::equalsLastAt(size_t at, const RecordSizes& sizes, const void* header,
                            const Payload& payload) const
 {
     const size_t recordBytes = sizeof sizes + sizes.headerBytes + sizes.payloadBytes;
-    if (last_.size() - matchedBytes_ < recordBytes)
+    if (last_.size() - at < recordBytes)
         return false;
-    const uint8_t* record = last_.data() + matchedBytes_;
+    const uint8_t* record = last_.data() + at;
     if (std::memcmp(record, &sizes, ComparedSizeBytes) != 0 ||
         std::memcmp(record + sizeof sizes, header, sizes.headerBytes) != 0)
         return false;
