@@ -44,6 +44,39 @@ int scaledFontMetric(int32_t fontId, FT_Short FT_FaceRec::*metric)
     return face != nullptr ? scaleFaceMetric(face, face->*metric, fontPixelSize(fontId)) : 0;
 }
 
+// The ascent and line height of the font ids whose face the language does
+// not choose, kept while the size scale stays; painters ask every frame.
+struct LineMetrics
+{
+    bool known = false;
+    uint16_t scale = 0;
+    int ascent = 0;
+    int height = 0;
+};
+LineMetrics lineMetrics[FONT_DEF_COUNT];
+
+// The metrics of a font id; null when they cannot be kept (no face now, or
+// one the language chooses), so the caller measures.
+const LineMetrics* keptLineMetrics(int32_t fontId)
+{
+    const FontDef* def = fontDefOf(fontId);
+    if (def == nullptr || initFontEngine() != FT_Err_Ok)
+        return nullptr;
+    LineMetrics& kept = lineMetrics[fontId & FONT_ID_MASK];
+    if (kept.known && kept.scale == fontScalePercent)
+        return &kept;
+    const char* faceName = FONT_FACES[def->faceIndex];
+    if (isCjkFont(findEmbeddedFont(faceName)))
+        return nullptr;
+    FT_Face face = lookupFontFace(faceName);
+    if (face == nullptr)
+        return nullptr;
+    const int size = fontPixelSize(fontId);
+    kept = {true, fontScalePercent, scaleFaceMetric(face, face->ascender, size),
+            scaleFaceMetric(face, face->height, size)};
+    return &kept;
+}
+
 } // namespace
 
 Font::Font(int32_t fontId) : fontId(fontId)
@@ -166,12 +199,14 @@ int textWidth(int32_t fontId, const char* text, int32_t maxChars)
 
 int fontAscent(int32_t fontId)
 {
-    return scaledFontMetric(fontId, &FT_FaceRec::ascender);
+    const LineMetrics* kept = keptLineMetrics(fontId);
+    return kept != nullptr ? kept->ascent : scaledFontMetric(fontId, &FT_FaceRec::ascender);
 }
 
 int fontHeight(int32_t fontId)
 {
-    return scaledFontMetric(fontId, &FT_FaceRec::height);
+    const LineMetrics* kept = keptLineMetrics(fontId);
+    return kept != nullptr ? kept->height : scaledFontMetric(fontId, &FT_FaceRec::height);
 }
 
 uint32_t fontRenderState()

@@ -368,6 +368,32 @@ TEST_F(FontTest, RolesSwitchToTheChineseAndJapaneseFonts)
     EXPECT_EQ(1, fontForRole(1));
 }
 
+// Line metrics asked again follow the size scale; those of the Chinese and
+// Japanese fonts follow the language.
+TEST_F(FontTest, LineMetricsFollowTheFontsState)
+{
+    const int height = fontHeight(FONT_BOLD);
+    const int ascent = fontAscent(FONT_BOLD);
+    fontScalePercent = 200;
+    FT_Face face = lookupFontFace(FONT_FACES[FONT_DEFS[FONT_BOLD].faceIndex]);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(fontHeight(FONT_BOLD), scaleFaceMetric(face, face->height, 44));
+    EXPECT_EQ(fontAscent(FONT_BOLD), scaleFaceMetric(face, face->ascender, 44));
+    EXPECT_GT(fontHeight(FONT_BOLD), height + height / 2);
+    fontScalePercent = 100;
+    EXPECT_EQ(fontHeight(FONT_BOLD), height);
+    EXPECT_EQ(fontAscent(FONT_BOLD), ascent);
+
+    listLanguages();
+    setSelectedLanguageSource(chineseIndex);
+    const int chinese = fontHeight(15);
+    setSelectedLanguageSource(japaneseIndex);
+    FT_Face japanese = lookupFontFace(FONT_FACES[FONT_DEFS[15].faceIndex]);
+    ASSERT_NE(japanese, nullptr);
+    EXPECT_EQ(fontHeight(15), scaleFaceMetric(japanese, japanese->height, 54));
+    EXPECT_GT(chinese, 0);
+}
+
 TEST_F(FontTest, ChineseAndJapaneseUseTheirOwnGlyphForms)
 {
     listLanguages();
