@@ -46,6 +46,8 @@ public:
     void redraw(Form& form, bool changeLastPixel)
     {
         lcdClear(themeColor(ColourBackground));
+        if (blinkFirstPixel)
+            display->setPixel(0, 0, 0xFF000000u | (++frame_ & 1));
         Canvas root;
         drawColor = themeColor(ColourForeground);
         root.setRect(0, 0, header.formWidth, header.contentHeight);
@@ -68,6 +70,9 @@ public:
     std::unique_ptr<DisplayDriver> display;
     std::unique_ptr<ScreenManager> manager;
     HeaderBarForm header;
+    // The first pixel alternates: every frame parts from the last one at its
+    // start, as when a mark in the header bar blinks.
+    bool blinkFirstPixel = false;
 
 private:
     uint32_t frame_ = 0;

@@ -32,6 +32,27 @@ void BM_RedrawHomeScreenUnchanged(benchmark::State& state)
 }
 BENCHMARK(BM_RedrawHomeScreenUnchanged)->Unit(benchmark::kMicrosecond);
 
+// The home screen whose frames part from the last one at their start (a
+// blinking mark) and repeat it after that.
+void BM_RedrawHomeScreenBlinking(benchmark::State& state)
+{
+    bench::FormFirmware firmware;
+    firmware.blinkFirstPixel = true;
+    HomeScreenForm form;
+    firmware.redraw(form, false);
+    bench::timeAgainst(
+        state, "frame_copy", bench::frameCopySeconds(), [] {},
+        [&] { firmware.redraw(form, false); });
+}
+BENCHMARK(BM_RedrawHomeScreenBlinking)->Unit(benchmark::kMicrosecond);
+
+// The main menu: icons, texts and the selection, again the same frame.
+void BM_RedrawMainMenuUnchanged(benchmark::State& state)
+{
+    redrawBenchmark<MainMenuForm>(state, false);
+}
+BENCHMARK(BM_RedrawMainMenuUnchanged)->Unit(benchmark::kMicrosecond);
+
 // View Inputs: sticks and bars drawn by the canvas.
 void BM_RedrawViewInputsUnchanged(benchmark::State& state)
 {

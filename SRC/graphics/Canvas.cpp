@@ -1,11 +1,13 @@
 #include "graphics/Canvas.h"
 
 #include "graphics/DisplayDriver.h"
+#include "graphics/DrawGroup.h"
 #include "graphics/Font.h"
 #include "graphics/LcdBridge.h"
 #include "platform/String.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -129,6 +131,10 @@ void Canvas::drawRect(int32_t x, int32_t y, int32_t width, int32_t height) const
 {
     if (!overlapsClip(x, y, width, height))
         return;
+    const DrawGroup group(
+        CanvasDrawingKey(*this, CanvasDrawingKey::Kind::Rect, x, y, width, height));
+    if (group.repeated())
+        return;
     const int32_t right = x + width - 1;
     const int32_t bottom = y + height - 1;
     for (int32_t row = y; row <= bottom; ++row) {
@@ -196,6 +202,11 @@ void Canvas::drawMonoBitmap(const uint8_t* pixels, int32_t x, int32_t y, int32_t
     if (pixels == nullptr || !overlapsClip(x, y, width, height))
         return;
     const int32_t bytesPerRow = (width + 7) / 8;
+    const DrawGroup group(
+        CanvasDrawingKey(*this, CanvasDrawingKey::Kind::MonoBitmap, x, y, width, height, flags),
+        pixels, uint32_t(bytesPerRow * height));
+    if (group.repeated())
+        return;
     const int32_t firstColumn = std::max(clipX_ - x, 0);
     const int32_t endColumn = std::min(width, clipX_ + clipWidth_ - x);
     const int32_t firstRow = std::max(clipY_ - y, 0);
@@ -245,7 +256,12 @@ int32_t Canvas::drawGlyph(int32_t x, int32_t y, uint32_t codePoint, int32_t font
 
 void Canvas::drawText(int32_t x, int32_t y, const char* text, int32_t fontId) const
 {
-    if (text == nullptr || !isLineVisible(x, y, fontId))
+    if (text == nullptr || isClipEmpty())
+        return;
+    CanvasDrawingKey key(*this, CanvasDrawingKey::Kind::Text, x, y, fontId);
+    key.fontState = fontRenderState();
+    const DrawGroup group(key, text, uint32_t(std::strlen(text)));
+    if (group.repeated() || !isLineVisible(x, y, fontId))
         return;
     int32_t pen = x;
     uint32_t codePoint;
@@ -256,7 +272,15 @@ void Canvas::drawText(int32_t x, int32_t y, const char* text, int32_t fontId) co
 void Canvas::drawNumber(int32_t value, int32_t x, int32_t y, int32_t fontId,
                         const String* suffix) const
 {
-    if (!isLineVisible(x, y, fontId))
+    if (isClipEmpty())
+        return;
+    const char* suffixText = suffix != nullptr ? suffix->c_str() : nullptr;
+    CanvasDrawingKey key(*this, CanvasDrawingKey::Kind::Number, x, y, fontId, value,
+                         suffixText != nullptr);
+    key.fontState = fontRenderState();
+    const DrawGroup group(key, suffixText,
+                          suffixText != nullptr ? uint32_t(std::strlen(suffixText)) : 0);
+    if (group.repeated() || !isLineVisible(x, y, fontId))
         return;
     int32_t pen = x;
     // The magnitude as unsigned, so the most negative value has one too.
@@ -274,9 +298,9 @@ void Canvas::drawNumber(int32_t value, int32_t x, int32_t y, int32_t fontId,
         pen += drawGlyph(pen, y, '0' + digit, fontId);
         rest %= divisor;
     }
-    if (suffix == nullptr)
+    if (suffixText == nullptr)
         return;
-    const char* text = suffix->c_str();
+    const char* text = suffixText;
     uint32_t codePoint;
     while ((text = String::decodeUtf8(text, &codePoint)) != nullptr)
         pen += drawGlyph(pen, y, codePoint, fontId);

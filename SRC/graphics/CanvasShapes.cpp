@@ -4,6 +4,7 @@
 #include "graphics/Canvas.h"
 
 #include "graphics/DisplayDriver.h"
+#include "graphics/DrawGroup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,10 @@ void Canvas::drawRoundRect(int32_t x, int32_t y, int32_t width, int32_t height,
                            int32_t radius) const
 {
     if (!overlapsClip(x, y, width, height))
+        return;
+    const DrawGroup group(
+        CanvasDrawingKey(*this, CanvasDrawingKey::Kind::RoundRect, x, y, width, height, radius));
+    if (group.repeated())
         return;
     const int32_t r = std::max(radius, 0);
     if (r < height - r) {
@@ -86,6 +91,10 @@ void Canvas::fillRoundRect(int32_t x, int32_t y, int32_t width, int32_t height,
 {
     if (!overlapsClip(x, y, width, height))
         return;
+    const DrawGroup group(CanvasDrawingKey(*this, CanvasDrawingKey::Kind::FilledRoundRect, x, y,
+                                           width, height, radius));
+    if (group.repeated())
+        return;
     // The two bands may not overlap.
     const int32_t r = std::clamp(radius, 0, height / 2);
     const float bandAlpha = float(drawColor >> 24);
@@ -132,6 +141,9 @@ void Canvas::drawCircle(int32_t cx, int32_t cy, int32_t radius) const
     if (isClipEmpty() || cx - radius >= clipX_ + clipWidth_ || clipX_ >= cx + radius ||
         clipY_ >= cy + radius || cy - radius >= clipY_ + clipHeight_)
         return;
+    const DrawGroup group(CanvasDrawingKey(*this, CanvasDrawingKey::Kind::Circle, cx, cy, radius));
+    if (group.repeated())
+        return;
     const int32_t n = int32_t(std::round(float(radius) / Sqrt2));
     for (int32_t i = 0; i <= n; ++i) {
         const CircleSpan span(radius, i);
@@ -151,6 +163,10 @@ void Canvas::fillCircle(int32_t cx, int32_t cy, int32_t radius) const
 {
     if (isClipEmpty() || cx - radius >= clipX_ + clipWidth_ || clipX_ >= cx + radius ||
         clipY_ >= cy + radius || cy - radius >= clipY_ + clipHeight_)
+        return;
+    const DrawGroup group(
+        CanvasDrawingKey(*this, CanvasDrawingKey::Kind::FilledCircle, cx, cy, radius));
+    if (group.repeated())
         return;
     const int32_t n = int32_t(std::round(float(radius) / Sqrt2));
     // Caps: the rows above and below the middle, one run each time the
@@ -185,6 +201,10 @@ void Canvas::drawSmoothLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int3
     const int32_t minX = std::min(x1, x2);
     const int32_t minY = std::min(y1, y2);
     if (!overlapsClip(minX, minY, std::max(x1, x2) - minX + 1, std::max(y1, y2) - minY + 1))
+        return;
+    const DrawGroup group(
+        CanvasDrawingKey(*this, CanvasDrawingKey::Kind::SmoothLine, x1, y1, x2, y2, width));
+    if (group.repeated())
         return;
     const bool steep = std::abs(x2 - x1) < std::abs(y2 - y1);
     // Walk along the major axis (a) and step the minor one (b) in 16.16.

@@ -260,7 +260,8 @@ enum class CallKind : uint32_t
     Clear,
     Fill,
     Blit,
-    Spans
+    Spans,
+    Group
 };
 
 // Pixels (their LoggedPixel array is the payload), the colour of a clear, or
@@ -514,19 +515,55 @@ void DisplayDriver::logCall(const void* header, uint32_t headerBytes,
                             const DrawLog::Payload& payload)
 {
     const size_t at = log_.size();
-    if (log_.add(header, headerBytes, payload))
-        return;
+    if (!log_.add(header, headerBytes, payload))
+        drawUnmatched(at);
+}
+
+void DisplayDriver::drawUnmatched(size_t from)
+{
     if (state_ == FrameState::Matching) {
         state_ = FrameState::Drawing;
         drawLogged();
     } else {
-        drawLogged(at);
+        drawLogged(from);
     }
     if (log_.size() > MaxLogBytes) {
         // Everything logged is drawn by now.
         log_.forget();
         state_ = FrameState::Direct;
     }
+}
+
+bool DisplayDriver::beginGroup(const void* key, uint32_t keyBytes, const uint8_t* data,
+                               uint32_t dataBytes, Group& group)
+{
+    group.open = false;
+    if (state_ == FrameState::Direct || keyBytes > MaxGroupKeyBytes || dataBytes > MaxLogBytes)
+        return false;
+    logPending();
+    const CallKind kind = CallKind::Group;
+    uint8_t header[sizeof kind + MaxGroupKeyBytes];
+    std::memcpy(header, &kind, sizeof kind);
+    std::memcpy(header + sizeof kind, key, keyBytes);
+    const size_t at = log_.size();
+    const DrawLog::Payload payload{data, dataBytes, dataBytes == 0 ? 0u : 1u, dataBytes};
+    const bool repeated =
+        log_.openGroup(header, uint32_t(sizeof kind + keyBytes), payload, group.log);
+    if (log_.matching())
+        return repeated;
+    // Logged and not drawn yet: the group's record, and its calls when the
+    // log took them from the last frame.
+    group.open = !repeated;
+    drawUnmatched(at);
+    return repeated;
+}
+
+void DisplayDriver::endGroup(const Group& group)
+{
+    if (!group.open || state_ == FrameState::Direct)
+        return;
+    logPending();
+    log_.closeGroup(group.log);
 }
 
 void DisplayDriver::stopLogging()
@@ -567,6 +604,9 @@ void DisplayDriver::drawRecord(const uint8_t* header, const uint8_t* payload, ui
         drawSpans(payload, payloadBytes, c.colour);
         break;
     }
+    case CallKind::Group:
+        // Its calls follow it in the log.
+        break;
     case CallKind::Clear: {
         PixelCall c;
         std::memcpy(&c, header, sizeof c);

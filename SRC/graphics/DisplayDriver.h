@@ -113,6 +113,29 @@ public:
     // copying it while the frame repeats the last.
     void blendSpans(const uint8_t* runs, uint32_t bytes, SpanColour colour);
 
+    // A drawing made of many calls (text, a shape) logged as one group, so
+    // that while the frame repeats the last one it is skipped whole.
+    struct Group
+    {
+        DrawLog::Group log;
+        bool open = false;
+    };
+    // Most bytes of a group's key.
+    static constexpr uint32_t MaxGroupKeyBytes = 64;
+
+    // Opens a group keyed by `key` (no padding) and `dataBytes` bytes at
+    // `data`: together they must hold everything the drawing reads, so that
+    // equal keys always draw the same calls. True when the last frame holds
+    // the same group where the log follows it (DrawLog): its calls stand for
+    // this one's (drawn from the log unless the frame still repeats the last)
+    // and the caller draws nothing (and does not end the group). Otherwise
+    // the caller draws and then calls endGroup(group); outside a logged
+    // frame the calls just draw.
+    bool beginGroup(const void* key, uint32_t keyBytes, const uint8_t* data, uint32_t dataBytes,
+                    Group& group);
+    // Ends a group beginGroup opened.
+    void endGroup(const Group& group);
+
     // Paints the whole back buffer in the colour, always opaquely. Starts a
     // logged frame unless one is running.
     void clear(uint32_t colour);
@@ -204,6 +227,10 @@ private:
     // Adds a call to the frame's log; draws it unless the frame still
     // matches, and all logged calls when it stops matching here.
     void logCall(const void* header, uint32_t headerBytes, const DrawLog::Payload& payload);
+    // After a record at byte `from` that did not match: draws what the log
+    // holds from there (all of it when the frame matched so far), and ends
+    // logging when the log grew too large.
+    void drawUnmatched(size_t from);
     // Blends runs as blendSpans takes them, in the packed colour.
     void drawSpans(const uint8_t* runs, uint32_t bytes, uint32_t packedColour);
     // Draws one logged call.

@@ -110,6 +110,11 @@ int glyphAdvance(int32_t fontId, uint32_t codePoint);
 // first invalid sequence. Equals the pen movement of drawing the same text.
 int textWidth(int32_t fontId, const char* text, int32_t maxChars = 0x7FFFFFFF);
 
+// A value that changes whenever the same text in the same font id could
+// render differently: the faces the selected language chooses for Chinese and
+// Japanese characters and the size scale.
+uint32_t fontRenderState();
+
 // Ascent (face ascender) and line height (baseline-to-baseline distance) in
 // pixels, both rounded up; 0 when the face cannot be obtained.
 int fontAscent(int32_t fontId);

@@ -17,26 +17,35 @@ EMBEDDED_FONT_DATA(fontDataCjkRegular)
 EMBEDDED_FONT_DATA(fontDataCjkBold)
 #undef EMBEDDED_FONT_DATA
 
+namespace {
+
+// The names of the built-in faces, one object each, so that the face table's
+// names are the embedded fonts' own pointers.
+constexpr char RobotoRegularName[] = ":RobotoCondensedRegular";
+constexpr char RobotoBoldName[] = ":RobotoCondensedBold";
+constexpr char IconsName[] = ":KVKWIcons";
+constexpr char CjkBoldName[] = ":Alibaba-PuHuiTi-Bold";
+
+} // namespace
+
 #define EMBEDDED_FONT(name, symbol)                                                                \
     {                                                                                              \
         name, symbol, static_cast<uint32_t>(symbol##End - symbol)                                  \
     }
 const EmbeddedFont EMBEDDED_FONTS[EMBEDDED_FONT_COUNT + 1] = {
-    EMBEDDED_FONT(":RobotoCondensedRegular", fontDataRobotoCondensedRegular),
-    EMBEDDED_FONT(":RobotoCondensedBold", fontDataRobotoCondensedBold),
-    EMBEDDED_FONT(":KVKWIcons", fontDataIcons),
+    EMBEDDED_FONT(RobotoRegularName, fontDataRobotoCondensedRegular),
+    EMBEDDED_FONT(RobotoBoldName, fontDataRobotoCondensedBold),
+    EMBEDDED_FONT(IconsName, fontDataIcons),
     EMBEDDED_FONT(FALLBACK_FACE_NAME, fontDataSymbols),
-    EMBEDDED_FONT(":Alibaba-PuHuiTi-Regular", fontDataCjkRegular),
-    EMBEDDED_FONT(":Alibaba-PuHuiTi-Bold", fontDataCjkBold),
+    EMBEDDED_FONT(CJK_FALLBACK_FACE_NAME, fontDataCjkRegular),
+    EMBEDDED_FONT(CjkBoldName, fontDataCjkBold),
     {nullptr, nullptr, 0},
 };
 #undef EMBEDDED_FONT
 
 const char* const FONT_FACES[FONT_FACE_COUNT] = {
-    ":RobotoCondensedRegular",   ":RobotoCondensedBold",
-    ":RobotoCondensedBold",      ":KVKWIcons",
-    ":NotoSansSymbols2-Regular", ":Alibaba-PuHuiTi-Regular",
-    ":Alibaba-PuHuiTi-Bold",     ":Alibaba-PuHuiTi-Bold",
+    RobotoRegularName,  RobotoBoldName,         RobotoBoldName, IconsName,
+    FALLBACK_FACE_NAME, CJK_FALLBACK_FACE_NAME, CjkBoldName,    CjkBoldName,
 };
 
 const int FONT_PIXEL_SIZES[FONT_SIZE_COUNT] = {12, 24, 28, 40, 60, 15, 22,
@@ -71,6 +80,11 @@ const EmbeddedFont* findEmbeddedFont(const char* name)
 {
     if (name == nullptr)
         return nullptr;
+    // The face table passes the fonts' own names: found by their address.
+    for (const EmbeddedFont* font = EMBEDDED_FONTS; font->name != nullptr; ++font) {
+        if (font->name == name)
+            return font;
+    }
     for (const EmbeddedFont* font = EMBEDDED_FONTS; font->name != nullptr; ++font) {
         if (std::strcmp(font->name, name) == 0)
             return font;

@@ -5,6 +5,7 @@
 #include "graphics/Font.h"
 #include "graphics/ImageData.h"
 #include "gui/ColourScheme.h"
+#include "gui/widgets/IconPaint.h"
 
 TilePen::TilePen(const Canvas& canvas)
     : canvas_(canvas), x0_(canvas.getAbsolutePosition().x), y0_(canvas.getAbsolutePosition().y),
@@ -50,7 +51,7 @@ int32_t TilePen::textRight(int32_t right, int32_t y, const char* text, int role,
 void TilePen::image(const ImageData& image, int32_t x, int32_t y, int colour) const
 {
     drawColor = themeColor(colour);
-    canvas_.drawImage(image.pixels(), x, y, image.width(), image.height(), 0, image.bitsPerPixel());
+    drawConstantIcon(canvas_, image, x, y);
 }
 
 void TilePen::roundRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t radius,

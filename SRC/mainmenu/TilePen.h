@@ -28,7 +28,8 @@ public:
                  int32_t style = 0) const;
     // Text ending at x = right; returns the x where it begins.
     int32_t textRight(int32_t right, int32_t y, const char* text, int role, int colour) const;
-    // A mask or picture at (x, y) in theme colour `colour` (pictures ignore it).
+    // A built-in mask or picture (a record that stays the same while the
+    // program runs) at (x, y) in theme colour `colour` (pictures ignore it).
     void image(const ImageData& image, int32_t x, int32_t y, int colour) const;
     // A 24- or 32-bit picture at (x, y) with full alpha.
     void picture(const ImageData& image, int32_t x, int32_t y) const;

@@ -4,6 +4,7 @@
 #include "graphics/DisplayDriver.h"
 
 #include "graphics/Canvas.h"
+#include "graphics/DrawGroup.h"
 #include "graphics/Renderer.h"
 #include "platform/FirmwareHeap.h"
 
@@ -18,7 +19,8 @@
 namespace {
 
 // One draw call of a frame; `image` indexes the test's images, -1 for a fill,
-// -2 for a single pixel and -3 for the renderer's shape number `shape`.
+// -2 for a single pixel, -3 for the renderer's shape number `shape` and -4
+// for a group of calls keyed by the call and the first image's bytes.
 struct Call
 {
     int image;
@@ -36,7 +38,18 @@ struct Call
 constexpr int FillCall = -1;
 constexpr int PixelCall = -2;
 constexpr int RenderCall = -3;
-constexpr int CallKinds = 3;
+constexpr int GroupCall = -4;
+constexpr int CallKinds = 4;
+
+// What a group of calls reads, besides the first image.
+struct GroupKey
+{
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    uint32_t colour;
+};
 
 // A polygon or polyline the renderer draws into a clip rectangle.
 struct Shape
@@ -126,6 +139,10 @@ protected:
     void draw(DisplayDriver& target, const Call& call)
     {
         drawColor = call.colour;
+        if (call.image == GroupCall) {
+            drawGroup(target, {call.x, call.y, call.width, call.height, call.colour});
+            return;
+        }
         if (call.image == RenderCall) {
             render(target, shapes[call.shape], call.colour);
             return;
@@ -142,6 +159,31 @@ protected:
         const Image& image = images[size_t(call.image)];
         target.blit(image.bytes.data(), call.x, call.y, image.stride, image.rows, call.sourceX,
                     call.sourceY, call.width, call.height, call.alpha, image.depth);
+    }
+
+    // A fill, pixels, a nested group and a blit of the first image, all
+    // following from the key and that image.
+    void drawGroup(DisplayDriver& target, const GroupKey& key)
+    {
+        displayDriver = &target;
+        const Image& image = images[0];
+        const DrawGroup group(key, image.bytes.data(), uint32_t(image.bytes.size()));
+        if (group.repeated())
+            return;
+        drawColor = key.colour;
+        target.blit(nullptr, int16_t(key.x), int16_t(key.y), 60, 40, 0, 0, uint16_t(key.width),
+                    uint16_t(key.height), 255, 0);
+        for (int i = 0; i < 8; ++i)
+            target.setPixel(uint16_t(key.x + i), uint16_t(key.y + 2 * i), key.colour ^ 0x00FF00);
+        {
+            const int32_t inner[] = {key.x + 3};
+            const DrawGroup nested(inner);
+            if (!nested.repeated())
+                target.blit(nullptr, int16_t(inner[0]), int16_t(key.y + 3), 9, 9, 0, 0, 9, 9, 128,
+                            0);
+        }
+        target.blit(image.bytes.data(), int16_t(key.x + 5), int16_t(key.y + 5), image.stride,
+                    image.rows, 0, 0, image.stride, image.rows, 200, image.depth);
     }
 
     // The renderer draws on the one display, `displayDriver`.
@@ -199,7 +241,12 @@ TEST_F(DisplayFrameLogTest, RepeatedAndChangedFramesShowWhatTheirCallsDraw)
     std::vector<Call> calls;
     for (int i = 0; i < 12; ++i)
         calls.push_back(randomCall());
-    // Every shape among them, between the other calls.
+    // Every shape among them, between the other calls, and groups.
+    for (const size_t at : {2, 7}) {
+        Call call = randomCall();
+        call.image = GroupCall;
+        calls.insert(calls.begin() + std::ptrdiff_t(at), call);
+    }
     for (size_t shape = 0; shape < shapes.size(); ++shape) {
         Call call = randomCall();
         call.image = RenderCall;
@@ -281,6 +328,38 @@ TEST_F(DisplayFrameLogTest, OverlappingCallsOfEveryKindKeepTheirOrder)
             EXPECT_EQ(display->repeatedFrames(), repeated + uint32_t(repeat));
         }
     } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// A frame presented or handed out while a group is open keeps no log that
+// a later frame could take the group's calls from.
+TEST_F(DisplayFrameLogTest, AGroupLeftOpenByAFrameRepeatsNothing)
+{
+    for (const bool takeBackBuffer : {false, true}) {
+        for (uint32_t colour : {0xFF0000FFu, 0xFF00FF00u, 0xFF00FF00u}) {
+            for (DisplayDriver* target : {reference.get(), display.get()}) {
+                target->clear(0x102030);
+                if (target == reference.get())
+                    target->backBuffer();
+                displayDriver = target;
+                const GroupKey key{10, 10, 30, 30, colour};
+                {
+                    const DrawGroup group(key);
+                    if (!group.repeated()) {
+                        drawColor = colour;
+                        target->blit(nullptr, 10, 10, 30, 30, 0, 0, 30, 30, 255, 0);
+                    }
+                    if (takeBackBuffer)
+                        target->backBuffer();
+                    else
+                        target->present();
+                    drawColor = colour ^ 0xFFFFFF;
+                    target->blit(nullptr, 20, 20, 30, 30, 0, 0, 30, 30, 255, 0);
+                }
+                target->present();
+            }
+            expectSameFrames(takeBackBuffer ? "back buffer taken" : "presented");
+        }
+    }
 }
 
 TEST_F(DisplayFrameLogTest, WritingIntoTheBackBufferEndsTheRepeat)

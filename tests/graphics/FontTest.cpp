@@ -151,6 +151,39 @@ TEST_F(FontTest, TextWidthSumsTheAdvances)
         EXPECT_EQ(glyphAdvance(0, '0'), glyphAdvance(0, static_cast<uint8_t>(digit)));
 }
 
+// Widths of the same text measured again follow the size scale and an
+// engine that went down and came back.
+TEST_F(FontTest, TextWidthFollowsTheFontsState)
+{
+    const char* text = "Model 12";
+    const int plain = textWidth(FONT_NORMAL, text);
+    fontScalePercent = 200;
+    int doubled = 0;
+    for (const char* p = text; *p != 0; ++p)
+        doubled += glyphAdvance(FONT_NORMAL, static_cast<uint8_t>(*p));
+    EXPECT_EQ(doubled, textWidth(FONT_NORMAL, text));
+    EXPECT_GT(doubled, plain + plain / 2);
+    fontScalePercent = 100;
+    EXPECT_EQ(plain, textWidth(FONT_NORMAL, text));
+    resetFontEngineForTests();
+    EXPECT_EQ(plain, textWidth(FONT_NORMAL, text));
+}
+
+// The face table's names and copies of them find the same embedded font.
+TEST_F(FontTest, FaceNamesFindTheirEmbeddedFontByAddressOrText)
+{
+    for (const char* name : FONT_FACES) {
+        const std::string copy = name;
+        const EmbeddedFont* font = findEmbeddedFont(name);
+        ASSERT_NE(font, nullptr) << name;
+        EXPECT_STREQ(font->name, name);
+        EXPECT_EQ(findEmbeddedFont(copy.c_str()), font) << name;
+    }
+    EXPECT_EQ(findEmbeddedFont(std::string(FALLBACK_FACE_NAME).c_str()), &EMBEDDED_FONTS[3]);
+    EXPECT_EQ(findEmbeddedFont(":RobotoCondensed"), nullptr);
+    EXPECT_EQ(findEmbeddedFont(nullptr), nullptr);
+}
+
 TEST_F(FontTest, TextWidthLimits)
 {
     EXPECT_EQ(0, textWidth(0, nullptr));
@@ -333,6 +366,32 @@ TEST_F(FontTest, RolesSwitchToTheChineseAndJapaneseFonts)
     EXPECT_EQ(11, fontForRole(6));
     setSelectedLanguageSource(nullptr);
     EXPECT_EQ(1, fontForRole(1));
+}
+
+// Line metrics asked again follow the size scale; those of the Chinese and
+// Japanese fonts follow the language.
+TEST_F(FontTest, LineMetricsFollowTheFontsState)
+{
+    const int height = fontHeight(FONT_BOLD);
+    const int ascent = fontAscent(FONT_BOLD);
+    fontScalePercent = 200;
+    FT_Face face = lookupFontFace(FONT_FACES[FONT_DEFS[FONT_BOLD].faceIndex]);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(fontHeight(FONT_BOLD), scaleFaceMetric(face, face->height, 44));
+    EXPECT_EQ(fontAscent(FONT_BOLD), scaleFaceMetric(face, face->ascender, 44));
+    EXPECT_GT(fontHeight(FONT_BOLD), height + height / 2);
+    fontScalePercent = 100;
+    EXPECT_EQ(fontHeight(FONT_BOLD), height);
+    EXPECT_EQ(fontAscent(FONT_BOLD), ascent);
+
+    listLanguages();
+    setSelectedLanguageSource(chineseIndex);
+    const int chinese = fontHeight(15);
+    setSelectedLanguageSource(japaneseIndex);
+    FT_Face japanese = lookupFontFace(FONT_FACES[FONT_DEFS[15].faceIndex]);
+    ASSERT_NE(japanese, nullptr);
+    EXPECT_EQ(fontHeight(15), scaleFaceMetric(japanese, japanese->height, 54));
+    EXPECT_GT(chinese, 0);
 }
 
 TEST_F(FontTest, ChineseAndJapaneseUseTheirOwnGlyphForms)

@@ -4,8 +4,12 @@
 #include "graphics/BuiltinPictures.h"
 #include "graphics/ImageData.h"
 #include "graphics/LcdBridge.h"
+#include "gui/ColourScheme.h"
 #include "gui/widgets/PictureDrawing.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -134,5 +138,103 @@ TEST_F(PictureDrawingTest, IconsAndLogoMatchGolden)
     lcdFlush();
     EXPECT_TRUE(matchesGoldenScreen("layered_icons_and_logo", 0, 0, 480, 170));
 }
+
+// Icons and the logo in a frame that repeats the last one are skipped: a
+// change of anything they read draws them again, and a skipped icon leaves
+// drawColor as a drawn one does. A reference display draws every call.
+struct RepeatCase
+{
+    const char* name;
+    void (*draw)(const Canvas& canvas, int variant);
+};
+
+void PrintTo(const RepeatCase& repeatCase, std::ostream* out)
+{
+    *out << repeatCase.name;
+}
+
+const RepeatCase RepeatCases[] = {
+    {"IconNumber", [](const Canvas& c, int v) { drawLayeredIcon(2 + v, c, 30, 40, 40, false); }},
+    {"IconPlace", [](const Canvas& c, int v) { drawLayeredIcon(3, c, 30 + v, 40, 40, false); }},
+    {"IconSize", [](const Canvas& c, int v) { drawLayeredIcon(3, c, 30, 40, 40 + v, false); }},
+    {"IconThemeColour",
+     [](const Canvas& c, int v) {
+         applyColourScheme(v == 1 ? 22 : 13);
+         drawLayeredIcon(15, c, 30, 40, 40, false);
+         applyColourScheme(13);
+     }},
+    {"IconCanvasPlace",
+     [](const Canvas& c, int v) {
+         Canvas moved(&c);
+         moved.setRect(v, 0, 200, 200);
+         drawLayeredIcon(4, moved, 30, 40, 40, false);
+     }},
+    {"IconClip",
+     [](const Canvas& c, int v) {
+         Canvas cut(&c);
+         cut.setRect(0, 0, 50 + 10 * v, 200);
+         drawLayeredIcon(5, cut, 30, 40, 40, false);
+     }},
+    {"LogoPlace", [](const Canvas& c, int v) { drawLogo(c, 20, 30 + v); }},
+    {"LogoClip",
+     [](const Canvas& c, int v) {
+         Canvas cut(&c);
+         cut.setRect(0, 0, 100 + 10 * v, 200);
+         drawLogo(cut, 20, 30);
+     }},
+};
+
+class PictureRepeatTest : public PictureDrawingTest,
+                          public ::testing::WithParamInterface<RepeatCase>
+{
+protected:
+    // Draws the variant on both displays and returns drawColor after it.
+    uint32_t drawFrame(int variant)
+    {
+        uint32_t colourAfter = 0;
+        for (DisplayDriver* target : {reference.get(), display.get()}) {
+            displayDriver = target;
+            target->clear(0xFF203040);
+            if (target == reference.get())
+                target->backBuffer();
+            drawColor = 0xFF808080;
+            GetParam().draw(screen, variant);
+            colourAfter = drawColor;
+            target->present();
+        }
+        return colourAfter;
+    }
+    std::vector<uint32_t> frontOf(const DisplayDriver& target) const
+    {
+        std::vector<uint32_t> pixels(PresentedFrame::PixelCount);
+        target.withFrontBuffer([&](const uint32_t* front) {
+            std::copy(front, front + pixels.size(), pixels.begin());
+        });
+        return pixels;
+    }
+
+    std::unique_ptr<DisplayDriver> reference = std::make_unique<DisplayDriver>();
+};
+
+TEST_P(PictureRepeatTest, AChangedInputDrawsAgain)
+{
+    drawFrame(0); // ends the frame the fixture began
+    const uint32_t colourDrawn = drawFrame(0);
+    const uint32_t repeated = display->repeatedFrames();
+    EXPECT_EQ(drawFrame(0), colourDrawn);
+    EXPECT_EQ(display->repeatedFrames(), repeated + 1);
+    const std::vector<uint32_t> first = frontOf(*display);
+    EXPECT_EQ(first, frontOf(*reference));
+    drawFrame(1);
+    EXPECT_EQ(frontOf(*display), frontOf(*reference));
+    EXPECT_NE(frontOf(*display), first);
+    drawFrame(0);
+    EXPECT_EQ(frontOf(*display), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, PictureRepeatTest, ::testing::ValuesIn(RepeatCases),
+                         [](const ::testing::TestParamInfo<RepeatCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "graphics/BuiltinPictures.h"
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
+#include "graphics/DrawGroup.h"
 #include "graphics/Font.h"
 #include "graphics/ImageData.h"
 #include "gui/ColourScheme.h"
 #include "gui/widgets/IconPaint.h"
+
+#include <iterator>
 
 namespace {
 
@@ -97,13 +100,27 @@ void drawLayeredIcon(int32_t iconNumber, const Canvas& canvas, int32_t x, int32_
     if (static_cast<uint32_t>(iconNumber) >= static_cast<uint32_t>(LayeredIconCount))
         return;
     const LayeredIcon& icon = LayeredIcons[iconNumber];
+    // Besides the icon, its place and size: the layers' colours and the fonts.
+    uint32_t colours[std::size(icon.layers)] = {};
+    for (int i = 0; i < icon.count; ++i)
+        colours[i] = layerColour(icon.layers[i], focused);
+    const Canvas::Point origin = canvas.getAbsolutePosition();
+    CanvasDrawingKey key(canvas, CanvasDrawingKey::Kind::LayeredIcon, iconNumber, origin.x + x,
+                         origin.y + y, size);
+    key.fontState = fontRenderState();
+    const DrawGroup group(key, colours, sizeof colours);
+    if (group.repeated()) {
+        if (icon.count > 0)
+            drawColor = colours[icon.count - 1];
+        return;
+    }
     for (int i = 0; i < icon.count; ++i) {
         const IconLayer& layer = icon.layers[i];
         const int32_t glyphSize = size * layer.size / 1000;
         const int32_t free = size - glyphSize;
         const int32_t gx = x + layer.x * free / 1000 + free / 2;
         const int32_t gy = y + layer.y * free / 1000 + free / 2;
-        drawColor = layerColour(layer, focused);
+        drawColor = colours[i];
         const Glyph glyph = loadGlyph(layer.glyph & GlyphMask, FONT_FACE_ICONS, glyphSize);
         if (!glyph.pixels)
             continue;
@@ -114,7 +131,7 @@ void drawLayeredIcon(int32_t iconNumber, const Canvas& canvas, int32_t x, int32_
 
 void drawLogo(const Canvas& canvas, int32_t x, int32_t y)
 {
-    drawIcon(canvas, builtinPicture(BuiltinPicture::Logo), x, y + LogoTopMargin);
+    drawConstantIcon(canvas, builtinPicture(BuiltinPicture::Logo), x, y + LogoTopMargin);
 }
 
 uint32_t seriesColour(int series)
