@@ -474,10 +474,12 @@ void VoiceOutputStep::sayTime(NumberVoiceTables& tables, VoiceFileList& files)
 
 void VoiceOutputStep::announce(NumberVoiceTables& tables)
 {
-    VoiceFileList files;
+    // The list allocates: made only on the ticks that say something.
     if (sayTime_) {
+        VoiceFileList files;
         sayTime(tables, files);
     } else if (valueChosen_) {
+        VoiceFileList files;
         announceNumber(tables, value_, files);
         report(files);
     }
