@@ -4,6 +4,7 @@
 // 40 ms: clear, header bar, form and flush; for frames that change and for
 // frames that repeat the last one (an idle screen).
 #include "BenchLimits.h"
+#include "RepeatedFrames.h"
 
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
@@ -18,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace bench {
@@ -85,14 +85,14 @@ inline void redrawBenchmark(benchmark::State& state, bool changeLastPixel, MakeF
 {
     FormFirmware firmware;
     const std::unique_ptr<Form> form = makeForm(appConfig().model);
-    firmware.redraw(*form, changeLastPixel);
-    const uint32_t repeated = firmware.display->repeatedFrames();
+    const auto frame = [&] { firmware.redraw(*form, changeLastPixel); };
+    if (!changeLastPixel) {
+        timeRepeatedFrames(state, *firmware.display, frame);
+        return;
+    }
+    frame();
     timeAgainst(
-        state, "frame_copy", frameCopySeconds(), [] {},
-        [&] { firmware.redraw(*form, changeLastPixel); });
-    if (!changeLastPixel)
-        state.counters["repeated"] = double(firmware.display->repeatedFrames() - repeated) /
-                                     double(std::max<int64_t>(state.iterations(), 1));
+        state, "frame_copy", frameCopySeconds(), [] {}, frame);
 }
 
 template <class FormType> inline void redrawBenchmark(benchmark::State& state, bool changeLastPixel)

@@ -1,4 +1,5 @@
 #include "BenchLimits.h"
+#include "RepeatedFrames.h"
 
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
@@ -19,7 +20,6 @@
 
 #include "lua.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -125,12 +125,7 @@ void BM_LuaPictureUnchanged(benchmark::State& state)
         }
         lcdFlush();
     };
-    frame();
-    const uint32_t repeated = display->repeatedFrames();
-    bench::timeAgainst(
-        state, "frame_copy", bench::frameCopySeconds(), [] {}, frame);
-    state.counters["repeated"] = double(display->repeatedFrames() - repeated) /
-                                 double(std::max<int64_t>(state.iterations(), 1));
+    bench::timeRepeatedFrames(state, *display, frame);
     uninstallLuaRuntime();
 }
 BENCHMARK(BM_LuaPictureUnchanged)->Unit(benchmark::kMicrosecond);
@@ -194,12 +189,7 @@ void BM_LuaTelemetryWindowUnchanged(benchmark::State& state)
         lua_runtime::callTelemetryWindow(entry.appId, 1, tile);
         lcdFlush();
     };
-    frame();
-    const uint32_t repeated = display->repeatedFrames();
-    bench::timeAgainst(
-        state, "frame_copy", bench::frameCopySeconds(), [] {}, frame);
-    state.counters["repeated"] = double(display->repeatedFrames() - repeated) /
-                                 double(std::max<int64_t>(state.iterations(), 1));
+    bench::timeRepeatedFrames(state, *display, frame);
     uninstallLuaRuntime();
     props.clear();
 }

@@ -22,6 +22,8 @@ namespace {
 constexpr int InputCount = 26;
 constexpr int16_t FirstUserCode = 288;
 constexpr int TickMs = 20;
+// Ticks run before timing, so the model's runtime has settled.
+constexpr int WarmUpTicks = 50;
 constexpr int FullShare = 100;
 
 // Sticks and levers at fixed positions.
@@ -98,6 +100,16 @@ void BM_OutputStepFullModel(benchmark::State& state)
 }
 BENCHMARK(BM_OutputStepFullModel);
 
+// Times one tick's model processing against a pass of an empty 50 Hz loop
+// and the copy of one display frame.
+void timeModelTicks(benchmark::State& state)
+{
+    const double total = bench::timeAgainst(
+        state, "empty_tick", bench::emptyTickCpuSeconds(), [] {},
+        [] { runModelProcessing(TickMs); });
+    bench::reportAgainst(state, "frame_copy", bench::frameCopySeconds(), total);
+}
+
 // The whole model processing of one 20 ms tick on the running model, filled
 // to 25, 50 and 100 % of the capacities, against a pass of an empty 50 Hz
 // loop and the copy of one display frame.
@@ -110,10 +122,7 @@ void BM_ModelTick(benchmark::State& state)
     model.ensureDefaultContent(); // a cleared model has no flight mode to add to
     buildModel(model, int(state.range(0)));
     runModelProcessing(TickMs);
-    const double total = bench::timeAgainst(
-        state, "empty_tick", bench::emptyTickCpuSeconds(), [] {},
-        [] { runModelProcessing(TickMs); });
-    bench::reportAgainst(state, "frame_copy", bench::frameCopySeconds(), total);
+    timeModelTicks(state);
     model.clear(true);
     setSwitchSources(nullptr);
 }
@@ -159,12 +168,9 @@ void BM_ModelTickFullAero(benchmark::State& state)
     Model& model = appConfig().model;
     if (model.load(AircraftModelFolder::FileName, false) != 0)
         std::abort();
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < WarmUpTicks; ++i)
         runModelProcessing(TickMs);
-    const double total = bench::timeAgainst(
-        state, "empty_tick", bench::emptyTickCpuSeconds(), [] {},
-        [] { runModelProcessing(TickMs); });
-    bench::reportAgainst(state, "frame_copy", bench::frameCopySeconds(), total);
+    timeModelTicks(state);
     model.clear(true);
     setSwitchSources(nullptr);
 }
