@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace bench {
 
@@ -47,6 +48,19 @@ double timeAgainst(benchmark::State& state, const std::string& limitName, double
     }
     reportAgainst(state, limitName, limitSeconds, total);
     return total;
+}
+
+// Like timeAgainst with the empty tick as the limit, but each timed call
+// comes after a 20 ms sleep, as in the firmware loop: the caches hold what
+// the machine left in them meanwhile, not what the last call touched.
+// Iterations enough for a stable mean of calls timed after a sleep (3 s).
+constexpr int AfterSleepIterations = 150;
+
+template <class Body> double timeAfterSleep(benchmark::State& state, Body&& body)
+{
+    return timeAgainst(
+        state, "empty_tick", emptyTickCpuSeconds(),
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }, body);
 }
 
 } // namespace bench

@@ -100,4 +100,20 @@ template <class FormType> inline void redrawBenchmark(benchmark::State& state, b
     redrawBenchmark(state, changeLastPixel, [](Model&) { return std::make_unique<FormType>(); });
 }
 
+// Frames that repeat the last one, each after a 20 ms sleep as the firmware
+// loop draws them.
+template <class MakeForm>
+inline void redrawAfterSleepBenchmark(benchmark::State& state, MakeForm&& makeForm)
+{
+    FormFirmware firmware;
+    const std::unique_ptr<Form> form = makeForm(appConfig().model);
+    firmware.redraw(*form, false);
+    timeAfterSleep(state, [&] { firmware.redraw(*form, false); });
+}
+
+template <class FormType> inline void redrawAfterSleepBenchmark(benchmark::State& state)
+{
+    redrawAfterSleepBenchmark(state, [](Model&) { return std::make_unique<FormType>(); });
+}
+
 } // namespace bench

@@ -32,6 +32,15 @@ void BM_RedrawHomeScreenUnchanged(benchmark::State& state)
 }
 BENCHMARK(BM_RedrawHomeScreenUnchanged)->Unit(benchmark::kMicrosecond);
 
+// The same after a 20 ms sleep, as the firmware loop redraws it.
+void BM_RedrawHomeScreenUnchangedAfterSleep(benchmark::State& state)
+{
+    bench::redrawAfterSleepBenchmark<HomeScreenForm>(state);
+}
+BENCHMARK(BM_RedrawHomeScreenUnchangedAfterSleep)
+    ->Iterations(bench::AfterSleepIterations)
+    ->Unit(benchmark::kMicrosecond);
+
 // The home screen whose frames part from the last one at their start (a
 // blinking mark) and repeat it after that.
 void BM_RedrawHomeScreenBlinking(benchmark::State& state)
@@ -60,6 +69,14 @@ void BM_RedrawViewInputsUnchanged(benchmark::State& state)
 }
 BENCHMARK(BM_RedrawViewInputsUnchanged)->Unit(benchmark::kMicrosecond);
 
+void BM_RedrawViewInputsUnchangedAfterSleep(benchmark::State& state)
+{
+    bench::redrawAfterSleepBenchmark<InputsForm>(state);
+}
+BENCHMARK(BM_RedrawViewInputsUnchangedAfterSleep)
+    ->Iterations(bench::AfterSleepIterations)
+    ->Unit(benchmark::kMicrosecond);
+
 // A curve editor: its curve is drawn by the vector renderer.
 void BM_RedrawCurveEditorUnchanged(benchmark::State& state)
 {
@@ -67,5 +84,14 @@ void BM_RedrawCurveEditorUnchanged(benchmark::State& state)
                     [](Model& model) { return std::make_unique<CurveEditForm>(model, 0); });
 }
 BENCHMARK(BM_RedrawCurveEditorUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_RedrawCurveEditorUnchangedAfterSleep(benchmark::State& state)
+{
+    bench::redrawAfterSleepBenchmark(
+        state, [](Model& model) { return std::make_unique<CurveEditForm>(model, 0); });
+}
+BENCHMARK(BM_RedrawCurveEditorUnchangedAfterSleep)
+    ->Iterations(bench::AfterSleepIterations)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

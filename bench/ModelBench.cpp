@@ -158,10 +158,10 @@ private:
     std::string folder_;
 };
 
-// The model processing of one 20 ms tick with the test aircraft model loaded
-// and the running program's switch sources, sticks and inputs still: what
+// Loads the test aircraft model with the running program's switch sources,
+// sticks and inputs still, runs it warm and hands the state to time(): what
 // the emulator does at every tick while it idles on a screen.
-void BM_ModelTickFullAero(benchmark::State& state)
+template <class Time> void timeFullAeroTicks(benchmark::State& state, Time&& time)
 {
     AircraftModelFolder folder;
     installModelSwitchSources();
@@ -170,10 +170,27 @@ void BM_ModelTickFullAero(benchmark::State& state)
         std::abort();
     for (int i = 0; i < WarmUpTicks; ++i)
         runModelProcessing(TickMs);
-    timeModelTicks(state);
+    time(state);
     model.clear(true);
     setSwitchSources(nullptr);
 }
+
+// The model processing of one 20 ms tick of the test aircraft model.
+void BM_ModelTickFullAero(benchmark::State& state)
+{
+    timeFullAeroTicks(state, timeModelTicks);
+}
 BENCHMARK(BM_ModelTickFullAero)->Unit(benchmark::kMicrosecond);
+
+// The same tick after a 20 ms sleep, as the firmware loop runs it.
+void BM_ModelTickFullAeroAfterSleep(benchmark::State& state)
+{
+    timeFullAeroTicks(state, [](benchmark::State& timed) {
+        bench::timeAfterSleep(timed, [] { runModelProcessing(TickMs); });
+    });
+}
+BENCHMARK(BM_ModelTickFullAeroAfterSleep)
+    ->Iterations(bench::AfterSleepIterations)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
