@@ -152,8 +152,20 @@ echo "load: $(cut -d ' ' -f 1-3 /proc/loadavg); $SECONDS_MEASURED s each, $ROUND
 round=1
 while [ "$round" -le "$ROUNDS" ]; do
     for screen in $SCREENS; do
-        measure_screen "$screen"
+        measure_screen "$screen" | tee -a "$WORK/results"
     done
     round=$((round + 1))
 done
 echo "load: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+# For each screen the round of median ratio (the mean of the two middle
+# ones for an even count): the limit moves with the machine's other work,
+# so single rounds vary.
+echo "median of $ROUNDS rounds:"
+for screen in $SCREENS; do
+    awk -v s="$screen" '$1 == s { print $2, $8, $11 }' "$WORK/results" |
+        sort -n -k 3 |
+        awk -v s="$screen" '{ cpu[NR] = $1; lim[NR] = $2; x[NR] = $3 }
+            END { m = int((NR + 1) / 2); n = int(NR / 2) + 1
+                  printf "%-10s %6.2f %% of a core   limit %5.2f %%   x_limit %.2f\n", s,
+                      (cpu[m] + cpu[n]) / 2, (lim[m] + lim[n]) / 2, (x[m] + x[n]) / 2 }'
+done
