@@ -25,15 +25,22 @@ bool DrawLog::add(const void* header, uint32_t headerBytes, const Payload& rows)
 bool DrawLog::addRecord(const void* header, uint32_t headerBytes, const Payload& payload)
 {
     const RecordSizes sizes{headerBytes, payload.bytes(), 0};
-    if (matching_) {
-        if (equalsLastAt(matchedBytes_, sizes, header, payload)) {
-            matchedBytes_ = lastRecordEnd(matchedBytes_);
-            return true;
-        }
-        partFromLast();
-    }
+    if (matchNext(sizes, header, payload))
+        return true;
     followLast(sizes, header, payload);
     append(sizes, header, payload);
+    return false;
+}
+
+bool DrawLog::matchNext(const RecordSizes& sizes, const void* header, const Payload& payload)
+{
+    if (!matching_)
+        return false;
+    if (equalsLastAt(matchedBytes_, sizes, header, payload)) {
+        matchedBytes_ = lastRecordEnd(matchedBytes_);
+        return true;
+    }
+    partFromLast();
     return false;
 }
 
@@ -49,14 +56,9 @@ bool DrawLog::openGroup(const void* header, uint32_t headerBytes, const Payload&
 {
     const Payload payload = joinedRows(rows);
     const RecordSizes sizes{headerBytes, payload.bytes(), 0};
-    if (matching_) {
-        if (equalsLastAt(matchedBytes_, sizes, header, payload)) {
-            // The last frame's records of the group stand for this one's.
-            matchedBytes_ = lastRecordEnd(matchedBytes_);
-            return true;
-        }
-        partFromLast();
-    }
+    // A matched group: the last frame's records of it stand for this one's.
+    if (matchNext(sizes, header, payload))
+        return true;
     const size_t found = followLast(sizes, header, payload);
     if (found != SIZE_MAX) {
         // The same group: its record and its records, copied.

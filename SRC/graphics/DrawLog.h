@@ -130,6 +130,10 @@ private:
     // The sizes of a record from the caller's payload, rows that follow each
     // other in the source taken as one.
     static Payload joinedRows(const Payload& rows);
+    // While the frame matches the last one: true when the record equals the
+    // last frame's next one (the match moves past it and its group's
+    // records); otherwise the frame parts from the last one here.
+    bool matchNext(const RecordSizes& sizes, const void* header, const Payload& payload);
     // The frame parts from the last one at matchedBytes_.
     void partFromLast();
     // Adds the record; true while the frame still matches the last one.
