@@ -1,17 +1,16 @@
 #include "BenchLimits.h"
 #include "FormRedraw.h"
 #include "HourLog.h"
+#include "WorkingFolder.h"
 
 #include "gui/Keys.h"
 #include "mainmenu/apps/DataGraphForm.h"
 #include "mainmenu/apps/LogReader.h"
-#include "platform/FileLayer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 // Opening one graph of an hour-long telemetry log: reading the log's head
 // and reducing one value to the graph's points, for a window at the start,
@@ -22,27 +21,14 @@ namespace {
 constexpr const char* LogPath = hour_log::Path;
 
 // A temporary working folder holding the hour log.
-class HourLogFolder
+class HourLogFolder : public bench::WorkingFolder
 {
 public:
-    HourLogFolder()
+    HourLogFolder() : WorkingFolder("analyzer-bench")
     {
-        char pattern[] = "/tmp/analyzer-bench-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        if (chdir(folder_.c_str()) != 0)
-            std::abort();
         if (!hour_log::write())
             std::abort();
     }
-    ~HourLogFolder()
-    {
-        dirRemove("./Log");
-        if (chdir("/") == 0)
-            rmdir(folder_.c_str());
-    }
-
-private:
-    std::string folder_;
 };
 
 void BM_OpenGraphOfHourLog(benchmark::State& state)

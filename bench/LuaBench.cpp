@@ -1,5 +1,6 @@
 #include "BenchLimits.h"
 #include "RepeatedFrames.h"
+#include "WorkingFolder.h"
 
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
@@ -13,19 +14,15 @@
 #include "model/record/LuaPropsEntry.h"
 #include "model/system/Config.h"
 #include "model/system/LuaServices.h"
-#include "platform/FileLayer.h"
 #include "platform/FirmwareHeap.h"
 
 #include <benchmark/benchmark.h>
 
 #include "lua.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -133,43 +130,12 @@ BENCHMARK(BM_LuaPictureUnchanged)->Unit(benchmark::kMicrosecond);
 // A telemetry window that draws the same frame, text and curve every time.
 constexpr const char* WindowAppName = "window.lua";
 
-// A temporary working folder whose ./Apps holds the window application.
-class WindowAppFolder
-{
-public:
-    WindowAppFolder()
-    {
-        char pattern[] = "/tmp/lua-bench-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        if (chdir(folder_.c_str()) != 0 || mkdir("Apps", 0700) != 0)
-            std::abort();
-        std::FILE* source = std::fopen(idleAppPath(WindowAppName).c_str(), "rb");
-        std::FILE* copy = std::fopen((std::string("Apps/") + WindowAppName).c_str(), "wb");
-        if (source == nullptr || copy == nullptr)
-            std::abort();
-        char buffer[4096];
-        size_t length = 0;
-        while ((length = std::fread(buffer, 1, sizeof buffer, source)) > 0)
-            std::fwrite(buffer, 1, length, copy);
-        std::fclose(source);
-        std::fclose(copy);
-    }
-    ~WindowAppFolder()
-    {
-        dirRemove("./Apps");
-        if (chdir("/") == 0)
-            rmdir(folder_.c_str());
-    }
-
-private:
-    std::string folder_;
-};
-
 // The telemetry window on a one-slot tile of the home screen, its print
 // function run as the home screen runs it: the same frame again.
 void BM_LuaTelemetryWindowUnchanged(benchmark::State& state)
 {
-    WindowAppFolder folder;
+    const bench::WorkingFolder folder("lua-bench");
+    bench::WorkingFolder::copyInto(idleAppPath(WindowAppName), "Apps");
     initFirmwareHeap();
     auto display = std::make_unique<DisplayDriver>();
     installLuaRuntime();

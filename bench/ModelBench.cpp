@@ -1,4 +1,5 @@
 #include "BenchLimits.h"
+#include "WorkingFolder.h"
 
 #include "model/record/Model.h"
 #include "model/record/SwitchItem.h"
@@ -11,11 +12,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -128,45 +126,20 @@ void BM_ModelTick(benchmark::State& state)
 }
 BENCHMARK(BM_ModelTick)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// A temporary working folder holding the test aircraft model in ./Model.
-class AircraftModelFolder
-{
-public:
-    AircraftModelFolder()
-    {
-        char pattern[] = "/tmp/model-bench-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        if (chdir(folder_.c_str()) != 0 || mkdir("Model", 0700) != 0)
-            std::abort();
-        std::ifstream in(std::string(RCE_MODEL_DATA_DIR) + "/" + FileName, std::ios::binary);
-        std::ofstream out(std::string("Model/") + FileName, std::ios::binary);
-        out << in.rdbuf();
-        if (!in || !out)
-            std::abort();
-    }
-    ~AircraftModelFolder()
-    {
-        unlink((std::string("Model/") + FileName).c_str());
-        rmdir("Model");
-        if (chdir("/") == 0)
-            rmdir(folder_.c_str());
-    }
-
-    static constexpr const char* FileName = "full-aero.jsn";
-
-private:
-    std::string folder_;
-};
+// The test aircraft model, copied into ./Model of a working folder.
+constexpr const char* AircraftModelName = "full-aero.jsn";
 
 // Loads the test aircraft model with the running program's switch sources,
 // sticks and inputs still, runs it warm and hands the state to time(): what
 // the emulator does at every tick while it idles on a screen.
 template <class Time> void timeFullAeroTicks(benchmark::State& state, Time&& time)
 {
-    AircraftModelFolder folder;
+    const bench::WorkingFolder folder("model-bench");
+    bench::WorkingFolder::copyInto(std::filesystem::path(RCE_MODEL_DATA_DIR) / AircraftModelName,
+                                   "Model");
     installModelSwitchSources();
     Model& model = appConfig().model;
-    if (model.load(AircraftModelFolder::FileName, false) != 0)
+    if (model.load(AircraftModelName, false) != 0)
         std::abort();
     for (int i = 0; i < WarmUpTicks; ++i)
         runModelProcessing(TickMs);
