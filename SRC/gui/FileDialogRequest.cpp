@@ -6,6 +6,7 @@
 bool askForOpenFile(LoopClock& clock, QString* path)
 {
     fileDialogRequested.store(1, std::memory_order_release);
+    WindowWake::wake();
     while (fileDialogRequested.load(std::memory_order_acquire) != 0) {
         if (appConfig().shutdownRequested()) {
             path->clear();

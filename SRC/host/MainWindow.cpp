@@ -73,6 +73,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     publishSliders();
     setHostInputs(this);
     setLogReceiver(this);
+    WindowWake::setReceiver(this);
 
     const QString folder = UserDataFolder::path();
     if (UserDataFolder::needsPreparation(folder) && !UserDataFolder::prepare(folder))
@@ -90,6 +91,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
         unused->deleteLater();
 
     tickTimer = new QTimer(this);
+    tickTimer->setObjectName("tickTimer");
     firmwareThread = new FirmwareThread();
     firmwareThread->display = display;
     connect(firmwareThread, &QThread::finished, this, &MainWindow::onFirmwareFinished,
@@ -121,6 +123,7 @@ MainWindow::~MainWindow()
     firmwareThread->waitForEnd();
     setHostInputs(nullptr);
     setLogReceiver(nullptr);
+    WindowWake::setReceiver(nullptr);
     delete firmwareThread;
     // The widget stops being the display's frame receiver as it goes.
     delete displayWidget;
@@ -168,8 +171,6 @@ void MainWindow::tickEvent()
         firmwareStartPending = false;
         firmwareThread->start(QThread::InheritPriority);
     }
-    for (int i = 0; i < SwitchCount; ++i)
-        switches[i]->setMode(firmwareView().switchType(i));
     if (keyReleaseTimer.isValid() && keyReleaseTimer.elapsed() > KeyReleaseAfterMs) {
         keyReleaseTimer.invalidate();
         buttonMask.store(0);
@@ -177,17 +178,29 @@ void MainWindow::tickEvent()
         deferredReleases_ = 0;
     }
     releaseSeenPresses();
-    serveFileRequest();
-    serialMonitor->tick(tickTimer->interval());
     followKeyActivity();
+}
+
+void MainWindow::firmwareChanged()
+{
+    WindowWake::take();
+    for (int i = 0; i < SwitchCount; ++i)
+        switches[i]->setMode(firmwareView().switchType(i));
+    serialMonitor->refresh();
+    serveFileRequest();
 }
 
 void MainWindow::followKeyActivity()
 {
-    const bool active = firmwareStartPending || unseenPresses_ != 0 || deferredReleases_ != 0;
-    const int interval = active ? TickMs : IdleTickMs;
-    if (tickTimer->interval() != interval)
-        tickTimer->setInterval(interval);
+    int interval = 0;
+    if (firmwareStartPending || unseenPresses_ != 0 || deferredReleases_ != 0)
+        interval = TickMs;
+    else if (keyReleaseTimer.isValid())
+        interval = ReleaseWatchTickMs;
+    if (interval == 0)
+        tickTimer->stop();
+    else if (!tickTimer->isActive() || tickTimer->interval() != interval)
+        tickTimer->start(interval);
 }
 
 void MainWindow::serveFileRequest()

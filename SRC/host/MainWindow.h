@@ -31,9 +31,9 @@ class MainWindow : public QMainWindow, public HostInputs
 
 public:
     static constexpr int TickMs = 20;
-    // The tick while no key waits for the firmware to see it or to be
-    // released: switch types and file requests need no faster look.
-    static constexpr int IdleTickMs = 100;
+    // The tick while a key was pressed less than KeyReleaseAfterMs ago and
+    // none waits for the firmware to see it or to be released.
+    static constexpr int ReleaseWatchTickMs = 100;
     static constexpr int KeyReleaseAfterMs = 1000;
     static constexpr int PowerPressMs = 300;
     // How long closing waits for the firmware thread before it ends the
@@ -73,12 +73,16 @@ public:
     Ui_MainWindow* widgets() const { return ui; }
 
 public slots:
-    // One tick (TickMs, IdleTickMs without key activity): starts the
-    // firmware once, follows the switch types, releases forgotten keys,
-    // serves file requests and passes the time to the status bar's serial
-    // monitor; the window has no other timer. The display refreshes itself
-    // when the firmware presents a changed frame.
+    // One tick of the window's only timer, which runs while there is key
+    // activity (see followKeyActivity) and stops otherwise: starts the
+    // firmware once, hands key presses and releases over and releases
+    // forgotten keys. The display refreshes itself when the firmware
+    // presents a changed frame.
     void tickEvent();
+    // Called (queued) when the firmware wakes the window (WindowWake in
+    // platform/HostBridge.h): follows the switch types and the serial link
+    // and serves a file request.
+    void firmwareChanged();
     // Appends log text from the firmware thread (queued, see sendLogText) to
     // the console.
     void appendLog(const QString& text);
@@ -126,7 +130,9 @@ private:
     void onFirmwareFinished();
     void serveFileRequest();
     void releaseSeenPresses();
-    // Ticks at TickMs while keys are being handed over, else at IdleTickMs.
+    // Ticks at TickMs until the firmware started and while keys are being
+    // handed over, at ReleaseWatchTickMs while a recent key may still need
+    // its forced release, and not at all otherwise.
     void followKeyActivity();
     void showButtons(bool withObButtons);
 

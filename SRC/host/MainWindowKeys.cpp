@@ -165,6 +165,7 @@ void MainWindow::showButtons(bool withObButtons)
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     keyReleaseTimer.start();
+    followKeyActivity();
     if (event->isAutoRepeat())
         return;
     const int key = event->key();

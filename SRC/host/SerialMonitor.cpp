@@ -20,15 +20,6 @@ SerialMonitor::SerialMonitor(QWidget* parent)
     layout->addWidget(label_);
 }
 
-void SerialMonitor::tick(int elapsedMs)
-{
-    sinceRefreshMs_ += elapsedMs;
-    if (sinceRefreshMs_ < RefreshMs)
-        return;
-    sinceRefreshMs_ = 0;
-    refresh();
-}
-
 void SerialMonitor::refresh()
 {
     const SerialLink::Status status = SerialLink::status();

@@ -7,26 +7,19 @@ class QLabel;
 class SerialComboBox;
 
 // The status bar's view of the device bus: the port choice and a picture
-// of the port's state, checked every 100 ms against what the bus publishes;
-// the widgets are touched only when that changed. It has no timer of its
-// own: the window's tick passes the time (tick()), so an idle window wakes
-// for one timer only.
+// of the port's state, checked against what the bus publishes when the
+// firmware wakes the window (the link's driver and port wake it); the
+// widgets are touched only when that changed.
 class SerialMonitor : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int RefreshMs = 100;
-
     explicit SerialMonitor(QWidget* parent = nullptr);
 
     SerialComboBox* comboBox() const { return combo_; }
     // Whether the open-port picture is shown.
     bool showsOpenPort() const { return showsOpen_; }
-
-    // Counts the milliseconds since the last check and checks again once
-    // RefreshMs have passed.
-    void tick(int elapsedMs);
 
 public slots:
     void refresh();
@@ -38,6 +31,5 @@ private:
     QPixmap closedPicture_;
     SerialComboBox* combo_;
     QLabel* label_;
-    int sinceRefreshMs_ = 0;
     bool showsOpen_ = false;
 };

@@ -23,6 +23,10 @@ std::atomic<HostInputs*> installedInputs{nullptr};
 std::atomic<uint16_t> statusWord{StatusWordAtStart};
 std::atomic<QObject*> logReceiver{nullptr};
 
+std::mutex wakeMutex;
+QObject* wakeReceiver = nullptr;
+bool wakePending = false;
+
 std::mutex serialLinkMutex;
 SerialLinkSettings* serialLinkSettings = nullptr;
 
@@ -59,8 +63,10 @@ int hostInputValue(int index)
 
 void FirmwareView::publishSwitchType(int switchIndex, int32_t type)
 {
-    if (switchIndex >= 0 && switchIndex < HostInputs::SwitchCount)
-        switchTypes_[switchIndex].store(type, std::memory_order_relaxed);
+    if (switchIndex < 0 || switchIndex >= HostInputs::SwitchCount)
+        return;
+    if (switchTypes_[switchIndex].exchange(type, std::memory_order_relaxed) != type)
+        WindowWake::wake();
 }
 
 int32_t FirmwareView::switchType(int switchIndex) const
@@ -200,11 +206,42 @@ void choosePort(const QString& name)
 
 void publish(SerialLinkSettings* settings)
 {
-    std::lock_guard<std::mutex> guard(serialLinkMutex);
-    serialLinkSettings = settings;
+    {
+        std::lock_guard<std::mutex> guard(serialLinkMutex);
+        serialLinkSettings = settings;
+    }
+    WindowWake::wake();
 }
 
 } // namespace SerialLink
+
+// --- Window wake --------------------------------------------------------------------
+
+namespace WindowWake {
+
+void setReceiver(QObject* receiver)
+{
+    std::lock_guard<std::mutex> guard(wakeMutex);
+    wakeReceiver = receiver;
+    wakePending = false;
+}
+
+void wake()
+{
+    std::lock_guard<std::mutex> guard(wakeMutex);
+    if (wakeReceiver == nullptr || wakePending)
+        return;
+    wakePending = true;
+    QMetaObject::invokeMethod(wakeReceiver, "firmwareChanged", Qt::QueuedConnection);
+}
+
+void take()
+{
+    std::lock_guard<std::mutex> guard(wakeMutex);
+    wakePending = false;
+}
+
+} // namespace WindowWake
 
 // --- Log text -----------------------------------------------------------------------
 

@@ -13,6 +13,8 @@
 //   display frame     firmware -> window   mutex-guarded frame + frame counter
 //                                          + queued call per changed frame
 //   file request      both                 atomic flag (release/acquire) + path
+//   window wake       firmware -> window   one queued call of the window's slot
+//                                          pending at a time
 //   serial port       both                 one mutex around the driver's settings
 //   log text          firmware -> window   queued calls of the window's slot
 //   thread end        firmware -> window   release / acquire at the end of the
@@ -208,6 +210,25 @@ private:
 // sides of the exchange.
 extern std::atomic<uint8_t> fileDialogRequested;
 extern QString fileDialogResult;
+
+// --- Window wake: firmware -> window -----------------------------------------------
+// The window's timer stops while no key waits for the firmware, so what the
+// window follows of the firmware wakes it instead: a switch type that changed,
+// a file request, the serial link's driver starting or ending or its port
+// opening, closing or being renamed. A wake queues one call of the receiver's
+// slot "firmwareChanged"; wakes made before that call takes it add none.
+namespace WindowWake {
+
+// Window thread: the object whose "firmwareChanged" slot is called (queued);
+// null for none. Once this returns, no call for an earlier receiver is queued
+// any more.
+void setReceiver(QObject* receiver);
+// Any thread.
+void wake();
+// Window thread, first in the slot: a wake after this queues a new call.
+void take();
+
+} // namespace WindowWake
 
 // --- Serial port: both threads -----------------------------------------------------
 // The settings of the serial link driver, which lives on the firmware thread.

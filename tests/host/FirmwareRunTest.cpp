@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <thread>
@@ -151,6 +152,21 @@ TEST_F(FirmwareRunTest, CloseImmediatelyEndsWithoutSaving)
     EXPECT_LT(ending.elapsed(), EndTimeoutMs);
     EXPECT_EQ(fileBytes(QString::fromStdString(dataFile("Config.jsn"))), settings);
     EXPECT_EQ(fileBytes(QString::fromStdString(dataFile("Model/0001Test.jsn"))), MinimalModel);
+}
+
+// An idle window runs no timer: a key runs it until the key is handed over
+// and its forced release is no longer due.
+TEST_F(FirmwareRunTest, IdleWindowRunsNoTimer)
+{
+    startToHomeScreen();
+    const QTimer* tick = window->findChild<QTimer*>("tickTimer");
+    ASSERT_NE(tick, nullptr);
+    ASSERT_TRUE(waitFor([tick] { return !tick->isActive(); }, EndTimeoutMs));
+    QTest::keyPress(window.get(), Qt::Key_1);
+    EXPECT_TRUE(tick->isActive());
+    QTest::keyRelease(window.get(), Qt::Key_1);
+    EXPECT_TRUE(waitFor([tick] { return !tick->isActive(); }, EndTimeoutMs));
+    EXPECT_EQ(buttonMask.load(), 0u);
 }
 
 TEST_F(FirmwareRunTest, ForgottenKeyIsReleasedAfterOneSecond)

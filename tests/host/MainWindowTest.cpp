@@ -49,8 +49,9 @@ TEST_F(MainWindowTest, PreparesTheDataFolderAndMakesItCurrent)
     EXPECT_TRUE(QFileInfo::exists("./Lang/zh/lang.jsn"));
 }
 
-// An idle window wakes for its tick only: the status bar's serial monitor
-// takes its time from that tick instead of a timer of its own.
+// The window has one timer of its own, running until its first tick starts
+// the firmware; the serial monitor and the switch widgets need none, as the
+// firmware wakes the window for them.
 TEST_F(MainWindowTest, OneTimerRunsInTheWindow)
 {
     int running = 0;

@@ -3,9 +3,12 @@
 #include "devices/bus/SerialParameters.h"
 #include "host/SerialComboBox.h"
 #include "host/SerialMonitor.h"
+#include "platform/HostBridge.h"
 #include "support/PtyPeer.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -86,34 +89,44 @@ TEST_F(SerialMonitorTest, MonitorFollowsTheDriversEnd)
     EXPECT_EQ(monitor.comboBox()->count(), 1);
 }
 
-// The window's ticks pass the time; the monitor checks the bus once they add
-// up to 100 ms, whatever the tick.
-TEST_F(SerialMonitorTest, ChecksTheBusOnceTheTicksAddUpToTheRefreshPeriod)
+// Counts the calls the firmware's wakes queue, as the window takes them.
+class WakeCounter : public QObject
 {
-    const struct
+    Q_OBJECT
+
+public:
+    int calls = 0;
+
+public slots:
+    void firmwareChanged()
     {
-        int tickMs;
-        int ticksToCheck;
-    } cases[] = {{20, 5}, {100, 1}, {30, 4}};
-    startLink();
-    for (const auto& c : cases) {
-        SerialMonitor monitor;
-        for (int i = 1; i < c.ticksToCheck; ++i) {
-            monitor.tick(c.tickMs);
-            EXPECT_FALSE(monitor.showsOpenPort()) << c.tickMs << " ms, tick " << i;
-        }
-        monitor.tick(c.tickMs);
-        EXPECT_TRUE(monitor.showsOpenPort()) << c.tickMs << " ms";
+        WindowWake::take();
+        ++calls;
     }
-    // The count starts again after each check.
-    SerialMonitor monitor;
-    monitor.tick(SerialMonitor::RefreshMs);
+};
+
+// The link's driver and port wake the idle window; wakes made before the
+// window took the last one queue no second call, and none reach a receiver
+// that was removed.
+TEST_F(SerialMonitorTest, LinkChangesWakeTheWindowOnce)
+{
+    WakeCounter window;
+    WindowWake::setReceiver(&window);
+    startLink(); // the driver starts, names its port and opens it
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.calls, 1);
     link->settings()->setPortName(QString());
     link->tick(20);
-    monitor.tick(SerialMonitor::RefreshMs - 1);
-    EXPECT_TRUE(monitor.showsOpenPort());
-    monitor.tick(1);
-    EXPECT_FALSE(monitor.showsOpenPort());
+    EXPECT_FALSE(SerialLink::status().portOpen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.calls, 2);
+    link->tick(20); // nothing changed
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.calls, 2);
+    WindowWake::setReceiver(nullptr);
+    link.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.calls, 2);
 }
 
 // Counts the paint events and layout requests of the widgets it watches.
@@ -177,3 +190,5 @@ TEST_F(SerialMonitorTest, LooksLikeAStatusBarEntry)
 }
 
 } // namespace
+
+#include "SerialMonitorTest.moc"

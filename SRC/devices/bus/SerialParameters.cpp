@@ -1,9 +1,13 @@
 #include "devices/bus/SerialParameters.h"
 
+#include "platform/HostBridge.h"
+
 #include <QCoreApplication>
 #include <QReadLocker>
 #include <QSettings>
 #include <QWriteLocker>
+
+#include <utility>
 
 namespace {
 
@@ -106,12 +110,17 @@ void SerialParameters::setPortName(const QString& name)
     portNameChanges_.fetch_add(1, std::memory_order_release);
     QSettings store = openStore();
     store.setValue(BusPortKey, name);
+    guard.unlock();
+    WindowWake::wake();
 }
 
 void SerialParameters::setOpenStatus(bool open)
 {
     QWriteLocker guard(&lock_);
-    portOpen_ = open;
+    if (std::exchange(portOpen_, open) == open)
+        return;
+    guard.unlock();
+    WindowWake::wake();
 }
 
 void SerialParameters::setErrorString(const QString& text)
