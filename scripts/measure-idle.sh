@@ -1,8 +1,8 @@
 #!/bin/sh
 # Idle CPU of the running emulator on the screens a user leaves open, each
 # beside its limit: two threads that only wake at 50 Hz (bench/IdleFloor.cpp),
-# measured the same way right after it. Screens and their limits alternate,
-# and the whole set is repeated. A model is loaded (a copy of the test
+# measured the same way over the same seconds, so the machine's other work
+# weighs on both alike. The whole set of screens is repeated. A model is loaded (a copy of the test
 # aircraft model), so the model runs as on a real transmitter.
 #
 # Needs an X display (e.g. Xvfb) in DISPLAY and a build with -DRCE_BENCH=ON.
@@ -13,9 +13,9 @@
 # (View Inputs), curve (a curve editor), graph (the data graph of an
 # hour-long log at its widest window), luaform (a Lua application's form
 # whose print callback draws the same picture every time) and luawindow (a
-# Lua telemetry window on the home screen). Each takes about
-# 2 x SECONDS + 25 s a round: the defaults (20 s, 2 rounds) run 7 screens in
-# about 15 minutes; "10 1" in about 6.
+# Lua telemetry window on the home screen). Each takes about SECONDS + 25 s
+# a round: the defaults (20 s, 2 rounds) run 7 screens in about 11 minutes;
+# "10 1" in about 4.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "$1" && pwd)
@@ -37,13 +37,16 @@ cpu_ns() {
     cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'
 }
 
-# Percent of a core the process used over the measured seconds.
-measure() {
-    before=$(cpu_ns "$1")
+# Percent of a core each of two processes used over the same measured
+# seconds, as "FIRST SECOND".
+measure_both() {
+    first_before=$(cpu_ns "$1")
+    second_before=$(cpu_ns "$2")
     sleep "$SECONDS_MEASURED"
-    after=$(cpu_ns "$1")
-    echo "$before $after $SECONDS_MEASURED" |
-        awk '{ printf "%.2f", ($2 - $1) * 100 / ($3 * 1e9) }'
+    first_after=$(cpu_ns "$1")
+    second_after=$(cpu_ns "$2")
+    echo "$first_before $first_after $second_before $second_after $SECONDS_MEASURED" |
+        awk '{ printf "%.2f %.2f", ($2 - $1) * 100 / ($5 * 1e9), ($4 - $3) * 100 / ($5 * 1e9) }'
 }
 
 keys() {
@@ -135,16 +138,14 @@ measure_screen() {
     if [ -n "${SHOT:-}" ]; then
         python3 "$ROOT/scripts/xtest.py" shot "$SHOT/$1.png"
     fi
-    screen_cpu=$(measure "$EMULATOR")
-    kill "$EMULATOR"
-    wait "$EMULATOR" 2>/dev/null || true
-
     "$BUILD/bench/idle_floor" $((SECONDS_MEASURED + 2)) &
     FLOOR=$!
     sleep 1
-    floor_cpu=$(measure "$FLOOR")
+    both=$(measure_both "$EMULATOR" "$FLOOR")
+    kill "$EMULATOR"
+    wait "$EMULATOR" 2>/dev/null || true
     wait "$FLOOR"
-    echo "$1 $screen_cpu $floor_cpu" |
+    echo "$1 $both" |
         awk '{ printf "%-10s %6.2f %% of a core   limit %5.2f %%   x_limit %.2f\n", $1, $2, $3, ($3 > 0 ? $2 / $3 : 0) }'
 }
 
