@@ -92,8 +92,9 @@ int hostInputValue(int index);
 // --- Firmware view: firmware -> window ---------------------------------------------
 // What the window shows of the firmware's state: the hardware type of each
 // switch widget and the RF command byte (the terminal-box buttons). The
-// firmware publishes both once per tick from its own records; the window
-// reads only these copies. Relaxed: each value stands alone.
+// firmware publishes both once per tick from its own records; a switch type
+// that changed wakes the window (WindowWake). The window reads only these
+// copies. Relaxed: each value stands alone.
 class FirmwareView
 {
 public:
