@@ -65,8 +65,12 @@ void FirmwareView::publishSwitchType(int switchIndex, int32_t type)
 {
     if (switchIndex < 0 || switchIndex >= HostInputs::SwitchCount)
         return;
-    if (switchTypes_[switchIndex].exchange(type, std::memory_order_relaxed) != type)
-        WindowWake::wake();
+    // Only the firmware thread stores: an unchanged type writes nothing.
+    std::atomic<int32_t>& published = switchTypes_[switchIndex];
+    if (published.load(std::memory_order_relaxed) == type)
+        return;
+    published.store(type, std::memory_order_relaxed);
+    WindowWake::wake();
 }
 
 int32_t FirmwareView::switchType(int switchIndex) const
