@@ -13,9 +13,9 @@
 # (View Inputs), curve (a curve editor), graph (the data graph of an
 # hour-long log at its widest window), luaform (a Lua application's form
 # whose print callback draws the same picture every time) and luawindow (a
-# Lua telemetry window on the home screen). Each takes about SECONDS + 25 s
-# a round: the defaults (20 s, 2 rounds) run 7 screens in about 11 minutes;
-# "10 1" in about 4.
+# Lua telemetry window on the home screen). Each takes about SECONDS + 36 s
+# a round: the defaults (20 s, 2 rounds) run 7 screens in about 13 minutes;
+# "10 1" in about 5.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "$1" && pwd)
@@ -23,7 +23,10 @@ SECONDS_MEASURED=${2:-20}
 ROUNDS=${3:-2}
 shift $(($# < 3 ? $# : 3))
 SCREENS=${*:-home menu inputs curve graph luaform luawindow}
-SETTLE=6
+# A screen with a help page fades its "Press Menu for help" hint in and out
+# from 5 to 15 s after the last key (once a run), so the screen sits still
+# only from then on.
+SETTLE=17
 START_TIMEOUT=30
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
