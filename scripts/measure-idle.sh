@@ -2,8 +2,9 @@
 # Idle CPU of the running emulator on the screens a user leaves open, each
 # beside its limit: two threads that only wake at 50 Hz (bench/IdleFloor.cpp),
 # measured the same way over the same seconds, so the machine's other work
-# weighs on both alike. The whole set of screens is repeated. A model is loaded (a copy of the test
-# aircraft model), so the model runs as on a real transmitter.
+# weighs on both alike. The whole set of screens is repeated. A model is
+# loaded (a copy of the test aircraft model), so the model runs as on a real
+# transmitter.
 #
 # Needs an X display (e.g. Xvfb) in DISPLAY and a build with -DRCE_BENCH=ON.
 # Keys go through xdotool when it is there, else through scripts/xtest.py.
