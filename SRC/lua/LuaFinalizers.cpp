@@ -22,27 +22,33 @@ extern "C" double socketTimeLeft(void)
     return cpuTimeLeft();
 }
 
-// setmetatable(table, metatable): as the base library's, noting the calling
-// application as the owner of a table that gets a finalizer.
-int ownedSetmetatable(lua_State* L)
+// Whether the metatable of the value at `index` has a "__gc" field.
+bool hasFinalizer(lua_State* L, int index)
 {
-    const int arguments = lua_gettop(L);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, arguments, 1);
-    const LuaApp* app = currentApp();
-    if (!app || !lua_istable(L, 1) || !lua_getmetatable(L, 1))
-        return 1;
+    if (!lua_getmetatable(L, index))
+        return false;
     lua_pushliteral(L, "__gc");
     const bool finalized = lua_rawget(L, -2) != LUA_TNIL;
     lua_pop(L, 2);
-    if (finalized && lua_getfield(L, LUA_REGISTRYINDEX, FinalizerOwners) == LUA_TTABLE) {
-        lua_pushvalue(L, 1);
-        lua_pushinteger(L, app->appId);
-        lua_rawset(L, -3);
+    return finalized;
+}
+
+// setmetatable(table, metatable): the base library's, run in this frame so
+// that it returns and reports exactly as the original; notes the calling
+// application as the owner of a table that gets a finalizer.
+int ownedSetmetatable(lua_State* L)
+{
+    const int results = lua_tocfunction(L, lua_upvalueindex(1))(L);
+    const LuaApp* app = currentApp();
+    if (app && lua_istable(L, 1) && hasFinalizer(L, 1)) {
+        if (lua_getfield(L, LUA_REGISTRYINDEX, FinalizerOwners) == LUA_TTABLE) {
+            lua_pushvalue(L, 1);
+            lua_pushinteger(L, app->appId);
+            lua_rawset(L, -3);
+        }
+        lua_pop(L, 1);
     }
-    lua_pop(L, 1);
-    return 1;
+    return results;
 }
 
 // The failed finalizer's message at -2 and its object at -1; raises nothing.

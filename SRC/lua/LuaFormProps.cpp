@@ -26,9 +26,9 @@ constexpr int32_t DisplayGrid = 480;
 constexpr int32_t AppGrid = 320;
 constexpr int32_t Automatic = -1;
 
-// The field `name` of the table at `index` when it has the type; nil
-// leaves it absent. Pops the value again, except a string (the table keeps
-// it alive).
+// Pushes the field `name` of the table at `index` when it has the type (a
+// string also takes a number, as luaL_checkstring does); nil leaves it
+// absent and pushes nothing.
 bool fieldOfType(lua_State* L, int index, const char* name, int type)
 {
     lua_getfield(L, index, name);
@@ -37,10 +37,25 @@ bool fieldOfType(lua_State* L, int index, const char* name, int type)
         lua_pop(L, 1);
         return false;
     }
-    if (found != type)
+    const bool accepted = found == type || (type == LUA_TSTRING && found == LUA_TNUMBER);
+    if (!accepted)
         luaL_argerror(L, index,
                       lua_pushfstring(L, "%s expected for '%s'", lua_typename(L, type), name));
     return true;
+}
+
+// The text field `name` of the table at `index`, or null when absent. A
+// number is converted in place on the stack, which keeps the text until the
+// calling function returns; a string stays where it is (the table keeps it).
+const char* textField(lua_State* L, int index, const char* name)
+{
+    if (!fieldOfType(L, index, name, LUA_TSTRING))
+        return nullptr;
+    const bool converted = lua_type(L, -1) == LUA_TNUMBER;
+    const char* text = lua_tostring(L, -1);
+    if (!converted)
+        lua_pop(L, 1);
+    return text;
 }
 
 void readInteger(lua_State* L, int index, const char* name, RowProps& props, RowProps::Key key,
@@ -80,9 +95,8 @@ RowProps readRowProps(lua_State* L, int index)
     if (lua_isnoneornil(L, index))
         return props;
     luaL_checktype(L, index, LUA_TTABLE);
-    if (fieldOfType(L, index, "label", LUA_TSTRING)) {
-        props.label = lua_tostring(L, -1);
-        lua_pop(L, 1);
+    if (const char* label = textField(L, index, "label")) {
+        props.label = label;
         props.present |= RowProps::KeyLabel;
     }
     readInteger(L, index, "font", props, RowProps::KeyFont, props.font);

@@ -27,7 +27,9 @@ struct RowProps
 
     int32_t width = -1; // automatic
     int32_t height = 0;
-    const char* label = ""; // owned by the properties table
+    // Owned by the properties table; a number label is converted on the
+    // stack and lives until the calling function returns.
+    const char* label = "";
     int32_t font;
     bool alignRight = false;
     bool enabled = true;
@@ -40,7 +42,8 @@ struct RowProps
 };
 
 // Reads the properties table at `index` (none or nil: the defaults). A
-// value of the wrong type raises the argument error.
+// value of the wrong type raises the argument error; the label takes a
+// number as luaL_checkstring does. May leave values on the stack.
 RowProps readRowProps(lua_State* L, int index);
 
 // A size on the applications' 320-pixel grid in display pixels: -1 stays

@@ -68,20 +68,31 @@ template <size_t N> void keepOnly(lua_State* L, const char* const (&names)[N])
     lua_replace(L, -2);
 }
 
-// load(chunk [, chunkname [, mode [, env]]]) with the mode forced to text.
+// The original of a wrapped base function (upvalue 1), run in the wrapper's
+// frame: levels, results and error messages stay those of the original.
+int callOriginal(lua_State* L)
+{
+    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+// load(chunk [, chunkname [, mode [, env]]]) that never loads a binary
+// chunk. A text chunk given as a string keeps the caller's mode, so it loads
+// or is refused as standard Lua does; a binary string is refused by mode
+// "t"; a reader function gets "t" when the mode allows text, else "".
 int textOnlyLoad(lua_State* L)
 {
-    int arguments = lua_gettop(L);
-    if (arguments < 3) {
+    if (lua_gettop(L) < 3)
         lua_settop(L, 3);
-        arguments = 3;
-    }
-    lua_pushliteral(L, "t");
+    size_t length = 0;
+    const char* chunk = lua_tolstring(L, 1, &length);
+    const char* mode = luaL_optstring(L, 3, "bt");
+    const bool binary = chunk && length > 0 && chunk[0] == LUA_SIGNATURE[0];
+    if (!chunk || binary)
+        lua_pushstring(L, std::strchr(mode, 't') ? "t" : "");
+    else
+        lua_pushstring(L, mode);
     lua_replace(L, 3);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, arguments, LUA_MULTRET);
-    return lua_gettop(L);
+    return callOriginal(L);
 }
 
 // loadfile(path [, mode [, env]])
@@ -179,21 +190,18 @@ int appSearcher(lua_State* L)
     return 2;
 }
 
-// debug.getinfo([thread,] what [, fields]): a level's record holds no
-// function value, so the functions the firmware runs stay out of reach.
+// debug.getinfo([thread,] f [, what]): a level's record holds no function
+// value, so the functions the firmware runs stay out of reach.
 int levelOnlyGetinfo(lua_State* L)
 {
-    const int whatIndex = lua_type(L, 1) == LUA_TTHREAD ? 2 : 1;
-    const bool byLevel = lua_type(L, whatIndex) == LUA_TNUMBER;
-    const int arguments = lua_gettop(L);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, arguments, 1);
+    const int functionIndex = lua_type(L, 1) == LUA_TTHREAD ? 2 : 1;
+    const bool byLevel = !lua_isfunction(L, functionIndex);
+    const int results = callOriginal(L);
     if (byLevel && lua_istable(L, -1)) {
         lua_pushnil(L);
         lua_setfield(L, -2, "func");
     }
-    return 1;
+    return results;
 }
 
 void confineOsAndDebug(lua_State* L)

@@ -117,6 +117,8 @@ TEST_F(LuaHostileAppTest, EveryAttemptIsRefusedOrStoppedAndTheOthersRunOn)
          "attempt to call a nil value", AppFailed},
         {"helper with a string", "debug.getinfo(2, 'f').func('x')", 0,
          "attempt to call a nil value", AppFailed},
+        {"helper through a level given as text", "debug.getinfo('2', 'f').func()", 0,
+         "attempt to call a nil value", AppFailed},
         {"helper through a thread and a level", "debug.getinfo(coroutine.running(), 2, 'f').func()",
          0, "attempt to call a nil value", AppFailed},
         {"helper in debug mode without argument", "debug.getinfo(2, 'f').func()", 1,
