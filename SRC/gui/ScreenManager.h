@@ -52,6 +52,9 @@ public:
     static constexpr int32_t RedrawIntervalMs = 40;
     static constexpr int32_t MinTickMs = 1;
     static constexpr int32_t MaxTickMs = 200;
+    // After a question closed on its own, keys pressed this long were meant
+    // for it.
+    static constexpr int32_t TimedOutQuestionHoldMs = 1000;
 
     // Push results.
     static constexpr int PushDone = 0;
@@ -104,6 +107,10 @@ public:
     // Ignore key presses until every key is released.
     void setWaitRelease() { keys_.waitRelease = true; }
     bool waitingForRelease() const { return keys_.waitRelease; }
+    // A question closed by its timeout: the keys pressed during the next
+    // TimedOutQuestionHoldMs never reach the screen below it.
+    void holdKeysAfterTimedOutQuestion() { keys_.holdKeys(TimedOutQuestionHoldMs); }
+    bool keysHeld() const { return keys_.holdMs() > 0; }
     uint32_t enabledKeys() const { return keys_.enabledKeys; }
     void setEnabledKeys(uint32_t mask) { keys_.enabledKeys = mask; }
 
