@@ -280,7 +280,10 @@ TEST_F(SelectModelFormTest, DeleteRemovesTheFileAfterTheQuestion)
     });
     press(KEY_4, 2000); // the current model: nothing
     press(KEY_ESC, 2500);
+    LogCapture log;
     run([](SelectModelForm& form) { form.list()->focusChild(true, 2); });
+    EXPECT_EQ(log.count("File deleted: "), 1);
+    EXPECT_EQ(log.count("File deleted: ./Model/" + files[1]), 1);
     EXPECT_FALSE(folder.exists("Model/" + files[1]));
     EXPECT_TRUE(folder.exists("Model/" + files[0]));
     EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Model 01", "Model 03"}));
