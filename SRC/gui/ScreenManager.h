@@ -107,10 +107,6 @@ public:
     // Ignore key presses until every key is released.
     void setWaitRelease() { keys_.waitRelease = true; }
     bool waitingForRelease() const { return keys_.waitRelease; }
-    // A question closed by its timeout: the keys pressed during the next
-    // TimedOutQuestionHoldMs never reach the screen below it.
-    void holdKeysAfterTimedOutQuestion() { keys_.holdKeys(TimedOutQuestionHoldMs); }
-    bool keysHeld() const { return keys_.holdMs() > 0; }
     uint32_t enabledKeys() const { return keys_.enabledKeys; }
     void setEnabledKeys(uint32_t mask) { keys_.enabledKeys = mask; }
 
@@ -124,6 +120,9 @@ public:
     uint16_t keyIdleMs() override;
     void resetKeyIdle() override;
     void requestClose() override { closeForm(); }
+    // The keys pressed during the next TimedOutQuestionHoldMs never reach
+    // the screen below the question.
+    void holdKeysAfterTimedOutQuestion() override { keys_.holdKeys(TimedOutQuestionHoldMs); }
 
     // --- Observation ---
     void setObserver(LoopObserver* observer) { observer_ = observer; }

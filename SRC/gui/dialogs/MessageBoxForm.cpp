@@ -93,7 +93,7 @@ bool MessageBoxForm::update(int)
     } else if (timeoutMs_ > 0) {
         timeoutMs_ = static_cast<int16_t>(timeoutMs_ - UpdatePeriodMs);
         if (timeoutMs_ <= 0) {
-            screenManager().holdKeysAfterTimedOutQuestion();
+            holdKeysAfterTimedOutQuestion();
             closeWith(0);
         }
     }
@@ -168,7 +168,7 @@ bool RcSwitchQuestionForm::update(int)
 {
     ++ticks_;
     if (ticks_ > AutoCloseTicks && !requested_) {
-        screenManager().holdKeysAfterTimedOutQuestion();
+        holdKeysAfterTimedOutQuestion();
         closeForm();
     }
     Model& model = appConfig().model;

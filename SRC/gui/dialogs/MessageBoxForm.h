@@ -35,7 +35,7 @@ public:
     bool handleEvent(int event, int repeat) override;
     // Counts the key delay down in steps of 100 ms, then the timeout; the
     // timeout closes the box with result 0 and holds back the keys pressed
-    // just after it (ScreenManager::holdKeysAfterTimedOutQuestion). Never
+    // just after it (holdKeysAfterTimedOutQuestion, gui/FormHost.h). Never
     // asks for a redraw.
     bool update(int elapsedMs) override;
     int32_t updatePeriod() override;

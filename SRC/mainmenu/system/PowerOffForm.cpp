@@ -161,7 +161,7 @@ bool PowerOffForm::saveAfterAnswer()
     if (!confirmed_) {
         decided_ = false;
         if (timedOut_)
-            screenManager().holdKeysAfterTimedOutQuestion();
+            holdKeysAfterTimedOutQuestion();
         closeForm();
         return false;
     }
