@@ -8,8 +8,9 @@
 // Image file loaders. Paths are working-folder paths (see FileLayer.h);
 // results are ResultCode values:
 //   0 success; 1 low on memory; 4 unsupported BMP layout or size;
-//   5 file cannot be opened or read, or PNG data that cannot be decoded;
-//   6 JPEG data that cannot be decoded; 7 unsupported extension or not a BMP.
+//   5 file cannot be opened or read; 6 PNG or JPEG data that cannot be
+//   decoded (also a PNG too large to show); 7 unsupported extension or not
+//   a BMP.
 // Corrupt or truncated files are refused with these codes; pictures whose
 // pixels would not fit 16-bit sizes or the firmware heap are refused too.
 

@@ -72,7 +72,7 @@ int decodePng(const uint8_t* data, uint32_t size, uint8_t** pixels, unsigned* wi
 {
     LodePNGState state;
     lodepng_state_init(&state);
-    int result = ResultOpenFailed;
+    int result = ResultFileCorrupted;
     if (lodepng_inspect(width, height, &state, data, size) == 0) {
         *rgb = state.info_png.color.colortype == LCT_RGB;
         const uint64_t bytes = static_cast<uint64_t>(*width) * *height * (*rgb ? 3 : 4);

@@ -44,6 +44,12 @@ void closeForm()
         installedHost->requestClose();
 }
 
+void holdKeysAfterTimedOutQuestion()
+{
+    if (installedHost)
+        installedHost->holdKeysAfterTimedOutQuestion();
+}
+
 bool closeOnOkOrEsc(int event)
 {
     if (event != KEY_5 && event != KEY_ESC)

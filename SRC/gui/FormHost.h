@@ -21,6 +21,9 @@ public:
     virtual void resetKeyIdle() = 0;
     // Asks the running form loop to pop the top form after the current tick.
     virtual void requestClose() = 0;
+    // A question closes on its own: the keys pressed just after it were
+    // meant for it and must not reach the form below. Nothing by default.
+    virtual void holdKeysAfterTimedOutQuestion() {}
 };
 
 // Installs the host (null: none). It must outlive its use.
@@ -34,6 +37,8 @@ uint16_t keyIdleMs();
 void resetKeyIdle();
 // A form closes itself with this from handleEvent or update.
 void closeForm();
+// A question that closes itself on its timeout calls this as well.
+void holdKeysAfterTimedOutQuestion();
 // The Ok key (F5) and Esc close the form: true when the event was one of
 // them (after closeForm), else false.
 bool closeOnOkOrEsc(int event);

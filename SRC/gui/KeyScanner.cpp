@@ -7,6 +7,11 @@
 int32_t KeyScanner::scan(uint32_t buttons, int32_t* repeat, int32_t elapsedMs)
 {
     const uint32_t pressed = buttons & enabledKeys;
+    if (holdMs_ > 0) {
+        holdMs_ = std::max(holdMs_ - elapsedMs, 0);
+        if (pressed != 0)
+            waitRelease = true;
+    }
     if (pressed == 0) {
         waitRelease = false;
         idleMs_ = static_cast<uint16_t>(std::min<int32_t>(idleMs_ + elapsedMs, IdleMaximumMs));

@@ -52,6 +52,9 @@ public:
     static constexpr int32_t RedrawIntervalMs = 40;
     static constexpr int32_t MinTickMs = 1;
     static constexpr int32_t MaxTickMs = 200;
+    // After a question closed on its own, keys pressed this long were meant
+    // for it.
+    static constexpr int32_t TimedOutQuestionHoldMs = 1000;
 
     // Push results.
     static constexpr int PushDone = 0;
@@ -117,6 +120,9 @@ public:
     uint16_t keyIdleMs() override;
     void resetKeyIdle() override;
     void requestClose() override { closeForm(); }
+    // The keys pressed during the next TimedOutQuestionHoldMs never reach
+    // the screen below the question.
+    void holdKeysAfterTimedOutQuestion() override { keys_.holdKeys(TimedOutQuestionHoldMs); }
 
     // --- Observation ---
     void setObserver(LoopObserver* observer) { observer_ = observer; }

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPixmap>
@@ -39,20 +40,23 @@ void MainWindow::appendLog(const QString& text)
     bar->setValue(bar->maximum());
 }
 
-// A name without a suffix gets ".png"; the picture is a PNG whatever the
-// suffix says.
+// The picture is written in the format its suffix names when Qt can write
+// it; a name without a suffix, or with one Qt cannot write, gets ".png".
 void MainWindow::on_actionSave_screenshot_triggered()
 {
     QString name =
         QFileDialog::getSaveFileName(this, "Save screenshot", QString(), "PNG files (*.png)");
     if (name.isEmpty())
         return;
-    if (QFileInfo(name).suffix().isEmpty())
+    QByteArray format = QFileInfo(name).suffix().toLower().toLatin1();
+    if (!QImageWriter::supportedImageFormats().contains(format)) {
         name += ".png";
+        format = "png";
+    }
     QPixmap pixmap(displayWidget->size());
     displayWidget->render(&pixmap, QPoint(0, 0), QRegion(),
                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    if (!pixmap.save(name, "PNG"))
+    if (!pixmap.save(name, format.constData()))
         QMessageBox::warning(this, "Save screenshot",
                              "The screenshot could not be saved:\n" + name);
 }

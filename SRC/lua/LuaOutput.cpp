@@ -27,6 +27,7 @@ void endLine()
     logRingLine = static_cast<uint8_t>((logRingLine + 1) % LuaLogLineCount);
     logRingColumn = 0;
     logRing[logRingLine].level = level;
+    logRing[logRingLine].wrap = LuaLogWrapNone;
     logRing[logRingLine].text[0] = '\0';
 }
 
@@ -43,6 +44,7 @@ bool isUtf8Continuation(char byte)
 bool wrapFullLine(char byte)
 {
     if (byte == ' ') {
+        logRing[logRingLine].wrap = LuaLogWrapBlank;
         endLine();
         return false;
     }
@@ -63,6 +65,7 @@ bool wrapFullLine(char byte)
         if (start > 1)
             end = carryFrom = start - 1;
     }
+    logRing[logRingLine].wrap = carryFrom > end ? LuaLogWrapBlank : LuaLogWrapWord;
     char carried[LuaLogLine::MaxText];
     const int carriedBytes = logRingColumn - carryFrom;
     std::memcpy(carried, text + carryFrom, static_cast<size_t>(carriedBytes));
@@ -90,6 +93,7 @@ int luaLogSink(const char* text, uint8_t level)
         }
         logRingColumn = 0;
         logRing[logRingLine].level = level;
+        logRing[logRingLine].wrap = LuaLogWrapNone;
     }
     for (const char* p = text; *p; ++p) {
         if (*p == '\n') {
@@ -116,6 +120,7 @@ void luaLogClear()
     for (LuaLogLine& line : logRing) {
         line.text[0] = '\0';
         line.level = LuaLogNormal;
+        line.wrap = LuaLogWrapNone;
     }
     logRingLine = 0;
     logRingColumn = 0;

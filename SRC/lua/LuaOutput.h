@@ -9,19 +9,27 @@
 // lines that the Lua console form shows. Firmware thread only; the ring is a
 // fixed array and writing it allocates nothing.
 
-// One ring line: up to 59 bytes of text and a terminating zero, and the level
-// (0 normal output, 1 error output).
+// One ring line: up to 59 bytes of text and a terminating zero, the level
+// (0 normal output, 1 error output) and how the text goes on in the next
+// line (LuaLogWrap...), so that a screen can join what was broken for length.
 struct LuaLogLine
 {
     static constexpr int TextBytes = 61;
     static constexpr int MaxText = 59;
     char text[TextBytes];
     uint8_t level;
+    uint8_t wrap;
 };
 
 inline constexpr int LuaLogLineCount = 11;
 inline constexpr uint8_t LuaLogNormal = 0;
 inline constexpr uint8_t LuaLogError = 1;
+// The line ended (newline, change of level, or the line being written).
+inline constexpr uint8_t LuaLogWrapNone = 0;
+// Broken for length at a blank, which was dropped.
+inline constexpr uint8_t LuaLogWrapBlank = 1;
+// Broken for length inside a word.
+inline constexpr uint8_t LuaLogWrapWord = 2;
 
 // The common output path: level 0 goes to standard output (flushed at a
 // newline) and to the desktop log; then the bytes enter the ring, starting a

@@ -278,9 +278,16 @@ TEST_F(ImageFileTest, PngFailuresLeaveTheImageAsItWas)
     ImageData image = patternImage(2, 2, 24);
     const std::vector<uint8_t> before = bytesOf(image);
     const uint64_t used = heapUsedSize(firmwarePool());
-    for (const char* path : {"missing.png", "truncated.png", "badcrc.png", "text.png", "empty.png",
-                             "wide.png", "huge.png"}) {
-        EXPECT_EQ(loadPngFile(image, path), ResultOpenFailed) << path;
+    const struct
+    {
+        const char* path;
+        int result;
+    } cases[] = {{"missing.png", ResultOpenFailed},   {"truncated.png", ResultFileCorrupted},
+                 {"badcrc.png", ResultFileCorrupted}, {"text.png", ResultFileCorrupted},
+                 {"empty.png", ResultFileCorrupted},  {"wide.png", ResultFileCorrupted},
+                 {"huge.png", ResultFileCorrupted}};
+    for (const auto& [path, result] : cases) {
+        EXPECT_EQ(loadPngFile(image, path), result) << path;
         EXPECT_EQ(bytesOf(image), before) << path;
         EXPECT_EQ(heapUsedSize(firmwarePool()), used) << path;
     }

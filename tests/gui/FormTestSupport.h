@@ -12,8 +12,8 @@
 
 #include <memory>
 
-// A screen manager stand-in: a clock and real-time second the test sets, an idle counter and a
-// count of close requests.
+// A screen manager stand-in: a clock and real-time second the test sets, an idle counter and
+// counts of close requests and of key holds after a timed-out question.
 class FakeFormHost : public FormHost
 {
 public:
@@ -26,12 +26,14 @@ public:
         ++idleResets;
     }
     void requestClose() override { ++closeRequests; }
+    void holdKeysAfterTimedOutQuestion() override { ++keyHolds; }
 
     int64_t now = 100000;
     uint32_t seconds = 0;
     uint16_t idle = 0;
     int idleResets = 0;
     int closeRequests = 0;
+    int keyHolds = 0;
 };
 
 // A display cleared to theme colour 0, the fonts, and the fake host

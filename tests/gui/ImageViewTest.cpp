@@ -122,7 +122,7 @@ TEST_F(ImageViewTest, FailuresShowTheErrorFrameAndAreNotRetried)
     } cases[] = {
         {":nothing", 0, 0},
         {"missing.png", 1, ResultOpenFailed},
-        {"bad.png", 1, ResultOpenFailed},
+        {"bad.png", 1, ResultFileCorrupted},
         {"bad.jpg", 1, ResultFileCorrupted},
         {"missing.bmp", 0, ResultOpenFailed},
         {"../outside.png", 1, ResultOpenFailed},

@@ -112,6 +112,20 @@ TEST(KeyScannerTest, WaitReleaseSwallowsPressesButReportsTheRelease)
     EXPECT_FALSE(scanner.waitRelease);
 }
 
+// A key pressed during the hold stays ignored after it until it is let go.
+TEST(KeyScannerTest, KeysPressedDuringAHoldAreIgnoredUntilReleased)
+{
+    KeyScanner scanner = readyScanner();
+    scanner.holdKeys(500);
+    EXPECT_TRUE(scanFor(scanner, 0, 300).empty());
+    int32_t repeat = 0;
+    EXPECT_EQ(scanner.scan(KEY_5, &repeat, 20), 0);
+    EXPECT_TRUE(scanFor(scanner, KEY_5, 2000).empty());
+    EXPECT_EQ(scanner.holdMs(), 0);
+    EXPECT_EQ(scanner.scan(0, &repeat, 20), 0);
+    EXPECT_EQ(scanner.scan(KEY_5, &repeat, 20), KEY_5);
+}
+
 TEST(KeyScannerTest, DisabledKeysAreNotSeen)
 {
     KeyScanner scanner = readyScanner();

@@ -79,15 +79,19 @@ TEST_F(MainWindowMenuTest, CancelledScreenshotWritesNothing)
     EXPECT_TRUE(QDir::current().entryList({"*.png"}, QDir::Files).isEmpty());
 }
 
-// The name gets ".png" only when it has no suffix; the file is always a PNG
-// of the whole display, saved without a warning.
-TEST_F(MainWindowMenuTest, ScreenshotIsA480SquarePngUnderTheChosenName)
+// The file is written in the format its suffix names where Qt can write
+// it; otherwise (no suffix, or one Qt cannot write) ".png" is added. Always
+// the whole display, saved without a warning.
+TEST_F(MainWindowMenuTest, ScreenshotIsA480SquarePictureInTheFormatOfItsName)
 {
     const struct
     {
         const char* chosen;
         const char* saved;
-    } cases[] = {{"a", "a.png"}, {"b.png", "b.png"}, {"c.PNG", "c.PNG"}};
+        const char* format;
+    } cases[] = {{"a", "a.png", "png"},     {"b.png", "b.png", "png"},
+                 {"c.PNG", "c.PNG", "png"}, {"d.jpg", "d.jpg", "jpeg"},
+                 {"e.bmp", "e.bmp", "bmp"}, {"f.xyz", "f.xyz.png", "png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
         EXPECT_EQ(
@@ -95,8 +99,8 @@ TEST_F(MainWindowMenuTest, ScreenshotIsA480SquarePngUnderTheChosenName)
             "file")
             << messageText.toStdString();
         const QString saved = shots + "/" + c.saved;
-        EXPECT_EQ(QImageReader(saved).format(), QByteArray("png"));
-        EXPECT_EQ(QImage(saved, "PNG").size(), QSize(DisplaySide, DisplaySide));
+        EXPECT_EQ(QImageReader(saved).format(), QByteArray(c.format));
+        EXPECT_EQ(QImage(saved).size(), QSize(DisplaySide, DisplaySide));
         QFile::remove(saved);
         EXPECT_TRUE(savedFiles().isEmpty()) << savedFiles().join(" ").toStdString();
     }

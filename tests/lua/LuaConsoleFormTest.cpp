@@ -15,8 +15,6 @@
 
 namespace {
 
-using LuaConsoleFormTest = LuaTestHost;
-
 void paintScreen(Form& form)
 {
     constexpr int HeaderBarHeight = 40;
@@ -29,6 +27,22 @@ void paintScreen(Form& form)
     lcdFlush();
 }
 
+class LuaConsoleFormTest : public LuaTestHost
+{
+protected:
+    // The console as it shows the ring now (the fonts' first use takes heap
+    // that Lua did not).
+    ::testing::AssertionResult consoleLooksLike(const char* golden)
+    {
+        checkHeapReturned = false;
+        Font engineStarter(FONT_NORMAL);
+        DisplayDriver display;
+        LuaConsoleForm form;
+        paintScreen(form);
+        return matchesGoldenScreen(golden);
+    }
+};
+
 TEST_F(LuaConsoleFormTest, ShowsTheRingNewestAtTheBottomWithErrorsInTheirColourWrappedBetweenWords)
 {
     testing::internal::CaptureStdout();
@@ -39,12 +53,19 @@ TEST_F(LuaConsoleFormTest, ShowsTheRingNewestAtTheBottomWithErrorsInTheirColourW
     lua_writestringerror("%s\n", "attempt to call a nil value (global 'drawWidgets')");
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
-    checkHeapReturned = false;
-    Font engineStarter(FONT_NORMAL);
-    DisplayDriver display;
-    LuaConsoleForm form;
-    paintScreen(form);
-    EXPECT_TRUE(matchesGoldenScreen("lua_console"));
+    EXPECT_TRUE(consoleLooksLike("lua_console"));
+}
+
+// A long line fills the console's width before it wraps, between words,
+// and a word longer than a row is broken inside.
+TEST_F(LuaConsoleFormTest, LongOutputWrapsAtTheConsolesWidth)
+{
+    testing::internal::CaptureStdout();
+    run("print(string.rep('The quick brown fox jumps over the lazy dog. ', 5))");
+    run("print(string.rep('W', 70))");
+    run("print('short')");
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(consoleLooksLike("lua_console_long_lines"));
 }
 
 TEST_F(LuaConsoleFormTest, KeysToggleTheMemoryReportAndClearTheRing)

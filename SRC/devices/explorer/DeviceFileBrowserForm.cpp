@@ -20,6 +20,7 @@
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
+#include "model/files/UserFileChanges.h"
 #include "model/record/ModelEdit.h"
 #include "platform/DeviceText.h"
 #include "platform/FileLayer.h"
@@ -283,7 +284,7 @@ void DeviceFileBrowserForm::removePartialDownload()
     if (localPath_.isEmpty())
         return;
     transfer_.cancel(); // closes the file
-    fileDelete(localPath_.c_str());
+    deleteUserFile(localPath_.c_str());
     localPath_.clear();
 }
 

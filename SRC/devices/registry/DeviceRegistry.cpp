@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -133,6 +134,7 @@ int DeviceRegistry::addDevice(uint32_t id, uint32_t reserved, uint16_t hwVersion
                 record.reserved = reserved;
                 if (hwVersion != 0 || record.id == 0) {
                     record.id = id;
+                    logWhenNew(record);
                 }
                 if (hwVersion != 0) {
                     markAnswered(record, values);
@@ -166,9 +168,24 @@ int DeviceRegistry::addDevice(uint32_t id, uint32_t reserved, uint16_t hwVersion
         largestIndex = known.index > largestIndex ? known.index : largestIndex;
     }
     record.index = static_cast<uint8_t>(largestIndex + 1);
-    qDebug("Device added: %X, Num Ext: %u, HW: %u,FW:%u.%u, Features:%u, Parent:[%u,%u]", id,
-           extCount, hwVersion, fwMajor, fwMinor, features, parentId, parentExt);
-    return devices_.append(record) == 0 ? AddDone : AddListFull;
+    if (devices_.append(record) != 0)
+        return AddListFull;
+    logWhenNew(record);
+    return AddDone;
+}
+
+void DeviceRegistry::logWhenNew(const DeviceInfo& record)
+{
+    if (record.id == 0)
+        return; // a placeholder, not a device yet
+    const uint32_t* begin = logged_;
+    const uint32_t* end = begin + loggedCount_;
+    if (std::find(begin, end, record.id) != end || loggedCount_ == MaxLogged)
+        return;
+    logged_[loggedCount_++] = record.id;
+    qDebug("Device added: %X, Num Ext: %u, HW: %u,FW:%u.%u, Features:%u, Parent:[%u,%u]", record.id,
+           record.extCount, record.hwVersion, record.fwMajor, record.fwMinor, record.features,
+           record.parentId, record.parentExt);
 }
 
 DeviceInfo* DeviceRegistry::findDevice(uint32_t id)

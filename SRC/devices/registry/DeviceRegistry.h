@@ -194,7 +194,9 @@ public:
     // Adds a device or updates the record that knows it; see AddResult. A
     // record without id (id 0) is an extension placeholder under
     // (parentId, parentExt). The name is cut to 12 characters; null keeps
-    // or leaves it empty.
+    // or leaves it empty. "Device added: ..." is logged once per device id
+    // (the first MaxLogged ids), never for a placeholder, and not again
+    // when a reset empties the list and the device is added once more.
     int addDevice(uint32_t id, uint32_t reserved = 0, uint16_t hwVersion = 0, uint32_t parentId = 0,
                   uint8_t parentExt = 0, uint8_t protocol = 0, uint8_t extCount = 0,
                   const char* name = nullptr, uint8_t fwMinor = 0, uint8_t fwMajor = 0,
@@ -231,6 +233,7 @@ private:
     void handleDeviceInfo(const uint8_t* request, uint8_t requestLength, const uint8_t* packet,
                           uint8_t length);
     void handleParameterAnswer(RequestSlot& slot, const uint8_t* packet, uint8_t length);
+    void logWhenNew(const DeviceInfo& record);
 
     Vector<DeviceInfo> devices_{MaxDevices, true};
     RequestSlot slots_[SlotCount];
@@ -244,6 +247,9 @@ private:
     bool pollTurn_ = false;
     uint32_t resetCount_ = 0;
     PollDataHandler pollDataHandler_ = nullptr;
+    static constexpr int MaxLogged = 64;
+    uint32_t logged_[MaxLogged] = {};
+    uint8_t loggedCount_ = 0;
     uint8_t telemetryPacket_[TelemetryPacketSize] = {};
     uint8_t telemetryLength_ = 0;
 };

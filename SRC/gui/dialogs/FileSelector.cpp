@@ -12,6 +12,7 @@
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
+#include "model/files/UserFileChanges.h"
 #include "platform/Locale.h"
 #include "platform/PathConfine.h"
 
@@ -479,7 +480,7 @@ void FileSelector::deleteEntry(int row)
     String path;
     const int index = entryOfRow(row);
     if (confinePath(target->c_str(), entries[static_cast<uint16_t>(index)].name, &path) != 0 ||
-        fileDelete(path.c_str()) != 0) {
+        deleteUserFile(path.c_str()) != 0) {
         setToastText(appLocale().text(TextId::DeviceFailure).c_str(), FailureToastSeconds);
         return;
     }

@@ -92,8 +92,10 @@ bool MessageBoxForm::update(int)
         setUpSoftKeys();
     } else if (timeoutMs_ > 0) {
         timeoutMs_ = static_cast<int16_t>(timeoutMs_ - UpdatePeriodMs);
-        if (timeoutMs_ <= 0)
+        if (timeoutMs_ <= 0) {
+            holdKeysAfterTimedOutQuestion();
             closeWith(0);
+        }
     }
     return false;
 }
@@ -165,8 +167,10 @@ bool RcSwitchQuestionForm::handleEvent(int event, int repeat)
 bool RcSwitchQuestionForm::update(int)
 {
     ++ticks_;
-    if (ticks_ > AutoCloseTicks && !requested_)
+    if (ticks_ > AutoCloseTicks && !requested_) {
+        holdKeysAfterTimedOutQuestion();
         closeForm();
+    }
     Model& model = appConfig().model;
     const ModelEdit read(model);
     if (!requested_ && (model.rcSwitchControl.value() > 0) != (turnOn_ != 0))

@@ -34,7 +34,9 @@ public:
     // are ignored during the key delay; F1 of an Ok box is not handled.
     bool handleEvent(int event, int repeat) override;
     // Counts the key delay down in steps of 100 ms, then the timeout; the
-    // timeout closes the box with result 0. Never asks for a redraw.
+    // timeout closes the box with result 0 and holds back the keys pressed
+    // just after it (holdKeysAfterTimedOutQuestion, gui/FormHost.h). Never
+    // asks for a redraw.
     bool update(int elapsedMs) override;
     int32_t updatePeriod() override;
     int64_t result() override;
@@ -79,7 +81,8 @@ public:
 
     // Esc and F1 answer 0; F5 and Enter send the RF request and answer 1.
     bool handleEvent(int event, int repeat) override;
-    // Counts the updates, closes on timeout or when the switch moved back,
+    // Counts the updates, closes on timeout (holding back the keys pressed
+    // just after it) or when the switch moved back,
     // refreshes the model name. Never asks for a redraw.
     bool update(int elapsedMs) override;
     int32_t updatePeriod() override;

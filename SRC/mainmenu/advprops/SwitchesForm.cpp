@@ -23,6 +23,9 @@
 
 namespace {
 
+// Values end at the right edge of their rows, like the numbers.
+constexpr bool ValuesRightAligned = true;
+
 constexpr uint8_t HelpPage = 72;
 constexpr int16_t LabelWidth = 230;
 constexpr int16_t StatusIconWidth = 24;
@@ -161,7 +164,7 @@ void SwitchesForm::buildRows()
 {
     Row* row = new Row();
     row->addChild(label(TextId::ControlNo), LabelWidth);
-    controlBox = new Selectbox(names_, listCount_, fontForRole(0), false);
+    controlBox = new Selectbox(names_, listCount_, fontForRole(0), ValuesRightAligned);
     controlBox->opensList = 1;
     controlBox->flags |= FlagStretch;
     controlBox->notifyHandler = [this] {
@@ -175,6 +178,7 @@ void SwitchesForm::buildRows()
     liveTypeRow = new Row();
     liveTypeRow->addChild(label(TextId::TypeOfControl), LabelWidth);
     liveTypeLabel = new Lbel("", 0, 5, fontForRole(0));
+    liveTypeLabel->alignment = Lbel::AlignRight;
     liveTypeRow->addChild(liveTypeLabel, -1);
     addChild(liveTypeRow);
 
@@ -184,7 +188,7 @@ void SwitchesForm::buildRows()
     branchIcon = newBranchMark();
     typeRow->addChild(branchIcon, BranchMarkWidth);
     typeRow->addChild(new Spacer(-1, 0), -1);
-    typeBox = new ValueSelectbox(typeItems_, 6, fontForRole(0), false);
+    typeBox = new ValueSelectbox(typeItems_, 6, fontForRole(0), ValuesRightAligned);
     typeBox->notifyHandler = [this] {
         if (!filling_) {
             storeType();
@@ -211,10 +215,10 @@ void SwitchesForm::buildRows()
     onRow = optionRow(TextId::SwitchOn, onBox);
     offBox = percentBox(&percent_, -75);
     offRow = optionRow(TextId::SwitchOff, offBox);
-    memoryBox = new Selectbox(appLocale().yesNoOptions(), 2, fontForRole(0), false);
+    memoryBox = new Selectbox(appLocale().yesNoOptions(), 2, fontForRole(0), ValuesRightAligned);
     memoryBox->flags |= FlagStretch;
     memoryRow = optionRow(TextId::ButtonMemory, memoryBox);
-    positionBox = new Selectbox(positionItems_, 4, fontForRole(0), false);
+    positionBox = new Selectbox(positionItems_, 4, fontForRole(0), ValuesRightAligned);
     positionBox->flags |= FlagStretch;
     positionRow = optionRow(TextId::RequiredPreFlPos, positionBox);
 

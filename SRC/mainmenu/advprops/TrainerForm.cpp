@@ -30,6 +30,9 @@
 
 namespace {
 
+// Values end at the right edge of their rows, like the numbers.
+constexpr bool ValuesRightAligned = true;
+
 constexpr uint8_t HelpPage = 1; // wlessmod.htm
 constexpr int KeyRf = 0;
 constexpr int KeyOk = 4;
@@ -191,7 +194,7 @@ Row* TrainerForm::addCheckRow(TextId caption, Buttonbox** button, bool on)
 
 void TrainerForm::buildRows(Model& model)
 {
-    modeBox = new Selectbox(modeTexts_, ModeCount, fontForRole(0), false);
+    modeBox = new Selectbox(modeTexts_, ModeCount, fontForRole(0), ValuesRightAligned);
     const int32_t mode = currentMode();
     modeBox->select(-1);
     for (int i = 0; i < ModeCount; ++i)
@@ -225,7 +228,7 @@ void TrainerForm::buildRows(Model& model)
     rows[5]->setVisible(rx900);
     addChild(new Spacer(-1, SmallGap));
 
-    alarmBox = new Selectbox(alarmTexts_, 4, fontForRole(0), false);
+    alarmBox = new Selectbox(alarmTexts_, 4, fontForRole(0), ValuesRightAligned);
     alarmBox->select(model.channelOptions & Model::ChannelDoublePathModeMask);
     alarmBox->notifyHandler = [this] { store(); };
     rows[7] = settingRow(TextId::AlarmAt, alarmBox);

@@ -25,6 +25,9 @@
 
 namespace {
 
+// Values end at the right edge of their rows, like the numbers.
+constexpr bool ValuesRightAligned = true;
+
 constexpr uint8_t HelpPage = 89;
 constexpr int16_t LabelColumn = 60;
 constexpr int16_t LearnColumn = 125;
@@ -67,7 +70,7 @@ void VoiceCommandsForm::build()
 
     Row* row = new Row();
     row->addChild(label(texts.text(TextId::Mode).c_str(), 0), ModeLabelColumn);
-    modeBox = new Selectbox(modeItems_, 3, fontForRole(0), false);
+    modeBox = new Selectbox(modeItems_, 3, fontForRole(0), ValuesRightAligned);
     modeBox->flags |= FlagStretch;
     modeBox->notifyHandler = [this] { onChanged(true); };
     row->addChild(modeBox, -1);

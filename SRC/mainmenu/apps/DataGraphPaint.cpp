@@ -65,6 +65,15 @@ void rightAligned(const GamePen& pen, int32_t right, int32_t top, const String& 
     pen.text(right - textWidth(fontForRole(role), text.c_str()), top, text.c_str(), role, colour);
 }
 
+// Cuts whole characters off the end of the text until it is at most
+// `width` pixels wide in font role `role`.
+void cutToWidth(String& text, int32_t width, int role)
+{
+    const int32_t font = fontForRole(role);
+    for (int count = text.utf8Length(); count > 0 && textWidth(font, text.c_str()) > width;)
+        text.padTo(--count, true, ' ');
+}
+
 // A whole number in font role 0, its top edge at y, right-aligned at x or
 // centred on it.
 void drawNumber(const GamePen& pen, int32_t value, int32_t x, int32_t y, bool centred)
@@ -115,6 +124,7 @@ void DataGraphForm::paintSeries(const GamePen& pen, Canvas& canvas, int s, int32
     if (s == selected_) {
         String label;
         assignDeviceText(label, item.item.label);
+        cutToWidth(label, canvasWidth - 2 * TextMargin, 1);
         labelEdge = canvasWidth - textWidth(fontForRole(1), label.c_str()) - TextMargin;
         pen.text(labelEdge, TextMargin, label.c_str(), 1, seriesColor(s));
     }

@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char* PictureExtensions = "jpg,jpeg,png";
 constexpr const char* ErrorPrefix = "Error code: ";
+// A file that was read but holds no picture the loaders can show.
+constexpr const char* NotAPictureText = "Not a picture that can be shown";
 constexpr uint16_t FullScreenHeight = 480;
 constexpr uint16_t ControlHeightBelowHeader = 395;
 constexpr uint16_t ControlHeightAlone = 435;
@@ -50,6 +52,13 @@ bool showsControls(int event)
     default:
         return false;
     }
+}
+
+// The loaders' answers for a file that opened but is no picture they show.
+bool isUnshowablePicture(int loadResult)
+{
+    return loadResult == ResultFileCorrupted || loadResult == ResultUnsupported ||
+           loadResult == ResultIndexOutOfRange;
 }
 
 } // namespace
@@ -275,8 +284,13 @@ void ImageSlideShowForm::paintForm(Canvas& canvas)
                               image_.height(), fade_, image_.bitsPerPixel());
     }
     if (loadResult_ != ResultOk) {
-        String line(ErrorPrefix);
-        line.append(appLocale().text(resultTextId(loadResult_)));
+        String line;
+        if (isUnshowablePicture(loadResult_)) {
+            line.assign(NotAPictureText);
+        } else {
+            line.assign(ErrorPrefix);
+            line.append(appLocale().text(resultTextId(loadResult_)));
+        }
         const Canvas::Point origin = canvas.getAbsolutePosition();
         canvas.drawText(origin.x + ErrorX, origin.y + ErrorY, line.c_str(), fontForRole(0));
     }

@@ -24,6 +24,9 @@ class TextLabel;
 // when the user leaves with F5 or Esc, stores the picture shown last there
 // unless a model-lock code is set. A given picture never touches the file.
 // A stored or given path that would leave the working folder is not used.
+// A file that cannot be read shows "Error code: " and the result's text; one
+// that was read but is no picture the loaders show (not PNG or JPEG data, or
+// too large) shows "Not a picture that can be shown".
 class ImageSlideShowForm : public Form
 {
 public:

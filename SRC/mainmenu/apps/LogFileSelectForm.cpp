@@ -11,6 +11,7 @@
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
+#include "model/files/UserFileChanges.h"
 #include "model/system/Config.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
@@ -270,7 +271,8 @@ bool LogFileSelectForm::deleteEntry(int row)
     path.append(info.name);
     // The log being written may be the one to go.
     appConfig().model.stopTelemetryLog();
-    const int result = isFolder(info) ? dirRemove(path.c_str()) : fileDelete(path.c_str());
+    const int result =
+        isFolder(info) ? removeUserFolder(path.c_str()) : deleteUserFile(path.c_str());
     if (result != ResultOk) {
         setToastText(appLocale().text(TextId::DeviceFailure).c_str(), FailureToastSeconds);
         return true;

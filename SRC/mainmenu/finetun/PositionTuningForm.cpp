@@ -31,17 +31,15 @@ constexpr int16_t GaugeColumn = 25;
 // The set value stands left of its live value "(n)" and the line.
 constexpr int16_t ValueColumn = 100;
 constexpr int16_t GapColumn = 60;
-constexpr int16_t GapWidth = 50;
 constexpr uint8_t PositionPadding = 10;
 constexpr uint32_t SeparatorColour = 0xFF000000;
 constexpr int Positions = 3;
 constexpr int FirstRangePoint = 3;
-// The live value "(n)" of the k-th block, clear of the set value's
-// highlight, and the line beside it.
-constexpr int32_t LiveValueX = 113;
-constexpr int32_t LiveValueY = 48;
-constexpr int32_t BlockHeight = 67;
+// The live value "(n)" right of the set value, in its own cell of the row
+// (it scrolls with the row and takes the row's colours), and the line beside
+// it.
 constexpr int32_t LiveValueWidth = 4;
+constexpr uint8_t LiveValuePadding = 4;
 constexpr int32_t LineX = 160;
 constexpr int LiveValueFontRole = 3;
 
@@ -110,7 +108,8 @@ void PositionTuningForm::addBlockRows(Block& block, bool separated)
     block.value = newPercentBox(value.limits.low, value.limits.high, 0);
     block.value->notifyHandler = [this] { store(); };
     values->addChild(block.value, ValueColumn);
-    values->addChild(new Spacer(GapWidth, 1), GapColumn);
+    block.live = newLabel("", 0, LiveValuePadding, LiveValueFontRole, false);
+    values->addChild(block.live, GapColumn);
     block.tuning = new Inputbox(nullptr, fontForRole(0));
     block.tuning->flags |= FormComponent::FlagStretch;
     block.tuning->notifyHandler = [this] { store(); };
@@ -248,25 +247,25 @@ int32_t PositionTuningForm::updatePeriod()
     return UpdateMs;
 }
 
+void PositionTuningForm::showLiveValues()
+{
+    const ModelEdit read(*model_);
+    for (int b = 0; b < blockCount_; ++b) {
+        int32_t output = 0;
+        if (const ModelFunction* function = model_->function(blocks_[b].index))
+            output = model_->functionRuntime(*function).percentOutput;
+        String& text = blocks_[b].live->text;
+        text.assign("(");
+        text.appendFixed(layout_.value.shown(output), 0, LiveValueWidth);
+        text.append(")");
+    }
+}
+
 void PositionTuningForm::paintForm(Canvas& canvas)
 {
+    showLiveValues();
     Form::paintForm(canvas);
-    int32_t outputs[MaxFunctions] = {};
-    {
-        const ModelEdit read(*model_);
-        for (int b = 0; b < blockCount_; ++b) {
-            if (const ModelFunction* function = model_->function(blocks_[b].index))
-                outputs[b] = model_->functionRuntime(*function).percentOutput;
-        }
-    }
     const Canvas::Point at = canvas.getAbsolutePosition();
     drawColor = themeColor(ColourForeground);
-    for (int b = 0; b < blockCount_; ++b) {
-        String text("(");
-        text.appendFixed(layout_.value.shown(outputs[b]), 0, LiveValueWidth);
-        text.append(")");
-        canvas.drawText(at.x + LiveValueX, at.y + LiveValueY + BlockHeight * b, text.c_str(),
-                        fontForRole(LiveValueFontRole));
-    }
     canvas.drawVLine(at.y, at.y + canvas.height() - 1, at.x + LineX);
 }

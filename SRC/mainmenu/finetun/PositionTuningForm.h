@@ -82,6 +82,7 @@ public:
     Inputbox* tuningBox(int block) const { return blocks_[block].tuning; }
     Buttonbox* scopeButton(int block) const { return blocks_[block].scope; }
     Lbel* positionLabel(int block) const { return blocks_[block].positionLabel; }
+    Lbel* liveValue(int block) const { return blocks_[block].live; }
 
 protected:
     PositionTuningForm(TextId title, const PositionTunedFunction* functions, int count,
@@ -95,6 +96,7 @@ private:
         String label;
         uint8_t position = NoPosition;
         Lbel* positionLabel = nullptr;
+        Lbel* live = nullptr; // the function's output now, "(n)"
         InputViewbox* gauge = nullptr;
         Intbox* value = nullptr;
         Inputbox* tuning = nullptr;
@@ -106,6 +108,8 @@ private:
     // Reads every control; true when a position changed.
     bool measurePositions();
     void refill();
+    // Puts each function's output now into its live value.
+    void showLiveValues();
     void store();
     void toggleGlobal(Block& block);
 

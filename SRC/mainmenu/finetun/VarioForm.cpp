@@ -20,6 +20,9 @@
 
 namespace {
 
+// Values end at the right edge of their rows, like the numbers.
+constexpr bool ValuesRightAligned = true;
+
 constexpr uint8_t HelpPage = 87;
 constexpr uint8_t LabelPadding = 10;
 constexpr int16_t DeadZoneTitleWidth = 202;
@@ -161,7 +164,7 @@ void VarioForm::buildRows()
 
     Row* modeRow = new Row();
     modeRow->addChild(newLabel(TextId::Mode, 0, LabelPadding, 0, true));
-    mode_ = new Selectbox(modeNames_, ModeCount, font, false);
+    mode_ = new Selectbox(modeNames_, ModeCount, font, ValuesRightAligned);
     mode_->opensList = 1;
     mode_->notifyHandler = [this] { onModeChanged(); };
     modeRow->addChild(mode_);
@@ -181,7 +184,7 @@ void VarioForm::buildRows()
 
     Row* sensorRow = new Row();
     sensorRow->addChild(newLabel(TextId::TqParameter, 0, LabelPadding, 0, false));
-    sensor_ = new Selectbox(&sensorNames_[0], sensorNames_.count(), font, false);
+    sensor_ = new Selectbox(&sensorNames_[0], sensorNames_.count(), font, ValuesRightAligned);
     sensor_->opensList = 1;
     sensor_->flags |= FormComponent::FlagStretch;
     sensor_->notifyHandler = [this] { store(sensor_); };

@@ -1,5 +1,6 @@
 #include "mainmenu/model/ModelLibrary.h"
 
+#include "model/files/UserFileChanges.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
@@ -132,7 +133,7 @@ int deleteModelFile(const char* fileName)
     if (modelFilePath(fileName, &path) != 0) {
         return ResultOpenFailed;
     }
-    return fileDelete(path.c_str());
+    return deleteUserFile(path.c_str());
 }
 
 int importModelFile(const char* hostPath, char fileName[ModelFileNameSize], bool* copied)

@@ -1,6 +1,8 @@
 #include "mainmenu/system/InputsPage2Form.h"
 
 #include "graphics/BuiltinIcons.h"
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
 #include "gui/FormFactory.h"
@@ -13,6 +15,7 @@
 #include "mainmenu/system/SystemFormStyle.h"
 #include "mainmenu/system/SystemPictures.h"
 #include "model/system/Config.h"
+#include "platform/HostBridge.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -20,6 +23,12 @@ namespace {
 constexpr uint8_t HelpPage = 88;
 constexpr int32_t FirstSwitchLikeType = 8;
 constexpr int16_t ButtonWidth = 74;
+// A control the desktop window has no widget for: its name carries the mark
+// and the note below the buttons says what it means.
+constexpr const char* NoWidgetMark = "*";
+constexpr const char* NoWidgetNote = "* no control in the emulator's window";
+constexpr int32_t NoteMargin = 10;
+constexpr int NoteFontRole = 1;
 
 } // namespace
 
@@ -54,6 +63,11 @@ const ImageData& InputsPage2Form::positionPicture(int32_t type, int16_t value)
     return systemPicture(value > 0 ? SystemPicture::SwitchLeverUp : SystemPicture::SwitchLeverFlat);
 }
 
+bool InputsPage2Form::hasWindowControl(int entry)
+{
+    return entry < HostInputs::InputCount;
+}
+
 void InputsPage2Form::build()
 {
     const int focusedRow = focusIndex;
@@ -71,8 +85,10 @@ void InputsPage2Form::build()
             row = new Row();
             addChild(row);
         }
-        auto* button = new Buttonbox(new String(control.name), &positionPicture(control.type, 0),
-                                     fontForRole(0));
+        auto* name = new String(control.name);
+        if (!hasWindowControl(i))
+            name->append(NoWidgetMark);
+        auto* button = new Buttonbox(name, &positionPicture(control.type, 0), fontForRole(0));
         button->actionHandler = [this] { onButtonPressed(); };
         entries_[buttons_.count()] = static_cast<int8_t>(i);
         buttons_.append(button);
@@ -127,6 +143,16 @@ void InputsPage2Form::paintForm(Canvas& canvas)
         refresh();
     }
     Form::paintForm(canvas);
+    for (int i = 0; i < buttons_.count(); ++i) {
+        if (hasWindowControl(entries_[i]))
+            continue;
+        const int32_t font = fontForRole(NoteFontRole);
+        const Canvas::Point at = canvas.getAbsolutePosition();
+        drawColor = themeColor(ColourTitleText);
+        canvas.drawText(at.x + NoteMargin, at.y + canvas.height() - fontHeight(font) - NoteMargin,
+                        NoWidgetNote, font);
+        return;
+    }
 }
 
 bool InputsPage2Form::handleEvent(int event, int repeat)

@@ -13,8 +13,10 @@ class ImageData;
 // (types 0, 3, 4, 5 and 8 and above) as a button with the control's name
 // and a picture of its current position, six to a row. Pressing one opens
 // the sticks/switches setup of that control; the page is rebuilt when it
-// returns (the type may have changed). F5 closes with result 1 (the
-// opener closes too), F2 and Esc with result 0.
+// returns (the type may have changed). A control the desktop window has no
+// widget for (no host input) is marked "*", explained by a note below the
+// buttons. F5 closes with result 1 (the opener closes too), F2 and Esc with
+// result 0.
 class InputsPage2Form : public Form
 {
 public:
@@ -33,6 +35,8 @@ public:
 
     // Whether a control of that type has a button here.
     static bool isShown(int32_t type);
+    // Whether the desktop window has a widget that moves table entry `entry`.
+    static bool hasWindowControl(int entry);
     // The picture of a shown control for its type and value.
     static const ImageData& positionPicture(int32_t type, int16_t value);
 

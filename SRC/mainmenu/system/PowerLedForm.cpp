@@ -17,6 +17,9 @@
 
 namespace {
 
+// Values end at the right edge of their rows, like the numbers.
+constexpr bool ValuesRightAligned = true;
+
 constexpr CaptionColumn Captions = {230, 5};
 constexpr TextId ColourTexts[] = {TextId::White, TextId::Azure, TextId::Purple, TextId::Yellow,
                                   TextId::Blue,  TextId::Green, TextId::Red};
@@ -59,7 +62,7 @@ PowerLedForm::PowerLedForm()
     for (int i = 0; i < ColourCount; ++i)
         colourNames_[i] = &locale.text(ColourTexts[i]);
     for (int i = 0; i < ColourBoxCount; ++i) {
-        auto* box = new Selectbox(colourNames_, ColourCount, fontForRole(0), false);
+        auto* box = new Selectbox(colourNames_, ColourCount, fontForRole(0), ValuesRightAligned);
         const int param = FirstColour + i;
         box->notifyHandler = [box, param] {
             storeSetting(param, box->selected);
@@ -72,7 +75,7 @@ PowerLedForm::PowerLedForm()
 
     automaticButton = new Buttonbox(nullptr, &builtinIcon(BuiltinIcon::Cross), fontForRole(0));
     automaticButton->actionHandler = [this] { onAutomaticPressed(); };
-    automaticButton->alignment = Buttonbox::AlignLeft;
+    automaticButton->alignment = Buttonbox::AlignRight;
     addChild(captionedRow(TextId::AutomaticBacklight, automaticButton));
 
     intensityBox = new Intbox(0, IntensityMax, params().get(Intensity), IntensityStep,

@@ -96,6 +96,8 @@ bool PowerOffForm::handleEvent(int event, int repeat)
 {
     if (charging_)
         return false;
+    if (decided_)
+        return true; // the answer stands until the save
     if (Form::handleEvent(event, repeat))
         return true;
     switch (event) {
@@ -137,8 +139,9 @@ bool PowerOffForm::update(int)
     }
     if (ticks_ == AnswerTimeoutTicks)
         showSaving();
-    if (ticks_ > AnswerTimeoutTicks) {
+    if (ticks_ > AnswerTimeoutTicks && !decided_) {
         decided_ = true;
+        timedOut_ = true;
         if (charging_)
             confirmed_ = true;
     }
@@ -157,6 +160,8 @@ bool PowerOffForm::saveAfterAnswer()
     const int saved = saveModelAndConfig();
     if (!confirmed_) {
         decided_ = false;
+        if (timedOut_)
+            holdKeysAfterTimedOutQuestion();
         closeForm();
         return false;
     }
@@ -168,6 +173,9 @@ bool PowerOffForm::saveAfterAnswer()
     saveFailure_ = saved;
     failedSave_ = lastSaveFailure();
     softKeys[4].kind = SoftKey::TextOn;
+    // The new question gets its full answer time and its own "Saving...".
+    ticks_ = 0;
+    acted_ = false;
     return true; // the failure and the new question
 }
 

@@ -13,7 +13,9 @@
 // Yes drawn pressed, and a second Yes saves again and switches off whatever
 // the result. No, Esc, Enter or five seconds without an answer save the same
 // way but keep the transmitter running. Yes is refused (greyed) during the opener's
-// delay.
+// delay. Each question gets the full five seconds; keys after an answer are
+// ignored, and after a question closed on its own the screen manager holds
+// back the keys meant for it.
 //
 // With a model-lock passphrase set, the pad asks for it first; left without
 // the right passphrase the form closes at once and nothing is saved. When
@@ -42,6 +44,8 @@ public:
     void paintForm(Canvas& canvas) override;
 
     int16_t delayMs() const { return delayMs_; }
+    // Updates since the delay ended, or since the failure question.
+    int16_t answerTicks() const { return ticks_; }
     bool decided() const { return decided_; }
     bool saveFailedOnce() const { return saveFailure_ != 0; }
     // The file the save after the first Yes failed on, and why.
@@ -59,6 +63,7 @@ private:
     bool confirmed_ = false;
     bool decided_ = false;
     bool acted_ = false;
+    bool timedOut_ = false;
     // The result code of the save after the first Yes; 0 before.
     int saveFailure_ = 0;
     // The file that save failed on and why.

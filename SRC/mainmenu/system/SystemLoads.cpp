@@ -157,13 +157,14 @@ void showModelLoadFailure(const char* fileName, const ModelLoadFailure& failure)
     const LoadFailureMeaning meaning = meaningOf(failure);
     String path;
     modelFilePath(fileName, &path);
-    qDebug("Model file %s not loaded: reader result %d (%s) at line %d, column %d", path.c_str(),
-           failure.readerResult, meaning.description, int(failure.line), int(failure.column));
     FileInfo info;
     if (fileStat(path.c_str(), &info) == 0) {
+        qDebug("Model file %s not loaded: there is no such file", path.c_str());
         toastResult(ResultModelOpenFailed); // no file: nothing more to tell
         return;
     }
+    qDebug("Model file %s not loaded: reader result %d (%s) at line %d, column %d", path.c_str(),
+           failure.readerResult, meaning.description, int(failure.line), int(failure.column));
     String where;
     where.assign(path);
     if (failure.line > 0) {

@@ -3,6 +3,7 @@
 #include "model/files/ModelFileFields.h"
 #include "model/files/ModelFileReader.h"
 #include "model/files/ModelFileWriter.h"
+#include "model/files/UserFileChanges.h"
 #include "model/record/Model.h"
 #include "model/system/Config.h"
 #include "platform/FileLayer.h"
@@ -327,6 +328,9 @@ int numberModelFiles(bool* renumbered)
         undoRenumbering(steps);
         return result;
     }
+    for (const RenumberStep& step : steps) {
+        logUserFileRenamed(step.from.c_str(), step.to.c_str());
+    }
     Config& config = appConfig();
     if (const char* running = renumberedName(steps, config.model.fileName)) {
         setCharField(config.model.fileName, running);
@@ -384,8 +388,11 @@ int renameCrosswise(const String& oldA, const String& oldB, const String& newA, 
     if (result != 0) {
         fileRename(newA.c_str(), oldB.c_str());
         fileRename(SwapFile, oldA.c_str());
+        return result;
     }
-    return result;
+    logUserFileRenamed(oldA.c_str(), newB.c_str());
+    logUserFileRenamed(oldB.c_str(), newA.c_str());
+    return ResultOk;
 }
 
 // A file read as a JSON source that ends after `left` bytes.

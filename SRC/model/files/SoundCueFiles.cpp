@@ -1,6 +1,7 @@
 #include "model/files/SoundCueFiles.h"
 
 #include "model/files/ModelFileFields.h"
+#include "model/files/UserFileChanges.h"
 #include "model/system/Config.h"
 #include "platform/FileLayer.h"
 #include "platform/JsonStream.h"
@@ -113,7 +114,7 @@ void keepAsBackup(const char* path)
     }
     String backup;
     if (backup.assign(path) == 0 && backup.append(".bak") == 0) {
-        fileRename(path, backup.c_str());
+        renameUserFile(path, backup.c_str());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "model/sounds/VoiceCommandSet.h"
 
 #include "audio/Dtw.h"
+#include "model/files/UserFileChanges.h"
 #include "model/record/Model.h"
 #include "platform/JsonDoc.h"
 #include "platform/Numeric.h"
@@ -134,7 +135,7 @@ void VoiceCommandSet::deleteSamples(int command)
         String path(SampleFolder);
         path.append("/");
         path.append(sampleFileName(command, k));
-        fileDelete(path.c_str());
+        deleteUserFile(path.c_str());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "devices/registry/DeviceRegistry.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -120,6 +122,24 @@ TEST_F(DeviceRegistryTest, ResetKeepsOrEmptiesTheDeviceList)
     EXPECT_TRUE(registry.discoveryEnabled());
     EXPECT_EQ(registry.cursor(), 0);
     EXPECT_EQ(registry.lastAddError(), 0);
+}
+
+// "Device added" names each device once: never a placeholder, and not
+// again when the list is emptied and the device comes back.
+TEST_F(DeviceRegistryTest, EachDeviceIsLoggedOnceWhenItIsNew)
+{
+    LogCapture log;
+    for (int visit = 0; visit < 3; ++visit) {
+        registry.reset(true);
+        registry.addDevice(0, 0, 0, 0x100, 1);
+        registry.addDevice(0, 0, 0, 0x100, 2);
+        registry.addDevice(0x300);
+        registry.addDevice(0x300);
+    }
+    registry.addDevice(0x200, 0, 2, 0x100, 1, 0, 0, "Ext"); // takes over a placeholder
+    EXPECT_EQ(log.count("Device added: "), 2);
+    EXPECT_EQ(log.count("Device added: 300,"), 1);
+    EXPECT_EQ(log.count("Device added: 200,"), 1);
 }
 
 TEST(DeviceRegistryInstance, IsOneForTheProcess)

@@ -85,6 +85,7 @@ TEST_F(MessageBoxTest, KeysGiveTheAnswer)
         EXPECT_EQ(host.closeRequests - closesBefore, c.handled ? 1 : 0);
         EXPECT_EQ(box.result(), c.result);
     }
+    EXPECT_EQ(host.keyHolds, 0) << "an answer holds no keys back";
 }
 
 TEST_F(MessageBoxTest, OkBoxShowsOkAlone)
@@ -102,6 +103,7 @@ TEST_F(MessageBoxTest, TimeoutClosesWithNoAtTheFiftiethUpdate)
     EXPECT_EQ(box.timeoutMs(), 100);
     runUpdates(box, 1);
     EXPECT_EQ(host.closeRequests, 1);
+    EXPECT_EQ(host.keyHolds, 1) << "the keys just after it were meant for the box";
     EXPECT_EQ(box.result(), 0);
 }
 
@@ -398,6 +400,7 @@ TEST_F(RcSwitchQuestionTest, CountsAsNoAfterFiftyOneUpdates)
     EXPECT_STREQ(question.modelName().c_str(), "Glider");
     question.update(100);
     EXPECT_EQ(host.closeRequests, 1);
+    EXPECT_EQ(host.keyHolds, 1);
     EXPECT_EQ(question.result(), 0);
     EXPECT_FALSE(Model::isLocked());
 }

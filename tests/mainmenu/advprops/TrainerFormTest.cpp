@@ -285,6 +285,14 @@ TEST_F(TrainerFormTest, F1OffersSingleModulesForDoublePath)
     EXPECT_EQ(questions, std::vector<std::string>{"Disable transmission?"});
 }
 
+// The setting rows end their values at the row end, like the channels.
+TEST_F(TrainerFormTest, SettingRowsLookRight)
+{
+    TrainerForm form;
+    paintScreen(form, HeaderBarForm::Height);
+    EXPECT_TRUE(matchesGoldenScreen("trainer_settings"));
+}
+
 TEST_F(TrainerFormTest, LiveBarsFollowTheStudentChannels)
 {
     TrainerForm form;

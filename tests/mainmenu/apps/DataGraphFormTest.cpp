@@ -229,6 +229,30 @@ TEST_F(DataGraphFormTest, EnterAndMenuToggleTheStepOfTenOncePerPress)
     EXPECT_TRUE(harness->services.helpPages.empty()); // Menu was the screen's
 }
 
+// The step's message is on the screen from the first frame after the key
+// on, not only in the toast's text.
+TEST_F(DataGraphFormTest, StepMessageIsDrawnRightAfterTheKey)
+{
+    writeFlight();
+    DataGraphForm* graph = open(&altitude).release();
+    harness->holdKey(KEY_ENTER, 500, 560);
+    bool matched = false;
+    harness->at(700, [&] { matched = matchesGoldenScreen("data_graph_step_toast"); });
+    harness->closeEverythingAt(1000);
+    harness->manager.pushForm(graph, true);
+    EXPECT_TRUE(matched);
+}
+
+// A label wider than the screen keeps its start and loses its end.
+TEST_F(DataGraphFormTest, LongLabelIsCutAtItsEnd)
+{
+    writeFlight();
+    std::strcpy(altitude.item.label, "ALTITUDE ABOVE THE LAUNCH POINT, BAROMETRIC");
+    auto graph = open(&altitude);
+    paintScreen(*graph);
+    EXPECT_TRUE(matchesGoldenScreen("data_graph_long_label"));
+}
+
 TEST_F(DataGraphFormTest, SingleSeriesStaysSelected)
 {
     writeFlight();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,31 @@ TEST_F(ImageSlideShowFormTest, BrokenPicturesAreSkippedAtStartAndReportedOnAStep
     EXPECT_TRUE(stepping.picture().isEmpty());
     EXPECT_TRUE(stepping.handleEvent(KEY_UP, 1)) << "handled, but waits for the next paint";
     EXPECT_EQ(std::string(stepping.path().c_str()), "Img/b.png");
+}
+
+// A file that opened but holds no picture says so on the screen, whatever
+// is wrong with it.
+TEST_F(ImageSlideShowFormTest, FilesThatAreNoPicturesSaySoOnTheScreen)
+{
+    std::string noise(600, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const struct
+    {
+        const char* path;
+        std::string bytes;
+    } cases[] = {
+        {"Img/text.png", "not a picture\n"}, {"Img/empty.png", ""}, {"Img/noise.jpg", noise}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        folder.writeFile(c.path, c.bytes);
+        ImageSlideShowForm form(c.path);
+        EXPECT_STREQ(form.path().c_str(), c.path);
+        EXPECT_NE(form.loadResult(), ResultOk);
+        paintScreen(form);
+        EXPECT_TRUE(matchesGoldenScreen("image_slideshow_not_a_picture"));
+        std::filesystem::remove(c.path);
+    }
 }
 
 TEST_F(ImageSlideShowFormTest, PowerKeyFirstShowsTheControlsThenPowersOff)

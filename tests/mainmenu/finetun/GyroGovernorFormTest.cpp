@@ -217,6 +217,11 @@ TEST_F(GyroGovernorFormTest, ScreensLookRight)
     paintScreen(gyro, HeaderBarForm::Height);
     EXPECT_TRUE(matchesGoldenScreen("gyro_settings_focused"))
         << "the live value beside the highlight";
+    // Editing the set value: the live value stays legible beside it.
+    gyro.handleEvent(KEY_ENTER, 1);
+    paintScreen(gyro, HeaderBarForm::Height);
+    EXPECT_TRUE(matchesGoldenScreen("gyro_settings_editing"));
+    gyro.handleEvent(KEY_ENTER, 1);
 
     GovernorForm governor;
     paintScreen(governor, HeaderBarForm::Height);

@@ -1,11 +1,14 @@
 #include "mainmenu/model/ModelLibrary.h"
 
 #include "ModelFiles.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -16,10 +19,14 @@ using ModelLibraryTest = ModelFilesFixture;
 TEST_F(ModelLibraryTest, DeleteRemovesOnlyAModelFile)
 {
     const std::string name = folder.saveModel("Glider");
+    LogCapture log;
     EXPECT_EQ(deleteModelFile("../Config.jsn"), 5);
     EXPECT_EQ(deleteModelFile(name.c_str()), 0);
     EXPECT_FALSE(folder.exists("Model/" + name));
     EXPECT_EQ(deleteModelFile(name.c_str()), 2);
+    const std::vector<std::string> expected = {"File deleted: ./Model/" + name,
+                                               "File not deleted: ./Model/" + name + " (result 2)"};
+    EXPECT_EQ(log.lines(), expected);
 }
 
 TEST_F(ModelLibraryTest, ImportKeepsAFileOfTheModelFolderAndCopiesAnyOther)

@@ -207,7 +207,9 @@ TEST_F(SelectModelFormTest, MovingAModelRenamesTheFilesAndTheRunningModelFollows
     press(KEY_2, 1000); // refused on the first model of the first page
     press(KEY_1, 1300);
     press(KEY_ESC, 1600);
+    LogCapture log;
     run([](SelectModelForm& form) { form.list()->focusChild(true, 1); });
+    EXPECT_EQ(log.count("File renamed: ./Model/"), 2 * 3) << "both files of each of three moves";
     EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Model 02", "Model 01", "Model 03"}));
     const std::string runningFile = appConfig().modelFile;
     EXPECT_EQ(runningFile.substr(0, 4), "0002");
@@ -280,7 +282,10 @@ TEST_F(SelectModelFormTest, DeleteRemovesTheFileAfterTheQuestion)
     });
     press(KEY_4, 2000); // the current model: nothing
     press(KEY_ESC, 2500);
+    LogCapture log;
     run([](SelectModelForm& form) { form.list()->focusChild(true, 2); });
+    EXPECT_EQ(log.count("File deleted: "), 1);
+    EXPECT_EQ(log.count("File deleted: ./Model/" + files[1]), 1);
     EXPECT_FALSE(folder.exists("Model/" + files[1]));
     EXPECT_TRUE(folder.exists("Model/" + files[0]));
     EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Model 01", "Model 03"}));

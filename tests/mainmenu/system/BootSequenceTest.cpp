@@ -5,6 +5,7 @@
 #include "mainmenu/system/BootMessageForm.h"
 #include "mainmenu/system/SystemMenuRegistration.h"
 #include "support/GoldenImage.h"
+#include "support/LogCapture.h"
 
 #include <string>
 #include <vector>
@@ -144,9 +145,13 @@ TEST_F(BootSequenceTest, UnreadableModelShowsTheErrorAndOpensNewModel)
 {
     writeSettings(true, "0007Lost.jsn");
     copyResource("Calib.jsn");
+    LogCapture log;
     boot();
     EXPECT_EQ(shownToast(), "Unable to open model file");
     EXPECT_EQ(opened(), std::vector<std::string>{NewModelKey});
+    EXPECT_EQ(log.count("Model file ./Model/0007Lost.jsn not loaded: there is no such file"), 1);
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("at line"), std::string::npos) << "no position in a missing file";
 }
 
 TEST_F(BootSequenceTest, ModelThatFailsToLoadIsShownWithWhereTheReaderStoppedAndWhy)
@@ -156,7 +161,9 @@ TEST_F(BootSequenceTest, ModelThatFailsToLoadIsShownWithWhereTheReaderStoppedAnd
     const std::string head = R"({"Global":{"Type":"Global","Name":"Junk"},"Servos":)";
     folder.writeFile("Model/0003Junk.jsn", head + "\x01 and the rest of the line");
     harness->services.messageBox = [] { return new AnsweringForm(0); };
+    LogCapture log;
     boot();
+    EXPECT_EQ(log.count("Model file ./Model/0003Junk.jsn not loaded: reader result"), 1);
     const RecordingLoopServices& shown = harness->services;
     ASSERT_EQ(shown.messageTitles.size(), 1u);
     EXPECT_EQ(shown.messageTitles[0], "Unable to open model file");

@@ -140,6 +140,65 @@ TEST_F(PowerOffFormTest, FailedSaveShowsWhatFailedAndTheNextYesSavesAgainAndSwit
     }
 }
 
+// The screen below the question: notes the keys that reach it.
+class KeyCountingForm : public Form
+{
+public:
+    explicit KeyCountingForm(std::vector<int>& keys) : keys_(keys) {}
+    bool handleEvent(int event, int repeat) override
+    {
+        if (event != KEY_RELEASED)
+            keys_.push_back(event);
+        return Form::handleEvent(event, repeat);
+    }
+
+private:
+    std::vector<int>& keys_;
+};
+
+// A slow first Yes (4 s of the 5): the failure question that follows still
+// gets its full five seconds; left unanswered it saves once more and closes
+// without switching off, and an F5 pressed just after it closed never
+// reaches the screen below.
+TEST_F(PowerOffFormTest, FailureQuestionGetsItsFullTimeAndALateKeyReachesNothingBelow)
+{
+    std::filesystem::remove_all("Model");
+    folder.writeFile("Model", "a file where the folder should be");
+    constexpr int64_t OpenedMs = 200;
+    constexpr int64_t SlowYesMs = OpenedMs + 4000;
+    harness->services.powerOffForm = [] { return new PowerOffForm(0, false); };
+    harness->holdKey(KEY_POWER, 100, 160);
+    tap(SlowYesMs, KEY_5);
+    int16_t ticksWhenAsked = -1;
+    harness->at(SlowYesMs + 400, [&] {
+        ASSERT_NE(shown(), nullptr);
+        ASSERT_TRUE(shown()->saveFailedOnce());
+        ticksWhenAsked = shown()->answerTicks();
+    });
+    bool stillAsking = false;
+    harness->at(SlowYesMs + 4900, [&] { stillAsking = shown() && shown()->saveFailedOnce(); });
+    constexpr int64_t LateKeyMs = SlowYesMs + 5900;
+    tap(LateKeyMs, KEY_5);
+    tap(LateKeyMs + 1500, KEY_ENTER); // the keys work again
+    harness->closeEverythingAt(LateKeyMs + 2500);
+    std::vector<int> keysBelow;
+    harness->manager.pushForm(new KeyCountingForm(keysBelow), true);
+    int64_t closedAt = 0;
+    for (const LoopPass& pass : harness->passes) {
+        if (pass.timeMs > SlowYesMs && pass.formCount == 1) {
+            closedAt = pass.timeMs;
+            break;
+        }
+    }
+    EXPECT_LE(ticksWhenAsked, 5);
+    EXPECT_TRUE(stillAsking);
+    EXPECT_GT(closedAt, SlowYesMs + 5000);
+    EXPECT_LT(closedAt, LateKeyMs);
+    EXPECT_FALSE(appConfig().shutdownRequested());
+    const std::vector<int> expected = {KEY_POWER, KEY_ENTER}; // not the late F5
+    EXPECT_EQ(keysBelow, expected);
+}
+
 TEST_F(PowerOffFormTest, PassphraseIsAskedFirstAndEscAbandonsThePowerOff)
 {
     appConfig().modelLockCode = 25;

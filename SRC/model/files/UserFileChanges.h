@@ -1,0 +1,16 @@
+#pragma once
+
+// Deleting, renaming and moving the user's files through the file layer,
+// each logged with the file's working-folder path so that the user can
+// always find out what became of a file:
+//   "File deleted: <path>"             "File not deleted: <path> (result <n>)"
+//   "File renamed: <from> -> <to>"     "File not renamed: <from> -> <to> (result <n>)"
+// Each answers the file layer's result (0 on success).
+
+int deleteUserFile(const char* path);
+// An empty folder.
+int removeUserFolder(const char* path);
+int renameUserFile(const char* from, const char* to);
+// A move the caller made in several steps (through temporary names), logged
+// as one rename once all of them succeeded.
+void logUserFileRenamed(const char* from, const char* to);
