@@ -162,7 +162,7 @@ int emptyLibrary(lua_State* L)
 int luaopen_system(lua_State* L)
 {
     luaL_checkversion(L);
-    luaL_newmetatable(L, "SwitchItem");
+    newProtectedMetatable(L, "SwitchItem");
     lua_pop(L, 1);
     for (const Constant& constant : constants) {
         lua_pushinteger(L, constant.value);
@@ -186,11 +186,11 @@ int luaopen_io(lua_State* L)
 int luaopen_lcd(lua_State* L)
 {
     luaL_checkversion(L);
-    luaL_newmetatable(L, "ImageData");
+    newProtectedMetatable(L, "ImageData");
     lua_pushcfunction(L, imageDataGc);
     lua_setfield(L, -2, "__gc");
     lua_pop(L, 1);
-    luaL_newmetatable(L, "Renderer");
+    newProtectedMetatable(L, "Renderer");
     lua_pushvalue(L, -1);
     lua_setfield(L, -2, "__index");
     lua_pop(L, 1);
@@ -227,8 +227,8 @@ int luaopen_json(lua_State* L)
 int luaopen_gps(lua_State* L)
 {
     luaL_checkversion(L);
-    luaL_newmetatable(L, "GpsData");
-    luaL_newmetatable(L, "GpsPoint");
+    newProtectedMetatable(L, "GpsData");
+    newProtectedMetatable(L, "GpsPoint");
     lua_pop(L, 2);
     emptyLibrary(L);
     addGpsFunctions(L);
@@ -252,9 +252,17 @@ int luaopen_serial(lua_State* L)
     return 1;
 }
 
+void newProtectedMetatable(lua_State* L, const char* name)
+{
+    if (luaL_newmetatable(L, name)) {
+        lua_pushboolean(L, false);
+        lua_setfield(L, -2, "__metatable");
+    }
+}
+
 void registerDirFunction(lua_State* L)
 {
-    luaL_newmetatable(L, "LuaDir");
+    newProtectedMetatable(L, "LuaDir");
     lua_pushcfunction(L, luaDirGc);
     lua_setfield(L, -2, "__gc");
     lua_pop(L, 1);

@@ -17,6 +17,11 @@ int luaopen_gps(lua_State* L);
 int luaopen_gpio(lua_State* L);
 int luaopen_serial(lua_State* L);
 
+// luaL_newmetatable for a userdata type: a new metatable also gets a
+// "__metatable" field, so applications can neither read nor change it and
+// no userdata can be made to look like another kind.
+void newProtectedMetatable(lua_State* L, const char* name);
+
 // The global function dir(path): iterates over a folder of the working
 // folder, answering name, "folder" or "file", and size per entry.
 void registerDirFunction(lua_State* L);

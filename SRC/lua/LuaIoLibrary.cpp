@@ -1,3 +1,4 @@
+#include "lua/LuaApi.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSandbox.h"
 #include "lua/LuaTruncatedInteger.h"
@@ -260,7 +261,7 @@ const luaL_Reg ioFunctions[] = {
 
 void addIoFunctions(lua_State* L)
 {
-    luaL_newmetatable(L, LUA_FILEHANDLE);
+    newProtectedMetatable(L, LUA_FILEHANDLE);
     lua_pushcfunction(L, collectHandle);
     lua_setfield(L, -2, "__gc");
     lua_pop(L, 1);

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "lua.hpp"
+
 namespace {
 
 constexpr uint32_t PngRed = 0x0000FF;
@@ -236,9 +238,14 @@ TEST_F(LuaLcdImageTest, ImageDrawnAgainShowsItsPixelsOfNow)
 
 TEST_F(LuaLcdImageTest, CollectedRendererIgnoresFurtherCalls)
 {
+    // Applications cannot reach the metatable: the finalizer is handed over.
+    luaL_getmetatable(L(), "Renderer");
+    lua_getfield(L(), -1, "__gc");
+    lua_setglobal(L(), "rendererGc");
+    lua_pop(L(), 1);
     ASSERT_EQ(print(R"(
         local r = lcd.renderer(lcd.createImage(4, 4))
-        local gc = getmetatable(r).__gc
+        local gc = rendererGc
         gc(r) gc(r)
         r:addPoint(0, 0) r:addPoint(10, 10) r:addPoint(0, 10)
         r:renderPolygon() r:renderPolyline(2) r:setClipping(0, 0, 5, 5) r:resetClipping() r:reset())"),
