@@ -89,6 +89,9 @@ std::vector<Case> attacks()
         {"json decode of many values",
          "json.decode('[' .. string.rep('1,', 50000) .. '1]') print('decoded')", 0, 1,
          "Script killed", AppKilled},
+        {"mime of a long text",
+         "local s = string.rep('x', 1 << 21) require('mime.core').b64(s) print('encoded')", 0, 1,
+         "Script killed", AppKilled},
         {"listen on an unbound socket",
          "local s = require('socket').tcp4() assert(s:listen(5)) "
          "print('listening on', s:getsockname()) s:close()",
@@ -134,6 +137,19 @@ TEST_F(LuaHostileLibrariesTest, DebugModeSocketsStillTalkOverLoopback)
         "print('debugger got', #ready, peer:receive()) "
         "peer:close() client:close() server:close()");
     EXPECT_NE(log.find("debugger got\t1\tstep"), std::string::npos) << log;
+    EXPECT_EQ(status(Hostile), AppRunning) << log;
+}
+
+// LuaSocket's sources and sinks stay selectable without getfd on sockets.
+TEST_F(LuaHostileLibrariesTest, SourcesAndSinksStaySelectable)
+{
+    const std::string log = runBeside(
+        "local socket = require('socket') local server = assert(socket.bind('127.0.0.1', 0)) "
+        "local ip, port = server:getsockname() local client = assert(socket.connect(ip, port)) "
+        "local sink = socket.sink('keep-open', client) "
+        "local _, writable = socket.select(nil, {sink}, 0) "
+        "print('sink writable', writable[1] == sink) client:close() server:close()");
+    EXPECT_NE(log.find("sink writable\ttrue"), std::string::npos) << log;
     EXPECT_EQ(status(Hostile), AppRunning) << log;
 }
 
