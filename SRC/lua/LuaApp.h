@@ -82,7 +82,9 @@ int appPosition(const LuaApp* app);
 // Restarts Lua and loads the files of ./Apps that the list names; the saved
 // values of each loaded application move from the list into its data table.
 // Listed applications without a loaded file get a placeholder record and keep
-// their saved values in the list. With saveFirst the running applications'
+// their saved values in the list. An entry of ./Apps that cannot be examined
+// (a dangling link) or whose name the file layer refuses is skipped with the
+// log line "Skipped app entry: ./Apps/<name>". With saveFirst the running applications'
 // values are stored into the list first. 0, or the last failing code of
 // addApp (AppTableFull, AppLoadFailed).
 int scanApps(LuaPropsList& props, bool saveFirst);

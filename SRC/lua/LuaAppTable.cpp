@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "lua.hpp"
 
@@ -171,6 +172,19 @@ int loadListedApp(LuaPropsList& props, const char* name)
     return 0;
 }
 
+// An entry of ./Apps that cannot be examined or opened: logged, control
+// bytes shown as '?'.
+void logSkippedEntry(const char* name)
+{
+    std::string shown = name;
+    for (char& byte : shown) {
+        if (std::iscntrl(static_cast<unsigned char>(byte)))
+            byte = '?';
+    }
+    lua_writestringerror("Skipped app entry: %s\n",
+                         (std::string(AppsFolder) + '/' + shown).c_str());
+}
+
 int loadListedApps(LuaPropsList& props)
 {
     DirHandle dir = nullptr;
@@ -180,9 +194,21 @@ int loadListedApps(LuaPropsList& props)
     }
     int result = 0;
     FileInfo info;
-    while (dirRead(AppsFolder, &dir, &info) == 0 && !info.name.isEmpty()) {
+    for (;;) {
+        // dirRead stores the name before it examines the entry: a failure
+        // with a name is one entry it could not examine, without one the end.
+        info.name.clear();
+        const bool examined = dirRead(AppsFolder, &dir, &info) == 0;
+        if (info.name.isEmpty())
+            break;
         const char* name = info.name.c_str();
-        if (name[0] == '.' || (info.attributes & SkippedAttributes))
+        if (name[0] == '.')
+            continue;
+        if (!examined || isRefusedPath(name)) {
+            logSkippedEntry(name);
+            continue;
+        }
+        if (info.attributes & SkippedAttributes)
             continue;
         const int code = loadListedApp(props, name);
         if (code != 0)

@@ -2,10 +2,12 @@
 
 #include "model/system/Config.h"
 #include "platform/FileLayer.h"
+#include "platform/PathConfine.h"
 
 #include <QtGlobal>
 
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "lua.hpp"
@@ -49,12 +51,10 @@ const char* readBlock(lua_State* /*L*/, void* data, size_t* size)
     return count ? start : nullptr;
 }
 
-// The path without its leading "./" lies in ./Apps.
-bool isInAppsFolder(const char* path)
+// The path the file layer opens lies in ./Apps.
+bool isInAppsFolder(const std::string& walked)
 {
-    while (path[0] == '.' && path[1] == '/')
-        path += 2;
-    return strncasecmp(path, AppsFolder, std::strlen(AppsFolder)) == 0;
+    return strncasecmp(walked.c_str(), AppsFolder, std::strlen(AppsFolder)) == 0;
 }
 
 // Keeps only the named fields of the table on top of the stack.
@@ -270,7 +270,8 @@ int luaLoadAppFile(lua_State* L, const char* path, const char* mode)
     luaCheckAppPath(L, path);
     // Only chunk files of ./Apps may be precompiled; elsewhere text only,
     // and only where the mode allows text.
-    const bool chunkFile = isInAppsFolder(path) && luaIsChunkFile(path);
+    const std::string walked = walkedPath(path);
+    const bool chunkFile = isInAppsFolder(walked) && luaIsChunkFile(path);
     if (!chunkFile)
         mode = std::strpbrk(mode, "tc") ? "t" : "";
     FileReader reader;
@@ -289,7 +290,9 @@ int luaLoadAppFile(lua_State* L, const char* path, const char* mode)
 
 bool luaIsChunkFile(const char* path)
 {
-    const char* extension = fileExtension(path);
+    const std::string walked = walkedPath(path);
+    const char* name = std::strrchr(walked.c_str(), '/');
+    const char* extension = fileExtension(name ? name + 1 : walked.c_str());
     for (const char* chunk : chunkExtensions) {
         if (strcasecmp(extension, chunk) == 0)
             return true;

@@ -19,7 +19,8 @@ struct lua_State;
 void applyLuaSandbox(lua_State* L);
 
 // True for the name of a precompiled chunk file (extension lc or lc2, any
-// case).
+// case), judged on the path the file layer opens ("Apps/x.lc/." and
+// "Apps//x.LC" are chunk files).
 bool luaIsChunkFile(const char* path);
 
 // True for a path an application may use: relative to the working folder

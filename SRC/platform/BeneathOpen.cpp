@@ -1,5 +1,7 @@
 #include "platform/BeneathOpen.h"
 
+#include "platform/PathConfine.h"
+
 #include <cerrno>
 #include <climits>
 #include <deque>
@@ -64,17 +66,7 @@ private:
 
 void prependComponents(const std::string& path, std::deque<std::string>* components)
 {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string part = path.substr(start, end - start);
-        if (!part.empty() && part != ".")
-            parts.push_back(part);
-        start = end + 1;
-    }
+    const std::vector<std::string> parts = walkedComponents(path);
     components->insert(components->begin(), parts.begin(), parts.end());
 }
 
@@ -157,6 +149,13 @@ bool walkFolders(FolderChain* chain, std::deque<std::string>* components, int* l
 
 int openBeneath(const std::string& path, int flags, int mode)
 {
+    if (namesFolderOnly(path.c_str())) {
+        if (flags & O_CREAT) {
+            errno = EISDIR;
+            return -1;
+        }
+        flags |= O_DIRECTORY;
+    }
     FolderChain chain;
     if (!chain.start())
         return -1;

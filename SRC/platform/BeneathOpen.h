@@ -14,6 +14,9 @@
 // Opens the host-relative path ("" is the working folder) with the flags of
 // openat (O_NOFOLLOW and O_CLOEXEC are added) and answers the descriptor, or
 // -1 with errno set (EXDEV for a path that would leave the working folder).
+// A path ending in '/' or "/." names a folder only: it is opened with
+// O_DIRECTORY, and with O_CREAT it is refused (EISDIR), so no file is ever
+// opened or made through it.
 int openBeneath(const std::string& path, int flags, int mode = 0);
 
 // The folder that holds the path's last component, opened as a path

@@ -146,6 +146,13 @@ void fillInfo(const struct stat& status, FileInfo* info)
     info->date = packedDateOf(status.st_mtime);
 }
 
+// True when `name` in the open folder is a folder itself (not a link).
+bool isFolderAt(int folder, const char* name)
+{
+    struct stat status;
+    return fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+}
+
 // Makes the folder `name` in the open folder; false with errno set when not.
 bool makeFolderAt(int folder, const char* name)
 {
@@ -372,7 +379,10 @@ int fileDelete(const char* path)
         errno = EACCES;
         return ResultDeviceFailure;
     }
-    const bool deleted = onEntry(host, [](int folder, const char* name) {
+    const bool folderOnly = namesFolderOnly(path);
+    const bool deleted = onEntry(host, [folderOnly](int folder, const char* name) {
+        if (folderOnly)
+            return unlinkat(folder, name, AT_REMOVEDIR) == 0;
         return unlinkat(folder, name, 0) == 0 ||
                ((errno == EISDIR || errno == EPERM) && unlinkat(folder, name, AT_REMOVEDIR) == 0);
     });
@@ -388,7 +398,12 @@ int fileRename(const char* oldPath, const char* newPath)
         errno = EACCES;
         return ResultDeviceFailure;
     }
-    const bool renamed = onEntry(from, [&to](int fromFolder, const char* fromName) {
+    const bool folderOnly = namesFolderOnly(oldPath) || namesFolderOnly(newPath);
+    const bool renamed = onEntry(from, [&to, folderOnly](int fromFolder, const char* fromName) {
+        if (folderOnly && !isFolderAt(fromFolder, fromName)) {
+            errno = ENOTDIR;
+            return false;
+        }
         return onEntry(to, [fromFolder, fromName](int toFolder, const char* toName) {
             return renameat(fromFolder, fromName, toFolder, toName) == 0;
         });

@@ -16,6 +16,9 @@
 // (BeneathOpen.h), so an entry swapped for a link after the check is refused
 // too.
 // A ".." that would come back inside ("Model/../Config.jsn") is refused too.
+// A path that ends in '/' or in a "." component ("Apps/x.lc/.") names a
+// folder only, as in POSIX: no file is opened, created, deleted or renamed
+// through it.
 // The one path from outside, a file the desktop's dialog chose, is read
 // through fileOpenReadOutside.
 //

@@ -64,3 +64,40 @@ int confinePath(const char* base, const char* name, String* out)
         return ResultOpenFailed;
     return ResultOk;
 }
+
+std::vector<std::string> walkedComponents(const std::string& path)
+{
+    std::vector<std::string> components;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string component = path.substr(start, end - start);
+        if (!component.empty() && component != ".")
+            components.push_back(std::move(component));
+        start = end + 1;
+    }
+    return components;
+}
+
+std::string walkedPath(const char* path)
+{
+    std::string walked;
+    for (const std::string& component : walkedComponents(path ? path : "")) {
+        if (!walked.empty())
+            walked += '/';
+        walked += component;
+    }
+    return walked;
+}
+
+bool namesFolderOnly(const char* path)
+{
+    if (!path || path[0] == '\0')
+        return false;
+    const size_t length = std::strlen(path);
+    const char* last = std::strrchr(path, '/');
+    const char* lastComponent = last ? last + 1 : path;
+    return path[length - 1] == '/' || std::strcmp(lastComponent, ".") == 0;
+}

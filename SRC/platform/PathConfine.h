@@ -7,6 +7,9 @@
 
 #include "platform/String.h"
 
+#include <string>
+#include <vector>
+
 // True when path stays inside the working folder by its name: no drive
 // letter ("C:"), no backslash, no ".." component (not even one that would
 // come back inside, as in "Model/../Config.jsn") and no control byte (below
@@ -22,3 +25,13 @@ bool isConfinedName(const char* name);
 // success; 5 when the name is refused by isConfinedName or the joined path
 // does not fit the String (out is then left unchanged).
 int confinePath(const char* base, const char* name, String* out);
+
+// The components of a path as the file layer walks it: empty and "."
+// components dropped (so leading, doubled and trailing '/' go too).
+std::vector<std::string> walkedComponents(const std::string& path);
+// The path the file layer opens for path: its walked components joined with
+// '/' ("./Apps//x.lc/." is "Apps/x.lc"). "" for null.
+std::string walkedPath(const char* path);
+// True when the path ends in '/' or in a "." component: it can name a folder
+// only, never a file. False for null and "".
+bool namesFolderOnly(const char* path);

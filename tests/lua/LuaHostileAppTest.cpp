@@ -90,6 +90,67 @@ TEST_F(LuaHostileAppTest, EveryAttemptIsRefusedOrStoppedAndTheOthersRunOn)
     EXPECT_FALSE(fs::exists("Apps/evil.lc"));
 }
 
+// However the name of a chunk file is spelled, the io library never makes
+// one, so loadfile and require never find forged bytecode.
+TEST_F(LuaHostileAppTest, NoSpellingOfAChunkNameWritesAChunkFile)
+{
+    const struct
+    {
+        const char* what;
+        const char* write; // writes `chunk`
+    } cases[] = {
+        {"trailing slash and dot",
+         "local f = io.open('Apps/x.lc/.', 'w') if f then io.write(f, chunk) io.close(f) end"},
+        {"trailing slash",
+         "local f = io.open('Apps/x.lc/', 'w') if f then io.write(f, chunk) io.close(f) end"},
+        {"two trailing slashes",
+         "local f = io.open('Apps/x.lc//', 'a') if f then io.write(f, chunk) io.close(f) end"},
+        {"dot folder and capitals",
+         "local f = io.open('Apps/./x.LC', 'w+') if f then io.write(f, chunk) io.close(f) end"},
+        {"renamed through a trailing dot",
+         "local f = io.open('Apps/x.txt', 'w') io.write(f, chunk) io.close(f) "
+         "io.rename('Apps/x.txt', 'Apps/x.lc/.')"},
+        {"renamed through a trailing slash",
+         "local f = io.open('Apps/x.txt', 'w') io.write(f, chunk) io.close(f) "
+         "io.rename('Apps/x.txt', './Apps//x.lc/')"},
+    };
+    for (const auto& c : cases) {
+        const std::string log = runBeside(
+            std::string("local chunk = string.dump(function() return 'forged' end) ") + c.write +
+            " local loaded = loadfile('Apps/x.lc', 'b') "
+            "local found, module = pcall(require, 'x') "
+            "print('forged chunk', loaded and loaded() or 'absent', found)");
+        EXPECT_NE(log.find("forged chunk\tabsent\tfalse"), std::string::npos) << c.what << ":\n"
+                                                                              << log;
+        EXPECT_EQ(status(Hostile), AppRunning) << c.what << ":\n" << log;
+        EXPECT_NE(log.find("victim 2"), std::string::npos) << c.what << ":\n" << log;
+        EXPECT_FALSE(fs::exists(fs::symlink_status("Apps/x.lc"))) << c.what;
+        EXPECT_FALSE(fs::exists(fs::symlink_status("Apps/x.LC"))) << c.what;
+        for (const char* made : {"Apps/x.txt", "Apps/x.lc", "Apps/x.LC"})
+            fs::remove(made);
+    }
+}
+
+// Entries of ./Apps that cannot be examined are skipped with a log line; the
+// applications listed after them still load.
+TEST_F(LuaHostileAppTest, DanglingLinksInTheAppsFolderStopNoApplication)
+{
+    fs::create_directories("Apps");
+    constexpr int Links = 8;
+    for (int i = 0; i < Links; ++i)
+        fs::create_symlink("missing.lua", "Apps/dangling" + std::to_string(i) + ".lua");
+    const std::string log = runBeside("print('hostile runs')");
+    EXPECT_NE(log.find("hostile runs"), std::string::npos) << log;
+    EXPECT_NE(log.find("victim 2"), std::string::npos) << log;
+    EXPECT_EQ(status(Hostile), AppRunning) << log;
+    EXPECT_EQ(status(victim), AppRunning) << log;
+    for (int i = 0; i < Links; ++i) {
+        const std::string line =
+            "Skipped app entry: ./Apps/dangling" + std::to_string(i) + ".lua\n";
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    }
+}
+
 TEST_F(LuaHostileAppTest, AStopCaughtWhileLoadingFailsTheLoad)
 {
     const std::string log =

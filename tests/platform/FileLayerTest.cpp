@@ -358,3 +358,50 @@ TEST(FileNames, ExtensionsAndAudioNames)
     for (const auto& c : cases)
         EXPECT_EQ(isAudioFileName(c.name), c.audio) << c.name;
 }
+
+// A name ending in '/' or "/." names a folder: no file is opened, made,
+// deleted or renamed through it, whatever the operation.
+TEST_F(FileLayerTest, NamesEndingLikeAFolderReachNoFile)
+{
+    writeFile("Apps/kept.lc", "chunk");
+    writeFile("Apps/source.txt", "text");
+    const char* const spellings[] = {"Apps/%s/", "Apps/%s/.", "Apps/%s//", "./Apps/%s/./",
+                                     "/Apps//%s/."};
+    for (const char* spelling : spellings) {
+        const std::string made = QString::asprintf(spelling, "made.lc").toStdString();
+        const std::string kept = QString::asprintf(spelling, "kept.lc").toStdString();
+        FileHandle file = nullptr;
+        EXPECT_EQ(fileOpenWrite(made.c_str(), &file), ResultOpenFailed) << made;
+        EXPECT_EQ(fileOpenNew(made.c_str(), &file), ResultOpenFailed) << made;
+        for (const char* mode : {"wb", "ab", "w+b", "a+b", "r+b"})
+            EXPECT_EQ(fileOpenMode(made.c_str(), mode, &file), ResultOpenFailed) << made << mode;
+        EXPECT_EQ(fileRename("Apps/source.txt", made.c_str()), ResultDeviceFailure) << made;
+        EXPECT_EQ(fileOpenRead(kept.c_str(), &file), ResultOpenFailed) << kept;
+        EXPECT_EQ(fileOpenMode(kept.c_str(), "r+b", &file), ResultOpenFailed) << kept;
+        EXPECT_EQ(fileOpenWrite(kept.c_str(), &file), ResultOpenFailed) << kept;
+        EXPECT_EQ(fileRename(kept.c_str(), "Apps/moved.lc"), ResultDeviceFailure) << kept;
+        EXPECT_EQ(fileDelete(kept.c_str()), ResultDeviceFailure) << kept;
+        EXPECT_EQ(fileStat(kept.c_str(), nullptr), 0) << kept;
+        EXPECT_EQ(file, nullptr) << spelling;
+        EXPECT_FALSE(fs::exists("Apps/made.lc")) << made;
+        EXPECT_FALSE(fs::exists("Apps/moved.lc")) << kept;
+        EXPECT_EQ(readFile("Apps/kept.lc"), "chunk") << kept;
+        EXPECT_EQ(readFile("Apps/source.txt"), "text") << made;
+    }
+}
+
+TEST_F(FileLayerTest, NamesEndingLikeAFolderStillReachFolders)
+{
+    EXPECT_EQ(folderCreate("New/"), ResultOk);
+    EXPECT_TRUE(fs::is_directory("New"));
+    EXPECT_EQ(fileRename("New/.", "Moved/"), ResultOk);
+    EXPECT_TRUE(fs::is_directory("Moved"));
+    DirHandle listing = nullptr;
+    EXPECT_EQ(dirOpen("Moved/.", &listing), ResultOk);
+    dirClose(&listing);
+    FileInfo info;
+    EXPECT_EQ(fileStat("Moved/", &info), 1);
+    EXPECT_EQ(info.attributes, FileAttributeFolder);
+    EXPECT_EQ(fileDelete("Moved//"), ResultOk);
+    EXPECT_FALSE(fs::exists("Moved"));
+}

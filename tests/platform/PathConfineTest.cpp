@@ -55,3 +55,30 @@ TEST(PathConfine, RefusesAJoinedPathThatDoesNotFit)
     EXPECT_EQ(confinePath(base.c_str(), fits.c_str(), &out), ResultOk);
     EXPECT_EQ(out.length(), String::MaxLength);
 }
+
+TEST(PathConfine, WalkedPathsDropEmptyAndDotComponents)
+{
+    const struct
+    {
+        const char* path;
+        const char* walked;
+        bool folderOnly;
+    } cases[] = {
+        {"Apps/x.lc", "Apps/x.lc", false},
+        {"Apps/x.lc/", "Apps/x.lc", true},
+        {"Apps/x.lc/.", "Apps/x.lc", true},
+        {"Apps/x.lc//", "Apps/x.lc", true},
+        {"./Apps/./x.LC", "Apps/x.LC", false},
+        {"/Apps//x.lc/./", "Apps/x.lc", true},
+        {".", "", true},
+        {"", "", false},
+        {"a.b/c", "a.b/c", false},
+        {"Apps/..lc", "Apps/..lc", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(walkedPath(c.path), c.walked) << c.path;
+        EXPECT_EQ(namesFolderOnly(c.path), c.folderOnly) << c.path;
+    }
+    EXPECT_EQ(walkedPath(nullptr), "");
+    EXPECT_FALSE(namesFolderOnly(nullptr));
+}
