@@ -42,14 +42,15 @@ end
 return app
 )";
 
-// The state with the application's loop function in the registry.
-int startApp()
+// The state with the loop function of the application `source` in the
+// registry.
+int startApp(const char* source)
 {
     initFirmwareHeap();
     installLuaRuntime();
     restartLua();
     lua_State* L = luaState;
-    luaL_loadstring(L, SmallApp);
+    luaL_loadstring(L, source);
     lua_call(L, 0, 1);
     lua_getfield(L, -1, "loop");
     const int loop = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -61,7 +62,7 @@ int startApp()
 // recovery point, as the firmware calls it.
 void BM_LuaAppLoop(benchmark::State& state)
 {
-    const int loop = startApp();
+    const int loop = startApp(SmallApp);
     lua_State* L = luaState;
     for (auto _ : state) {
         underRecoveryPoint([L, loop] {
@@ -97,16 +98,9 @@ return app
 // the argument tells whether it draws.
 void BM_LuaTypicalAppLoop(benchmark::State& state)
 {
-    initFirmwareHeap();
-    auto display = std::make_unique<DisplayDriver>();
-    installLuaRuntime();
-    restartLua();
+    const int loop = startApp(TypicalApp);
     lua_State* L = luaState;
-    luaL_loadstring(L, TypicalApp);
-    lua_call(L, 0, 1);
-    lua_getfield(L, -1, "loop");
-    const int loop = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pop(L, 1);
+    auto display = std::make_unique<DisplayDriver>();
     Canvas root;
     Canvas form(&root);
     form.setRect(0, 40, DisplayDriver::Width, DisplayDriver::Height - 40);
@@ -133,7 +127,7 @@ BENCHMARK(BM_LuaTypicalAppLoop)->ArgName("draw")->Arg(0)->Arg(1);
 // The full garbage collection that follows every pass of application calls.
 void BM_LuaFullGcPerTick(benchmark::State& state)
 {
-    const int loop = startApp();
+    const int loop = startApp(SmallApp);
     lua_State* L = luaState;
     for (auto _ : state) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
