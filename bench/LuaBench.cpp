@@ -20,11 +20,15 @@
 
 #include "lua.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace {
+
+// The colour every drawn frame starts from.
+constexpr uint32_t ScreenBackground = 0x202020;
 
 // A small application: its loop updates a few values and a table per tick.
 constexpr const char* SmallApp = R"(
@@ -38,14 +42,15 @@ end
 return app
 )";
 
-// The state with the application's loop function in the registry.
-int startApp()
+// The state with the loop function of the application `source` in the
+// registry.
+int startApp(const char* source)
 {
     initFirmwareHeap();
     installLuaRuntime();
     restartLua();
     lua_State* L = luaState;
-    luaL_loadstring(L, SmallApp);
+    luaL_loadstring(L, source);
     lua_call(L, 0, 1);
     lua_getfield(L, -1, "loop");
     const int loop = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -57,7 +62,7 @@ int startApp()
 // recovery point, as the firmware calls it.
 void BM_LuaAppLoop(benchmark::State& state)
 {
-    const int loop = startApp();
+    const int loop = startApp(SmallApp);
     lua_State* L = luaState;
     for (auto _ : state) {
         underRecoveryPoint([L, loop] {
@@ -70,10 +75,59 @@ void BM_LuaAppLoop(benchmark::State& state)
 }
 BENCHMARK(BM_LuaAppLoop);
 
+// A typical application's loop: it formats a reading, keeps a short history
+// in a table, joins and searches text and (when asked) draws the history.
+constexpr const char* TypicalApp = R"(
+local history = {}
+local app = {}
+function app.loop(tick, draw)
+  local line = string.format('%5.1f V %3d%% %s', 7 + tick % 10 / 10, tick % 101, 'RSSI')
+  table.insert(history, 1, line)
+  if #history > 8 then table.remove(history) end
+  local joined = table.concat(history, ' | ')
+  local name = ('cell ' .. tick % 6):upper()
+  if draw and joined:find('V', 1, true) and name:match('%u+') then
+    for i = 1, #history do lcd.drawText(10, i * 20, history[i]) end
+  end
+end
+return app
+)";
+
+// One pass of the typical application as the firmware runs it: under a
+// fresh CPU budget (the count hook charging Lua and C work), on a canvas;
+// the argument tells whether it draws.
+void BM_LuaTypicalAppLoop(benchmark::State& state)
+{
+    const int loop = startApp(TypicalApp);
+    lua_State* L = luaState;
+    auto display = std::make_unique<DisplayDriver>();
+    Canvas root;
+    Canvas form(&root);
+    form.setRect(0, 40, DisplayDriver::Width, DisplayDriver::Height - 40);
+    const bool draw = state.range(0) != 0;
+    lua_Integer tick = 0;
+    for (auto _ : state) {
+        lcdClear(ScreenBackground);
+        lua_runtime::ScopedLuaCanvas scope(&form);
+        underRecoveryPoint([L, loop, draw, &tick] {
+            const int32_t saved = lua_runtime::beginCpuBudget(L);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
+            lua_pushinteger(L, ++tick);
+            lua_pushboolean(L, draw);
+            if (lua_pcall(L, 2, 0, 0) != LUA_OK)
+                std::abort();
+            lua_runtime::endCpuBudget(L, saved);
+        });
+        lcdFlush();
+    }
+    uninstallLuaRuntime();
+}
+BENCHMARK(BM_LuaTypicalAppLoop)->ArgName("draw")->Arg(0)->Arg(1);
+
 // The full garbage collection that follows every pass of application calls.
 void BM_LuaFullGcPerTick(benchmark::State& state)
 {
-    const int loop = startApp();
+    const int loop = startApp(SmallApp);
     lua_State* L = luaState;
     for (auto _ : state) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
@@ -111,7 +165,7 @@ void BM_LuaPictureUnchanged(benchmark::State& state)
     Canvas form(&root);
     form.setRect(0, 40, DisplayDriver::Width, DisplayDriver::Height - 40);
     const auto frame = [&] {
-        lcdClear(0x202020);
+        lcdClear(ScreenBackground);
         {
             lua_runtime::ScopedLuaCanvas scope(&form);
             underRecoveryPoint([L, paint] {
@@ -151,7 +205,7 @@ void BM_LuaTelemetryWindowUnchanged(benchmark::State& state)
     constexpr int TileX = 245, TileY = 230, TileWidth = 214, TileHeight = 60;
     tile.setRect(TileX, TileY, TileWidth, TileHeight);
     const auto frame = [&] {
-        lcdClear(0x202020);
+        lcdClear(ScreenBackground);
         lua_runtime::callTelemetryWindow(entry.appId, 1, tile);
         lcdFlush();
     };

@@ -48,7 +48,8 @@ struct LuaApp
     char name[NameBytes] = {};
     char author[AuthorBytes] = {};
     char version[VersionBytes] = {};
-    uint8_t maxCpu = 0; // highest CPU count of a successful call
+    uint8_t maxCpu = 0;          // highest CPU count of a successful call
+    uint32_t lastCallMicros = 0; // how long the last call ran, stopped or not
     int32_t appId = 0;
     AppFormSlot forms[Slots];
     AppTelemetrySlot telemetry[Slots];

@@ -263,9 +263,15 @@ void applicationCall(int position, int reference, ArgumentPusher push, void* con
     lua_pushcfunction(L, runPendingCall);
     lua_pushlightuserdata(L, &call);
     pendingCall = &call;
+    const BudgetClock::time_point start = BudgetClock::now();
     const int result = lua_pcall(L, 1, 0, 0);
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(BudgetClock::now() - start);
     pendingCall = nullptr;
     app = appAt(position);
+    if (app)
+        app->lastCallMicros = static_cast<uint32_t>(
+            std::min<std::chrono::microseconds::rep>(micros.count(), UINT32_MAX));
     if (result != LUA_OK || cpuStopped) {
         // A call that returns after its stop caught it (in a coroutine, say):
         // the stop still ends this application.

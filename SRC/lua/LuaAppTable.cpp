@@ -262,6 +262,7 @@ int loadApp(const char* path, LuaApp& app)
 {
     app.status = AppRunning;
     app.maxCpu = 0;
+    app.lastCallMicros = 0;
     app.name[0] = app.author[0] = app.version[0] = '\0';
     setFileField(app, path);
     app.initRef = app.loopRef = app.destroyRef = app.dataRef = LuaNoReference;

@@ -17,6 +17,7 @@
 #include "lua/LuaRuntime.h"
 #include "lua/LuaSandbox.h"
 #include "lua/LuaSelectbox.h"
+#include "lua/LuaTextArgument.h"
 #include "lua/LuaTruncatedInteger.h"
 #include "platform/FileLayer.h"
 
@@ -117,7 +118,7 @@ int formAddLink(lua_State* L)
 int formAddTextbox(lua_State* L)
 {
     LuaAppForm* form = callerForm(L);
-    const char* text = luaL_checkstring(L, 1);
+    const char* text = luaCheckText(L, 1);
     const int32_t maxLength = std::clamp(checkInt(L, 2), MinTextLength, MaxTextLength);
     checkOptionalFunction(L, 3);
     const RowProps props = readRowProps(L, 4);

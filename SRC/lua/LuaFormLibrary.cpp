@@ -13,6 +13,7 @@
 #include "lua/LuaFormProps.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSelectbox.h"
+#include "lua/LuaTextArgument.h"
 #include "lua/LuaTruncatedInteger.h"
 #include "platform/String.h"
 
@@ -85,7 +86,7 @@ int formSetValue(lua_State* L)
         static_cast<AudioFilebox*>(control)->select(audioFileIndex(*form, luaL_checkstring(L, 2)));
         break;
     case ItemTextbox:
-        static_cast<Textbox*>(control)->text.assign(luaL_checkstring(L, 2));
+        static_cast<Textbox*>(control)->text.assign(luaCheckText(L, 2));
         break;
     default:
         break;
@@ -147,7 +148,7 @@ int formSetButton(lua_State* L)
 {
     LuaAppForm* form = callerForm(L);
     const int index = static_cast<int>(luaCheckTruncatedInteger(L, 1));
-    const char* label = luaL_checkstring(L, 2);
+    const char* label = luaCheckText(L, 2);
     const int state = static_cast<int>(luaOptTruncatedInteger(L, 3, LuaAppForm::ButtonDisabled));
     if (!form || !form->setButton(index, label, state))
         return 0;
@@ -228,7 +229,7 @@ int formWaitForRelease(lua_State* L)
 int formSetTitle(lua_State* L)
 {
     LuaAppForm* form = callerForm(L);
-    const char* text = luaL_checkstring(L, 1);
+    const char* text = luaCheckText(L, 1);
     if (!form)
         return 0;
     lua_pushboolean(L, form->setTitleText(text));
@@ -260,9 +261,9 @@ int formQuestion(lua_State* L)
         lua_pushinteger(L, QuestionBusy);
         return 1;
     }
-    const char* title = luaL_checkstring(L, 1);
-    const char* text = luaL_optstring(L, 2, "");
-    const char* extra = luaL_optstring(L, 3, "");
+    const char* title = luaCheckText(L, 1);
+    const char* text = luaOptText(L, 2, "");
+    const char* extra = luaOptText(L, 3, "");
     const auto timeoutMs = static_cast<int32_t>(luaOptTruncatedInteger(L, 4, 0));
     const bool okOnly = lua_toboolean(L, 5) != 0;
     const auto keyDelayMs = static_cast<int32_t>(luaOptTruncatedInteger(L, 6, 0));

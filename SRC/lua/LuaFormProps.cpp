@@ -12,6 +12,7 @@
 #include "lua/LuaAppForm.h"
 #include "lua/LuaAppForms.h"
 #include "lua/LuaSelectbox.h"
+#include "lua/LuaTextArgument.h"
 #include "lua/LuaTruncatedInteger.h"
 
 #include <algorithm>
@@ -52,7 +53,9 @@ const char* textField(lua_State* L, int index, const char* name)
     if (!fieldOfType(L, index, name, LUA_TSTRING))
         return nullptr;
     const bool converted = lua_type(L, -1) == LUA_TNUMBER;
-    const char* text = lua_tostring(L, -1);
+    size_t bytes = 0;
+    const char* text = lua_tolstring(L, -1, &bytes);
+    luaChargeText(L, bytes);
     if (!converted)
         lua_pop(L, 1);
     return text;

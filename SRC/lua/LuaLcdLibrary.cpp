@@ -7,6 +7,7 @@
 #include "lua/LuaImages.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaRendererUserdata.h"
+#include "lua/LuaTextArgument.h"
 #include "lua/LuaTruncatedInteger.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ void drawLine(lua_State* L, Canvas& canvas)
 void drawText(lua_State* L, Canvas& canvas)
 {
     const Canvas::Point point = checkScreenPoint(L, canvas, 1);
-    const char* text = luaL_checkstring(L, 3);
+    const char* text = luaCheckText(L, 3);
     canvas.drawText(point.x, point.y, text,
                     static_cast<int32_t>(luaOptTruncatedInteger(L, 4, FONT_NORMAL)));
 }
@@ -197,7 +198,7 @@ int getTextHeight(lua_State* L)
 int getTextWidth(lua_State* L)
 {
     const auto font = static_cast<int32_t>(luaCheckTruncatedInteger(L, 1));
-    const char* text = luaL_checkstring(L, 2);
+    const char* text = luaCheckText(L, 2);
     const auto maxChars = static_cast<int32_t>(luaOptTruncatedInteger(L, 3, INT32_MAX));
     lua_pushinteger(L, pixelsToLuaUnits(textWidth(font, text, maxChars)));
     return 1;

@@ -76,6 +76,25 @@ local probes = {
   {'string metatable', function() return getmetatable('').__index == string end},
   {'tostring', function() return tostring(nil) .. tostring(1.5) .. math.type(2) end},
   {'utf8', function() return utf8.char(72, 228) .. utf8.len('h\xC3\xA4') end},
+  {'text functions', function()
+    local s = ('ab(c)d '):rep(20, ',')
+    local words = {} for w in s:gmatch('%a+') do words[#words + 1] = w end
+    return table.concat({s:sub(3, 30), s:upper():reverse():lower(), s:byte(5), string.char(65, 66),
+      s:find('(c)d ,', 1, true), s:find('%b()'), s:match('(%a+)%((.-)%)'), s:match('^[a-c]*'),
+      (s:gsub('(%a)%1*', '%1-')), (s:gsub('d', {d = 'D'})), #words, ('xyxy'):find('(xy)%1'),
+      string.format('%q|%5.2f|%s|%-4d', 'a\n\0b', 1.5, s:sub(1, 8), 7)}, ';') end},
+  {'table functions', function()
+    local t = {5, 3, 9, 1}
+    table.insert(t, 2, 7) table.insert(t, 4) table.remove(t, 1)
+    local moved = table.move(t, 1, #t, 2, {0})
+    table.sort(t) table.sort(moved, function(a, b) return a > b end)
+    return table.concat(t, ',') .. '|' .. table.concat(moved, ',', 2) .. '|' ..
+      select('#', table.unpack(t, 1, 3)) end},
+  {'utf8 functions', function()
+    local s = 'h\xC3\xA4\xE2\x82\xAC!'
+    local codes = {} for p, c in utf8.codes(s) do codes[#codes + 1] = p .. ':' .. c end
+    return table.concat(codes, ',') .. '|' .. utf8.offset(s, 3) .. '|' .. utf8.offset(s, -1) ..
+      '|' .. table.concat({utf8.codepoint(s, 1, -1)}, ',') .. '|' .. utf8.len(s, 2) end},
 }
 local function runProbes()
   local out = {}

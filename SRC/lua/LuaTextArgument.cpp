@@ -1,0 +1,19 @@
+#include "lua/LuaTextArgument.h"
+
+const char* luaCheckText(lua_State* L, int arg)
+{
+    std::size_t bytes = 0;
+    const char* text = luaL_checklstring(L, arg, &bytes);
+    luaChargeText(L, bytes);
+    return text;
+}
+
+const char* luaOptText(lua_State* L, int arg, const char* fallback)
+{
+    return lua_isnoneornil(L, arg) ? fallback : luaCheckText(L, arg);
+}
+
+void luaChargeText(lua_State* L, std::size_t bytes)
+{
+    lua_cwork(L, bytes, 0);
+}
