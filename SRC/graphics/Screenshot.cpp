@@ -80,7 +80,7 @@ int saveScreenshotOf(const uint8_t* frame, String* fileName)
     size_t size = 0;
     int result = encodeRgbPng(image.pixels(), image.width(), image.height(), &png, &size);
     if (result == ResultOk)
-        result = saveFile(name, nullptr, [png, size](FileHandle* file) {
+        result = saveFile(name, [png, size](FileHandle* file) {
             return fileWrite(png, static_cast<uint32_t>(size), file);
         });
     heapFree(png, firmwarePool());

@@ -39,6 +39,8 @@ TimeBudget timeBudget;
 // call runs passes of its own); entries beyond MaxBudgetDepth are counted.
 TimeBudget outerBudgets[MaxBudgetDepth];
 int budgetDepth = 0;
+// Budgets begun (cpuBudgetGeneration).
+uint32_t generation = 0;
 
 // Positions of the applications whose calls are running, innermost last.
 int16_t callStack[MaxCallDepth];
@@ -141,11 +143,7 @@ namespace {
 // Resets the counter, the stop and the time of the running budget.
 void startFreshBudget(lua_State* L)
 {
-    luaHookCount = 0;
-    cpuStopped = false;
-    timeBudget.limited = limitActive();
-    timeBudget.deadline = BudgetClock::now() + CpuTimeBudget;
-    lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, HookInstructions);
+    resumeCpuBudget(L, freshCpuBudget());
 }
 
 struct FormatArguments
@@ -228,6 +226,7 @@ void popCallEntry()
 int32_t beginCpuBudget(lua_State* L)
 {
     const int32_t saved = luaHookCount;
+    ++generation;
     if (budgetDepth < MaxBudgetDepth)
         outerBudgets[budgetDepth] = timeBudget;
     ++budgetDepth;
@@ -392,6 +391,55 @@ void releaseApp(LuaApp& app)
         if (released)
             lua_gc(L, LUA_GCCOLLECT, 0);
     });
+}
+
+CpuBudget runningCpuBudget(lua_State* L)
+{
+    CpuBudget budget;
+    budget.count = luaHookCount;
+    budget.stopped = cpuStopped;
+    budget.limited = timeBudget.limited;
+    budget.deadline = timeBudget.deadline;
+    budget.hook = lua_gethook(L);
+    budget.hookMask = lua_gethookmask(L);
+    budget.hookCount = lua_gethookcount(L);
+    return budget;
+}
+
+void resumeCpuBudget(lua_State* L, const CpuBudget& budget)
+{
+    luaHookCount = budget.count;
+    cpuStopped = budget.stopped;
+    timeBudget.limited = budget.limited;
+    timeBudget.deadline = budget.deadline;
+    lua_sethook(L, budget.hook, budget.hookMask, budget.hookCount);
+}
+
+CpuBudget freshCpuBudget()
+{
+    CpuBudget budget;
+    budget.limited = limitActive();
+    budget.deadline = BudgetClock::now() + CpuTimeBudget;
+    budget.hook = cpuLimitHook;
+    budget.hookMask = LUA_MASKCOUNT;
+    budget.hookCount = HookInstructions;
+    return budget;
+}
+
+CpuBudget stoppedCpuBudget()
+{
+    CpuBudget budget = freshCpuBudget();
+    budget.count = CpuLimitCount;
+    budget.stopped = true;
+    budget.limited = true;
+    budget.deadline = BudgetClock::now();
+    budget.hookCount = 1;
+    return budget;
+}
+
+uint32_t cpuBudgetGeneration()
+{
+    return generation;
 }
 
 void resetAppCalls()

@@ -2,9 +2,11 @@
 
 #include "lua/LuaApp.h"
 
+#include <chrono>
 #include <cstdint>
 
 struct lua_State;
+struct lua_Debug;
 
 // Every call from the firmware into application code: the stack of current
 // applications (which application the Lua API serves), the CPU limit of
@@ -66,6 +68,32 @@ bool cpuStopRaised();
 // still block: at most one firmware tick from the budget's start with the
 // limit on, -1 (no limit) otherwise.
 double cpuTimeLeft();
+// The state of a CPU budget: its counter, its stop, the end of its time and
+// the hook that counts it. A finalizer runs under a budget of its own
+// (LuaFinalizers.h): the interrupted call's budget is taken aside and put
+// back unchanged.
+struct CpuBudget
+{
+    int32_t count = 0;
+    bool stopped = false;
+    bool limited = false;
+    std::chrono::steady_clock::time_point deadline;
+    void (*hook)(lua_State* L, lua_Debug* event) = nullptr;
+    int hookMask = 0;
+    int hookCount = 0;
+};
+// The running budget.
+CpuBudget runningCpuBudget(lua_State* L);
+// Makes the budget the running one.
+void resumeCpuBudget(lua_State* L, const CpuBudget& budget);
+// A budget that starts now, as a pass or a call gets.
+CpuBudget freshCpuBudget();
+// A budget already stopped: its code stops at its first counted step.
+CpuBudget stoppedCpuBudget();
+// Counts the budgets begun (passes and calls), so that what belongs to one
+// of them can be told from the next one's.
+uint32_t cpuBudgetGeneration();
+
 // Releases every registry reference of the application but its data table,
 // then collects garbage. Labels and slot indexes stay.
 void releaseApp(LuaApp& app);

@@ -7,6 +7,8 @@
 extern "C" {
 // LuaSocket's limit on blocking (timeout.c).
 extern double (*socket_timeleft)(void);
+// Runs every finalizer through the embedder (lgc.c).
+extern int (*lua_gcfinalizer)(lua_State* L, int (*call)(lua_State* L, void* object), void* object);
 }
 
 namespace {
@@ -51,9 +53,12 @@ int ownedSetmetatable(lua_State* L)
     return results;
 }
 
-// The failed finalizer's message at -2 and its object at -1; raises nothing.
-extern "C" void reportFinalizerError(lua_State* L)
+// The application that gave the object at the top of the stack its
+// finalizer, or null when none did or it has left the table.
+LuaApp* finalizerOwner(lua_State* L)
 {
+    if (!lua_checkstack(L, 2))
+        return nullptr;
     LuaApp* owner = nullptr;
     if (lua_getfield(L, LUA_REGISTRYINDEX, FinalizerOwners) == LUA_TTABLE) {
         lua_pushvalue(L, -2);
@@ -62,13 +67,78 @@ extern "C" void reportFinalizerError(lua_State* L)
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
-    if (!owner)
-        owner = currentApp();
+    return owner;
+}
+
+// The budget the finalizers of one owner share during one generation of
+// budgets (cpuBudgetGeneration): from the start of a pass or call to the
+// start of the next one, the collection after it included.
+struct FinalizerBudget
+{
+    int32_t ownerId = 0;
+    uint32_t generation = 0;
+    bool used = false;
+    CpuBudget budget;
+};
+// Slot 0 for finalizers without an owner, then one per table position.
+FinalizerBudget finalizerBudgets[MaxLuaApps + 1];
+// Whether an error of the running finalizer is reported: not once its
+// budget stopped before it started.
+bool reportingErrors = true;
+
+// The budget for a finalizer of `owner` (null: none) at table slot `slot`.
+CpuBudget& budgetFor(const LuaApp* owner, int slot)
+{
+    FinalizerBudget& entry = finalizerBudgets[slot];
+    const int32_t ownerId = owner ? owner->appId : 0;
+    if (!entry.used || entry.generation != cpuBudgetGeneration() || entry.ownerId != ownerId) {
+        entry.used = true;
+        entry.generation = cpuBudgetGeneration();
+        entry.ownerId = ownerId;
+        entry.budget = freshCpuBudget();
+    }
+    if (owner && owner->status != AppRunning)
+        entry.budget = stoppedCpuBudget();
+    return entry.budget;
+}
+
+// Runs one finalizer (the finalized object at -1) as its owner's code under
+// the owner's finalizer budget; the interrupted call's budget and current
+// application come back unchanged.
+extern "C" int runFinalizer(lua_State* L, int (*call)(lua_State* L, void* object), void* object)
+{
+    const LuaApp* owner = finalizerOwner(L);
+    const int position = owner ? appPosition(owner) : -1;
+    const int slot = position + 1;
+    const CpuBudget interrupted = runningCpuBudget(L);
+    const bool outerReporting = reportingErrors;
+    const CpuBudget& budget = budgetFor(owner, slot);
+    reportingErrors = !budget.stopped;
+    resumeCpuBudget(L, budget);
+    pushCallEntry();
+    setCallEntry(position);
+    const int status = call(L, object);
+    popCallEntry();
+    finalizerBudgets[slot].budget = runningCpuBudget(L);
+    reportingErrors = outerReporting;
+    resumeCpuBudget(L, interrupted);
+    return status;
+}
+
+// The failed finalizer's message at -2 and its object at -1, inside
+// runFinalizer; raises nothing.
+extern "C" void reportFinalizerError(lua_State* L)
+{
+    if (!reportingErrors)
+        return;
     const char* message = lua_tostring(L, -2);
-    if (owner)
-        reportAppFailure(*owner, message);
-    else
-        lua_writestringerror("Error in finalizer: %s\n", message ? message : "");
+    if (LuaApp* owner = currentApp()) {
+        if (owner->status == AppRunning)
+            reportAppFailure(*owner, message);
+    } else {
+        lua_writestringerror("Error in finalizer: %s\n",
+                             cpuStopRaised() ? "Script killed" : (message ? message : ""));
+    }
 }
 
 } // namespace
@@ -85,5 +155,6 @@ void watchFinalizersAndWaits(lua_State* L)
     lua_pushcclosure(L, ownedSetmetatable, 1);
     lua_setglobal(L, "setmetatable");
     lua_gcerror = reportFinalizerError;
+    lua_gcfinalizer = runFinalizer;
     socket_timeleft = socketTimeLeft;
 }

@@ -5,29 +5,33 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <string>
 
 namespace {
 
 constexpr const char* TempSuffix = ".tmp";
 constexpr uint32_t CopyChunkBytes = 512;
-// Further temporary names tried ("<temp>.1" ...) when the first one is taken
-// by something that cannot be removed (a folder with content, say).
-constexpr int SpareTempNames = 9;
+// Random names tried for a temporary file before giving up: one is taken
+// only by chance, so several in a row mean the folder takes no new file.
+constexpr int TempNameAttempts = 8;
 
-// Creates the temporary file exclusively: the given name, after removing a
-// stale file or empty folder of that name, else (withSpares) the first free
-// spare name. Answers the name used (empty when none could be created).
-std::string createTemporary(const char* tempPath, bool withSpares, FileHandle* file)
+// path + "." + 16 random hexadecimal digits + ".tmp".
+std::string unforeseeableName(const char* path)
 {
-    if (fileOpenNew(tempPath, file) == ResultOk)
-        return tempPath;
-    fileDelete(tempPath);
-    if (fileOpenNew(tempPath, file) == ResultOk)
-        return tempPath;
-    for (int spare = 1; withSpares && spare <= SpareTempNames; ++spare) {
-        const std::string name = std::string(tempPath) + "." + std::to_string(spare);
-        fileDelete(name.c_str());
+    static std::random_device source;
+    const uint64_t random = (uint64_t{source()} << 32) | source();
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random));
+    return std::string(path) + "." + digits + TempSuffix;
+}
+
+// Creates a temporary file for path exclusively (see saveFile): its name,
+// or "" when none could be created.
+std::string createTemporary(const char* path, FileHandle* file)
+{
+    for (int attempt = 0; attempt < TempNameAttempts; ++attempt) {
+        std::string name = unforeseeableName(path);
         if (fileOpenNew(name.c_str(), file) == ResultOk)
             return name;
     }
@@ -78,24 +82,19 @@ void forgetSaveFailure()
     saveFailure = SaveFailure{};
 }
 
-int saveFile(const char* path, const char* tempPath, FileSaveWriter write, void* user)
+int saveFile(const char* path, FileSaveWriter write, void* user)
 {
     if (!path || !write)
         return ResultOpenFailed;
-    std::string derived;
-    if (!tempPath) {
-        derived = std::string(path) + TempSuffix;
-        tempPath = derived.c_str();
-    }
     FileHandle file = nullptr;
     std::string temporary;
     const auto create = [&] {
-        temporary = createTemporary(tempPath, !derived.empty(), &file);
+        temporary = createTemporary(path, &file);
         return temporary.empty() ? ResultOpenFailed : ResultOk;
     };
     if (savingStep(path, create) != ResultOk)
         return ResultOpenFailed;
-    tempPath = temporary.c_str();
+    const char* tempPath = temporary.c_str();
     int result = savingStep(path, [&] { return write(&file, user); });
     if (result == ResultOk)
         result = savingStep(path, [&] { return fileSync(&file); });
@@ -111,12 +110,24 @@ int saveFile(const char* path, const char* tempPath, FileSaveWriter write, void*
     return result;
 }
 
+int makeTemporaryFile(const char* path, String* name)
+{
+    FileHandle file = nullptr;
+    const std::string temporary = path ? createTemporary(path, &file) : "";
+    if (temporary.empty() || fileClose(&file) != ResultOk || name->assign(temporary.c_str()) != 0) {
+        if (!temporary.empty())
+            fileDelete(temporary.c_str());
+        return ResultOpenFailed;
+    }
+    return ResultOk;
+}
+
 int saveCopy(const char* source, const char* target)
 {
     FileHandle from = nullptr;
     if (fileOpenRead(source, &from) != ResultOk)
         return ResultOpenFailed;
-    const int result = saveFile(target, nullptr, copyRest, &from);
+    const int result = saveFile(target, copyRest, &from);
     fileClose(&from);
     return result;
 }

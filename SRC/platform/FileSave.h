@@ -11,27 +11,32 @@
 // close: 0, or a failure code.
 using FileSaveWriter = int (*)(FileHandle* file, void* user);
 
-// Saves the file at path. tempPath names the temporary file; null gives
-// path + ".tmp". The temporary file is created exclusively: a stale entry
-// of that name is removed first; for the name derived from path, when it
-// cannot be (a folder with content), the names + ".1" to ".9" are tried, so
+// Saves the file at path. The temporary file is created exclusively in
+// path's folder under a name no one can foresee (path + "." + random
+// hexadecimal digits + ".tmp"; another such name when one is taken), so
 // nothing left in the way blocks the save. 0; 5 when no temporary file can
-// be created; the
-// writer's own code when it fails; 2 when the contents cannot be flushed to
-// the disk or the temporary file cannot be renamed over path. After a
-// failure the temporary file is deleted and path is untouched.
-int saveFile(const char* path, const char* tempPath, FileSaveWriter write, void* user);
+// be created; the writer's own code when it fails; 2 when the contents
+// cannot be flushed to the disk or the temporary file cannot be renamed over
+// path. After a failure the temporary file is deleted and path is untouched;
+// after a success no temporary file is left.
+int saveFile(const char* path, FileSaveWriter write, void* user);
 
-// Saves a copy of the file at source as target (through target + ".tmp"):
+// Creates an empty file under a name no one can foresee in path's folder,
+// as saveFile names its temporary file, and closes it: a name a file of
+// that folder can be renamed to (replacing the empty file) without meeting
+// anything else. 0 with the name in *name, or 5 when none can be created.
+int makeTemporaryFile(const char* path, String* name);
+
+// Saves a copy of the file at source as target (through a temporary file):
 // 0; 5 when source cannot be opened; otherwise as saveFile. The source is
 // only read.
 int saveCopy(const char* source, const char* target);
 
 // The same with any callable int(FileHandle*) as the writer.
-template <typename Write> int saveFile(const char* path, const char* tempPath, Write write)
+template <typename Write> int saveFile(const char* path, Write write)
 {
     return saveFile(
-        path, tempPath,
+        path,
         [](FileHandle* file, void* user) -> int { return (*static_cast<Write*>(user))(file); },
         &write);
 }

@@ -59,9 +59,9 @@ int jsonHandleSink(const char* buffer, int16_t count, bool open, bool close, voi
 // Saves a JSON file through saveFile (FileSave.h): write (a callable
 // int(JsonDoc&)) writes the document into the opened writer and closes it,
 // answering the writer's result. 0 or the result of saveFile.
-template <typename Write> int saveJsonFile(const char* path, const char* tempPath, Write write)
+template <typename Write> int saveJsonFile(const char* path, Write write)
 {
-    return saveFile(path, tempPath, [&write](FileHandle* file) -> int {
+    return saveFile(path, [&write](FileHandle* file) -> int {
         JsonDoc writer;
         if (writer.openWrite(jsonHandleSink, file) != JsonDoc::ResultOk) {
             return writer.result();

@@ -41,7 +41,7 @@ TEST_F(ProgramRunTest, FreshFolderUnansweredStartQuestionEndsTheProgramWithoutSa
     EXPECT_TRUE(QDir(data + "/Model").exists());
     // The start question read the settings; nothing was saved.
     EXPECT_TRUE(output.contains("Opened file (read): ./Config.jsn"));
-    EXPECT_FALSE(output.contains("Opened file (write): ./Config.tmp"));
+    EXPECT_FALSE(output.contains("Opened file (write): ./Config.jsn"));
     EXPECT_FALSE(QFile::exists(data + "/.MCU_ID"));
 }
 

@@ -163,18 +163,41 @@ TEST_F(LuaHostileAppTest, AStopCaughtWhileLoadingFailsTheLoad)
     EXPECT_EQ(status(Hostile), AppPlaceholder) << log;
 }
 
-TEST_F(LuaHostileAppTest, FoldersAnApplicationMakesBlockNoModelSave)
+TEST_F(LuaHostileAppTest, FoldersAnApplicationMakesBlockNoSave)
 {
-    const std::string log = runBeside("io.mkdir('tmp') io.mkdir('Model') "
-                                      "io.mkdir('Model/saved.jsn.tmp') "
-                                      "io.mkdir('Model/saved.jsn.tmp/inside') print('made')");
+    // Every name a temporary file of these saves ever took, and the derived
+    // ones: each a folder with content, which nothing may remove.
+    const std::string folders[] = {"Config.tmp",    "Calib.tmp", "Config.jsn.tmp",
+                                   "Calib.jsn.tmp", "tmp",       "Model/saved.jsn.tmp"};
+    std::string make = "io.mkdir('Model') ";
+    const auto makeFolder = [&make](const std::string& folder) {
+        make += "io.mkdir('" + folder + "') io.mkdir('" + folder + "/inside') ";
+    };
+    for (const std::string& folder : folders)
+        makeFolder(folder);
+    for (int spare = 1; spare <= 9; ++spare)
+        makeFolder("Model/saved.jsn.tmp." + std::to_string(spare));
+    const std::string log = runBeside(make + "print('made')");
     ASSERT_NE(log.find("made"), std::string::npos) << log;
+
     Model& model = appConfig().model;
     model.runtime.runState = Model::RunRunning;
     std::snprintf(model.fileName, sizeof model.fileName, "%s", "saved.jsn");
     EXPECT_EQ(model.save(true), 0);
     EXPECT_TRUE(fs::is_regular_file("Model/saved.jsn"));
-    EXPECT_TRUE(fs::is_directory("tmp"));
+    appConfig().markChanged();
+    EXPECT_EQ(appConfig().save(), 0);
+    EXPECT_TRUE(fs::is_regular_file("Config.jsn"));
+    EXPECT_EQ(appConfig().controls.saveCalibration(), 0);
+    EXPECT_TRUE(fs::is_regular_file("Calib.jsn"));
+
+    for (const std::string& folder : folders)
+        EXPECT_TRUE(fs::is_directory(folder + "/inside")) << folder;
+    EXPECT_TRUE(fs::is_directory("Model/saved.jsn.tmp.9/inside"));
+    for (const char* folder : {".", "Model"})
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            EXPECT_FALSE(entry.is_regular_file() && entry.path().extension() == ".tmp")
+                << "left behind: " << entry.path();
 }
 
 } // namespace

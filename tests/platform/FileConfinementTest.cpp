@@ -201,14 +201,7 @@ const Operation Operations[] = {
      },
      asGiven},
     {"saveFile target",
-     [](const std::string& path) { return saveFile(path.c_str(), nullptr, writeNew) != ResultOk; },
-     asGiven},
-    {"saveFile temporary",
-     [](const std::string& path) {
-         return saveFile("./Saved.txt", path.c_str(), writeNew) != ResultOk &&
-                !fs::exists("Saved.txt");
-     },
-     asGiven},
+     [](const std::string& path) { return saveFile(path.c_str(), writeNew) != ResultOk; }, asGiven},
     {"jsonFileSource",
      [](const std::string& path) {
          char buffer[4];

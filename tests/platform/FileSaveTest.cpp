@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace {
 using FileSaveTest = TempWorkDir;
 
 constexpr int WriterFailure = 42;
+// The log line of a temporary file of ./Config.jsn.
+const std::regex TemporaryOpened(R"(Opened file \(write\): \./Config\.jsn\.[0-9a-f]{16}\.tmp)");
 
 // The names in the working folder.
 std::vector<std::string> entries()
@@ -38,24 +41,47 @@ TEST_F(FileSaveTest, WritesTheTemporaryFileAndRenamesItOverTheOldOne)
 {
     writeFile("Config.jsn", "old");
     LogCapture log;
-    const int result = saveFile("./Config.jsn", "./Config.tmp", [](FileHandle* file) {
-        return fileWrite("new contents", 12, file);
-    });
+    const int result = saveFile(
+        "./Config.jsn", [](FileHandle* file) { return fileWrite("new contents", 12, file); });
     EXPECT_EQ(result, ResultOk);
     EXPECT_EQ(readFile("Config.jsn"), "new contents");
     EXPECT_EQ(entries(), std::vector<std::string>{"Config.jsn"});
-    EXPECT_EQ(log.lines(),
-              (std::vector<std::string>{"Opened file (write): ./Config.tmp", "File closed"}));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_TRUE(std::regex_match(log.lines()[0], TemporaryOpened)) << log.lines()[0];
+    EXPECT_EQ(log.lines()[1], "File closed");
 }
 
-TEST_F(FileSaveTest, WithoutATemporaryNameItAddsTmp)
+TEST_F(FileSaveTest, NoTwoSavesTakeTheSameTemporaryName)
 {
     LogCapture log;
-    EXPECT_EQ(
-        saveFile("./.MCU_ID", nullptr, [](FileHandle* file) { return fileWrite("x", 1, file); }),
-        ResultOk);
-    EXPECT_EQ(log.count("Opened file (write): ./.MCU_ID.tmp"), 1);
-    EXPECT_EQ(readFile(".MCU_ID"), "x");
+    for (int save = 0; save < 2; ++save)
+        EXPECT_EQ(
+            saveFile("./Config.jsn", [](FileHandle* file) { return fileWrite("x", 1, file); }),
+            ResultOk);
+    std::vector<std::string> opened;
+    for (const std::string& line : log.lines())
+        if (std::regex_match(line, TemporaryOpened))
+            opened.push_back(line);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[0], opened[1]);
+    EXPECT_EQ(entries(), std::vector<std::string>{"Config.jsn"});
+}
+
+TEST_F(FileSaveTest, ATemporaryFileToRenameToIsEmptyAndBesideThePath)
+{
+    writeFile("Model/0001a.jsn", "model");
+    String first;
+    String second;
+    ASSERT_EQ(makeTemporaryFile("./Model/0001a.jsn", &first), ResultOk);
+    ASSERT_EQ(makeTemporaryFile("./Model/0001a.jsn", &second), ResultOk);
+    EXPECT_NE(std::string(first.c_str()), second.c_str());
+    EXPECT_TRUE(
+        std::regex_match(first.c_str(), std::regex(R"(\./Model/0001a\.jsn\.[0-9a-f]{16}\.tmp)")))
+        << first.c_str();
+    EXPECT_EQ(readFile(first.c_str()), "");
+    EXPECT_EQ(fileRename("./Model/0001a.jsn", first.c_str()), ResultOk);
+    EXPECT_EQ(readFile(first.c_str()), "model");
+    EXPECT_EQ(makeTemporaryFile("./Missing/0001a.jsn", &first), ResultOpenFailed);
 }
 
 TEST_F(FileSaveTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile)
@@ -88,7 +114,7 @@ TEST_F(FileSaveTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile)
         std::optional<FileSizeLimit> limit;
         if (c.fileSizeLimit != 0)
             limit.emplace(c.fileSizeLimit);
-        const int result = saveFile(target, nullptr, [&c, &contents](FileHandle* file) {
+        const int result = saveFile(target, [&c, &contents](FileHandle* file) {
             return c.writerFails
                        ? WriterFailure
                        : fileWrite(contents.data(), static_cast<uint32_t>(contents.size()), file);
@@ -102,34 +128,27 @@ TEST_F(FileSaveTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile)
 
 TEST_F(FileSaveTest, WhatLiesInTheWayOfTheTemporaryFileBlocksNoSave)
 {
-    const struct
-    {
-        const char* what;
-        const char* obstacle; // made before the save
-        bool folder;
-    } cases[] = {
-        {"a stale temporary file", "Model.jsn.tmp", false},
-        {"a folder with content", "Model.jsn.tmp/inside", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const fs::directory_entry& entry : fs::directory_iterator("."))
-            fs::remove_all(entry.path());
-        writeFile("Model.jsn", "old");
-        writeFile(c.obstacle, "x");
-        EXPECT_EQ(saveFile("./Model.jsn", nullptr,
-                           [](FileHandle* file) { return fileWrite("new", 3, file); }),
-                  ResultOk);
-        EXPECT_EQ(readFile("Model.jsn"), "new");
-        EXPECT_EQ(fs::exists("Model.jsn.tmp"), c.folder);
-        EXPECT_FALSE(fs::exists("Model.jsn.tmp.1"));
-    }
+    // Every name a temporary file ever took: the path's own with ".tmp" and
+    // its spares, and fixed names; most of them folders with content.
+    std::vector<std::string> obstacles = {"Model.jsn.tmp/inside", "Config.tmp", "Calib.tmp/inside"};
+    for (int spare = 1; spare <= 9; ++spare)
+        obstacles.push_back("Model.jsn.tmp." + std::to_string(spare) + "/inside");
+    writeFile("Model.jsn", "old");
+    for (const std::string& obstacle : obstacles)
+        writeFile(obstacle, "x");
+    const auto before = entries();
+    EXPECT_EQ(saveFile("./Model.jsn", [](FileHandle* file) { return fileWrite("new", 3, file); }),
+              ResultOk);
+    EXPECT_EQ(readFile("Model.jsn"), "new");
+    EXPECT_EQ(entries(), before) << "no temporary file is left";
+    for (const std::string& obstacle : obstacles)
+        EXPECT_EQ(readFile(obstacle), "x") << obstacle;
 }
 
 TEST_F(FileSaveTest, JsonFilesAreSavedThroughTheSameRoad)
 {
     writeFile("Calib.jsn", "[]");
-    EXPECT_EQ(saveJsonFile("./Calib.jsn", "./Calib.tmp",
+    EXPECT_EQ(saveJsonFile("./Calib.jsn",
                            [](JsonDoc& writer) {
                                writer.beginArray();
                                writer.writeInt(7);
@@ -138,14 +157,14 @@ TEST_F(FileSaveTest, JsonFilesAreSavedThroughTheSameRoad)
                            }),
               ResultOk);
     EXPECT_EQ(readFile("Calib.jsn").substr(0, 3), "[7]");
-    EXPECT_FALSE(fs::exists("Calib.tmp"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"Calib.jsn"});
 
-    EXPECT_NE(saveJsonFile("./Calib.jsn", "./Calib.tmp",
+    EXPECT_NE(saveJsonFile("./Calib.jsn",
                            [](JsonDoc& writer) {
                                writer.beginArray();
                                return writer.close(); // a level is still open
                            }),
               ResultOk);
     EXPECT_EQ(readFile("Calib.jsn").substr(0, 3), "[7]");
-    EXPECT_FALSE(fs::exists("Calib.tmp"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"Calib.jsn"});
 }

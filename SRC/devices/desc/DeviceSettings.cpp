@@ -153,7 +153,7 @@ int DeviceDescription::exportSettings(const char* path, const char* deviceName)
         writer.endMember();
         writer.endObject();
     };
-    const int saved = saveJsonFile(path, nullptr, [&](JsonDoc& writer) {
+    const int saved = saveJsonFile(path, [&](JsonDoc& writer) {
         const uint16_t count = params.count();
         const bool severalBlocks = count > SettingsBlock;
         if (count > 0 && severalBlocks)

@@ -99,7 +99,7 @@ void AnalyzerSettings::writePresets(JsonDoc& writer) const
 
 int AnalyzerSettings::save() const
 {
-    const int result = saveJsonFile(FileName, nullptr, [this](JsonDoc& writer) {
+    const int result = saveJsonFile(FileName, [this](JsonDoc& writer) {
         writer.beginObject();
         writer.writeKey(PathKey);
         writer.writeString(path.c_str());

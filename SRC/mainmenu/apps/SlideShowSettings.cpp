@@ -31,7 +31,7 @@ bool readPath(String& path)
 
 int storePath(const String& path)
 {
-    return saveJsonFile(FileName, nullptr, [&path](JsonDoc& writer) {
+    return saveJsonFile(FileName, [&path](JsonDoc& writer) {
         writer.beginObject();
         writer.writeKey(PathKey);
         writer.writeString(path.c_str());

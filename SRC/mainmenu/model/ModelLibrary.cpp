@@ -108,7 +108,7 @@ int copyIntoWorkFolder(const char* hostPath, const char* path)
         return ResultOpenFailed;
     }
     dirMake(ModelFolder);
-    const int result = saveFile(path, nullptr, [&source](FileHandle* target) -> int {
+    const int result = saveFile(path, [&source](FileHandle* target) -> int {
         char buffer[CopyChunk];
         uint32_t count = 0;
         do {

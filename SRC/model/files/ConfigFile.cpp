@@ -337,7 +337,7 @@ int Config::save()
     if (serviceMode || !isChanged()) {
         return ResultOk;
     }
-    if (saveJsonFile(ConfigFilePath, ConfigFileTempPath,
+    if (saveJsonFile(ConfigFilePath,
                      [this](JsonDoc& writer) { return writeSettings(writer, *this); }) != 0) {
         return ResultConfigSaveFailed;
     }

@@ -8,8 +8,6 @@
 
 // The settings file in the working folder.
 inline constexpr const char* ConfigFilePath = "./Config.jsn";
-// Written first and renamed over the settings file once complete.
-inline constexpr const char* ConfigFileTempPath = "./Config.tmp";
 // The "version" the firmware writes; the built-in default file carries it
 // too, so a folder prepared once is not prepared again at the next start.
 inline constexpr const char* ConfigFileVersion = "6.03";

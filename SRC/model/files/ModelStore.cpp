@@ -22,7 +22,6 @@
 namespace {
 
 constexpr const char* ModelFolder = "./Model";
-constexpr const char* SwapFile = "./Model/swap.tmp";
 constexpr int MaxFileName = Model::FileNameSize - 1;
 constexpr int GeneratedNameLength = 8; // prefix and the start of the model's name
 constexpr int MaxPrefix = 9999;
@@ -220,6 +219,21 @@ bool prefixesAreDistinct(const ModelFileNames& names)
     return true;
 }
 
+// Renames the file at `path` to a temporary name no one can foresee beside
+// it (makeTemporaryFile), stored in *temporary: 0, or the failing step's
+// result with the file where it was and no temporary file left.
+int moveToTemporary(const String& path, String* temporary)
+{
+    if (makeTemporaryFile(path.c_str(), temporary) != ResultOk) {
+        return ResultDeviceFailure;
+    }
+    const int result = fileRename(path.c_str(), temporary->c_str());
+    if (result != ResultOk) {
+        fileDelete(temporary->c_str());
+    }
+    return result;
+}
+
 // One file of a renumbering: its name, its temporary name and its new name,
 // and where it is now.
 struct RenumberStep
@@ -293,9 +307,6 @@ int numberModelFiles(bool* renumbered)
         if (std::strcmp(step.newName, names[i].name) == 0) {
             continue;
         }
-        char temporary[32];
-        std::snprintf(temporary, sizeof temporary, "%s/renumber%d.tmp", ModelFolder, i + 1);
-        step.temporary.assign(temporary);
         if (modelFilePath(names[i].name, &step.from) != 0 ||
             modelFilePath(step.newName, &step.to) != 0 || steps.append(std::move(step)) != 0) {
             return ResultOpenFailed;
@@ -303,10 +314,7 @@ int numberModelFiles(bool* renumbered)
     }
     int result = ResultOk;
     for (RenumberStep& step : steps) {
-        FileInfo info;
-        result = fileStat(step.temporary.c_str(), &info) != 0
-                     ? ResultDeviceFailure
-                     : fileRename(step.from.c_str(), step.temporary.c_str());
+        result = moveToTemporary(step.from, &step.temporary);
         if (result != ResultOk) {
             break;
         }
@@ -367,11 +375,8 @@ bool exchangedName(const char* prefixFrom, const char* partFrom, char* out)
 // failing result.
 int renameCrosswise(const String& oldA, const String& oldB, const String& newA, const String& newB)
 {
-    FileInfo info;
-    if (fileStat(SwapFile, &info) != 0) {
-        return ResultDeviceFailure;
-    }
-    int result = fileRename(oldA.c_str(), SwapFile);
+    String swap;
+    int result = moveToTemporary(oldA, &swap);
     if (result != 0) {
         return result;
     }
@@ -381,13 +386,13 @@ int renameCrosswise(const String& oldA, const String& oldB, const String& newA, 
     };
     result = isFree(newA) ? fileRename(oldB.c_str(), newA.c_str()) : ResultDeviceFailure;
     if (result != 0) {
-        fileRename(SwapFile, oldA.c_str());
+        fileRename(swap.c_str(), oldA.c_str());
         return result;
     }
-    result = isFree(newB) ? fileRename(SwapFile, newB.c_str()) : ResultDeviceFailure;
+    result = isFree(newB) ? fileRename(swap.c_str(), newB.c_str()) : ResultDeviceFailure;
     if (result != 0) {
         fileRename(newA.c_str(), oldB.c_str());
-        fileRename(SwapFile, oldA.c_str());
+        fileRename(swap.c_str(), oldA.c_str());
         return result;
     }
     logUserFileRenamed(oldA.c_str(), newB.c_str());
@@ -488,7 +493,7 @@ int Model::save(bool force)
     if (modelFilePath(fileName, &path) != 0) {
         return ResultModelSaveFailed;
     }
-    const int result = saveFile(path.c_str(), nullptr, [this](FileHandle* file) {
+    const int result = saveFile(path.c_str(), [this](FileHandle* file) {
         return writeModelDocument(*this, jsonHandleSink, file) == 0 ? ResultOk
                                                                     : ResultModelSaveFailed;
     });

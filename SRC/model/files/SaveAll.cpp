@@ -84,7 +84,7 @@ int mcuIdMatches(bool* matches)
 
 int writeMcuId()
 {
-    const int result = saveFile(McuIdPath, nullptr, [](FileHandle* handle) -> int {
+    const int result = saveFile(McuIdPath, [](FileHandle* handle) -> int {
         for (int unit : FileOrder) {
             char line[McuIdLineSize];
             const int length = formatUnitLine(unit, line);

@@ -153,7 +153,7 @@ int loadSoundCues(const char* path, Vector<SoundCue>* list)
 
 int writeSoundCues(const char* path, const Vector<SoundCue>& list)
 {
-    const int result = saveJsonFile(path, nullptr, [&list](JsonDoc& writer) {
+    const int result = saveJsonFile(path, [&list](JsonDoc& writer) {
         writer.beginArray();
         for (const SoundCue& cue : list) {
             writeCue(writer, cue);

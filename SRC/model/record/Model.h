@@ -184,7 +184,7 @@ public:
     // 21 with the model cleared to its default flight mode and alarm; then
     // `failure`, when given, says why.
     int load(const char* text, bool isPath, ModelLoadFailure* failure = nullptr);
-    // Writes the model file through "./tmp" and a rename (the old file stays
+    // Writes the model file through a temporary file and a rename (the old file stays
     // on any failure): 0 when written or nothing to write, 20 when the model
     // cannot be written, or the rename's result.
     int save(bool force);

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr const char* CalibrationPath = "./Calib.jsn";
-// Written first and renamed over the calibration file once complete.
-constexpr const char* CalibrationTempPath = "./Calib.tmp";
 
 int16_t toShort(int32_t value)
 {
@@ -86,8 +84,7 @@ int PhysicalControlTable::loadCalibration()
 
 int PhysicalControlTable::saveCalibration()
 {
-    const int result = saveJsonFile(CalibrationPath, CalibrationTempPath, [this](JsonDoc& writer) {
-        return writeCalibration(writer, *this);
-    });
+    const int result = saveJsonFile(
+        CalibrationPath, [this](JsonDoc& writer) { return writeCalibration(writer, *this); });
     return result == 0 ? ResultOk : ResultConfigSaveFailed;
 }

@@ -326,7 +326,8 @@ TEST_F(SelectModelFormTest, LoadingAFileFromElsewhereInstallsACopyAndReturnsHome
 TEST_F(SelectModelFormTest, SettingsThatCannotBeSavedAfterALoadAreReported)
 {
     saveModels(2);
-    folder.writeFile("Config.tmp/blocked", "x"); // Config.jsn cannot be written
+    std::filesystem::remove(folder.workDir() + "/Config.jsn");
+    folder.writeFile("Config.jsn/blocked", "x"); // a folder in its place: it cannot be replaced
     press(KEY_5, 400);
     harness->at(600, [this] {
         answerFileDialogRequest(QString::fromStdString(folder.workDir() + "/Model/" + files[1]));

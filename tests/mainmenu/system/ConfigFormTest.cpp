@@ -171,13 +171,14 @@ TEST_F(ConfigFormTest, NothingIsSavedWhileTheModelIsLocked)
 
 TEST_F(ConfigFormTest, FailedSaveShowsItsError)
 {
-    std::filesystem::create_directories(folder.workDir() + "/Config.tmp/inside");
+    // A folder in its place: Config.jsn cannot be replaced.
+    std::filesystem::create_directories(folder.workDir() + "/Config.jsn/inside");
     {
         ConfigForm form;
         change(form.distanceBox, 1);
     }
     EXPECT_STREQ(toastText.c_str(), "Unable to save configuration");
-    EXPECT_FALSE(folder.exists("Config.jsn"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.workDir() + "/Config.jsn/inside"));
     EXPECT_TRUE(appConfig().isChanged()) << "kept in memory";
 }
 

@@ -128,7 +128,8 @@ TEST_F(InputsFormTest, CalibrationWithoutMovesStillWritesTheFile)
 
 TEST_F(InputsFormTest, FailedSaveShowsItsErrorAndKeepsTheCalibration)
 {
-    std::filesystem::create_directories(folder.workDir() + "/Calib.tmp/inside");
+    // A folder in its place: Calib.jsn cannot be replaced.
+    std::filesystem::create_directories(folder.workDir() + "/Calib.jsn/inside");
     sweep(0, 1000, {-3000, 3000, 0});
     auto* form = new InputsForm();
     std::string toast;
@@ -136,7 +137,7 @@ TEST_F(InputsFormTest, FailedSaveShowsItsErrorAndKeepsTheCalibration)
     run(form, {KEY_1, KEY_5, 0, 0, 0, 0, 0, 0, KEY_1});
     EXPECT_EQ(toast, appLocale().text(TextId::UnableToSaveConfiguration).c_str());
     EXPECT_EQ(entry(0).calMin, -2970);
-    EXPECT_FALSE(folder.exists("Calib.jsn"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.workDir() + "/Calib.jsn/inside"));
 }
 
 TEST_F(InputsFormTest, ModelLockKeepsCalibrationFromStarting)

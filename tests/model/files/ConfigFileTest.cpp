@@ -430,21 +430,15 @@ TEST_F(ConfigFileTest, BluetoothKeyFollowsTheFlagOrTheModule)
 TEST_F(ConfigFileTest, FailedWriteKeepsTheOldFile)
 {
     writeFile("Config.jsn", "{\"old\":1}");
-    // A folder with content in its place: the temporary file cannot be made.
-    fs::create_directories(std::string(ConfigFileTempPath) + "/inside");
     config->markChanged();
-    EXPECT_EQ(config->save(), ResultConfigSaveFailed);
-    EXPECT_TRUE(config->isChanged());
-    EXPECT_EQ(readFile("Config.jsn"), "{\"old\":1}");
-    fs::remove_all(ConfigFileTempPath);
-
     {
         const FileSizeLimit full(0); // every write fails
         EXPECT_EQ(config->save(), ResultConfigSaveFailed);
     }
     EXPECT_TRUE(config->isChanged());
     EXPECT_EQ(readFile("Config.jsn"), "{\"old\":1}");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(ConfigFileTempPath)));
+    for (const fs::directory_entry& entry : fs::directory_iterator("."))
+        EXPECT_NE(entry.path().extension(), ".tmp") << "the temporary file is deleted";
 
     EXPECT_EQ(config->save(), ResultOk); // the next save succeeds
     EXPECT_FALSE(config->isChanged());

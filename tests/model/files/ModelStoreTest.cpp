@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,7 +129,7 @@ TEST_F(ModelStoreTest, SaveThroughALinkOutOfTheWorkingFolderWritesNothingThere)
         const char* target; // in the folder above it
         int result;
     } cases[] = {
-        {"Model/0001Link.jsn.tmp", "victim.txt", 0}, // a spare temporary name is used
+        {"Model/0001Link.jsn.tmp", "victim.txt", 0}, // the temporary file takes another name
         {"Model", "Elsewhere", 20}, // no temporary file can be made beside the model file
     };
     for (const auto& c : cases) {
@@ -471,6 +473,36 @@ TEST_F(ModelListTest, SwapOfFilesSharingPrefixesNumbersThemAndOverwritesNothing)
         EXPECT_STREQ((*page)[static_cast<uint16_t>(i)].fileName, expected[i][0]);
         EXPECT_STREQ((*page)[static_cast<uint16_t>(i)].name.c_str(), expected[i][1]);
     }
+}
+
+TEST_F(ModelListTest, FoldersInTheWayOfTemporaryNamesBlockNoSwap)
+{
+    for (const char* folder : {"swap.tmp", "renumber1.tmp", "renumber2.tmp", "renumber3.tmp"})
+        fs::create_directories(fs::path("Model") / folder / "inside");
+    writeFile("Model/0001Aaa.jsn", R"({"Global":{"Type":"Global","Name":"Other"}})");
+    writeFile("Model/0001Ccc.jsn", R"({"Global":{"Type":"Global","Name":"Moved"}})");
+    writeFile("Model/0002Aaa.jsn", R"({"Global":{"Type":"Global","Name":"Partner"}})");
+    auto page = buildModelListPage(0, nullptr);
+    ASSERT_EQ(page->count(), 3);
+    const auto modelFolder = [] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator("Model"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    ASSERT_EQ(swapModelListItems(&(*page)[1], &(*page)[2]), 0); // numbers, then exchanges
+    ASSERT_EQ(swapModelListItems(&(*page)[0], &(*page)[1]), 0); // exchanges only
+
+    EXPECT_STREQ((*page)[0].name.c_str(), "Partner");
+    EXPECT_STREQ((*page)[1].name.c_str(), "Other");
+    EXPECT_STREQ((*page)[2].name.c_str(), "Moved");
+    EXPECT_EQ(modelFolder(), (std::vector<std::string>{"0001Aaa.jsn", "0002Aaa.jsn", "0003Ccc.jsn",
+                                                       "renumber1.tmp", "renumber2.tmp",
+                                                       "renumber3.tmp", "swap.tmp"}))
+        << "the folders stay, no temporary file is left";
+    EXPECT_NE(readFile("Model/0001Aaa.jsn").find("Partner"), std::string::npos);
 }
 
 TEST_F(ModelListTest, SwapWithAMissingFileChangesNothing)

@@ -1,6 +1,7 @@
 #include "model/system/PhysicalControls.h"
 #include "platform/ResultCode.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempWorkDir.h"
 
 #include <filesystem>
@@ -82,7 +83,8 @@ TEST_F(CalibrationTest, SaveWritesTheCompactArrayOfAllEntries)
     EXPECT_NE(text.find("{\"control-Id\":5,\"Min\":-1980,\"Max\":1995,\"Center\":7}"),
               std::string::npos);
     EXPECT_NE(text.find("{\"control-Id\":26,"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists("Calib.tmp"));
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("."))
+        EXPECT_NE(entry.path().extension(), ".tmp") << "no temporary file is left";
 
     PhysicalControlTable reloaded;
     ASSERT_EQ(reloaded.loadCalibration(), ResultOk);
@@ -125,7 +127,7 @@ TEST_F(CalibrationTest, BrokenOrMissingFileReportsAndKeepsTheCalibration)
 TEST_F(CalibrationTest, FailedSaveKeepsTheOldFile)
 {
     writeFile("Calib.jsn", "[]");
-    std::filesystem::create_directories("Calib.tmp/inside"); // the temporary file cannot be made
+    const FileSizeLimit full(0); // every write fails
     EXPECT_EQ(table.saveCalibration(), ResultConfigSaveFailed);
     EXPECT_EQ(readFile("Calib.jsn"), "[]");
 }
