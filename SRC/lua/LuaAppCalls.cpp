@@ -82,7 +82,7 @@ struct PendingCall
 {
     int reference;
     ArgumentPusher push;
-    void* context;
+    void* context; // roads: allow void-notification - the context of this one call
     ResultReader read;
 };
 
