@@ -7,6 +7,13 @@ Prints "<file>:<line>: <rule>: <the line>" for every bypass and a count per
 rule, and exits 1 when it found any. Comments and the contents of string and
 character literals never match. A rule's allow-list names the files that
 implement its road; every entry says why it may do what the rule forbids.
+Anywhere else one line may go around a road only with a marker comment on it
+(or on a comment line right above it) that names the rule and the reason:
+
+    // roads: allow firmware-file - the desktop settings file lies outside
+
+A marker that names no known rule, gives no reason or covers no bypass is
+reported as rule "exception".
 """
 
 import bisect
@@ -28,14 +35,42 @@ SCREENS = (["SRC/gui/*", "SRC/mainmenu/*", "SRC/lua/*", "SRC/devices/explorer/*"
 # lock()/unlock(n) call is the model's own.
 MODEL_MEMBERS = (["SRC/model/*"], [])
 
+# The class every screen derives from, and the names screens were given
+# before the tree said what derives from it.
+FORM_BASE = "Form"
+FORM_NAME = re.compile(r"\w*(?:Form|Dialog|Popup|Keyboard)")
+
+EXCEPTION_RULE = "exception"
+MARKER = re.compile(r"\broads:\s*allow\b\s*(?P<rule>[\w-]*)\s*(?:[-:\u2013\u2014]+\s*)?(?P<reason>.*)")
+
+
+class SourceFile:
+    """One file: its path from the root, its code without comments and
+    literals, and what the whole tree says about the classes in it."""
+
+    def __init__(self, relative, code, tree):
+        self.relative = relative
+        self.code = code
+        self.tree = tree
+        self._mutexes = None
+
+    def mutexes(self):
+        """Names this file declares with a mutex, lock or weak-pointer type."""
+        if self._mutexes is None:
+            self._mutexes = set(MUTEX_DECLARATION.findall(self.code))
+        return self._mutexes
+
 
 class Check:
-    """One pattern, looked for in the files of a scope."""
+    """One pattern, looked for in the files of a scope. `unless` (a pattern
+    matched where the match starts) or `exempt` (a function of the match and
+    the file) leaves a match alone."""
 
-    def __init__(self, pattern, scope, unless=None):
+    def __init__(self, pattern, scope, unless=None, exempt=None):
         self.pattern = re.compile(pattern, re.M)
         self.scope = scope
         self.unless = re.compile(unless) if unless else None
+        self.exempt = exempt
 
     def applies_to(self, path):
         included, excluded = self.scope
@@ -43,23 +78,57 @@ class Check:
             fnmatch.fnmatch(path, glob) for glob in excluded
         )
 
-    def lines_found(self, code, line_starts):
+    def lines_found(self, source, line_starts):
         """Numbers of the lines of code (from 1) where the pattern is found."""
         found = set()
-        for match in self.pattern.finditer(code):
-            if not self.unless or not self.unless.match(code, match.start()):
-                found.add(bisect.bisect_right(line_starts, match.start()))
+        for match in self.pattern.finditer(source.code):
+            if self.unless and self.unless.match(source.code, match.start()):
+                continue
+            if self.exempt and self.exempt(match, source):
+                continue
+            found.add(bisect.bisect_right(line_starts, match.start()))
         return found
 
 
 class Rule:
-    def __init__(self, name, checks, allowed):
+    """Checks and the files that implement the road (globs, or a function of
+    the file for roads a file joins by what it contains)."""
+
+    def __init__(self, name, checks, allowed, road_file=None):
         self.name = name
         self.checks = checks
         self.allowed = allowed
+        self.road_file = road_file
 
-    def is_allowed(self, path):
-        return any(fnmatch.fnmatch(path, glob) for glob in self.allowed)
+    def is_allowed(self, source):
+        if any(fnmatch.fnmatch(source.relative, glob) for glob in self.allowed):
+            return True
+        return bool(self.road_file and self.road_file(source))
+
+
+MUTEX_DECLARATION = re.compile(
+    r"\b(?:std::)?(?:(?:recursive_|timed_|recursive_timed_|shared_|shared_timed_)?mutex"
+    r"|(?:unique|shared)_lock|weak_ptr|QMutex|QRecursiveMutex|QReadWriteLock|QMutexLocker)"
+    r"(?:\s*<(?:[^<>;]|<[^<>;]*>)*>)?(?:\s*[&*]\s*|\s+)(?:const\s+)?(\w+)"
+)
+
+
+def not_a_model(match, source):
+    """A lock()/tryLock() call on a mutex, a lock or a weak pointer."""
+    return match["receiver"] in source.mutexes()
+
+
+def builds_no_form(match, source):
+    """A `new`/make_unique of a class that is no form."""
+    name = match["built"]
+    return name not in source.tree.form_classes and not FORM_NAME.fullmatch(name)
+
+
+def registers_forms(source):
+    """A group's registration file: it defines its register...Forms()."""
+    return source.relative.endswith("Registration.cpp") and bool(
+        re.search(r"\bvoid\s+register\w*Forms\s*\(\s*\)\s*\{", source.code)
+    )
 
 
 RULES = [
@@ -71,7 +140,12 @@ RULES = [
             Check(r"\bModel::(?:lock|tryLock|unlock)\s*\(", EVERYWHERE),
             # Model::unlock takes the changed flag; a mutex's unlock takes nothing.
             Check(r"(?:\.|->)\s*unlock\s*\(\s*[^\s)]", EVERYWHERE),
-            Check(r"\b\w*[Mm]odel(?:_|\(\))?\s*(?:\.|->)\s*(?:lock|tryLock)\s*\(", EVERYWHERE),
+            # The lock is static, so any record (or expression) reaches it.
+            Check(
+                r"(?P<receiver>\w+)\s*(?:\(\s*\)\s*)?(?:\.|->)\s*(?:lock|tryLock)\s*\(\s*\)",
+                EVERYWHERE,
+                exempt=not_a_model,
+            ),
             Check(r"(?:^|[=(!,;{]|\breturn)[ \t]*(?:lock|tryLock|unlock)[ \t]*\(", MODEL_MEMBERS),
         ],
         [
@@ -93,26 +167,41 @@ RULES = [
                 SCREENS,
             ),
             Check(r"\bPaintbox\s*\([^);]*\bvoid\s*\*", SCREENS),
+            # A context kept for later, whatever its name: a void* member or
+            # variable that starts empty.
+            Check(
+                r"\bvoid\s*\*\s*(?:const\s+)?\w+\s*"
+                r"(?:=\s*(?:nullptr|NULL|0)\s*|\{\s*(?:nullptr|NULL|0)?\s*\}\s*)?;",
+                SCREENS,
+            ),
+            # A callback type that hands a void* back.
+            Check(r"\(\s*\*\s*\w*\s*\)\s*\([^()]*\bvoid\s*\*", SCREENS),
+            Check(r"\bfunction\s*<[^;>]*\([^()]*\bvoid\s*\*", SCREENS),
             # Form keys carry typed arguments.
             Check(r"\bvoid\s*\*", (["SRC/gui/FormKeys.h"], [])),
         ],
         [],
     ),
     # Forms are built by the factories their group registers, so that tests
-    # substitute them and every screen is opened one way.
+    # substitute them and every screen is opened one way. A form is any class
+    # deriving from Form (and any class named like one).
     Rule(
         "form-new",
         [
             Check(
-                r"(?:\bnew\s+|\bmake_unique\s*<\s*)(?:\w+::)*"
-                r"\w*(?:Form|Dialog|Popup|Keyboard)\b(?!\s*::)",
+                r"\bnew\b\s*(?:\([^()]*\)\s*)?(?:\w+::)*(?P<built>\w+)\b(?!\s*::)",
                 FIRMWARE,
+                exempt=builds_no_form,
             ),
+            Check(
+                r"\bmake_(?:unique|shared)\s*<\s*(?:\w+::)*(?P<built>\w+)\b(?!\s*::)",
+                FIRMWARE,
+                exempt=builds_no_form,
+            ),
+            Check(r"\bnewForm\w*\s*<", FIRMWARE),
         ],
-        [
-            "SRC/*Registration.cpp",  # each group's factories
-            "SRC/gui/FormFactory.h",  # newForm<...>, the factory they use
-        ],
+        [],
+        road_file=registers_forms,  # each group's factories
     ),
     # Every question goes through askYesNo, so tests answer it in one place.
     Rule(
@@ -127,27 +216,38 @@ RULES = [
             "SRC/gui/dialogs/DialogRegistration.cpp",  # its factory
             "SRC/gui/LoopServices.*",  # the loop's box, which tests substitute
             "SRC/gui/dialogs/YesNoQuestion.cpp",  # the question helper
-            # The loop's own low-signal warning, pushed with pushPopup.
-            "SRC/gui/ScreenChecks.cpp",
-            # Lua's form.question: timeout, OK-only box and key delay.
-            "SRC/lua/LuaFormLibrary.cpp",
         ],
     ),
     # Firmware reaches files only through the file layer, which confines
-    # paths to the working folder and saves through a temporary file.
+    # paths to the working folder and saves through a temporary file. A
+    # command run through a shell or a Qt class that opens a file is a file
+    # access too.
     Rule(
         "firmware-file",
         [
             Check(r"(?<![\w.>])(?:std::|::)?(?:fopen|freopen|fdopen|tmpfile)\s*\(", FIRMWARE),
             Check(r"\bstd::(?:[io]?fstream|filebuf|filesystem)\b", FIRMWARE),
             Check(r"<(?:fstream|filesystem)>", FIRMWARE),
-            Check(r"\bQ(?:File|FileInfo|Dir|DirIterator|SaveFile|Temporary\w+)\b", FIRMWARE),
             Check(
-                r"(?<![\w.>:])(?:::)?(?:opendir|fdopendir|openat|mkdir|mkdirat|rmdir|unlinkat"
-                r"|renameat2?|stat|lstat|fstatat|scandir)\s*\(",
+                r"\bQ(?:File|FileInfo|Dir|DirIterator|SaveFile|Temporary\w+|Settings|LockFile"
+                r"|FileSystemWatcher|StorageInfo|StandardPaths|Process|Library|PluginLoader"
+                r"|Resource|Image|ImageReader|ImageWriter|Pixmap|Bitmap|Icon|Picture|Movie"
+                r"|SvgRenderer|FontDatabase)\b",
                 FIRMWARE,
             ),
-            Check(r"(?<![\w.>:])::(?:open|unlink)\s*\(", FIRMWARE),
+            Check(
+                r"(?<![\w.>:])(?:::)?(?:opendir|fdopendir|openat|mkdir|mkdirat|rmdir|unlinkat"
+                r"|renameat2?|stat|lstat|fstatat|scandir|realpath|canonicalize_file_name"
+                r"|readlink|readlinkat|symlink|chdir|getcwd|chmod|mkfifo|popen|execl|execlp"
+                r"|execle|execv|execvp|execve|posix_spawnp?"
+                r"|dlopen)\s*\(",
+                FIRMWARE,
+            ),
+            # Names a class may give its own members, so only when qualified.
+            Check(
+                r"(?<![\w.>:])(?:std::|::)(?:open|unlink|link|truncate|access|system)\s*\(",
+                FIRMWARE,
+            ),
             Check(r"(?<![\w.>:])open\s*\([^;]*\bO_[A-Z]+", FIRMWARE),
             # remove/rename of a file; std::remove(first, last, value) is an algorithm.
             Check(
@@ -174,7 +274,11 @@ RULES = [
                 r"(?:\bstd::|(?<![\w.>:]))(?:::)?time\s*\(\s*(?:nullptr|NULL|0|&\s*\w+)?\s*\)",
                 FIRMWARE,
             ),
-            Check(r"\b(?:system_clock|high_resolution_clock)\b", FIRMWARE),
+            Check(
+                r"\b(?:system_clock|high_resolution_clock|utc_clock|tai_clock|gps_clock"
+                r"|file_clock|current_zone|zoned_time)\b",
+                FIRMWARE,
+            ),
             Check(
                 r"\b(?:gettimeofday|clock_gettime|localtime(?:_r|_s)?|ftime|timespec_get)\s*\(",
                 FIRMWARE,
@@ -226,40 +330,107 @@ def strip_comments_and_literals(text):
     return TOKEN.sub(blank_token, text)
 
 
-def check_file(root, path):
+def comments(text, line_starts):
+    """(line number, text) of every comment, by the line it starts on."""
+    for found in TOKEN.finditer(text):
+        if found["comment"]:
+            inside = re.sub(r"^/[/*]|\*/$", "", found["comment"])
+            yield bisect.bisect_right(line_starts, found.start()), inside
+
+
+def markers(text, code, line_starts):
+    """[(covered line, rule, reason, marker line)] of the exception markers. A
+    marker on a line without code covers the next line."""
+    lines = code.split("\n")
+    covered = []
+    for number, comment in comments(text, line_starts):
+        found = MARKER.search(comment)
+        if not found:
+            continue
+        target = number
+        if not lines[number - 1].strip() and number < len(lines):
+            target = number + 1
+        covered.append((target, found["rule"], found["reason"].strip(), number))
+    return covered
+
+
+def form_classes(sources):
+    """Every class that derives from Form, directly or through another."""
+    bases = {}
+    definition = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:(?!:)\s*([^{;]+)\{")
+    for code in sources:
+        for name, base_list in definition.findall(code):
+            while re.search(r"<[^<>]*>", base_list):
+                base_list = re.sub(r"<[^<>]*>", "", base_list)
+            names = (re.findall(r"\w+", base.split("::")[-1]) for base in base_list.split(","))
+            bases.setdefault(name, set()).update(found[-1] for found in names if found)
+    forms = {FORM_BASE}
+    grown = True
+    while grown:
+        derived = {name for name, parents in bases.items() if parents & forms} - forms
+        forms |= derived
+        grown = bool(derived)
+    return forms
+
+
+class Tree:
+    """What the checks need to know about the whole tree."""
+
+    def __init__(self, codes):
+        self.form_classes = form_classes(codes)
+
+
+def bypasses_in(source, line_starts):
+    """(line number, rule) of every bypass in one file, markers not applied."""
+    found = []
+    for rule in RULES:
+        if rule.is_allowed(source):
+            continue
+        checks = [check for check in rule.checks if check.applies_to(source.relative)]
+        numbers = set().union(*(check.lines_found(source, line_starts) for check in checks))
+        found += [(number, rule.name) for number in numbers]
+    return found
+
+
+def check_file(source, text):
     """(path, line number, rule, original line) for every bypass in one file."""
-    relative = path.relative_to(root).as_posix()
-    rules = [rule for rule in RULES if not rule.is_allowed(relative)]
-    checks = [(rule, [c for c in rule.checks if c.applies_to(relative)]) for rule in rules]
-    checks = [(rule, found) for rule, found in checks if found]
-    if not checks:
-        return []
-    text = path.read_text(encoding="utf-8", errors="replace")
-    code = strip_comments_and_literals(text)
-    line_starts = [0] + [found.end() for found in re.finditer("\n", code)]
+    line_starts = [0] + [found.end() for found in re.finditer("\n", source.code)]
     lines = text.split("\n")
-    bypasses = []
-    for rule, rule_checks in checks:
-        numbers = set().union(*(check.lines_found(code, line_starts) for check in rule_checks))
-        bypasses += [(relative, n, rule.name, lines[n - 1].strip()) for n in numbers]
-    return sorted(bypasses, key=lambda found: found[1])
+    exceptions = markers(text, source.code, line_starts)
+    allowed = {(line, rule) for line, rule, reason, _ in exceptions if reason}
+    found = bypasses_in(source, line_starts)
+    reported = [bypass for bypass in found if bypass not in allowed]
+    reported += [
+        (marker_line, EXCEPTION_RULE)
+        for line, rule, reason, marker_line in exceptions
+        if not reason or (line, rule) not in found
+    ]
+    return sorted(
+        (source.relative, number, rule, lines[number - 1].strip()) for number, rule in reported
+    )
 
 
 def main(arguments):
     root = pathlib.Path(arguments[0]) if arguments else pathlib.Path(__file__).resolve().parents[1]
     found = (root / "SRC").rglob("*")
-    sources = sorted(path for path in found if path.suffix in SOURCE_SUFFIXES and path.is_file())
-    if not sources:
+    paths = sorted(path for path in found if path.suffix in SOURCE_SUFFIXES and path.is_file())
+    if not paths:
         print(f"check-roads: no sources under {root / 'SRC'}", file=sys.stderr)
         return 2
-    bypasses = [found for path in sources for found in check_file(root, path)]
+    texts = [path.read_text(encoding="utf-8", errors="replace") for path in paths]
+    codes = [strip_comments_and_literals(text) for text in texts]
+    tree = Tree(codes)
+    bypasses = []
+    for path, text, code in zip(paths, texts, codes):
+        source = SourceFile(path.relative_to(root).as_posix(), code, tree)
+        bypasses += check_file(source, text)
     for relative, number, rule, line in bypasses:
         print(f"{relative}:{number}: {rule}: {line}")
     if not bypasses:
         return 0
     print("Bypassed roads (see CONTRIBUTING.md, Guarded roads):")
-    for rule in RULES:
-        print(f"  {rule.name}: {sum(1 for found in bypasses if found[2] == rule.name)}")
+    for name in [rule.name for rule in RULES] + [EXCEPTION_RULE]:
+        print(f"  {name}: {sum(1 for found in bypasses if found[2] == name)}")
     return 1
 
 

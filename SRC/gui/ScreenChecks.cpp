@@ -88,6 +88,7 @@ void ScreenManager::checkWarnings()
         text.append(" ");
         text.append(appLocale().text(TextId::Antenna));
         text.append(" < 8");
+        // roads: allow message-box - the loop's own warning, with its timeout, over any form
         pushPopup(loopServices().createMessageBox(appLocale().text(TextId::LowSignal), text,
                                                   appLocale().text(TextId::CheckSignalBeforeFlight),
                                                   LowSignalTimeoutMs, false));

@@ -22,31 +22,32 @@ struct SoftKey
     };
 
     int32_t kind = Empty;
-    // A String for kinds 1 to 3, an ImageData for kinds 0, 4 and 5 (and
-    // above 6); ignored for kind 6.
-    const void* content = nullptr;
+    // What the kind shows: the text for kinds 1 to 3, the icon for kinds 0, 4
+    // and 5 (and above 6); neither for kind 6. Setting one clears the other.
+    const String* shownText = nullptr;
+    const ImageData* shownIcon = nullptr;
 
     void setText(int32_t textKind, const String* text)
     {
         kind = textKind;
-        content = text;
+        shownText = text;
+        shownIcon = nullptr;
     }
     void setIcon(int32_t iconKind, const ImageData* icon)
     {
         kind = iconKind;
-        content = icon;
+        shownText = nullptr;
+        shownIcon = icon;
     }
     void clear()
     {
         kind = Empty;
-        content = nullptr;
+        shownText = nullptr;
+        shownIcon = nullptr;
     }
 
     bool isText() const { return kind >= TextKey && kind <= TextDisabled; }
     bool isEmpty() const { return kind == Empty; }
-    const String* text() const { return isText() ? static_cast<const String*>(content) : nullptr; }
-    const ImageData* icon() const
-    {
-        return isText() || isEmpty() ? nullptr : static_cast<const ImageData*>(content);
-    }
+    const String* text() const { return isText() ? shownText : nullptr; }
+    const ImageData* icon() const { return isText() || isEmpty() ? nullptr : shownIcon; }
 };

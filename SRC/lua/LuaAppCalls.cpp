@@ -84,7 +84,7 @@ struct PendingCall
 {
     int reference;
     ArgumentPusher push;
-    void* context;
+    void* context; // roads: allow void-notification - the context of this one call
     ResultReader read;
 };
 

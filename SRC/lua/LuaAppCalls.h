@@ -31,10 +31,14 @@ bool appsInitialised();
 // a fresh one. 0, or 3 when there is no state or Lua got disabled.
 int callApps(int kind, int argument);
 
-// Pushes a call's arguments and answers their count.
+// Pushes a call's arguments and answers their count. Plain functions and a
+// context that lives for one call: Lua may jump out of the protected call,
+// so nothing in it has a destructor.
+// roads: allow void-notification - a context for one protected call, no notification
 using ArgumentPusher = int (*)(lua_State* L, void* context);
 // Reads a call's two results (at -2 and -1), inside the protected call: an
 // error it raises is the application's error.
+// roads: allow void-notification - a context for one protected call, no notification
 using ResultReader = void (*)(lua_State* L, void* context);
 
 // Calls the function at `reference` of the application under its own

@@ -245,6 +245,7 @@ int showQuestion(const char* title, const char* text, const char* extra, int32_t
     const String bodyText(text);
     const String extraText(extra);
     ScreenManager& manager = screenManager();
+    // roads: allow message-box - form.question sets the timeout, OK-only box and key delay
     Form* box = loopServices().createMessageBox(titleText, bodyText, extraText, timeoutMs, !okOnly,
                                                 keyDelayMs);
     const int pushed = manager.pushForm(box, true);

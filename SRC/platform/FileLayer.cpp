@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -284,6 +286,22 @@ int fileOpenReadOutside(const char* hostPath, FileHandle* handle)
         return ResultOpenFailed;
     qDebug("Opened outside file (read): %s", hostPath);
     return ResultOk;
+}
+
+bool outsidePathEntry(const char* hostPath, const char* folder, String* name)
+{
+    char file[PATH_MAX];
+    char inside[PATH_MAX];
+    const std::string relative = hostRelativePath(folder);
+    if (!hostPath || !name || isRefusedPath(folder) || !staysInsideCurrentFolder(relative) ||
+        !realpath(hostPath, file) || !realpath(relative.c_str(), inside))
+        return false;
+    const size_t length = std::strlen(inside);
+    const char* entry = file + length + 1;
+    if (std::strncmp(file, inside, length) != 0 || file[length] != '/' || !*entry ||
+        std::strchr(entry, '/'))
+        return false;
+    return name->assign(entry) == 0;
 }
 
 int fileClose(FileHandle* handle)

@@ -91,6 +91,12 @@ int fileOpenMode(const char* path, const char* mode, FileHandle* handle);
 // lies: 0, or 5 (handle cleared). Only for a path the user chose in the
 // desktop's file dialog. Logs "Opened outside file (read): <path>".
 int fileOpenReadOutside(const char* hostPath, FileHandle* handle);
+// Whether a path the user chose in the desktop's file dialog names an entry
+// right inside the working folder's `folder` ("./Model"), symbolic links
+// resolved on both sides: true and the entry's name in `name`, false when it
+// lies anywhere else, does not exist, or the folder is refused or leads out
+// of the working folder.
+bool outsidePathEntry(const char* hostPath, const char* folder, String* name);
 // Closes the file, clears the handle and logs "File closed": 0, or 2 when
 // buffered data could not be written out. A cleared handle is accepted (0).
 int fileClose(FileHandle* handle);

@@ -143,7 +143,7 @@ TEST_F(LabelPaintTest, FocusedTextLabelDrawsOnTheFocusColour)
 // --- FormatLabel ---
 
 // Resolves volt(), id(), a() and neg() to fixed values.
-int32_t resolveValues(const char* name, int count, const int32_t*, uint8_t* found, void*)
+int32_t resolveValues(const char* name, int count, const int32_t*, uint8_t* found)
 {
     const struct
     {
@@ -173,7 +173,7 @@ TEST(FormatLabelText, FieldsAreEvaluatedAndFormatted)
     };
     for (const auto& c : cases) {
         FormatLabel label(c.format, fontForRole(0));
-        label.identifierCallback = &resolveValues;
+        label.resolveIdentifier = resolveValues;
         EXPECT_STREQ(label.formattedText().c_str(), c.shown) << c.format;
     }
 }
@@ -188,7 +188,7 @@ TEST(FormatLabelBasics, DisabledAndKeys)
     FormatLabel plain(String("y"), fontForRole(0));
     EXPECT_EQ(plain.padding, 10);
     EXPECT_EQ(plain.formatFlags, 0);
-    EXPECT_EQ(plain.identifierCallback, nullptr);
+    EXPECT_FALSE(plain.resolveIdentifier);
     EXPECT_TRUE(label.handleEvent(KEY_ENTER, 1));
     EXPECT_FALSE(label.handleEvent(KEY_ESC, 1));
     EXPECT_FALSE(label.handleEvent(KEY_UP, 1));
@@ -210,13 +210,13 @@ TEST_F(LabelPaintTest, FormatLabelAlignment)
                  {FormatLabel::Centred | FormatLabel::RightAligned, CellW - 8 - textW}};
     for (const auto& c : cases) {
         FormatLabel label("V={volt()}2", c.bits, 8, font);
-        label.identifierCallback = &resolveValues;
+        label.resolveIdentifier = resolveValues;
         EXPECT_EQ(render([&](Canvas& cell) { cell.paintControl(label, false); }),
                   expected({{shown, c.x, y}}, themeColor(ColourForeground), font))
             << int(c.bits);
     }
     FormatLabel label("V={volt()}2", 0, 8, font);
-    label.identifierCallback = &resolveValues;
+    label.resolveIdentifier = resolveValues;
     label.height = 20;
     EXPECT_EQ(render([&](Canvas& cell) { cell.paintControl(label, true); }),
               expected({{shown, 8, (20 - fontHeight(font)) / 2}}, themeColor(ColourHighlightText),
@@ -232,10 +232,10 @@ TEST_F(LabelPaintTest, LabelsMatchGolden)
     frame.addChild(focused);
     frame.addChild(new TextLabel("Right aligned >>", true, 6, fontForRole(0)));
     auto* format = new FormatLabel("Battery {volt()}2 V  id {id()}4x", 0, 6, fontForRole(0));
-    format->identifierCallback = &resolveValues;
+    format->resolveIdentifier = resolveValues;
     frame.addChild(format);
     auto* centred = new FormatLabel("{a()}1 dB", FormatLabel::Centred, 6, fontForRole(1));
-    centred->identifierCallback = &resolveValues;
+    centred->resolveIdentifier = resolveValues;
     frame.addChild(centred);
     focused->focus();
     Canvas canvas(&screen);

@@ -344,6 +344,37 @@ TEST_F(FileConfinementTest, OnlyTheNamedOutsideCallReadsAFileElsewhere)
     EXPECT_EQ(file, nullptr);
 }
 
+TEST_F(FileConfinementTest, AnOutsidePathNamesAnEntryOnlyRightInsideTheFolder)
+{
+    const std::string work = workDir() + "/" + WorkFolder;
+    const struct
+    {
+        std::string hostPath;
+        const char* folder;
+        const char* entry; // null: not an entry of the folder
+    } cases[] = {
+        {work + "/Real/inner.txt", "./Real", "inner.txt"},
+        {work + "/alias/inner.txt", "./Real", "inner.txt"},
+        {work + "/Real/inner.txt", "./alias", "inner.txt"},
+        {work + "/Real/../Real/inner.txt", "/Real", "inner.txt"},
+        {work + "/Real/up/work/Real/inner.txt", "./Real", "inner.txt"},
+        {work + "/Real/missing.txt", "./Real", nullptr},
+        {work + "/Mine.txt", "./Real", nullptr},
+        {work + "/Real", "./Real", nullptr},
+        {work + "/linkDir/file.txt", "./linkDir", nullptr},
+        {workDir() + "/box/secret.txt", "./Real", nullptr},
+        {work + "/Real/inner.txt", "../work/Real", nullptr},
+    };
+    for (const auto& c : cases) {
+        String name("kept");
+        const bool inside = outsidePathEntry(c.hostPath.c_str(), c.folder, &name);
+        EXPECT_EQ(inside, c.entry != nullptr) << c.hostPath << " in " << c.folder;
+        EXPECT_STREQ(name.c_str(), c.entry ? c.entry : "kept") << c.hostPath;
+    }
+    String name;
+    EXPECT_FALSE(outsidePathEntry(nullptr, "./Real", &name));
+}
+
 TEST(RefusedPathTest, NamesRefusedBeforeAnyLinkIsLookedAt)
 {
     const struct

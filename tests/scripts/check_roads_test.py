@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """scripts/check-roads.py on a small tree: it reports exactly the lines marked
 "planted: <rule>..." and nothing of the look-alikes beside them (comments,
-literals, allowed files, the desktop program)."""
+literals, allowed files, lines with an exception marker, the desktop
+program)."""
 
 import pathlib
 import re
@@ -57,7 +58,7 @@ class CheckRoadsTest(unittest.TestCase):
         expected = planted(FIXTURE)
         self.assertEqual(reported, expected)
         rules = ["model-lock", "void-notification", "form-new", "message-box", "firmware-file",
-                 "wall-clock", "path-check"]
+                 "wall-clock", "path-check", "exception"]
         self.assertEqual(counts, {rule: sum(1 for k in expected if k[2] == rule) for rule in rules})
         self.assertTrue(all(counts.values()), "every rule has a planted bypass")
 

@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 #include <QReadLocker>
-#include <QSettings>
+#include <QSettings> // roads: allow firmware-file - the desktop settings file, below
 #include <QWriteLocker>
 
 #include <utility>
@@ -17,12 +17,18 @@ constexpr char DefaultSimAddr[] = "127.0.0.1";
 constexpr char BusPortKey[] = "Serial/port";
 constexpr char LuaPortKey[] = "Serial/luaPort";
 
+// The desktop's settings file of the program: in the user's configuration
+// folder, outside the working folder by design (the port belongs to the PC,
+// not to the emulated transmitter).
+// roads: allow firmware-file - the desktop settings file lies outside the working folder
 QSettings openStore()
 {
+    // roads: allow firmware-file - opens the desktop settings file
     return QSettings(Organisation, QCoreApplication::applicationName());
 }
 
 // The store's value of the key, or the default written into the store.
+// roads: allow firmware-file - a store openStore() opened
 QVariant valueOrDefault(QSettings& store, const char* key, const QVariant& fallback)
 {
     if (store.contains(key)) {
@@ -36,7 +42,7 @@ QVariant valueOrDefault(QSettings& store, const char* key, const QVariant& fallb
 
 SerialParameters::SerialParameters(QObject* parent) : QObject(parent)
 {
-    QSettings store = openStore();
+    auto store = openStore();
     store.beginGroup(Group);
     portName_ = store.value("port").toString();
     simEnabled_ = valueOrDefault(store, "sim", false).toBool();
@@ -108,7 +114,7 @@ void SerialParameters::setPortName(const QString& name)
     QWriteLocker guard(&lock_);
     portName_ = name;
     portNameChanges_.fetch_add(1, std::memory_order_release);
-    QSettings store = openStore();
+    auto store = openStore();
     store.setValue(BusPortKey, name);
     guard.unlock();
     WindowWake::wake();

@@ -283,8 +283,11 @@ FormComponent* DeviceSettingsForm::createWidget(int index, DevPageItem& item)
             else if (item.align == 2)
                 alignment = FormatLabel::Centred;
             FormatLabel* label = new FormatLabel(text, alignment, WidgetPadding, font);
-            label->identifierCallback = DeviceDescription::callFunction;
-            label->identifierContext = &description_;
+            label->resolveIdentifier = [this](const char* name, int argumentCount,
+                                              const int32_t* arguments, uint8_t* found) {
+                return DeviceDescription::callFunction(name, argumentCount, arguments, found,
+                                                       &description_);
+            };
             return label;
         }
         Lbel* label = new Lbel(text.c_str(), right ? 1 : 0, WidgetPadding, font);

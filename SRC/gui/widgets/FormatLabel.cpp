@@ -1,5 +1,6 @@
 #include "gui/widgets/FormatLabel.h"
 
+#include "devices/expr/ExprParser.h"
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
@@ -19,6 +20,14 @@ enum class State
     Field,
     Format,
 };
+
+// The parser's callback: the label's resolver comes as the context.
+int32_t resolveThroughLabel(const char* name, int argumentCount, const int32_t* arguments,
+                            uint8_t* found, void* resolver)
+{
+    return (*static_cast<const FormatLabel::IdentifierResolver*>(resolver))(name, argumentCount,
+                                                                            arguments, found);
+}
 
 void appendHexField(String& out, int32_t value, int digits)
 {
@@ -70,7 +79,8 @@ bool FormatLabel::handleEvent(int event, int)
 String FormatLabel::formattedText()
 {
     ExprParser parser;
-    parser.init(identifierCallback, identifierContext);
+    if (resolveIdentifier)
+        parser.init(&resolveThroughLabel, &resolveIdentifier);
     String out;
     String expression;
     State state = State::Plain;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "devices/expr/ExprParser.h"
 #include "gui/FormComponent.h"
 #include "platform/String.h"
 
 #include <cstdint>
+#include <functional>
 
 // A display-only line whose text holds expressions in braces, evaluated at
-// every paint through ExprParser with the owner's resolver. After the
+// every paint through ExprParser with the owner's resolveIdentifier. After the
 // closing brace, digits set a count n (the last digit wins):
 //   {volt}2 V   -> the value as fixed point with n decimals ("12.34 V")
 //   {id}4x      -> the value's low 4 x n bits as upper-case hex, n digits
@@ -17,6 +17,11 @@
 class FormatLabel : public FormComponent
 {
 public:
+    // Resolves a call in a field: sets *found to 1 when it knows the name and
+    // accepts the arguments (in call order) and returns the call's value.
+    using IdentifierResolver = std::function<int32_t(const char* name, int argumentCount,
+                                                     const int32_t* arguments, uint8_t* found)>;
+
     enum FormatFlag : uint8_t
     {
         RightAligned = 0x01,
@@ -43,8 +48,7 @@ public:
 
     // --- Record ---
     String formatText;
-    ExprIdentifierCallback identifierCallback = nullptr;
-    void* identifierContext = nullptr;
+    IdentifierResolver resolveIdentifier; // empty: every call is unknown
     int32_t font;
     uint8_t formatFlags;
 };

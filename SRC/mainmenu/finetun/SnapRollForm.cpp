@@ -232,8 +232,9 @@ bool SnapRollForm::update(int)
         load();
     const ModelEdit read(*model_);
     const ModelRuntime& runtime = model_->runtime;
-    softKeys[0].content = runtime.snapRollValue != 0 ? &snapDirectionIcon(runtime.snapRollDirection)
-                                                     : &builtinIcon(BuiltinIcon::Dec);
+    softKeys[0].setIcon(softKeys[0].kind, runtime.snapRollValue != 0
+                                              ? &snapDirectionIcon(runtime.snapRollDirection)
+                                              : &builtinIcon(BuiltinIcon::Dec));
     return true;
 }
 

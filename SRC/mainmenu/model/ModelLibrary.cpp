@@ -9,14 +9,10 @@
 #include "platform/ResultCode.h"
 #include "platform/String.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -25,26 +21,6 @@ constexpr int PrefixLength = 4;
 constexpr int MaxPrefix = 9999;
 constexpr int NamePartLength = ModelFileNameSize - 1 - PrefixLength - 4; // before ".jsn"
 constexpr int CopyChunk = 4096;
-
-// The canonical form of a host path, or "" when it does not exist.
-std::string canonical(const char* path)
-{
-    char resolved[PATH_MAX];
-    return path && realpath(path, resolved) ? std::string(resolved) : std::string();
-}
-
-// The file's name when `hostPath` names a model file inside ./Model, else "".
-std::string nameInModelFolder(const char* hostPath)
-{
-    const std::string file = canonical(hostPath);
-    const std::string folder = canonical(ModelFolder);
-    if (file.empty() || folder.empty() || file.size() <= folder.size() + 1 ||
-        file.compare(0, folder.size(), folder) != 0 || file[folder.size()] != '/') {
-        return std::string();
-    }
-    const std::string name = file.substr(folder.size() + 1);
-    return isModelFileName(name.c_str()) ? name : std::string();
-}
 
 // The largest numeric position prefix among the model files.
 int largestPrefix()
@@ -139,12 +115,12 @@ int deleteModelFile(const char* fileName)
 int importModelFile(const char* hostPath, char fileName[ModelFileNameSize], bool* copied)
 {
     *copied = false;
-    const std::string present = nameInModelFolder(hostPath);
-    if (!present.empty()) {
+    String present;
+    if (outsidePathEntry(hostPath, ModelFolder, &present) && isModelFileName(present.c_str())) {
         std::snprintf(fileName, ModelFileNameSize, "%s", present.c_str());
         return ResultOk;
     }
-    if (canonical(hostPath).empty() || !newModelFileName(hostPath, fileName)) {
+    if (!newModelFileName(hostPath, fileName)) {
         return ResultOpenFailed;
     }
     String path;

@@ -111,11 +111,11 @@ TEST_F(SnapRollFormTest, SoftKeyShowsTheRunningSnap)
 {
     SnapRollForm form;
     form.update(SnapRollForm::UpdateMs);
-    EXPECT_EQ(form.softKeys[0].content, &builtinIcon(BuiltinIcon::Dec));
+    EXPECT_EQ(form.softKeys[0].icon(), &builtinIcon(BuiltinIcon::Dec));
     model().runtime.snapRollDirection = 3;
     model().runtime.snapRollValue = 1200;
     form.update(SnapRollForm::UpdateMs);
-    EXPECT_EQ(form.softKeys[0].content, &snapDirectionIcon(3));
+    EXPECT_EQ(form.softKeys[0].icon(), &snapDirectionIcon(3));
     paintScreen(form, HeaderBarForm::Height);
     EXPECT_TRUE(matchesGoldenScreen("snap_roll"));
 }

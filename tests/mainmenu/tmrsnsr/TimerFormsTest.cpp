@@ -36,7 +36,7 @@ protected:
     }
     static const char* softKeyText(const Form& form, int key)
     {
-        return static_cast<const String*>(form.softKeys[key].content)->c_str();
+        return form.softKeys[key].text()->c_str();
     }
 };
 

@@ -122,7 +122,7 @@ TEST_F(VoiceOutputFormsTest, TimerChoiceShowsPreviousLapForLapTimersAndRestartsT
     EXPECT_EQ(form->timerBox->selected, 0);
     EXPECT_EQ(int(model().voiceSettings.timerId), 0) << "cleared on opening";
     EXPECT_FALSE(form->previousLapRow->childAt(1)->isVisible());
-    EXPECT_STREQ(static_cast<const String*>(form->softKeys[0].content)->c_str(), "  5");
+    EXPECT_STREQ(form->softKeys[0].text()->c_str(), "  5");
 
     struct Step
     {

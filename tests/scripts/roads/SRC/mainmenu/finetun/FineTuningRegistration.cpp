@@ -6,3 +6,10 @@ Form* createTrim()
 }
 
 } // namespace
+
+void registerFineTuningForms()
+{
+    FormTable::add(form_key::Trim, createTrim);
+    FormTable::add(form_key::TrimDetail, newForm<TrimDetailForm>);
+    FormTable::add(form_key::Files, newForm<FileSelector>);
+}

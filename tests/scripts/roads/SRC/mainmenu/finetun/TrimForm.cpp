@@ -9,8 +9,15 @@ void TrimForm::open()
     auto handler = [this] { store(); };
     void* block = heapMalloc(16, firmwarePool());
     auto* label = new FormatLabel(format, font);
+    auto* entry = new (std::nothrow) FileEntry();
+    auto rows = std::make_unique<RowList>(4);
     screenManager().pushForm(FormTable::create(form_key::Trim), true);
-    screenManager().pushForm(new TrimDetailForm(model_), true); // planted: form-new
-    auto* console = new ConsoleForm;                            // planted: form-new
+    screenManager().pushForm(new TrimDetailForm(model_), true);      // planted: form-new
+    auto* console = new ConsoleForm;                                 // planted: form-new
+    auto* detail = new (std::nothrow) TrimDetailForm(model_);        // planted: form-new
+    screenManager().pushForm(newForm<TrimDetailForm>(model_));       // planted: form-new
+    auto* chooser = new FileSelector("./Model");                     // planted: form-new
+    auto owned = std::make_unique<FileSelector>("./Voice");          // planted: form-new
+    screenManager().pushForm(std::make_unique<gui::SwashForm>(), 1); // planted: form-new
     showToast("new TrimForm(model_)");
 }
