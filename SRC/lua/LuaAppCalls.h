@@ -10,7 +10,8 @@ struct lua_Debug;
 
 // Every call from the firmware into application code: the stack of current
 // applications (which application the Lua API serves), the CPU limit of
-// 100 count-hook calls of 200 instructions each, the report
+// 100 count-hook calls of 200 instructions each (work the libraries do in C
+// counts as steps of the same hook: lua_cwork), the report
 // "Error in <file>: ..." of a failed call and the release of the failed
 // application. Firmware thread only.
 
