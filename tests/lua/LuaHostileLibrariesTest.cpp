@@ -125,32 +125,40 @@ TEST_F(LuaHostileLibrariesTest, EveryAttackIsRefusedAndTheOthersRunOn)
     }
 }
 
-// What the remote debugger needs of sockets in debug mode still works.
-TEST_F(LuaHostileLibrariesTest, DebugModeSocketsStillTalkOverLoopback)
-{
-    appConfig().debugOptions = 1;
-    const std::string log = runBeside(
-        "local socket = require('socket') local server = assert(socket.bind('127.0.0.1', 0)) "
-        "local ip, port = server:getsockname() local client = assert(socket.connect(ip, port)) "
-        "local peer = assert(server:accept()) assert(client:send('step\\n')) "
-        "local ready = socket.select({peer}, nil, 1) "
-        "print('debugger got', #ready, peer:receive()) "
-        "peer:close() client:close() server:close()");
-    EXPECT_NE(log.find("debugger got\t1\tstep"), std::string::npos) << log;
-    EXPECT_EQ(status(Hostile), AppRunning) << log;
-}
+// A server on a loopback port and a client connected to it.
+constexpr const char* ConnectedPair =
+    "local socket = require('socket') local server = assert(socket.bind('127.0.0.1', 0)) "
+    "local ip, port = server:getsockname() local client = assert(socket.connect(ip, port)) ";
 
-// LuaSocket's sources and sinks stay selectable without getfd on sockets.
-TEST_F(LuaHostileLibrariesTest, SourcesAndSinksStaySelectable)
+// Standard socket use still works: what the remote debugger needs in debug
+// mode, and LuaSocket's sources and sinks in select without getfd.
+TEST_F(LuaHostileLibrariesTest, StandardSocketUseStillWorks)
 {
-    const std::string log = runBeside(
-        "local socket = require('socket') local server = assert(socket.bind('127.0.0.1', 0)) "
-        "local ip, port = server:getsockname() local client = assert(socket.connect(ip, port)) "
-        "local sink = socket.sink('keep-open', client) "
-        "local _, writable = socket.select(nil, {sink}, 0) "
-        "print('sink writable', writable[1] == sink) client:close() server:close()");
-    EXPECT_NE(log.find("sink writable\ttrue"), std::string::npos) << log;
-    EXPECT_EQ(status(Hostile), AppRunning) << log;
+    const struct
+    {
+        const char* what;
+        uint8_t debug;
+        const char* loop;
+        const char* printed;
+    } uses[] = {
+        {"the remote debugger's link", 1,
+         "local peer = assert(server:accept()) assert(client:send('step\\n')) "
+         "local ready = socket.select({peer}, nil, 1) "
+         "print('debugger got', #ready, peer:receive()) peer:close() ",
+         "debugger got\t1\tstep"},
+        {"a sink in select", 0,
+         "local sink = socket.sink('keep-open', client) "
+         "local _, writable = socket.select(nil, {sink}, 0) "
+         "print('sink writable', writable[1] == sink) ",
+         "sink writable\ttrue"},
+    };
+    for (const auto& use : uses) {
+        appConfig().debugOptions = use.debug;
+        const std::string log =
+            runBeside(std::string(ConnectedPair) + use.loop + "client:close() server:close()");
+        EXPECT_NE(log.find(use.printed), std::string::npos) << use.what << ":\n" << log;
+        EXPECT_EQ(status(Hostile), AppRunning) << use.what << ":\n" << log;
+    }
 }
 
 // Every userdata metatable in the registry (the device API's and LuaSocket's)
