@@ -85,6 +85,8 @@ FinalizerBudget finalizerBudgets[MaxLuaApps + 1];
 // Whether an error of the running finalizer is reported: not once its
 // budget stopped before it started.
 bool reportingErrors = true;
+// The slot of the running finalizer's budget; -1 outside finalizers.
+int runningSlot = -1;
 
 // The budget for a finalizer of `owner` (null: none) at table slot `slot`.
 CpuBudget& budgetFor(const LuaApp* owner, int slot)
@@ -104,7 +106,8 @@ CpuBudget& budgetFor(const LuaApp* owner, int slot)
 
 // Runs one finalizer (the finalized object at -1) as its owner's code under
 // the owner's finalizer budget; the interrupted call's budget and current
-// application come back unchanged.
+// application come back unchanged. A finalizer that interrupts one of the
+// same owner (through a collection it runs) goes on with that budget.
 extern "C" int runFinalizer(lua_State* L, int (*call)(lua_State* L, void* object), void* object)
 {
     const LuaApp* owner = finalizerOwner(L);
@@ -112,16 +115,21 @@ extern "C" int runFinalizer(lua_State* L, int (*call)(lua_State* L, void* object
     const int slot = position + 1;
     const CpuBudget interrupted = runningCpuBudget(L);
     const bool outerReporting = reportingErrors;
-    const CpuBudget& budget = budgetFor(owner, slot);
+    const int outerSlot = runningSlot;
+    CpuBudget& budget = budgetFor(owner, slot);
+    if (slot == outerSlot && !budget.stopped)
+        budget = interrupted;
     reportingErrors = !budget.stopped;
+    runningSlot = slot;
     resumeCpuBudget(L, budget);
     pushCallEntry();
     setCallEntry(position);
     const int status = call(L, object);
     popCallEntry();
-    finalizerBudgets[slot].budget = runningCpuBudget(L);
+    budget = runningCpuBudget(L);
+    runningSlot = outerSlot;
     reportingErrors = outerReporting;
-    resumeCpuBudget(L, interrupted);
+    resumeCpuBudget(L, slot == outerSlot ? budget : interrupted);
     return status;
 }
 

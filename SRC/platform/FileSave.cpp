@@ -15,14 +15,17 @@ constexpr uint32_t CopyChunkBytes = 512;
 // Random names tried for a temporary file before giving up: one is taken
 // only by chance, so several in a row mean the folder takes no new file.
 constexpr int TempNameAttempts = 8;
+// Hexadecimal digits of the random part of a temporary name (64 bits).
+constexpr int RandomDigits = 16;
 
-// path + "." + 16 random hexadecimal digits + ".tmp".
+// path + "." + RandomDigits random hexadecimal digits + ".tmp".
 std::string unforeseeableName(const char* path)
 {
     static std::random_device source;
-    const uint64_t random = (uint64_t{source()} << 32) | source();
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random));
+    const uint64_t random = std::uniform_int_distribution<uint64_t>{}(source);
+    char digits[RandomDigits + 1];
+    std::snprintf(digits, sizeof digits, "%0*llx", RandomDigits,
+                  static_cast<unsigned long long>(random));
     return std::string(path) + "." + digits + TempSuffix;
 }
 

@@ -25,6 +25,10 @@ TEST_F(LuaHostileFinalizersTest, AVictimThatCollectsGarbageRunsOn)
         {"endless finalizers",
          "for i = 1, 50 do setmetatable({}, {__gc = function() while true do end end}) end",
          "Error in hostile: Script killed", AppKilled},
+        {"endless finalizers that collect garbage themselves",
+         "for i = 1, 50 do setmetatable({}, {__gc = function() collectgarbage() "
+         "while true do end end}) end",
+         "Error in hostile: Script killed", AppKilled},
         {"a finalizer that makes garbage with a failing finalizer",
          "setmetatable({}, {__gc = function() "
          "setmetatable({}, {__gc = function() error('blame') end}) end})",
