@@ -9,7 +9,7 @@
 //   setmeta <a> <key> <value>  sets one field of a's metatable
 // Metatables are reached with getmetatable and changed by plain assignment,
 // as an application would do it. Functions are named as found at start-up:
-// "print", "string.rep", "socket.core.select", and "<kind>:<name>" for the
+// "print", "string.rep", "socket.select", "mime.b64", and "<kind>:<name>" for the
 // methods of a userdata kind of the pool ("tcp:settimeout"). An argument is
 // a number ("-1", "1e30"), a text in quotes ('Apps/x.lc/.', with \0, \n and
 // \\ escapes), or a pool value by name ("gps", "nan", "long"); "r1" and "r2"
