@@ -9,8 +9,6 @@
 #include "gui/ColourScheme.h"
 #include "gui/widgets/IconPaint.h"
 
-#include <iterator>
-
 namespace {
 
 // One glyph of a layered icon. Sizes are thousandths of the icon's side,
@@ -42,10 +40,12 @@ constexpr IconLayer themed(uint32_t glyph, int index, uint32_t alpha, int32_t si
     return layer(glyph | ThemeColours, (alpha << 24) | uint32_t(index), size, x, y);
 }
 
+constexpr int MaxIconLayers = 3;
+
 struct LayeredIcon
 {
     int count;
-    IconLayer layers[3];
+    IconLayer layers[MaxIconLayers];
 };
 
 // Menu-group icons: glyph 2 (the tile) in the group's colour under a white symbol.
@@ -101,7 +101,7 @@ void drawLayeredIcon(int32_t iconNumber, const Canvas& canvas, int32_t x, int32_
         return;
     const LayeredIcon& icon = LayeredIcons[iconNumber];
     // Besides the icon, its place and size: the layers' colours and the fonts.
-    uint32_t colours[std::size(icon.layers)] = {};
+    uint32_t colours[MaxIconLayers] = {};
     for (int i = 0; i < icon.count; ++i)
         colours[i] = layerColour(icon.layers[i], focused);
     const Canvas::Point origin = canvas.getAbsolutePosition();
