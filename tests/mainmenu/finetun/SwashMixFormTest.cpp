@@ -144,7 +144,7 @@ TEST_F(SwashMixFormTest, NonHelicopterClosesAtOnce)
 TEST_F(SwashMixFormTest, PicturesWithAndWithoutTheRing)
 {
     setOutputs(4000, 4000);
-    run([this](SwashMixForm& form) {
+    run([](SwashMixForm& form) {
         paintScreen(form);
         EXPECT_TRUE(matchesGoldenScreen("swash_mix_free"));
         form.ringButton()->focus();

@@ -134,7 +134,7 @@ TEST_F(SelectModelFormTest, FocusedModelShowsItsDescription)
     saveModels(3);
     files.push_back(folder.saveModel("Glider", Model::TypeAircraft, 0, "Thermal glider, 2.5 m"));
     pinDate(files.back());
-    run([this](SelectModelForm& form) {
+    run([](SelectModelForm& form) {
         form.list()->focusChild(true, 1); // the glider's file sorts first
         form.updateSoftKeys();
         paintScreen(form);
@@ -148,7 +148,7 @@ TEST_F(SelectModelFormTest, AnUnreadableFileShowsItsNameACrossAndWhy)
     saveModels(2);
     folder.writeFile("Model/0003Junk.jsn", std::string(4096, '\xa5'));
     pinDate("0003Junk.jsn");
-    run([this](SelectModelForm& form) {
+    run([](SelectModelForm& form) {
         ASSERT_EQ(form.page()->count(), 3);
         const ModelListItem& junk = (*form.page())[2];
         EXPECT_FALSE(junk.readable);

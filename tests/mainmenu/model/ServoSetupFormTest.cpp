@@ -281,13 +281,13 @@ TEST_F(ServoSetupFormTest, Pictures)
     model->runtime.servos[0].output = 1480;
     model->runtime.servos[0].preCurveOutput = 1500;
     auto top = [this] { return static_cast<ServoSetupForm*>(harness->manager.topForm()); };
-    harness->at(100, [this, top] {
+    harness->at(100, [top] {
         top()->update(100);
         paintScreen(*top());
         EXPECT_TRUE(matchesGoldenScreen("servo_setup"));
         enterPointEdit(*top());
     });
-    harness->at(600, [this, top] {
+    harness->at(600, [top] {
         paintScreen(*top());
         EXPECT_TRUE(matchesGoldenScreen("servo_setup_point_edit"));
         closeForm();
@@ -301,7 +301,7 @@ TEST_F(ServoSetupFormTest, Pictures)
 TEST_F(ServoSetupFormTest, FocusedBalancerScrollsIntoViewBelowTheHeaderBar)
 {
     auto* form = new ServoSetupForm(model.get());
-    harness->at(100, [this, form] {
+    harness->at(100, [form] {
         form->balancer()->focus();
         for (int i = 0; i < 30; ++i)
             paintScreen(*form, HeaderBarForm::Height); // the scroll moves a step per paint

@@ -109,11 +109,11 @@ TEST_F(SensorsFormTest, ListsDevicesWithTheirValuesAndStoresEverySelector)
 TEST_F(SensorsFormTest, DeletedValuesStayDeletedWhileTheirDeviceKeepsSending)
 {
     seedTwoDevices();
-    harness->at(1000, [this] {
+    harness->at(1000, [] {
         EXPECT_FALSE(hasSensor(model(), VarioId, 2)) << "removed again while open";
         EXPECT_TRUE(hasSensor(model(), VarioId, 1));
     });
-    runForm(form_key::Sensors, 3000, [this](Form& screen) {
+    runForm(form_key::Sensors, 3000, [](Form& screen) {
         auto& form = dynamic_cast<SensorsForm&>(screen);
         EXPECT_EQ(form.softKeys[3].kind, SoftKey::IconDisabled) << "on a fixed row";
         form.childAt(rowOf(form, VarioId, 2))->focus();
@@ -161,7 +161,7 @@ TEST_F(SensorsFormTest, RenamingADeviceMarksTheNameAsTheUsers)
         keyboard->text.assign("Vario left");
         keyboard->handleEvent(KEY_5, 0);
     });
-    runForm(form_key::Sensors, 3000, [this](Form& screen) {
+    runForm(form_key::Sensors, 3000, [](Form& screen) {
         auto& form = dynamic_cast<SensorsForm&>(screen);
         auto* device = static_cast<Row*>(form.childAt(rowOf(form, VarioId, 0)));
         device->focus();

@@ -302,7 +302,7 @@ TEST_F(VoiceOutputFormsTest, AnAnnouncementSetUpOnTheScreenIsSaidByTheTick)
     auto* form = make<VoiceOutputEditForm>(form_key::VoiceOutputEdit, nullptr).release();
     const int64_t start = harness->clock.now;
     harness->holdKey(KEY_3, start + 200, start + 300);
-    harness->at(start + 400, [this, form] {
+    harness->at(start + 400, [form] {
         form->valueBoxes[0]->select(choiceNamed(*form, uiText(TextId::VoltageRx)));
         form->valueBoxes[0]->notifyHandler();
         form->switchBoxes[0]->source = fixedSwitch(false);

@@ -45,8 +45,10 @@ protected:
         const int64_t start = harness->clock.now;
         int64_t at = start + 300;
         for (uint32_t key : keys) {
-            harness->at(at - 10,
-                        [this, &tops] { tops.emplace_back(typeid(*harness->manager.topForm())); });
+            harness->at(at - 10, [this, &tops] {
+                const Form& top = *harness->manager.topForm();
+                tops.emplace_back(typeid(top));
+            });
             harness->holdKey(key, at, at + 100);
             at += 200;
         }
