@@ -88,9 +88,10 @@ void ScreenManager::checkWarnings()
         text.append(" ");
         text.append(appLocale().text(TextId::Antenna));
         text.append(" < 8");
-        pushPopup(loopServices().createMessageBox(appLocale().text(TextId::LowSignal), text,
-                                                  appLocale().text(TextId::CheckSignalBeforeFlight),
-                                                  LowSignalTimeoutMs, false));
+        pushForm(loopServices().createMessageBox(appLocale().text(TextId::LowSignal), text,
+                                                 appLocale().text(TextId::CheckSignalBeforeFlight),
+                                                 LowSignalTimeoutMs, false),
+                 true);
     }
     superviseRcSwitch();
     checkMicrophoneSource();
@@ -136,7 +137,7 @@ void ScreenManager::superviseRcSwitch()
         if (acknowledged && model.runtime.runState == Model::RunRunning && !off &&
             model.rcSwitchId != 0 && requested != reportedOn) {
             const int pushed =
-                pushPopup(loopServices().createRcSwitchQuestion(requested, shutdownTaken));
+                pushForm(loopServices().createRcSwitchQuestion(requested, shutdownTaken), true);
             const bool yes = pushed == PushDone && lastResult != 0;
             rcSwitchCountdown_ = yes ? RcCountdownAfterYes : RcCountdownAfterNo;
         }
@@ -157,7 +158,7 @@ void ScreenManager::superviseRcSwitch()
 
     if (switchedOff && rcSwitchPowerOffRequest) {
         popupOpen = true;
-        pushPopup(loopServices().createPowerOffForm(0, false));
+        pushForm(loopServices().createPowerOffForm(0, false), true);
         popupOpen = false;
         rcSwitchPowerOffRequest = false;
     }

@@ -244,11 +244,10 @@ int showQuestion(const char* title, const char* text, const char* extra, int32_t
     const String bodyText(text);
     const String extraText(extra);
     ScreenManager& manager = screenManager();
-    Form* box = loopServices().createMessageBox(titleText, bodyText, extraText, timeoutMs, !okOnly,
-                                                keyDelayMs);
-    const int pushed = manager.pushForm(box, true);
-    if (pushed == ScreenManager::PushStackFull)
-        delete box;
+    const int pushed =
+        manager.pushForm(loopServices().createMessageBox(titleText, bodyText, extraText, timeoutMs,
+                                                         !okOnly, keyDelayMs),
+                         true);
     if (pushed != ScreenManager::PushDone)
         return QuestionBusy;
     return manager.lastResult != 0 ? 1 : 0;
