@@ -77,13 +77,13 @@ protected:
             harness->at(300, [this, script] { script(*shown); });
         harness->at(10, [this] {
             shown = new SelectModelForm(true);
-            harness->manager.pushForm(shown, true);
+            harness->manager.pushForm(std::unique_ptr<Form>(shown), true);
             shown = nullptr;
             closedAt = harness->clock.now;
             closeForm(); // the home form
         });
         harness->closeEverythingAt(30000);
-        harness->manager.pushForm(new Form, true);
+        harness->manager.pushForm(std::make_unique<Form>(), true);
     }
     // Presses `key` at `atMs` for 100 ms.
     void press(uint32_t key, int64_t atMs) { harness->holdKey(key, atMs, atMs + 100); }
@@ -171,12 +171,12 @@ TEST_F(SelectModelFormTest, KeysBeforeTheListIsBuiltAreSwallowed)
 }
 
 // The pad answers at once; `clears` says whether the passphrase was right.
-template <bool clears> Form* passphrasePad(ModelLockMode mode)
+template <bool clears> std::unique_ptr<Form> passphrasePad(ModelLockMode mode)
 {
     EXPECT_EQ(mode, ModelLockMode::Other) << "unlock mode";
     if (clears)
         appConfig().modelLockCode = Config::NoModelLock;
-    return new AnsweringForm(0);
+    return std::make_unique<AnsweringForm>(0);
 }
 
 TEST_F(SelectModelFormTest, ALockedMemoryAsksForThePassphraseFirst)

@@ -29,7 +29,7 @@ protected:
         auto* form = new ServoSetupForm(model.get());
         harness->at(at, [form, script] { script(*form); });
         harness->closeEverythingAt(30000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         return harness->manager.lastResult;
     }
     // Puts the focused value box of `row` into its edit mode.
@@ -230,9 +230,9 @@ TEST_F(ServoSetupFormTest, F4OpensTheOutputMonitorAndF1TheClockChoice)
     static int monitors = 0;
     monitors = 0;
     registerModelMenuForms();
-    FormTable::add(form_key::RxOutput, []() -> Form* {
+    FormTable::add(form_key::RxOutput, []() -> std::unique_ptr<Form> {
         ++monitors;
-        return new AnsweringForm(0);
+        return std::make_unique<AnsweringForm>(0);
     });
     bool detailShown = false;
     harness->holdKey(KEY_4, 200, 300);
@@ -293,7 +293,7 @@ TEST_F(ServoSetupFormTest, Pictures)
         closeForm();
     });
     harness->closeEverythingAt(30000);
-    harness->manager.pushForm(new ServoSetupForm(model.get()), true);
+    harness->manager.pushForm(std::make_unique<ServoSetupForm>(model.get()), true);
 }
 
 // Under the header bar the content area is shorter than contentHeight; the
@@ -309,7 +309,7 @@ TEST_F(ServoSetupFormTest, FocusedBalancerScrollsIntoViewBelowTheHeaderBar)
         closeForm();
     });
     harness->closeEverythingAt(30000);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
 }
 
 TEST_F(ServoSetupFormTest, ClockChoiceStoresAtOnce)

@@ -8,6 +8,7 @@
 #include "mainmenu/tmrsnsr/SensorsForm.h"
 #include "mainmenu/tmrsnsr/TxStatusForm.h"
 #include "model/record/SwitchItem.h"
+#include "support/FormAs.h"
 #include "support/GoldenImage.h"
 #include "support/UiText.h"
 
@@ -31,8 +32,7 @@ protected:
     }
     static std::unique_ptr<SensorsForm> open()
     {
-        return std::unique_ptr<SensorsForm>(
-            dynamic_cast<SensorsForm*>(FormTable::create(form_key::Sensors)));
+        return formAs<SensorsForm>(FormTable::create(form_key::Sensors));
     }
     // The form row of an entry, or -1.
     static int rowOf(SensorsForm& form, uint32_t id, uint8_t param)

@@ -313,7 +313,7 @@ TEST_F(VoiceOutputFormsTest, AnAnnouncementSetUpOnTheScreenIsSaidByTheTick)
         form->switchBoxes[0]->notifyHandler();
     });
     harness->closeEverythingAt(start + 2000);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     setVoiceAnnouncementObserver(nullptr);
     appLocale().numberVoiceTables.reset();
     resetSystemState();

@@ -5,6 +5,7 @@
 
 #include "gui/Keys.h"
 #include "model/tick/ModelSwitchSources.h"
+#include "support/FormAs.h"
 
 #include <memory>
 #include <typeindex>
@@ -32,8 +33,7 @@ protected:
     template <typename FormType, typename Key, typename... Argument>
     static std::unique_ptr<FormType> make(const Key& key, Argument... argument)
     {
-        return std::unique_ptr<FormType>(
-            dynamic_cast<FormType*>(FormTable::create(key, argument...)));
+        return formAs<FormType>(FormTable::create(key, argument...));
     }
 
     // Pushes `form` through the loop with `keys` pressed 200 ms apart from
@@ -53,7 +53,7 @@ protected:
             at += 200;
         }
         harness->closeEverythingAt(at + 1000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         return tops;
     }
 
