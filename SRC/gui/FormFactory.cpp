@@ -67,7 +67,7 @@ const FormTable::Entry* FormTable::entryToCreate(const char* name, ArgumentTag a
     return entry;
 }
 
-Form* FormTable::createWithoutArgument(AnyFormKey key)
+std::unique_ptr<Form> FormTable::createWithoutArgument(AnyFormKey key)
 {
     const Entry* entry = entryNamed(key.name());
     if (!entry) {

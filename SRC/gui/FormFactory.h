@@ -1,20 +1,20 @@
 #pragma once
 
+#include "gui/Form.h"
 #include "gui/FormKeys.h"
 
+#include <memory>
 #include <type_traits>
 
-class Form;
-
-// The factory of a key with that argument type: creates a new form (with
-// `new`) or returns null.
+// The factory of a key with that argument type: creates a new form, which the
+// caller owns, or returns null.
 template <typename Argument> struct FormFactoryOf
 {
-    using Type = Form* (*)(Argument);
+    using Type = std::unique_ptr<Form> (*)(Argument);
 };
 template <> struct FormFactoryOf<void>
 {
-    using Type = Form* (*)();
+    using Type = std::unique_ptr<Form> (*)();
 };
 template <typename Argument> using TypedFormFactory = typename FormFactoryOf<Argument>::Type;
 
@@ -24,9 +24,10 @@ using FormFactory = TypedFormFactory<void>;
 // The factory that makes the form class from the key's argument, or with
 // its default constructor for a key without one:
 // FormTable::add(form_key::SwashMix, newForm<SwashMixForm>).
-template <typename FormClass, typename... Argument> Form* newForm(Argument... argument)
+template <typename FormClass, typename... Argument>
+std::unique_ptr<Form> newForm(Argument... argument)
 {
-    return new FormClass(argument...);
+    return std::make_unique<FormClass>(argument...);
 }
 
 // The model an EditedModel or a request names: the running model for null.
@@ -34,20 +35,20 @@ Model& editedModel(Model* model);
 
 // The factory of a form on a model, which takes it by reference
 // (EditedModel keys).
-template <typename FormClass> Form* newFormOnModel(EditedModel model)
+template <typename FormClass> std::unique_ptr<Form> newFormOnModel(EditedModel model)
 {
-    return new FormClass(editedModel(model));
+    return std::make_unique<FormClass>(editedModel(model));
 }
 
 // The factory of an editor of one item of a model's list, which takes the
 // model by reference or by pointer (ModelItemRequest keys).
-template <typename FormClass> Form* newFormOnItem(ModelItemRequest item)
+template <typename FormClass> std::unique_ptr<Form> newFormOnItem(ModelItemRequest item)
 {
     Model& model = editedModel(item.model);
     if constexpr (std::is_constructible_v<FormClass, Model&, int>)
-        return new FormClass(model, item.index);
+        return std::make_unique<FormClass>(model, item.index);
     else
-        return new FormClass(&model, item.index);
+        return std::make_unique<FormClass>(&model, item.index);
 }
 
 // The form table: factories by key (gui/FormKeys.h). The subsystems that own
@@ -79,22 +80,24 @@ public:
         return entry ? reinterpret_cast<TypedFormFactory<Argument>>(entry->factory) : nullptr;
     }
 
-    // The key's form; null when the factory returns null or the key is not
-    // registered (logged).
-    static Form* create(const FormKey<void>& key)
+    // The key's form, which the caller owns (ScreenManager::pushForm takes
+    // it); null when the factory returns null or the key is not registered
+    // (logged).
+    static std::unique_ptr<Form> create(const FormKey<void>& key)
     {
         const Entry* entry = entryToCreate(key.name, argumentTag<void>);
         return entry ? reinterpret_cast<FormFactory>(entry->factory)() : nullptr;
     }
     template <typename Argument>
-    static Form* create(const FormKey<Argument>& key, std::type_identity_t<Argument> argument)
+    static std::unique_ptr<Form> create(const FormKey<Argument>& key,
+                                        std::type_identity_t<Argument> argument)
     {
         const Entry* entry = entryToCreate(key.name, argumentTag<Argument>);
         return entry ? reinterpret_cast<TypedFormFactory<Argument>>(entry->factory)(argument)
                      : nullptr;
     }
     // The key's form as menus open it: with a value-initialised argument.
-    static Form* createWithoutArgument(AnyFormKey key);
+    static std::unique_ptr<Form> createWithoutArgument(AnyFormKey key);
 
     static bool registered(AnyFormKey key);
     static int count();
@@ -104,7 +107,7 @@ public:
 private:
     using ErasedFactory = void (*)();
     using ArgumentTag = const void*;
-    using DefaultCreate = Form* (*)(ErasedFactory);
+    using DefaultCreate = std::unique_ptr<Form> (*)(ErasedFactory);
 
     struct Entry
     {
@@ -122,7 +125,7 @@ private:
     {
         return reinterpret_cast<ErasedFactory>(factory);
     }
-    template <typename Argument> static Form* createDefault(ErasedFactory factory)
+    template <typename Argument> static std::unique_ptr<Form> createDefault(ErasedFactory factory)
     {
         if constexpr (std::is_void_v<Argument>)
             return reinterpret_cast<FormFactory>(factory)();

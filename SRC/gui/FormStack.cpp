@@ -9,9 +9,12 @@ FormStack::~FormStack()
     clear();
 }
 
-int FormStack::push(Form* form)
+int FormStack::push(std::unique_ptr<Form> form)
 {
-    return forms_.append(form);
+    if (forms_.append(form.get()) != 0)
+        return 1;
+    form.release(); // the stack owns it now
+    return 0;
 }
 
 void FormStack::deleteTop()

@@ -3,6 +3,7 @@
 #include "platform/Vector.h"
 
 #include <cstdint>
+#include <memory>
 
 class Form;
 
@@ -17,9 +18,9 @@ public:
     FormStack(const FormStack&) = delete;
     FormStack& operator=(const FormStack&) = delete;
 
-    // Appends the form: 0, or 1 when the stack cannot grow (the form then
-    // still belongs to the caller).
-    int push(Form* form);
+    // Appends the form: 0, or 1 when the stack cannot grow (the form is then
+    // deleted).
+    int push(std::unique_ptr<Form> form);
     // Deletes the top form and removes it; nothing when empty.
     void deleteTop();
     // Deletes every form.

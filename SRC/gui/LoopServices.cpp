@@ -10,19 +10,20 @@ namespace {
 LoopServices* installedServices = nullptr;
 } // namespace
 
-Form* LoopServices::createPowerOffForm(int32_t delayMs, bool externalPower)
+std::unique_ptr<Form> LoopServices::createPowerOffForm(int32_t delayMs, bool externalPower)
 {
     return FormTable::create(form_key::PowerOff, {delayMs, externalPower});
 }
 
-Form* LoopServices::createMessageBox(const String& title, const String& text, const String& extra,
-                                     int32_t timeoutMs, bool yesNo, int32_t keyDelayMs)
+std::unique_ptr<Form> LoopServices::createMessageBox(const String& title, const String& text,
+                                                     const String& extra, int32_t timeoutMs,
+                                                     bool yesNo, int32_t keyDelayMs)
 {
     return FormTable::create(form_key::MessageBox,
                              {&title, &text, &extra, timeoutMs, yesNo, keyDelayMs});
 }
 
-Form* LoopServices::createRcSwitchQuestion(bool turnOn, bool requested)
+std::unique_ptr<Form> LoopServices::createRcSwitchQuestion(bool turnOn, bool requested)
 {
     return FormTable::create(form_key::RcSwitchQuestion, {turnOn, requested});
 }

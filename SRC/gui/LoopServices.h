@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class Form;
 class String;
@@ -23,15 +24,16 @@ public:
     // --- Forms the loop opens by itself (tests substitute them) ---
     // The power-off form (":powerOff") with its delay and the
     // external-power flag.
-    virtual Form* createPowerOffForm(int32_t delayMs, bool externalPower);
+    virtual std::unique_ptr<Form> createPowerOffForm(int32_t delayMs, bool externalPower);
     // A message box (":messageBox"): title, text, extra text, timeout,
     // Yes/No (else OK only), key delay. Its result is non-zero for Yes/OK.
     // The box borrows the texts, which must live until its push returns.
-    virtual Form* createMessageBox(const String& title, const String& text, const String& extra,
-                                   int32_t timeoutMs, bool yesNo, int32_t keyDelayMs = 0);
+    virtual std::unique_ptr<Form> createMessageBox(const String& title, const String& text,
+                                                   const String& extra, int32_t timeoutMs,
+                                                   bool yesNo, int32_t keyDelayMs = 0);
     // The RC-switch question (":rcSwitchQuestion"); its result is non-zero
     // for Yes.
-    virtual Form* createRcSwitchQuestion(bool turnOn, bool requested);
+    virtual std::unique_ptr<Form> createRcSwitchQuestion(bool turnOn, bool requested);
     // Opens the help page with that index (a short Menu press).
     virtual void openHelpPage(int page);
 

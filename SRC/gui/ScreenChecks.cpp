@@ -88,10 +88,11 @@ void ScreenManager::checkWarnings()
         text.append(" ");
         text.append(appLocale().text(TextId::Antenna));
         text.append(" < 8");
-        // roads: allow message-box - the loop's own warning, with its timeout, over any form
-        pushPopup(loopServices().createMessageBox(appLocale().text(TextId::LowSignal), text,
-                                                  appLocale().text(TextId::CheckSignalBeforeFlight),
-                                                  LowSignalTimeoutMs, false));
+        // roads: allow message-box - the loop's own low-signal warning, with its timeout
+        pushForm(loopServices().createMessageBox(appLocale().text(TextId::LowSignal), text,
+                                                 appLocale().text(TextId::CheckSignalBeforeFlight),
+                                                 LowSignalTimeoutMs, false),
+                 true);
     }
     superviseRcSwitch();
     checkMicrophoneSource();
@@ -137,7 +138,7 @@ void ScreenManager::superviseRcSwitch()
         if (acknowledged && model.runtime.runState == Model::RunRunning && !off &&
             model.rcSwitchId != 0 && requested != reportedOn) {
             const int pushed =
-                pushPopup(loopServices().createRcSwitchQuestion(requested, shutdownTaken));
+                pushForm(loopServices().createRcSwitchQuestion(requested, shutdownTaken), true);
             const bool yes = pushed == PushDone && lastResult != 0;
             rcSwitchCountdown_ = yes ? RcCountdownAfterYes : RcCountdownAfterNo;
         }
@@ -158,7 +159,7 @@ void ScreenManager::superviseRcSwitch()
 
     if (switchedOff && rcSwitchPowerOffRequest) {
         popupOpen = true;
-        pushPopup(loopServices().createPowerOffForm(0, false));
+        pushForm(loopServices().createPowerOffForm(0, false), true);
         popupOpen = false;
         rcSwitchPowerOffRequest = false;
     }

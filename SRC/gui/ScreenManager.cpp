@@ -124,16 +124,17 @@ ScreenManager& screenManager()
     return *currentManager;
 }
 
-int ScreenManager::pushForm(Form* form, bool waitRelease)
+int ScreenManager::pushForm(std::unique_ptr<Form> form, bool waitRelease)
 {
     if (!form)
         return PushNullForm;
-    formPeriod_ = periodOf(form);
+    Form& shown = *form;
+    formPeriod_ = periodOf(&shown);
     lastResult = 0;
     keys_.waitRelease = waitRelease;
-    if (stack_.push(form) != 0)
+    if (stack_.push(std::move(form)) != 0)
         return PushStackFull;
-    restoreFocus(*form, true);
+    restoreFocus(shown, true);
     run();
     return PushDone;
 }
@@ -202,14 +203,6 @@ int ScreenManager::popForm()
     return PushDone;
 }
 
-int ScreenManager::pushPopup(Form* form)
-{
-    const int result = pushForm(form, true);
-    if (result == PushStackFull)
-        delete form;
-    return result;
-}
-
 void ScreenManager::openPowerOffFormWhenRequested()
 {
     const bool hardwareRequest =
@@ -225,7 +218,7 @@ void ScreenManager::openPowerOffFormWhenRequested()
             break;
         }
     }
-    pushPopup(loopServices().createPowerOffForm(delay, hardwareRequest));
+    pushForm(loopServices().createPowerOffForm(delay, hardwareRequest), true);
     popupOpen = false;
     powerOffRequest_ = false;
 }

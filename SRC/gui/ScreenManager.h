@@ -7,6 +7,7 @@
 #include "gui/LoopClock.h"
 
 #include <cstdint>
+#include <memory>
 
 class Form;
 
@@ -71,12 +72,12 @@ public:
     ScreenManager& operator=(const ScreenManager&) = delete;
 
     // --- Forms ---
-    // Shows the form modally: returns when it was closed, when a close-all
-    // passed through it, or at shutdown: 0; 7 for a null form (nothing
-    // happens); 1 when the stack cannot grow (the form is not shown and still
-    // belongs to the caller). After a normal close the form's result is in
-    // lastResult. `waitRelease` ignores keys until all are released.
-    int pushForm(Form* form, bool waitRelease);
+    // Takes the form and shows it modally: returns when it was closed, when
+    // a close-all passed through it, or at shutdown: 0; 7 for a null form
+    // (nothing happens); 1 when the stack cannot grow (the form is deleted
+    // unshown). After a normal close the form's result is in lastResult.
+    // `waitRelease` ignores keys until all are released.
+    int pushForm(std::unique_ptr<Form> form, bool waitRelease);
     // The innermost running loop pops the top form after its current tick.
     void closeForm() { closeRequested_ = true; }
     // Every loop level pops its form until only the bottom form is left.
@@ -162,7 +163,6 @@ private:
     void requestRcSwitchStatus();
     void checkMicrophoneSource();
     void updateBacklight();
-    int pushPopup(Form* form);
 
     LoopClock& clock_;
     FormStack stack_;

@@ -70,9 +70,8 @@ bool AppFormLink::handleEvent(int event, int repeat)
 {
     if (event != KEY_ENTER)
         return Link::handleEvent(event, repeat);
-    Form* form = FormTable::create(form_key::LuaAppScreen, {appId, formIndex, &label, 0});
-    if (screenManager().pushForm(form, true) == ScreenManager::PushStackFull)
-        delete form;
+    screenManager().pushForm(
+        FormTable::create(form_key::LuaAppScreen, {appId, formIndex, &label, 0}), true);
     notify();
     return true;
 }

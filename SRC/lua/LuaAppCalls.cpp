@@ -20,7 +20,6 @@ using namespace lua_runtime;
 
 constexpr int HookInstructions = 200;
 constexpr int32_t CpuLimitCount = 100;
-constexpr int32_t CpuCountCeiling = CpuLimitCount + 1;
 constexpr int MaxCallDepth = 64;
 // What C work of a budget (sleeps, socket waits) may block: one firmware tick.
 constexpr std::chrono::milliseconds CpuTimeBudget{20};

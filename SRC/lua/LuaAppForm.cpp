@@ -41,9 +41,7 @@ int32_t buttonKind(int state, bool icon)
 // Pushes the Lua console on top; dropped when the stack is full.
 void pushConsole()
 {
-    Form* console = FormTable::create(form_key::LuaConsole);
-    if (screenManager().pushForm(console, true) == ScreenManager::PushStackFull)
-        delete console;
+    screenManager().pushForm(FormTable::create(form_key::LuaConsole), true);
 }
 
 } // namespace

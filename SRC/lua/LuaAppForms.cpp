@@ -97,11 +97,10 @@ int pushItemValue(lua_State* L, void* context)
     return 1;
 }
 
-// Pushes the form modally; deletes it when the stack is full.
-void showForm(Form* form)
+// Pushes the form modally.
+void showForm(std::unique_ptr<Form> form)
 {
-    if (screenManager().pushForm(form, true) == ScreenManager::PushStackFull)
-        delete form;
+    screenManager().pushForm(std::move(form), true);
 }
 
 } // namespace

@@ -52,10 +52,9 @@ bool isLoopForm(const char* name)
     return false;
 }
 
-void pushModal(Form* form)
+void pushModal(std::unique_ptr<Form> form)
 {
-    if (screenManager().pushForm(form, true) == ScreenManager::PushStackFull)
-        delete form; // not shown: still ours
+    screenManager().pushForm(std::move(form), true);
 }
 
 // A form of the form table by its name, created as menus create it; unknown

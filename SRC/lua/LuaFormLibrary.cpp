@@ -18,6 +18,8 @@
 #include "platform/String.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "lua.hpp"
 
@@ -246,11 +248,9 @@ int showQuestion(const char* title, const char* text, const char* extra, int32_t
     const String extraText(extra);
     ScreenManager& manager = screenManager();
     // roads: allow message-box - form.question sets the timeout, OK-only box and key delay
-    Form* box = loopServices().createMessageBox(titleText, bodyText, extraText, timeoutMs, !okOnly,
-                                                keyDelayMs);
-    const int pushed = manager.pushForm(box, true);
-    if (pushed == ScreenManager::PushStackFull)
-        delete box;
+    std::unique_ptr<Form> box = loopServices().createMessageBox(titleText, bodyText, extraText,
+                                                                timeoutMs, !okOnly, keyDelayMs);
+    const int pushed = manager.pushForm(std::move(box), true);
     if (pushed != ScreenManager::PushDone)
         return QuestionBusy;
     return manager.lastResult != 0 ? 1 : 0;

@@ -8,15 +8,18 @@
 
 namespace {
 
-Form* createAppForm(LuaAppFormRequest request)
+std::unique_ptr<Form> createAppForm(LuaAppFormRequest request)
 {
-    return new LuaAppForm(request.appId, request.formIndex,
-                          request.title ? *request.title : String(), request.initArgument);
+    return std::make_unique<LuaAppForm>(request.appId, request.formIndex,
+                                        request.title ? *request.title : String(),
+                                        request.initArgument);
 }
 
-Form* createSelectList(LuaSelectbox* box)
+std::unique_ptr<Form> createSelectList(LuaSelectbox* box)
 {
-    return box ? new LuaSelectForm(box) : nullptr;
+    if (!box)
+        return nullptr;
+    return std::make_unique<LuaSelectForm>(box);
 }
 
 } // namespace

@@ -273,8 +273,11 @@ int createSwitch(lua_State* L)
     bool letters[UINT8_MAX + 1] = {};
     for (const char* c = mode; *c; ++c)
         letters[std::toupper(static_cast<unsigned char>(*c))] = true;
-    const bool proportional = letters['P'];
-    const bool asSwitch = letters['S'];
+    const auto has = [&letters](char letter) {
+        return letters[static_cast<unsigned char>(letter)];
+    };
+    const bool proportional = has('P');
+    const bool asSwitch = has('S');
     SwitchTarget target;
     {
         Config& config = appConfig();
@@ -283,7 +286,7 @@ int createSwitch(lua_State* L)
     }
     auto* item = new (lua_newuserdata(L, sizeof(SwitchItem))) SwitchItem(proportional, true);
     luaL_setmetatable(L, SwitchItemMetatable);
-    const bool thresholdFlag = asSwitch && letters['E'];
+    const bool thresholdFlag = asSwitch && has('E');
     if (target.slot >= 0) {
         const auto slot = static_cast<uint8_t>(target.slot);
         if (proportional && !asSwitch) {
@@ -302,9 +305,9 @@ int createSwitch(lua_State* L)
             item->flags |= SwitchItem::FlagThresholdMode;
         }
     }
-    if (letters['I'])
+    if (has('I'))
         item->flags |= SwitchItem::FlagReverse;
-    if (letters['C'])
+    if (has('C'))
         item->flags &= static_cast<uint8_t>(~SwitchItem::FlagFullRange);
     return 1;
 }

@@ -47,7 +47,7 @@ const ImageData& checkIcon(bool on)
     return builtinIcon(on ? BuiltinIcon::Ok : BuiltinIcon::Cross);
 }
 
-Form* createDebugForm()
+std::unique_ptr<Form> createDebugForm()
 {
     return FormTable::create(form_key::Debug);
 }

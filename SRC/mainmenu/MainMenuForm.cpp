@@ -46,9 +46,9 @@ void addEntry(Frame& menu, Link* entry)
 }
 
 // Shows the form modally; nothing for null.
-void openForm(Form* form)
+void openForm(std::unique_ptr<Form> form)
 {
-    screenManager().pushForm(form, true);
+    screenManager().pushForm(std::move(form), true);
 }
 
 } // namespace

@@ -96,12 +96,12 @@ constexpr AnyFormKey groupKeys[MenuGroupCount] = {
 };
 
 // Factories that create their key's form through the form table when called.
-template <int Id> Form* openItem()
+template <int Id> std::unique_ptr<Form> openItem()
 {
     return FormTable::createWithoutArgument(itemRows[Id].key);
 }
 
-template <int Index> Form* openGroup()
+template <int Index> std::unique_ptr<Form> openGroup()
 {
     return FormTable::createWithoutArgument(groupKeys[Index]);
 }

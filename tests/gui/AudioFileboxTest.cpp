@@ -139,7 +139,7 @@ TEST_F(AudioFileboxTest, ChoosingInThePopupNotifiesTheOwner)
     std::string shown;
     harness->at(1600, [&] { shown = box->shownName.c_str(); });
     harness->closeEverythingAt(1700);
-    harness->manager.pushForm(new HostForm(box), false);
+    harness->manager.pushForm(std::make_unique<HostForm>(box), false);
     EXPECT_EQ(log.values, (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(shown, "b\xc3\xa4r.wav"); // as the popup chose it
 }
@@ -170,7 +170,7 @@ TEST_F(AudioFileboxTest, BoxesAndPopupMatchGolden)
     });
     harness->holdKey(KEY_ESC, 1000, 1100);
     harness->closeEverythingAt(1200);
-    harness->manager.pushForm(form, false);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), false);
 }
 
 } // namespace

@@ -382,7 +382,7 @@ TEST_F(ButtonboxLoopTest, HeldEnterPressesAgainOnEveryRepeat)
     action.attach(*form->button);
     harness->holdKey(KEY_ENTER, 100, 1350);
     harness->closeEverythingAt(1600);
-    harness->manager.pushForm(form, false);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), false);
     const auto enters = harness->keysOf(KEY_ENTER);
     ASSERT_GE(enters.size(), 4u); // the press and at least three repeats
     EXPECT_EQ(enters.back().repeat, int(enters.size()));

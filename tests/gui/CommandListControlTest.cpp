@@ -20,13 +20,13 @@ struct OverviewRequests
     static inline int count = 0;
     static inline CommandDescription lastArgument = nullptr;
 
-    static Form* make(CommandDescription argument)
+    static std::unique_ptr<Form> make(CommandDescription argument)
     {
         ++count;
         lastArgument = argument;
-        return new AnsweringForm(0);
+        return std::make_unique<AnsweringForm>(0);
     }
-    static Form* none(CommandDescription) { return nullptr; }
+    static std::unique_ptr<Form> none(CommandDescription) { return nullptr; }
 };
 
 class CommandListControlTest : public ValueBoxFixture
@@ -128,7 +128,7 @@ TEST_F(CommandListControlTest, EnterOpensTheOverviewAndNotifies)
     EXPECT_FALSE(entry->handleEvent(KEY_UP, 1));
     harness->holdKey(KEY_ENTER, 100, 200);
     harness->closeEverythingAt(600);
-    harness->manager.pushForm(new HostForm(entry), false);
+    harness->manager.pushForm(std::make_unique<HostForm>(entry), false);
     EXPECT_EQ(OverviewRequests::count, 1);
     EXPECT_EQ(OverviewRequests::lastArgument, &description);
     EXPECT_EQ(log.values.size(), 1u);

@@ -154,7 +154,7 @@ TEST_F(DateboxTest, HeldKnobStepsOncePerDelivery)
     harness->holdKey(KEY_UP, 300, 1350);
     harness->at(1500, [&] { yearAfter = b->year; });
     harness->closeEverythingAt(1600);
-    harness->manager.pushForm(new HostForm(b), false);
+    harness->manager.pushForm(std::make_unique<HostForm>(b), false);
 
     int32_t deliveries = 0;
     for (const ScannedKey& key : harness->keysOf(KEY_UP))

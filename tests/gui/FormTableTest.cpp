@@ -22,11 +22,11 @@ public:
     int argument;
 };
 
-Form* makePlain()
+std::unique_ptr<Form> makePlain()
 {
-    return new ArgumentForm(PlainMark);
+    return std::make_unique<ArgumentForm>(PlainMark);
 }
-Form* makeNothing()
+std::unique_ptr<Form> makeNothing()
 {
     return nullptr;
 }
@@ -38,9 +38,8 @@ protected:
     void TearDown() override { FormTable::clear(); }
 
     // The argument the created form was given; NoForm for none. Deletes it.
-    static int argumentOf(Form* created)
+    static int argumentOf(const std::unique_ptr<Form>& form)
     {
-        std::unique_ptr<Form> form(created);
         return form ? static_cast<ArgumentForm&>(*form).argument : NoForm;
     }
 };
@@ -83,8 +82,8 @@ TEST_F(FormTableTest, HandsTheArgumentToTheFactoryAndMenusTheDefault)
 {
     FormTable::add(form_key::Switches, newForm<ArgumentForm>);
     FormTable::add(form_key::ServoSetup, makePlain);
-    FormTable::add(form_key::SwashMix, [](EditedModel model) -> Form* {
-        return new ArgumentForm(model == nullptr ? 0 : 1);
+    FormTable::add(form_key::SwashMix, [](EditedModel model) -> std::unique_ptr<Form> {
+        return std::make_unique<ArgumentForm>(model == nullptr ? 0 : 1);
     });
 
     EXPECT_EQ(argumentOf(FormTable::create(form_key::Switches, 7)), 7);
@@ -100,10 +99,10 @@ TEST_F(FormTableTest, LogsWhatItCannotCreate)
     FormTable::add(FormKey<void>{":switches"}, makePlain);
     LogCapture log;
 
-    EXPECT_EQ(FormTable::create(form_key::DevExplorer), nullptr);
-    EXPECT_EQ(FormTable::createWithoutArgument(form_key::Games), nullptr);
-    EXPECT_EQ(FormTable::create(form_key::ModelLock, ModelLockMode::MainMenu), nullptr);
-    EXPECT_EQ(FormTable::create(form_key::Switches, 3), nullptr);
+    EXPECT_EQ(FormTable::create(form_key::DevExplorer).get(), nullptr);
+    EXPECT_EQ(FormTable::createWithoutArgument(form_key::Games).get(), nullptr);
+    EXPECT_EQ(FormTable::create(form_key::ModelLock, ModelLockMode::MainMenu).get(), nullptr);
+    EXPECT_EQ(FormTable::create(form_key::Switches, 3).get(), nullptr);
     EXPECT_EQ(FormTable::find(form_key::Switches), nullptr);
 
     EXPECT_EQ(log.lines(), (std::vector<std::string>{

@@ -136,7 +136,7 @@ TEST_F(InputboxTest, EnterOpensTheDialogAndNotifiesOnceAfterIt)
             screenManager().closeForm();
         });
         harness->closeEverythingAt(5000);
-        harness->manager.pushForm(host, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(host), true);
         EXPECT_TRUE(dialogSeen);
     }
 }
@@ -174,7 +174,7 @@ TEST_F(InputboxTest, ChoosesBySwitchMovementAndFromTheLists)
     harness->holdKey(KEY_5, 2100, 2150);
     harness->at(2300, [] { screenManager().closeForm(); });
     harness->closeEverythingAt(10000);
-    harness->manager.pushForm(host, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(host), true);
     setHostInputs(nullptr);
     EXPECT_EQ(names, (std::vector<std::string>{"Sa", "Q1"}));
 }

@@ -216,7 +216,7 @@ TEST_F(IntboxTest, LongEnterRestoresTheDefaultAndKeepsEditing)
     harness->at(1400, [&] { editingAfterRelease = b->isEditing(); });
     harness->holdKey(KEY_ESC, 1500, 1600);
     harness->closeEverythingAt(1800);
-    harness->manager.pushForm(new HostForm(b), false);
+    harness->manager.pushForm(std::make_unique<HostForm>(b), false);
 
     // One repeat only: the long press stops further repeats.
     EXPECT_EQ(harness->keysOf(KEY_ENTER).size(), 3u);
@@ -234,7 +234,7 @@ TEST_F(IntboxTest, HeldKnobStepsFasterAndFaster)
     harness->holdKey(KEY_ENTER, 1500, 1600);
     harness->at(1700, [&] { committedValue = b->committed; });
     harness->closeEverythingAt(1800);
-    harness->manager.pushForm(new HostForm(b), false);
+    harness->manager.pushForm(std::make_unique<HostForm>(b), false);
 
     int32_t deliveries = 0;
     for (const ScannedKey& key : harness->keysOf(KEY_UP))
@@ -261,7 +261,7 @@ TEST_F(IntboxTest, EditsInsideASettingLine)
         committedAfter = b->committed;
     });
     harness->closeEverythingAt(800);
-    harness->manager.pushForm(form, false);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), false);
     EXPECT_TRUE(rowFocusedAfter);
     EXPECT_EQ(committedAfter, 52);
 }

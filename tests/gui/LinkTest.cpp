@@ -34,11 +34,11 @@ public:
     ~OpenedForm() override { ++openLog.deleted; }
 };
 
-Form* makeOpenedForm()
+std::unique_ptr<Form> makeOpenedForm()
 {
-    return new OpenedForm;
+    return std::make_unique<OpenedForm>();
 }
-Form* makeNothing()
+std::unique_ptr<Form> makeNothing()
 {
     ++openLog.created;
     return nullptr;
@@ -136,7 +136,7 @@ TEST_F(LinkLoopTest, NotifiesAfterTheOpenedFormClosed)
     harness->holdKey(KEY_ENTER, 100, 200);
     harness->at(1000, [this] { harness->manager.closeForm(); }); // the opened form
     harness->at(1500, [this] { harness->manager.closeForm(); }); // the menu
-    harness->manager.pushForm(new MenuForm(&makeOpenedForm), false);
+    harness->manager.pushForm(std::make_unique<MenuForm>(&makeOpenedForm), false);
 
     EXPECT_EQ(openLog.created, 1);
     EXPECT_EQ(openLog.deleted, 1);
@@ -154,7 +154,7 @@ TEST_F(LinkLoopTest, NullFormStillNotifies)
 {
     harness->holdKey(KEY_ENTER, 100, 200);
     harness->closeEverythingAt(600);
-    harness->manager.pushForm(new MenuForm(&makeNothing), false);
+    harness->manager.pushForm(std::make_unique<MenuForm>(&makeNothing), false);
     EXPECT_EQ(openLog.created, 1);
     ASSERT_EQ(openLog.notifyTimes.size(), 1u);
     EXPECT_LT(openLog.notifyTimes[0], 600);
@@ -167,7 +167,7 @@ TEST_F(LinkLoopTest, FormRefusedByAFullStackIsDeleted)
     openLog.harness = harness.get();
     harness->holdKey(KEY_ENTER, 100, 200);
     harness->closeEverythingAt(600);
-    harness->manager.pushForm(new MenuForm(&makeOpenedForm), false);
+    harness->manager.pushForm(std::make_unique<MenuForm>(&makeOpenedForm), false);
     EXPECT_EQ(openLog.created, 1);
     EXPECT_EQ(openLog.deleted, 1);
     EXPECT_EQ(openLog.notifyTimes.size(), 1u);

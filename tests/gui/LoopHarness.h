@@ -50,14 +50,15 @@ public:
 class RecordingLoopServices : public LoopServices
 {
 public:
-    Form* createPowerOffForm(int32_t delayMs, bool externalPower) override
+    std::unique_ptr<Form> createPowerOffForm(int32_t delayMs, bool externalPower) override
     {
         powerOffDelays.push_back(delayMs);
         lastExternalPower = externalPower;
         return powerOffForm ? powerOffForm() : nullptr;
     }
-    Form* createMessageBox(const String& title, const String& text, const String& extra,
-                           int32_t timeoutMs, bool yesNo, int32_t keyDelayMs) override
+    std::unique_ptr<Form> createMessageBox(const String& title, const String& text,
+                                           const String& extra, int32_t timeoutMs, bool yesNo,
+                                           int32_t keyDelayMs) override
     {
         messageTitles.emplace_back(title.c_str());
         messageKeyDelays.push_back(keyDelayMs);
@@ -73,12 +74,12 @@ public:
     void resetInactivityTimer() override { ++inactivityResets; }
     bool takeLuaReloadRequest() override { return std::exchange(luaReloadRequested, false); }
 
-    std::function<Form*()> powerOffForm;
+    std::function<std::unique_ptr<Form>()> powerOffForm;
     // A reload request the loop serves at its next model processing.
     bool luaReloadRequested = false;
     // The form each message box request gets; when empty the loop's own
     // box through the form table (which a test may substitute).
-    std::function<Form*()> messageBox;
+    std::function<std::unique_ptr<Form>()> messageBox;
     std::vector<int32_t> powerOffDelays;
     bool lastExternalPower = false;
     std::vector<std::string> messageTitles;

@@ -18,10 +18,10 @@ constexpr int32_t SwitchId = 77;
 class QuestionServices : public RecordingLoopServices
 {
 public:
-    Form* createRcSwitchQuestion(bool turnOn, bool requested) override
+    std::unique_ptr<Form> createRcSwitchQuestion(bool turnOn, bool requested) override
     {
         questions.emplace_back(turnOn, requested);
-        return new AnsweringForm(answer);
+        return std::make_unique<AnsweringForm>(answer);
     }
 
     std::vector<std::pair<bool, bool>> questions;

@@ -24,12 +24,12 @@ public:
 class CheckServices : public RecordingLoopServices
 {
 public:
-    Form* createMessageBox(const String& title, const String& text, const String& extra,
-                           int32_t timeoutMs, bool yesNo, int32_t keyDelayMs) override
+    std::unique_ptr<Form> createMessageBox(const String& title, const String& text,
+                                           const String& extra, int32_t timeoutMs, bool yesNo,
+                                           int32_t keyDelayMs) override
     {
-        delete RecordingLoopServices::createMessageBox(title, text, extra, timeoutMs, yesNo,
-                                                       keyDelayMs);
-        return new AnsweringForm(answer);
+        RecordingLoopServices::createMessageBox(title, text, extra, timeoutMs, yesNo, keyDelayMs);
+        return std::make_unique<AnsweringForm>(answer);
     }
     void setBacklightLevel(int level) override { levels.push_back(level); }
     void wakeBacklight() override { ++wakes; }
@@ -225,7 +225,7 @@ TEST_F(ScreenChecksTest, KeyStartsTheBacklightTimeoutOfTheMode)
     config().backlightMode = 1; // 10 s
     harness->holdKey(KEY_ENTER, 100, 200);
     harness->closeEverythingAt(12000);
-    manager().pushForm(new IdleForm, false);
+    manager().pushForm(std::make_unique<IdleForm>(), false);
     EXPECT_GE(services.wakes, 1);
     ASSERT_EQ(services.dimTimes.size(), 1u) << "dimming starts once";
     EXPECT_GE(services.dimTimes[0], 10100);
@@ -308,7 +308,7 @@ TEST_F(ScreenChecksTest, ShortMenuOpensNoHelpInChineseOrJapanese)
         harness->closeEverythingAt(400);
         IdleForm* form = new IdleForm;
         form->helpPage = 16;
-        manager().pushForm(form, false);
+        manager().pushForm(std::unique_ptr<Form>(form), false);
         EXPECT_EQ(harness->services.helpPages.size(), std::string(code) == "en" ? 1u : 0u) << code;
     }
 }

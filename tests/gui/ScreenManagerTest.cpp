@@ -60,7 +60,8 @@ TEST_F(ScreenManagerTest, PushRunsUntilTheFormClosesAndHandsOverItsResult)
 {
     FormLog log;
     harness->at(200, [this] { manager().closeForm(); });
-    EXPECT_EQ(manager().pushForm(new ScriptedForm(log, 42), false), ScreenManager::PushDone);
+    EXPECT_EQ(manager().pushForm(std::make_unique<ScriptedForm>(log, 42), false),
+              ScreenManager::PushDone);
     EXPECT_EQ(manager().lastResult, 42);
     EXPECT_TRUE(log.deleted);
     EXPECT_EQ(manager().formCount(), 0);
@@ -85,13 +86,13 @@ TEST_F(ScreenManagerTest, NestedPushReturnsWithTheInnerResultAndTheOuterGoesOn)
     int64_t seenResult = -1;
     int countAfterInner = -1;
     harness->at(100, [&] {
-        innerPush = manager().pushForm(new ScriptedForm(inner, 5), true);
+        innerPush = manager().pushForm(std::make_unique<ScriptedForm>(inner, 5), true);
         seenResult = manager().lastResult;
         countAfterInner = manager().formCount();
     });
     harness->at(300, [this] { manager().closeForm(); });
     harness->at(500, [this] { manager().closeForm(); });
-    EXPECT_EQ(manager().pushForm(new ScriptedForm(outer, 8), false), 0);
+    EXPECT_EQ(manager().pushForm(std::make_unique<ScriptedForm>(outer, 8), false), 0);
     EXPECT_EQ(innerPush, 0);
     EXPECT_EQ(seenResult, 5);
     EXPECT_EQ(countAfterInner, 1);
@@ -108,14 +109,14 @@ TEST_F(ScreenManagerTest, CloseAllUnwindsToTheBottomFormWithoutResults)
     int64_t resultAfterUnwind = -1;
     int countAfterUnwind = -1;
     harness->at(100, [&] {
-        manager().pushForm(new ScriptedForm(middle, 3), false);
+        manager().pushForm(std::make_unique<ScriptedForm>(middle, 3), false);
         resultAfterUnwind = manager().lastResult;
         countAfterUnwind = manager().formCount();
     });
-    harness->at(200, [&] { manager().pushForm(new ScriptedForm(top, 4), false); });
+    harness->at(200, [&] { manager().pushForm(std::make_unique<ScriptedForm>(top, 4), false); });
     harness->at(300, [this] { manager().closeAll(); });
     harness->at(400, [this] { manager().closeForm(); });
-    manager().pushForm(new ScriptedForm(bottom, 1), false);
+    manager().pushForm(std::make_unique<ScriptedForm>(bottom, 1), false);
     EXPECT_TRUE(top.deleted);
     EXPECT_TRUE(middle.deleted);
     EXPECT_EQ(resultAfterUnwind, 0);
@@ -129,12 +130,12 @@ TEST_F(ScreenManagerTest, CloseAllWithOnlyTheBottomFormIsCleared)
     FormLog bottom;
     harness->at(100, [this] { manager().closeAll(); });
     harness->at(200, [this] { manager().closeForm(); });
-    manager().pushForm(new ScriptedForm(bottom), false);
+    manager().pushForm(std::make_unique<ScriptedForm>(bottom), false);
     EXPECT_EQ(harness->clock.now, 200);
     EXPECT_FALSE(manager().closeAllRequested);
 }
 
-TEST(ScreenManagerStackTest, FullStackRefusesThePushAndLeavesTheFormToTheCaller)
+TEST(ScreenManagerStackTest, FullStackRefusesThePushAndDeletesTheForm)
 {
     initFirmwareHeap();
     LoopHarness harness(2);
@@ -142,17 +143,19 @@ TEST(ScreenManagerStackTest, FullStackRefusesThePushAndLeavesTheFormToTheCaller)
     FormLog second;
     FormLog third;
     int refused = -1;
-    ScriptedForm* rejected = new ScriptedForm(third);
-    harness.at(100, [&] { harness.manager.pushForm(new ScriptedForm(second), false); });
+    bool deletedAtRefusal = false;
+    harness.at(100,
+               [&] { harness.manager.pushForm(std::make_unique<ScriptedForm>(second), false); });
     harness.at(200, [&] {
-        refused = harness.manager.pushForm(rejected, false);
+        refused = harness.manager.pushForm(std::make_unique<ScriptedForm>(third), false);
+        deletedAtRefusal = third.deleted;
         harness.manager.closeAll();
         harness.manager.closeForm();
     });
-    harness.manager.pushForm(new ScriptedForm(first), false);
+    harness.manager.pushForm(std::make_unique<ScriptedForm>(first), false);
     EXPECT_EQ(refused, ScreenManager::PushStackFull);
-    EXPECT_FALSE(third.deleted);
-    delete rejected;
+    EXPECT_TRUE(deletedAtRefusal);
+    EXPECT_TRUE(third.updates.empty());
     EXPECT_TRUE(second.deleted);
 }
 
@@ -161,7 +164,7 @@ TEST_F(ScreenManagerTest, HeldEnterRepeatsAfter800ThenEvery100MsAndReleasesOnce)
     FormLog log;
     harness->holdKey(KEY_ENTER, 100, 1500);
     harness->closeEverythingAt(1600);
-    manager().pushForm(new ScriptedForm(log), false);
+    manager().pushForm(std::make_unique<ScriptedForm>(log), false);
 
     const std::vector<ScannedKey> enter = harness->keysOf(KEY_ENTER);
     ASSERT_EQ(enter.size(), 6u);
@@ -185,7 +188,7 @@ TEST_F(ScreenManagerTest, KnobEventsAreDeliveredRepeatCountTimes)
     FormLog log;
     harness->holdKey(KEY_UP, 100, 1100);
     harness->closeEverythingAt(1200);
-    manager().pushForm(new ScriptedForm(log), false);
+    manager().pushForm(std::make_unique<ScriptedForm>(log), false);
     const std::vector<std::pair<int, int>> expected = {{KEY_UP, 1},      {KEY_UP, 1}, {KEY_UP, 2},
                                                        {KEY_UP, 1},      {KEY_UP, 2}, {KEY_UP, 3},
                                                        {KEY_RELEASED, 0}};
@@ -197,10 +200,10 @@ TEST_F(ScreenManagerTest, KeyHeldIntoAWaitReleasePushGivesOnlyTheRelease)
     FormLog outer;
     FormLog inner;
     harness->holdKey(KEY_ENTER, 60, 1500);
-    harness->at(100, [&] { manager().pushForm(new ScriptedForm(inner), true); });
+    harness->at(100, [&] { manager().pushForm(std::make_unique<ScriptedForm>(inner), true); });
     harness->at(1700, [this] { manager().closeForm(); });
     harness->closeEverythingAt(1800);
-    manager().pushForm(new ScriptedForm(outer), false);
+    manager().pushForm(std::make_unique<ScriptedForm>(outer), false);
     const std::vector<std::pair<int, int>> expected = {{KEY_RELEASED, 0}};
     EXPECT_EQ(inner.events, expected);
     ASSERT_EQ(outer.events.size(), 1u);
@@ -217,7 +220,7 @@ TEST_F(ScreenManagerTest, FormAndHeaderUpdateAtTheirOwnPeriods)
     ScriptedForm* form = new ScriptedForm(formLog);
     form->period = 100;
     harness->closeEverythingAt(1000);
-    manager().pushForm(form, false);
+    manager().pushForm(std::unique_ptr<Form>(form), false);
     manager().setHeaderBar(nullptr);
 
     // Ticks at 0 (1 ms), then every 20 ms up to 1000: the accumulated time is
@@ -234,7 +237,7 @@ TEST_F(ScreenManagerTest, RedrawEvery40MsOrWhenAnUpdateAsksForIt)
     FormLog log;
     ScriptedForm* quiet = new ScriptedForm(log);
     harness->closeEverythingAt(400);
-    manager().pushForm(quiet, false);
+    manager().pushForm(std::unique_ptr<Form>(quiet), false);
     // One redraw on entry, then one every second 20 ms tick.
     std::vector<int64_t> expected = {0};
     for (int64_t t = 40; t < 400; t += 40)
@@ -248,7 +251,7 @@ TEST_F(ScreenManagerTest, RedrawEvery40MsOrWhenAnUpdateAsksForIt)
     harness->redrawTimes.clear();
     const int64_t start = harness->clock.now;
     harness->closeEverythingAt(start + 200);
-    manager().pushForm(busy, false);
+    manager().pushForm(std::unique_ptr<Form>(busy), false);
     for (size_t i = 2; i < harness->redrawTimes.size(); ++i)
         EXPECT_EQ(harness->redrawTimes[i] - harness->redrawTimes[i - 1], 20);
 }
@@ -258,7 +261,7 @@ TEST_F(ScreenManagerTest, RedrawClearsInThemeColourZeroAndFlushes)
     FormLog log;
     display->clear(0xFF123456);
     harness->closeEverythingAt(100);
-    manager().pushForm(new ScriptedForm(log), false);
+    manager().pushForm(std::make_unique<ScriptedForm>(log), false);
     const uint32_t background = themeColor(ColourBackground) & 0xFFFFFF;
     uint32_t front = 0;
     display->withFrontBuffer(
@@ -273,7 +276,7 @@ TEST_F(ScreenManagerTest, TickAfterAStallCountsAt200Ms)
     form->period = 1;
     harness->at(100, [this] { harness->clock.now += 5000; });
     harness->closeEverythingAt(5200);
-    manager().pushForm(form, false);
+    manager().pushForm(std::unique_ptr<Form>(form), false);
     ASSERT_GE(log.updates.size(), 7u);
     EXPECT_EQ(log.updates[4], 20);
     EXPECT_EQ(log.updates[5], 200);
@@ -288,7 +291,7 @@ TEST_F(ScreenManagerTest, TickWithoutElapsedTimeCountsOneMs)
     // An extra tick at 100 ms leaves no time for the loop's own tick there.
     harness->at(100, [this] { manager().tick(); });
     harness->closeEverythingAt(200);
-    manager().pushForm(form, false);
+    manager().pushForm(std::unique_ptr<Form>(form), false);
     // The first tick at 0 ms and the loop's tick at 100 ms had no time since
     // the previous one.
     ASSERT_GE(log.updates.size(), 8u);
@@ -304,7 +307,7 @@ TEST_F(ScreenManagerTest, ShortMenuPressOpensTheHelpPageOfTheTopForm)
     form->helpPage = 17;
     harness->holdKey(KEY_MENU, 100, 300);
     harness->closeEverythingAt(400);
-    manager().pushForm(form, false);
+    manager().pushForm(std::unique_ptr<Form>(form), false);
     EXPECT_EQ(harness->services.helpPages, std::vector<int>{17});
 }
 
@@ -315,7 +318,7 @@ TEST_F(ScreenManagerTest, MenuConsumedByTheFormOpensNoHelp)
     form->helpPage = 17;
     harness->holdKey(KEY_MENU, 100, 300);
     harness->closeEverythingAt(400);
-    manager().pushForm(form, false);
+    manager().pushForm(std::unique_ptr<Form>(form), false);
     EXPECT_TRUE(harness->services.helpPages.empty());
 }
 
@@ -331,11 +334,11 @@ TEST_F(ScreenManagerTest, HeldMenuReturnsHomeOnlyWithMoreThanOneForm)
         ScriptedForm* menuForm = new ScriptedForm(menu);
         menuForm->consumeKeys = false;
         harness->holdKey(KEY_MENU, 1300, 2300);
-        manager().pushForm(menuForm, true);
+        manager().pushForm(std::unique_ptr<Form>(menuForm), true);
         countAfterMenu = manager().formCount();
     });
     harness->closeEverythingAt(2500);
-    manager().pushForm(homeForm, false);
+    manager().pushForm(std::unique_ptr<Form>(homeForm), false);
     EXPECT_TRUE(menu.deleted);
     EXPECT_EQ(countAfterMenu, 1);
     EXPECT_TRUE(harness->services.helpPages.empty());
@@ -356,16 +359,15 @@ TEST_F(ScreenManagerTest, PowerKeyUnwindsAndOpensThePowerOffFormOnTheHomeScreen)
     FormLog menu;
     FormLog powerOff;
     int countWhenPowerOffOpened = -1;
-    harness->services.powerOffForm = [&]() -> Form* {
+    harness->services.powerOffForm = [&]() -> std::unique_ptr<Form> {
         countWhenPowerOffOpened = manager().formCount();
-        ScriptedForm* form = new ScriptedForm(powerOff);
         harness->at(harness->clock.now + 100, [this] { manager().closeForm(); });
-        return form;
+        return std::make_unique<ScriptedForm>(powerOff);
     };
-    harness->at(100, [&] { manager().pushForm(new ScriptedForm(menu), false); });
+    harness->at(100, [&] { manager().pushForm(std::make_unique<ScriptedForm>(menu), false); });
     harness->holdKey(KEY_POWER, 200, 260);
     harness->closeEverythingAt(1000);
-    manager().pushForm(new ScriptedForm(home), false);
+    manager().pushForm(std::make_unique<ScriptedForm>(home), false);
     EXPECT_TRUE(menu.deleted);
     EXPECT_EQ(harness->services.powerOffDelays, std::vector<int32_t>{0});
     EXPECT_EQ(countWhenPowerOffOpened, 1);
@@ -378,14 +380,14 @@ TEST_F(ScreenManagerTest, OpenPopupHoldsBackThePowerKey)
     FormLog home;
     FormLog menu;
     harness->at(50, [] { popupOpen = true; });
-    harness->at(100, [&] { manager().pushForm(new ScriptedForm(menu), false); });
+    harness->at(100, [&] { manager().pushForm(std::make_unique<ScriptedForm>(menu), false); });
     harness->holdKey(KEY_POWER, 200, 260);
     harness->at(300, [this] {
         popupOpen = false;
         manager().closeForm();
     });
     harness->closeEverythingAt(600);
-    manager().pushForm(new ScriptedForm(home), false);
+    manager().pushForm(std::make_unique<ScriptedForm>(home), false);
     EXPECT_TRUE(harness->services.powerOffDelays.empty());
     EXPECT_FALSE(manager().powerOffRequested());
     ASSERT_FALSE(menu.events.empty());
@@ -397,9 +399,10 @@ TEST_F(ScreenManagerTest, ShutdownEndsEveryLoop)
     FormLog home;
     FormLog menu;
     int innerPush = -1;
-    harness->at(100, [&] { innerPush = manager().pushForm(new ScriptedForm(menu), false); });
+    harness->at(
+        100, [&] { innerPush = manager().pushForm(std::make_unique<ScriptedForm>(menu), false); });
     harness->at(200, [] { appConfig().requestShutdown(); });
-    EXPECT_EQ(manager().pushForm(new ScriptedForm(home), false), 0);
+    EXPECT_EQ(manager().pushForm(std::make_unique<ScriptedForm>(home), false), 0);
     EXPECT_EQ(innerPush, 0);
     EXPECT_EQ(harness->clock.now, 200);
     EXPECT_EQ(manager().formCount(), 2);
@@ -417,7 +420,7 @@ TEST_F(ScreenManagerTest, DeferredWarningsCountDownBeforeTheCheckRuns)
     EXPECT_EQ(manager().warningsCountdown(), 1000);
     FormLog log;
     harness->closeEverythingAt(400);
-    manager().pushForm(new ScriptedForm(log), false);
+    manager().pushForm(std::make_unique<ScriptedForm>(log), false);
     EXPECT_EQ(manager().warningsCountdown(), 1000 - 1 - 20 * 20);
 }
 

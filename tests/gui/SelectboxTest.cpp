@@ -165,7 +165,7 @@ TEST_F(SelectboxTest, LongEnterSelectsTheDefaultInTheLoop)
             committed = b->committed;
         });
         harness->closeEverythingAt(1500);
-        harness->manager.pushForm(new HostForm(b), false);
+        harness->manager.pushForm(std::make_unique<HostForm>(b), false);
         EXPECT_EQ(harness->keysOf(KEY_ENTER).size(), 3u);
         EXPECT_EQ(values.values, c.notified);
         EXPECT_TRUE(editing);

@@ -102,7 +102,7 @@ protected:
         }
         harness.at(100, [&] { handled = box.handleEvent(KEY_ENTER, 1); });
         harness.closeEverythingAt(at + 2000);
-        harness.manager.pushForm(new Form, true);
+        harness.manager.pushForm(std::make_unique<Form>(), true);
     }
 
     Textbox box{String("Name"), 8, fontForRole(0), false};

@@ -26,10 +26,10 @@ const void* createdWith = nullptr;
 
 // A pop-up stand-in for a key whose argument is Target*: it remembers the
 // argument and answers `Answer` at its first update.
-template <typename Target, int64_t Answer> Form* standIn(Target* target)
+template <typename Target, int64_t Answer> std::unique_ptr<Form> standIn(Target* target)
 {
     createdWith = target;
-    return new AnsweringForm(Answer);
+    return std::make_unique<AnsweringForm>(Answer);
 }
 
 const char* const Names[] = {"One", "Two"};
@@ -61,7 +61,7 @@ protected:
             screenManager().closeForm();
         });
         harness->closeEverythingAt(5000);
-        harness->manager.pushForm(host, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(host), true);
         return notifications;
     }
 

@@ -365,7 +365,7 @@ TEST_F(LuaAppFormTest, AQuestionWhileOneIsOpenAnswersMinusOne)
     private:
         int32_t app_;
     };
-    harness->services.messageBox = [appId] { return new NestingBox(appId); };
+    harness->services.messageBox = [appId] { return std::make_unique<NestingBox>(appId); };
     EXPECT_EQ(callFormKey(appId, 1, KEY_2), 0);
     EXPECT_EQ(global("outer"), "1");
     EXPECT_EQ(global("inner"), "-1");
@@ -373,7 +373,7 @@ TEST_F(LuaAppFormTest, AQuestionWhileOneIsOpenAnswersMinusOne)
     EXPECT_EQ(harness->services.messageTexts[0], "text");
     EXPECT_TRUE(harness->services.messageYesNo[0]);
     // Without a box to show the question answers -1.
-    harness->services.messageBox = [] { return static_cast<Form*>(nullptr); };
+    harness->services.messageBox = [] { return std::unique_ptr<Form>(); };
     callFormKey(appId, 1, KEY_2);
     EXPECT_EQ(global("outer"), "-1");
 }

@@ -50,7 +50,7 @@ TEST_F(LuaAppMenuEndToEndTest, TheMainMenuEntryOfAnAppOpensItsForm)
     harness->holdKey(KEY_ESC, 800, 900);
     harness->holdKey(KEY_ESC, 1100, 1200);
     harness->closeEverythingAt(3000);
-    EXPECT_EQ(harness->manager.pushForm(menu, true), 0);
+    EXPECT_EQ(harness->manager.pushForm(std::unique_ptr<Form>(menu), true), 0);
     EXPECT_EQ(title, "Glider");
     EXPECT_EQ(global("opened"), "1 0");
     EXPECT_LT(harness->passes.back().timeMs, 1500);

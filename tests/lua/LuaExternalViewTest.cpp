@@ -31,25 +31,25 @@ protected:
         display = std::make_unique<DisplayDriver>();
         harness = std::make_unique<LoopHarness>();
         FormTable::clear();
-        FormTable::add(form_key::Images, [](PicturePath path) -> Form* {
+        FormTable::add(form_key::Images, [](PicturePath path) -> std::unique_ptr<Form> {
             opened = std::string("images:") + (path ? path : "(null)");
-            return new AnsweringForm(0);
+            return std::make_unique<AnsweringForm>(0);
         });
-        FormTable::add(form_key::Microphone, []() -> Form* {
+        FormTable::add(form_key::Microphone, []() -> std::unique_ptr<Form> {
             opened = "microphone";
-            return new AnsweringForm(0);
+            return std::make_unique<AnsweringForm>(0);
         });
-        FormTable::add(form_key::Boot, []() -> Form* {
+        FormTable::add(form_key::Boot, []() -> std::unique_ptr<Form> {
             opened = "boot";
-            return new AnsweringForm(0);
+            return std::make_unique<AnsweringForm>(0);
         });
-        FormTable::add(form_key::PowerOff, [](PowerOffRequest) -> Form* {
+        FormTable::add(form_key::PowerOff, [](PowerOffRequest) -> std::unique_ptr<Form> {
             opened = "powerOff";
-            return new AnsweringForm(0);
+            return std::make_unique<AnsweringForm>(0);
         });
-        FormTable::add(form_key::HelpPage, [](PagePath path) -> Form* {
+        FormTable::add(form_key::HelpPage, [](PagePath path) -> std::unique_ptr<Form> {
             opened = std::string("page:") + (path ? path : "(null)");
-            return new AnsweringForm(0);
+            return std::make_unique<AnsweringForm>(0);
         });
         opened.clear();
     }
@@ -129,10 +129,10 @@ TEST_F(LuaExternalViewTest, NothingWaitingOpensNothingAndTheRequestIsTakenOnce)
 
 TEST_F(LuaExternalViewTest, ARequestPlacedWhileAViewIsOpenWaitsForTheNextPass)
 {
-    FormTable::add(form_key::Microphone, []() -> Form* {
+    FormTable::add(form_key::Microphone, []() -> std::unique_ptr<Form> {
         opened += "microphone;";
         request("Img/next.png"); // an application running in the form's ticks
-        return new AnsweringForm(0);
+        return std::make_unique<AnsweringForm>(0);
     });
     request(":microphone");
     openPendingExternal();

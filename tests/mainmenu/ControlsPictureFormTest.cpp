@@ -141,7 +141,7 @@ TEST_F(ControlsPictureTest, EscAndOkClose)
         // Pressed after the previous key was released.
         const int64_t pushed = harness->clock.now;
         harness->holdKey(key, pushed + 200, pushed + 300);
-        EXPECT_EQ(harness->manager.pushForm(new ControlsPictureForm(), true), 0);
+        EXPECT_EQ(harness->manager.pushForm(std::make_unique<ControlsPictureForm>(), true), 0);
         EXPECT_LT(harness->clock.now - pushed, 400) << key;
         EXPECT_FALSE(popupOpen);
     }
@@ -159,7 +159,7 @@ TEST_F(ControlsPictureTest, MarkBlinksUntilTheControlIsInPosition)
     harness->at(2050, [&] { appConfig().model.completeStartup(); });
     harness->closeEverythingAt(5000);
 
-    EXPECT_EQ(harness->manager.pushForm(new ControlsPictureForm(), true), 0);
+    EXPECT_EQ(harness->manager.pushForm(std::make_unique<ControlsPictureForm>(), true), 0);
 
     ASSERT_EQ(marks.size(), 4u);
     EXPECT_NE(marks[0], marks[1]); // hidden until the first update

@@ -24,7 +24,7 @@ protected:
     {
         alt = new HomeScreenAltForm;
         harness->closeEverythingAt(untilMs);
-        harness->manager.pushForm(alt, false);
+        harness->manager.pushForm(std::unique_ptr<Form>(alt), false);
         return alt;
     }
 
@@ -67,7 +67,7 @@ TEST_F(HomeScreenAltTest, SoftKeysKeepTheirTextsAndF3OpensTheOptions)
 TEST_F(HomeScreenAltTest, UpdateFileIsOfferedOnce)
 {
     folder.writeFile("Update/kv24ii.bin", "image");
-    harness->services.messageBox = [] { return new CountingForm(&openings<6>); };
+    harness->services.messageBox = [] { return std::make_unique<CountingForm>(&openings<6>); };
     openings<6> = 0;
     runAlt(400);
     EXPECT_EQ(openings<6>, 1);

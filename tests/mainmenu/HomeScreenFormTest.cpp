@@ -194,7 +194,7 @@ TEST_F(HomeScreenTest, PaintWithoutChangeLeavesTheModelUnmodified)
 
 TEST_F(HomeScreenTest, UsbQuestionOncePerConnection)
 {
-    harness->services.messageBox = [] { return new CountingForm(&openings<3>); };
+    harness->services.messageBox = [] { return std::make_unique<CountingForm>(&openings<3>); };
     openings<3> = 0;
     harness->at(100, [] { systemState().usbConnected = 1; });
     harness->at(300, [] { systemState().usbConnected = 0; });

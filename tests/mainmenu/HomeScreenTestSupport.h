@@ -13,6 +13,7 @@
 #include "support/TempWorkDir.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -163,7 +164,7 @@ protected:
     {
         home = new HomeScreenForm;
         harness->closeEverythingAt(untilMs);
-        harness->manager.pushForm(home, false);
+        harness->manager.pushForm(std::unique_ptr<Form>(home), false);
         return home;
     }
 
@@ -171,9 +172,13 @@ protected:
     template <int N, typename Argument> static void countOpenings(const FormKey<Argument>& key)
     {
         if constexpr (std::is_void_v<Argument>)
-            FormTable::add(key, []() -> Form* { return new CountingForm(&openings<N>); });
+            FormTable::add(key, []() -> std::unique_ptr<Form> {
+                return std::make_unique<CountingForm>(&openings<N>);
+            });
         else
-            FormTable::add(key, [](Argument) -> Form* { return new CountingForm(&openings<N>); });
+            FormTable::add(key, [](Argument) -> std::unique_ptr<Form> {
+                return std::make_unique<CountingForm>(&openings<N>);
+            });
     }
     template <int N> static inline int openings = 0;
 

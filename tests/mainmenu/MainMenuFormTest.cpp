@@ -49,15 +49,16 @@ ModelLockMode modelLockMode = ModelLockMode::Other;
 
 // The stand-in of a key, whatever its argument; a group page stays open
 // until Esc, any other form closes at its first update.
-template <const auto& Key, bool ClosesItself, typename... Argument> Form* createStandIn(Argument...)
+template <const auto& Key, bool ClosesItself, typename... Argument>
+std::unique_ptr<Form> createStandIn(Argument...)
 {
     ++openings[Key.name];
     if (onOpen.count(Key.name))
         onOpen[Key.name]();
-    return new StandInForm(ClosesItself);
+    return std::make_unique<StandInForm>(ClosesItself);
 }
 
-Form* createModelLockStandIn(ModelLockMode mode)
+std::unique_ptr<Form> createModelLockStandIn(ModelLockMode mode)
 {
     modelLockMode = mode;
     return createStandIn<form_key::ModelLock, true>();
@@ -73,11 +74,17 @@ constexpr const char* ModelLock = form_key::ModelLock.name;
 // A self-closing stand-in for any key, whatever its argument type.
 template <typename Argument> struct AnyKeyStandIn
 {
-    template <const auto& Key> static Form* create(Argument) { return createStandIn<Key, true>(); }
+    template <const auto& Key> static std::unique_ptr<Form> create(Argument)
+    {
+        return createStandIn<Key, true>();
+    }
 };
 template <> struct AnyKeyStandIn<void>
 {
-    template <const auto& Key> static Form* create() { return createStandIn<Key, true>(); }
+    template <const auto& Key> static std::unique_ptr<Form> create()
+    {
+        return createStandIn<Key, true>();
+    }
 };
 
 void registerStandInsForEveryKey()
@@ -89,7 +96,7 @@ void registerStandInsForEveryKey()
 #undef RCE_ADD_STAND_IN
 }
 
-Form* createNothing()
+std::unique_ptr<Form> createNothing()
 {
     return nullptr;
 }
@@ -155,7 +162,10 @@ protected:
         }
     }
     // Runs the main menu in the loop until it closes.
-    void runMainMenu() { EXPECT_EQ(harness->manager.pushForm(new MainMenuForm(), true), 0); }
+    void runMainMenu()
+    {
+        EXPECT_EQ(harness->manager.pushForm(std::make_unique<MainMenuForm>(), true), 0);
+    }
 };
 
 TEST_F(MainMenuTest, GroupsFollowModelTypeAndRunState)
@@ -295,7 +305,7 @@ TEST_F(MainMenuTest, RemembersTheGroupAndReopensAnOpenPage)
     pressKeys({KEY_ENTER}, start + 300);
     harness->closeEverythingAt(start + 800);
     harness->at(start + 1000, [this] { harness->manager.closeForm(); });
-    EXPECT_EQ(harness->manager.pushForm(new StandInForm(false), true), 0);
+    EXPECT_EQ(harness->manager.pushForm(std::make_unique<StandInForm>(false), true), 0);
     EXPECT_LT(harness->clock.now, start + 1100);
     EXPECT_EQ(openings[TimersSensorsMenu], 2);
     EXPECT_EQ(menuPosition(MenuPositionEntry), 2);
@@ -392,7 +402,7 @@ TEST_F(MainMenuTest, KnobReachesAndOpensEveryUserMenuEntry)
         for (int64_t at : {1050, 1250, 1450})
             harness->at(at, noteFocus);
         harness->closeEverythingAt(3000);
-        EXPECT_EQ(harness->manager.pushForm(menu, true), 0);
+        EXPECT_EQ(harness->manager.pushForm(std::unique_ptr<Form>(menu), true), 0);
 
         EXPECT_EQ(focused, (std::vector<int>{1, 2, 1, 0}));
         const MenuItem* item = menuItem(id);
@@ -497,19 +507,15 @@ TEST_F(MainMenuTest, EscForgetsThePageAndCloses)
     setMenuPosition(MenuPositionEntry, 4);
     MainMenuForm* menu = new MainMenuForm(); // no group remembered: nothing reopens
     pressKeys({KEY_ESC}, 100);
-    EXPECT_EQ(harness->manager.pushForm(menu, true), 0);
+    EXPECT_EQ(harness->manager.pushForm(std::unique_ptr<Form>(menu), true), 0);
     EXPECT_EQ(menuPosition(MenuPositionEntry), MenuPositionNone);
 }
 
 TEST_F(MainMenuTest, RegistersItsForms)
 {
     registerMainMenuForms();
-    Form* menu = FormTable::create(form_key::MainMenu);
-    EXPECT_NE(dynamic_cast<MainMenuForm*>(menu), nullptr);
-    delete menu;
-    Form* picture = FormTable::create(form_key::ControlsPicture);
-    EXPECT_NE(picture, nullptr);
-    delete picture;
+    EXPECT_NE(dynamic_cast<MainMenuForm*>(FormTable::create(form_key::MainMenu).get()), nullptr);
+    EXPECT_NE(FormTable::create(form_key::ControlsPicture).get(), nullptr);
 }
 
 TEST_F(MainMenuTest, BasicMenuMatchesGoldenImage)

@@ -17,10 +17,11 @@ using MenuTablesTest = MainMenuFixture;
 
 Form* lastCreated = nullptr;
 
-Form* createPlainForm()
+std::unique_ptr<Form> createPlainForm()
 {
-    lastCreated = new Form();
-    return lastCreated;
+    auto form = std::make_unique<Form>();
+    lastCreated = form.get();
+    return form;
 }
 
 TEST_F(MenuTablesTest, EveryIdButFiftyFourHasARow)
@@ -75,7 +76,7 @@ TEST_F(MenuTablesTest, RowsNameTheirTitleKeyAndIcon)
     }
 }
 
-Form* createPlainSelectModel(SelectModelCaller caller)
+std::unique_ptr<Form> createPlainSelectModel(SelectModelCaller caller)
 {
     EXPECT_EQ(caller, SelectModelCaller::Menu);
     return createPlainForm();
@@ -84,16 +85,12 @@ Form* createPlainSelectModel(SelectModelCaller caller)
 TEST_F(MenuTablesTest, FactoriesOpenWhatTheFormTableHolds)
 {
     const MenuItem& selectModel = *menuItem(1);
-    EXPECT_EQ(selectModel.factory(), nullptr); // not registered: nothing opens
+    EXPECT_EQ(selectModel.factory().get(), nullptr); // not registered: nothing opens
     ASSERT_EQ(FormTable::add(form_key::SelectModel, createPlainSelectModel), 0);
-    Form* form = selectModel.factory();
-    EXPECT_EQ(form, lastCreated);
-    delete form;
-    EXPECT_EQ(menuGroup(0).factory(), nullptr);
+    EXPECT_EQ(selectModel.factory().get(), lastCreated);
+    EXPECT_EQ(menuGroup(0).factory().get(), nullptr);
     ASSERT_EQ(FormTable::add(form_key::ModelMenu, createPlainForm), 0);
-    form = menuGroup(0).factory();
-    EXPECT_EQ(form, lastCreated);
-    delete form;
+    EXPECT_EQ(menuGroup(0).factory().get(), lastCreated);
 }
 
 TEST_F(MenuTablesTest, GroupsInMenuOrder)

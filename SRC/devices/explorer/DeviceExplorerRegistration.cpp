@@ -11,19 +11,19 @@
 
 namespace {
 
-Form* createDeviceMenu(DeviceId deviceId)
+std::unique_ptr<Form> createDeviceMenu(DeviceId deviceId)
 {
-    return new DeviceMenuForm(appConfig().model, deviceId);
+    return std::make_unique<DeviceMenuForm>(appConfig().model, deviceId);
 }
 
-Form* createDeviceFiles(DeviceId deviceId)
+std::unique_ptr<Form> createDeviceFiles(DeviceId deviceId)
 {
-    return new DeviceFileBrowserForm(appConfig().model, deviceRegistry(), deviceId);
+    return std::make_unique<DeviceFileBrowserForm>(appConfig().model, deviceRegistry(), deviceId);
 }
 
-Form* createDeviceSettings(DeviceId deviceId)
+std::unique_ptr<Form> createDeviceSettings(DeviceId deviceId)
 {
-    return new DeviceSettingsForm(&appConfig().model, &deviceRegistry(), deviceId);
+    return std::make_unique<DeviceSettingsForm>(&appConfig().model, &deviceRegistry(), deviceId);
 }
 
 } // namespace

@@ -18,53 +18,56 @@
 
 namespace {
 
-Form* createMessageBox(MessageBoxRequest box)
+std::unique_ptr<Form> createMessageBox(MessageBoxRequest box)
 {
-    return new MessageBoxForm(box.title, box.text, box.extra, box.timeoutMs, !box.yesNo,
-                              box.keyDelayMs);
+    return std::make_unique<MessageBoxForm>(box.title, box.text, box.extra, box.timeoutMs,
+                                            !box.yesNo, box.keyDelayMs);
 }
 
-Form* createRcSwitchQuestion(RcSwitchQuestionRequest question)
+std::unique_ptr<Form> createRcSwitchQuestion(RcSwitchQuestionRequest question)
 {
-    return new RcSwitchQuestionForm(question.turnOn, question.requested);
+    return std::make_unique<RcSwitchQuestionForm>(question.turnOn, question.requested);
 }
 
 // A pop-up that sets a widget's value; none without its widget.
-template <typename Popup, typename Target> Form* createChoice(Target* target)
+template <typename Popup, typename Target> std::unique_ptr<Form> createChoice(Target* target)
 {
-    return target ? new Popup(target) : nullptr;
+    if (!target)
+        return nullptr;
+    return std::make_unique<Popup>(target);
 }
 
 // The keyboard of the user-interface language: pinyin for Chinese, kana
 // for Japanese (neither has accents to leave out), Latin otherwise.
-Form* createTextKeyboard(TextKeyboardRequest request)
+std::unique_ptr<Form> createTextKeyboard(TextKeyboardRequest request)
 {
     if (!request.target)
         return nullptr;
     const int selected = appConfig().languageIndex;
     if (appLocale().isChinese(selected))
-        return new PinyinKeyboard(request.target, request.maxLength, request.noAccents,
-                                  request.countBytes);
+        return std::make_unique<PinyinKeyboard>(request.target, request.maxLength,
+                                                request.noAccents, request.countBytes);
     if (appLocale().isJapanese(selected))
-        return new KanaKeyboard(request.target, request.maxLength, request.noAccents,
-                                request.countBytes);
-    return new KeyboardForm(request.target, request.maxLength, request.noAccents,
-                            request.countBytes);
+        return std::make_unique<KanaKeyboard>(request.target, request.maxLength, request.noAccents,
+                                              request.countBytes);
+    return std::make_unique<KeyboardForm>(request.target, request.maxLength, request.noAccents,
+                                          request.countBytes);
 }
 
-Form* createFileChoice(FileChoiceRequest choice)
+std::unique_ptr<Form> createFileChoice(FileChoiceRequest choice)
 {
     const auto has = [&choice](FileSelector::Option option) {
         return (choice.options & option) != 0;
     };
-    return new FileSelector(choice.target, choice.extensions, has(FileSelector::AllowDelete),
-                            has(FileSelector::HideExtensions), has(FileSelector::ShowDate),
-                            has(FileSelector::BrowseFolders));
+    return std::make_unique<FileSelector>(
+        choice.target, choice.extensions, has(FileSelector::AllowDelete),
+        has(FileSelector::HideExtensions), has(FileSelector::ShowDate),
+        has(FileSelector::BrowseFolders));
 }
 
-Form* createBusy()
+std::unique_ptr<Form> createBusy()
 {
-    return new BusyForm(nullptr, nullptr);
+    return std::make_unique<BusyForm>(nullptr, nullptr);
 }
 
 } // namespace

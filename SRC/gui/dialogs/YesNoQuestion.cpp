@@ -14,12 +14,11 @@ bool showBox(const String& headline, const String* detail, const String* extra, 
              bool yesNo)
 {
     static const String none;
-    Form* box = loopServices().createMessageBox(headline, detail ? *detail : none,
-                                                extra ? *extra : none, timeoutMs, yesNo);
     ScreenManager& manager = screenManager();
-    const int pushed = manager.pushForm(box, true);
-    if (pushed == ScreenManager::PushStackFull)
-        delete box;
+    const int pushed =
+        manager.pushForm(loopServices().createMessageBox(headline, detail ? *detail : none,
+                                                         extra ? *extra : none, timeoutMs, yesNo),
+                         true);
     return pushed == ScreenManager::PushDone && manager.lastResult != 0;
 }
 

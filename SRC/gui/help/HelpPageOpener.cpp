@@ -147,12 +147,10 @@ void openHelpPage(int index)
         return;
     String path;
     helpFolderPath(&path, helpLanguageCode(), page);
-    Form* created = FormTable::create(form_key::HelpPage, path.c_str());
-    auto* form = dynamic_cast<HelpPageForm*>(created);
-    if (!form) {
-        delete created;
+    std::unique_ptr<Form> created = FormTable::create(form_key::HelpPage, path.c_str());
+    auto* form = dynamic_cast<HelpPageForm*>(created.get());
+    if (!form)
         return;
-    }
     if (!form->viewer().hasDocument()) {
         String english;
         helpFolderPath(&english, "en", page);
@@ -163,9 +161,7 @@ void openHelpPage(int index)
         message.append('\n');
         message.append(page);
         setToastText(message.c_str(), ToastSeconds);
-        delete form;
         return;
     }
-    if (screenManager().pushForm(form, true) != 0)
-        delete form;
+    screenManager().pushForm(std::move(created), true);
 }

@@ -7,11 +7,8 @@
 bool editTextWithKeyboard(String* target, int maxLength, bool noAccents, bool countBytes)
 {
     ScreenManager& manager = screenManager();
-    Form* keyboard =
-        FormTable::create(form_key::TextKeyboard, {target, maxLength, noAccents, countBytes});
-    if (manager.pushForm(keyboard, true) != ScreenManager::PushDone) {
-        delete keyboard;
-        return false;
-    }
-    return manager.lastResult == 1;
+    const int pushed = manager.pushForm(
+        FormTable::create(form_key::TextKeyboard, {target, maxLength, noAccents, countBytes}),
+        true);
+    return pushed == ScreenManager::PushDone && manager.lastResult == 1;
 }

@@ -36,8 +36,7 @@ bool CommandListControl::handleEvent(int event, int)
     if (event != KEY_ENTER)
         return false;
     // The overview belongs to the model screens; without them nothing opens.
-    if (Form* overview = FormTable::create(form_key::CommandOverview, commandRef))
-        value_box::runChoicePopup(overview);
+    value_box::runChoicePopup(FormTable::create(form_key::CommandOverview, commandRef));
     notify();
     restoreFocus();
     return true;

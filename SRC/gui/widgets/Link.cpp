@@ -72,9 +72,7 @@ bool Link::handleEvent(int event, int repeat)
         return false;
     if (!formFactory)
         return true;
-    Form* form = formFactory();
-    if (screenManager().pushForm(form, true) == ScreenManager::PushStackFull)
-        delete form; // not shown: still ours
+    screenManager().pushForm(formFactory(), true);
     notify();
     return true;
 }

@@ -43,14 +43,11 @@ void endLongPress()
     screenManager().setWaitRelease();
 }
 
-bool runChoicePopup(Form* popup)
+bool runChoicePopup(std::unique_ptr<Form> popup)
 {
     ScreenManager& manager = screenManager();
-    if (manager.pushForm(popup, true) != ScreenManager::PushDone) {
-        delete popup;
-        return false;
-    }
-    return manager.lastResult != 0;
+    return manager.pushForm(std::move(popup), true) == ScreenManager::PushDone &&
+           manager.lastResult != 0;
 }
 
 } // namespace value_box

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class Canvas;
 class Form;
@@ -33,8 +34,7 @@ void paintText(const Canvas& canvas, int32_t x, int32_t y, const char* text, int
 void endLongPress();
 
 // Shows a choice popup modally (keys wait for release first). True when
-// it closed with a result other than 0, i.e. it changed the selection. A
-// popup the form stack cannot take is deleted.
-bool runChoicePopup(Form* popup);
+// it closed with a result other than 0, i.e. it changed the selection.
+bool runChoicePopup(std::unique_ptr<Form> popup);
 
 } // namespace value_box

@@ -29,7 +29,7 @@ constexpr int Entries[] = {
     SequencerItem,     AccelerometerItem,
 };
 
-Form* createVoiceCommands()
+std::unique_ptr<Form> createVoiceCommands()
 {
     return FormTable::create(form_key::VoiceCommands);
 }

@@ -20,27 +20,27 @@ enum : int
     DataAnalyzerItem = 50,
 };
 
-Form* openSlideshow()
+std::unique_ptr<Form> openSlideshow()
 {
     return FormTable::create(form_key::Images, nullptr);
 }
 
-Form* openMicrophone()
+std::unique_ptr<Form> openMicrophone()
 {
     return FormTable::create(form_key::Microphone);
 }
 
-Form* openHelpIndex()
+std::unique_ptr<Form> openHelpIndex()
 {
     return FormTable::create(form_key::HelpPage, nullptr);
 }
 
-Form* openFileBrowser()
+std::unique_ptr<Form> openFileBrowser()
 {
     return FormTable::create(form_key::FileBrowser);
 }
 
-Form* openUserApps()
+std::unique_ptr<Form> openUserApps()
 {
     return FormTable::create(form_key::UserApps);
 }

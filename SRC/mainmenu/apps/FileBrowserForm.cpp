@@ -37,15 +37,15 @@ constexpr int16_t BranchColumnWidth = 20;
 struct FileViewer
 {
     const char* extension;
-    Form* (*open)(const char* path);
+    std::unique_ptr<Form> (*open)(const char* path);
 };
 
-Form* openPicture(const char* path)
+std::unique_ptr<Form> openPicture(const char* path)
 {
     return FormTable::create(form_key::Images, path);
 }
 
-Form* openPage(const char* path)
+std::unique_ptr<Form> openPage(const char* path)
 {
     return FormTable::create(form_key::HelpPage, path);
 }
@@ -74,13 +74,10 @@ Buttonbox* iconBox(const ImageData* icon)
     return box;
 }
 
-// Shows the form modally; false when it could not be shown (deleted).
-bool show(Form* form)
+// Shows the form modally; false when it could not be shown.
+bool show(std::unique_ptr<Form> form)
 {
-    const int pushed = screenManager().pushForm(form, true);
-    if (pushed == ScreenManager::PushStackFull)
-        delete form;
-    return pushed == ScreenManager::PushDone;
+    return screenManager().pushForm(std::move(form), true) == ScreenManager::PushDone;
 }
 
 void assignUpperCase(const String& text, String& out)
@@ -206,13 +203,13 @@ void FileBrowserForm::browseCard()
         // The selector leaves the last folder shown in its string when it is
         // left without a choice: the screen keeps the last choice instead.
         String chosen(path_);
-        Form* selector = FormTable::create(
+        std::unique_ptr<Form> selector = FormTable::create(
             form_key::FileChoice,
             {&chosen, nullptr,
              FileSelector::AllowDelete | FileSelector::ShowDate | FileSelector::BrowseFolders});
         if (selector)
             selector->setTitle(&appLocale().text(TextId::FileBrowser));
-        if (!show(selector) || screenManager().lastResult == 0 || chosen.isEmpty())
+        if (!show(std::move(selector)) || screenManager().lastResult == 0 || chosen.isEmpty())
             return;
         assignUpperCase(chosen, path_);
         showFile();

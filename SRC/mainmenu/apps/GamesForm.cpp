@@ -9,7 +9,7 @@
 
 namespace {
 
-template <const FormKey<void>& Key> Form* openGame()
+template <const FormKey<void>& Key> std::unique_ptr<Form> openGame()
 {
     return FormTable::create(Key);
 }

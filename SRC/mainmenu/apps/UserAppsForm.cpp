@@ -257,9 +257,7 @@ void UserAppsForm::openFocusedForm()
 
 void UserAppsForm::openConsole()
 {
-    Form* console = FormTable::create(form_key::LuaConsole);
-    if (screenManager().pushForm(console, true) == ScreenManager::PushStackFull)
-        delete console; // not shown: still ours
+    screenManager().pushForm(FormTable::create(form_key::LuaConsole), true);
 }
 
 void UserAppsForm::reloadAll()

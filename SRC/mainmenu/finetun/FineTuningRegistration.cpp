@@ -32,9 +32,11 @@
 
 namespace {
 
-Form* createNewMix(NewMixRequest request)
+std::unique_ptr<Form> createNewMix(NewMixRequest request)
 {
-    return request.choices ? new NewMixForm(editedModel(request.model), *request.choices) : nullptr;
+    if (!request.choices)
+        return nullptr;
+    return std::make_unique<NewMixForm>(editedModel(request.model), *request.choices);
 }
 
 } // namespace

@@ -62,9 +62,9 @@ const Entry* rowOf(Item item)
     return nullptr;
 }
 
-void open(Form* form)
+void open(std::unique_ptr<Form> form)
 {
-    screenManager().pushForm(form, true);
+    screenManager().pushForm(std::move(form), true);
 }
 
 } // namespace

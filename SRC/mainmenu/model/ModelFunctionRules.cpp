@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int GyroLabelLength = 9; // the gyro text is cut to this before its digit
-constexpr int16_t SwitchThreshold = 4000;
 
 // When a rule's function belongs to the model.
 enum class When : uint8_t

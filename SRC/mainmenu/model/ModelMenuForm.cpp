@@ -51,7 +51,7 @@ constexpr Entry entries[] = {
     {DeviceExplorerItem, Shown::ModelLoaded, false},
 };
 
-Form* openModelImage()
+std::unique_ptr<Form> openModelImage()
 {
     return FormTable::create(form_key::ModelImage, nullptr);
 }

@@ -15,19 +15,21 @@
 
 namespace {
 
-Form* createSelectModel(SelectModelCaller caller)
+std::unique_ptr<Form> createSelectModel(SelectModelCaller caller)
 {
-    return new SelectModelForm(caller == SelectModelCaller::Menu);
+    return std::make_unique<SelectModelForm>(caller == SelectModelCaller::Menu);
 }
 
-Form* createServoSetup()
+std::unique_ptr<Form> createServoSetup()
 {
-    return new ServoSetupForm(nullptr);
+    return std::make_unique<ServoSetupForm>(nullptr);
 }
 
-Form* createServoDetail(ServoSetupForm* owner)
+std::unique_ptr<Form> createServoDetail(ServoSetupForm* owner)
 {
-    return owner ? new ServoDetailForm(*owner) : nullptr;
+    if (!owner)
+        return nullptr;
+    return std::make_unique<ServoDetailForm>(*owner);
 }
 
 } // namespace

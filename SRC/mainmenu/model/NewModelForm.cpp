@@ -279,8 +279,8 @@ void NewModelForm::runSequence()
                 return;
             }
             direction = -1;
-        } else if (Form* page = FormTable::create(pages[step], pending_.get())) {
-            manager.pushForm(page, true);
+        } else if (std::unique_ptr<Form> page = FormTable::create(pages[step], pending_.get())) {
+            manager.pushForm(std::move(page), true);
             const int64_t answer = manager.lastResult;
             if (answer != WizardNext && answer != WizardBack) {
                 break;

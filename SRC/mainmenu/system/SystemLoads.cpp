@@ -183,11 +183,9 @@ void warnWhenControlsChanged()
         pushAndWait(FormTable::create(form_key::ControlsChanged));
 }
 
-bool pushAndWait(Form* form)
+bool pushAndWait(std::unique_ptr<Form> form)
 {
     ScreenManager& manager = screenManager();
-    const int pushed = manager.pushForm(form, true);
-    if (pushed == ScreenManager::PushStackFull)
-        delete form;
+    const int pushed = manager.pushForm(std::move(form), true);
     return pushed == ScreenManager::PushDone && manager.lastResult != 0;
 }

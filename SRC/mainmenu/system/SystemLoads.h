@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class Form;
 struct ModelLoadFailure;
@@ -38,6 +39,5 @@ void showModelLoadFailure(const char* fileName, const ModelLoadFailure& failure)
 void warnWhenControlsChanged();
 
 // Pushes the form (null: nothing is shown) and waits for it; true when it
-// was shown and closed with a non-zero result. A form the stack has no room
-// for is deleted.
-bool pushAndWait(Form* form);
+// was shown and closed with a non-zero result.
+bool pushAndWait(std::unique_ptr<Form> form);

@@ -25,12 +25,12 @@ enum : int
 // The first automatic repetition of a held key.
 constexpr int HoldRepeat = 2;
 
-Form* openBluetooth()
+std::unique_ptr<Form> openBluetooth()
 {
     return FormTable::create(form_key::Bluetooth);
 }
 
-Form* openPowerLed()
+std::unique_ptr<Form> openPowerLed()
 {
     return FormTable::create(form_key::PowerLed);
 }

@@ -26,14 +26,14 @@ namespace {
 static_assert(uint8_t(ModelLockMode::Other) == ModelLockForm::ModeOther &&
               uint8_t(ModelLockMode::MainMenu) == ModelLockForm::ModeMainMenu);
 
-Form* createPowerOffForm(PowerOffRequest request)
+std::unique_ptr<Form> createPowerOffForm(PowerOffRequest request)
 {
-    return new PowerOffForm(request.delayMs, request.externalPower);
+    return std::make_unique<PowerOffForm>(request.delayMs, request.externalPower);
 }
 
-Form* createModelLock(ModelLockMode mode)
+std::unique_ptr<Form> createModelLock(ModelLockMode mode)
 {
-    return new ModelLockForm(uint8_t(mode));
+    return std::make_unique<ModelLockForm>(uint8_t(mode));
 }
 
 } // namespace

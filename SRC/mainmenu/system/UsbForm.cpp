@@ -38,7 +38,6 @@ constexpr int32_t ConnectHintY = 40;
 constexpr int32_t CancelHintY = 80;
 constexpr int32_t FolderIconRight = 22;
 constexpr int32_t FolderIconY = 130;
-constexpr int32_t BoxRadius = 5;
 constexpr const char* JoystickModes[] = {"-100% ... +100%", "0% ... +100%"};
 
 } // namespace

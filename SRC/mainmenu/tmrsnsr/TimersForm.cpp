@@ -121,9 +121,9 @@ void TimersForm::deleteTimer()
     rebuild();
 }
 
-void TimersForm::openPushed(Form* form)
+void TimersForm::openPushed(std::unique_ptr<Form> form)
 {
-    screenManager().pushForm(form, true);
+    screenManager().pushForm(std::move(form), true);
     rebuild();
 }
 

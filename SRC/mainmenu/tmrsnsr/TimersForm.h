@@ -2,6 +2,8 @@
 
 #include "gui/Form.h"
 
+#include <memory>
+
 class Model;
 
 // The timer list of the running model: one row per timer with its position,
@@ -25,7 +27,7 @@ private:
     void refreshSoftKeys();
     void addTimer();
     void deleteTimer();
-    void openPushed(Form* form);
+    void openPushed(std::unique_ptr<Form> form);
 
     Model* model_;
 };

@@ -31,12 +31,12 @@ constexpr int Entries[] = {
     MainScreenEntry,
 };
 
-Form* createServoTelemetry()
+std::unique_ptr<Form> createServoTelemetry()
 {
     return FormTable::create(form_key::ServoTelemetry);
 }
 
-Form* createMainScreen()
+std::unique_ptr<Form> createMainScreen()
 {
     return FormTable::create(form_key::MainScreen);
 }

@@ -51,7 +51,7 @@ void readSetup(Model& model, Config& config, JsonObject* element)
         type == PhysicalControl::TypeKnob) {
         int16_t on = setup.swOn;
         int16_t off = setup.swOff;
-        if (readClampedMember(element, "Sw-On", -4000, 4000, &on) &
+        if (readClampedMember(element, "Sw-On", -4000, 4000, &on) &&
             readClampedMember(element, "Sw-Off", -4000, 4000, &off)) {
             setup.swOn = on;
             setup.swOff = off;

@@ -55,7 +55,7 @@ public:
 
 std::vector<uint32_t> settingsOpened;
 
-Form* recordSettings(DeviceId id)
+std::unique_ptr<Form> recordSettings(DeviceId id)
 {
     settingsOpened.push_back(id);
     return nullptr;
@@ -233,13 +233,13 @@ TEST_F(DeviceExplorerFormTest, Picture)
 std::vector<uint32_t> filesOpened;
 int overviewsOpened = 0;
 
-Form* recordFiles(DeviceId id)
+std::unique_ptr<Form> recordFiles(DeviceId id)
 {
     filesOpened.push_back(id);
     return nullptr;
 }
 
-Form* recordOverview(CommandDescription)
+std::unique_ptr<Form> recordOverview(CommandDescription)
 {
     ++overviewsOpened;
     return nullptr;
@@ -380,11 +380,11 @@ TEST_F(DeviceExplorerKeysTest, F3RescansTheBus)
 int64_t unlockAnswer = 0;
 
 // The passphrase form: unlocks (answer 1) or leaves the lock on.
-Form* answerModelLock(ModelLockMode)
+std::unique_ptr<Form> answerModelLock(ModelLockMode)
 {
     if (unlockAnswer)
         appConfig().modelLockCode = Config::NoModelLock;
-    return new AnsweringForm(unlockAnswer);
+    return std::make_unique<AnsweringForm>(unlockAnswer);
 }
 
 // With the model lock engaged the explorer asks for the passphrase first

@@ -20,7 +20,7 @@ std::string withPage(const std::string& items)
 
 int commandOverviews = 0;
 
-Form* recordCommandOverview(CommandDescription)
+std::unique_ptr<Form> recordCommandOverview(CommandDescription)
 {
     ++commandOverviews;
     return nullptr;
@@ -46,7 +46,7 @@ TEST_F(DeviceSettingsEditsTest, ConfirmedListWritesOnlyOnYes)
         writes.clear();
         freshHarness();
         const int64_t answer = c.answer;
-        harness->services.messageBox = [answer] { return new AnsweringForm(answer); };
+        harness->services.messageBox = [answer] { return std::make_unique<AnsweringForm>(answer); };
         int shown = -1;
         runInLoop(
             [&](LoopHarness& loop) {

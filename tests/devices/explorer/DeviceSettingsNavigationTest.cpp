@@ -181,7 +181,7 @@ TEST_F(DeviceSettingsNavigationTest, CommandsSendTheirValueAndFollowUp)
                       commands));
         freshHarness();
         const int64_t answer = c.answer;
-        harness->services.messageBox = [answer] { return new AnsweringForm(answer); };
+        harness->services.messageBox = [answer] { return std::make_unique<AnsweringForm>(answer); };
         writes.clear();
         reads.clear();
         std::vector<int> pages;

@@ -137,9 +137,9 @@ TEST_F(OrvoboxFormTest, EngagedModelLockAsksAndClosesWhenStillLocked)
 {
     static int asked = 0;
     asked = 0;
-    FormTable::add(form_key::ModelLock, [](ModelLockMode) -> Form* {
+    FormTable::add(form_key::ModelLock, [](ModelLockMode) -> std::unique_ptr<Form> {
         ++asked;
-        return new AnsweringForm(0);
+        return std::make_unique<AnsweringForm>(0);
     });
     appConfig().modelLockCode = 1;
     harness->closeEverythingAt(3000);

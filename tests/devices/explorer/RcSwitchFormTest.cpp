@@ -5,6 +5,7 @@
 #include "gui/Keys.h"
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Lbel.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/SystemStatus.h"
 #include "support/UiText.h"
 
@@ -28,10 +29,16 @@ protected:
     static void resetSwitch()
     {
         Model& model = appConfig().model;
-        model.setGlobalOption(Model::OptRcSwitchEnabled, false);
-        model.setGlobalOption(Model::OptRcSwitchPending, false);
+        {
+            const ModelEdit edit(model);
+            model.setGlobalOption(Model::OptRcSwitchEnabled, false);
+            model.setGlobalOption(Model::OptRcSwitchPending, false);
+        }
         model.rcSwitchId = 0;
-        model.setGlobalOption(Model::OptRcSwitchFourth, false);
+        {
+            const ModelEdit edit(model);
+            model.setGlobalOption(Model::OptRcSwitchFourth, false);
+        }
         systemState().rcSwitchStatus = 0;
     }
     static bool shows(const Buttonbox* box, BuiltinIcon icon)
@@ -65,7 +72,10 @@ TEST_F(RcSwitchFormTest, EnablingShowsTheRowsAndTheStateKey)
 
 TEST_F(RcSwitchFormTest, PairingThatFindsNothingEndsAfterFiveSeconds)
 {
-    model.setGlobalOption(Model::OptRcSwitchEnabled, true);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptRcSwitchEnabled, true);
+    }
     model.rcSwitchId = 0x00020001;
     RcSwitchForm form;
     EXPECT_TRUE(shows(form.pairBox, BuiltinIcon::Ok));
@@ -83,12 +93,18 @@ TEST_F(RcSwitchFormTest, PairingThatFindsNothingEndsAfterFiveSeconds)
 
 TEST_F(RcSwitchFormTest, ASwitchPairingAfterTwoSecondsShowsItsId)
 {
-    model.setGlobalOption(Model::OptRcSwitchEnabled, true);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptRcSwitchEnabled, true);
+    }
     RcSwitchForm form;
     form.pairBox->notifyHandler();
     run(form, 2000);
     model.rcSwitchId = 0x00070003;
-    model.setGlobalOption(Model::OptRcSwitchPending, false);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptRcSwitchPending, false);
+    }
     run(form, RcSwitchForm::UpdatePeriodMs);
     EXPECT_TRUE(toastText.isEmpty());
     EXPECT_TRUE(shows(form.pairBox, BuiltinIcon::Ok));
@@ -97,7 +113,10 @@ TEST_F(RcSwitchFormTest, ASwitchPairingAfterTwoSecondsShowsItsId)
 
 TEST_F(RcSwitchFormTest, ClosingDuringASearchEndsIt)
 {
-    model.setGlobalOption(Model::OptRcSwitchEnabled, true);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptRcSwitchEnabled, true);
+    }
     {
         RcSwitchForm form;
         form.pairBox->notifyHandler();
@@ -134,14 +153,17 @@ TEST_F(RcSwitchFormTest, DisableAndPolarityAskFirst)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.box) + " " + std::to_string(c.answer));
-        model.setGlobalOption(Model::OptRcSwitchEnabled, true);
-        model.setGlobalOption(Model::OptRcSwitchFourth, false);
+        {
+            const ModelEdit edit(model);
+            model.setGlobalOption(Model::OptRcSwitchEnabled, true);
+            model.setGlobalOption(Model::OptRcSwitchFourth, false);
+        }
         model.rcSwitchId = 0x00070003;
         model.rcSwitchControl.assignSource(SwitchItem::KindAlwaysOn, 0, 0);
         harness.reset();
         harness = std::make_unique<LoopHarness>();
         const int64_t answer = c.answer;
-        harness->services.messageBox = [answer] { return new AnsweringForm(answer); };
+        harness->services.messageBox = [answer] { return std::make_unique<AnsweringForm>(answer); };
         int64_t at = 300;
         // The polarity box is the fourth focusable widget.
         for (int i = 0; c.box == Polarity && i < 3; ++i, at += 200)
@@ -160,7 +182,10 @@ TEST_F(RcSwitchFormTest, DisableAndPolarityAskFirst)
     }
     harness.reset();
     harness = std::make_unique<LoopHarness>();
-    model.setGlobalOption(Model::OptRcSwitchEnabled, false);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptRcSwitchEnabled, false);
+    }
     harness->holdKey(KEY_ENTER, 300, 400);
     harness->closeEverythingAt(800);
     harness->manager.pushForm(FormTable::create(form_key::RcSwitch), true);

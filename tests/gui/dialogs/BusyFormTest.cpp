@@ -65,7 +65,7 @@ class BusyFormLoopTest : public LoopFixture
 TEST_F(BusyFormLoopTest, PushReturnsAfterOnePaintWithoutAKey)
 {
     const uint32_t redrawsBefore = harness->manager.redrawCount();
-    EXPECT_EQ(harness->manager.pushForm(new BusyForm(nullptr, nullptr), true), 0);
+    EXPECT_EQ(harness->manager.pushForm(std::make_unique<BusyForm>(nullptr, nullptr), true), 0);
     EXPECT_EQ(harness->manager.redrawCount(), redrawsBefore + 1);
     EXPECT_EQ(harness->manager.formCount(), 0);
     EXPECT_TRUE(harness->keys.empty());

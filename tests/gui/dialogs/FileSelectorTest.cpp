@@ -74,7 +74,7 @@ protected:
             at += 200;
         }
         harness->closeEverythingAt(at + 200);
-        harness->manager.pushForm(selector, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(selector), true);
         return harness->manager.lastResult;
     }
 
@@ -391,7 +391,7 @@ TEST_F(FileSelectorTest, NullTargetClosesAtOnce)
 {
     auto* selector = new FileSelector(nullptr, "png", true, false, false, true);
     harness->closeEverythingAt(5000);
-    harness->manager.pushForm(selector, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(selector), true);
     EXPECT_EQ(harness->manager.lastResult, 0);
     EXPECT_LT(harness->clock.now, 1000);
 }
@@ -408,7 +408,8 @@ TEST_F(FileSelectorTest, PageMatchesGolden)
     harness->at(600, [&] { lcdFlush(); });
     harness->closeEverythingAt(700);
     target = "./Img";
-    harness->manager.pushForm(new FileSelector(&target, "jpg,png", true, false, false, true), true);
+    harness->manager.pushForm(
+        std::make_unique<FileSelector>(&target, "jpg,png", true, false, false, true), true);
     EXPECT_TRUE(matchesGoldenScreen("file_selector"));
 }
 

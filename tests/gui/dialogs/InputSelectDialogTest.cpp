@@ -150,7 +150,7 @@ TEST_F(InputSelectDialogTest, EscAsksOnlyAfterAChangeAndYesCopies)
         if (c.answer)
             harness->holdKey(c.answer, 600, 650);
         harness->closeEverythingAt(5000);
-        harness->manager.pushForm(new InputSelectDialog(&target), true);
+        harness->manager.pushForm(std::make_unique<InputSelectDialog>(&target), true);
         EXPECT_EQ(asked, c.change);
         EXPECT_EQ(target.threshold, c.expected);
         EXPECT_LT(harness->passes.back().timeMs, 5000);

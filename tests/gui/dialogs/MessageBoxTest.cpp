@@ -250,7 +250,8 @@ TEST_F(MessageBoxLoopTest, PushReturnsTheAnswerAsLastResult)
         harness = std::make_unique<LoopHarness>();
         harness->holdKey(c.key, 100, 200);
         EXPECT_EQ(
-            manager().pushForm(new MessageBoxForm(&question, nullptr, nullptr, 0, false, 0), true),
+            manager().pushForm(
+                std::make_unique<MessageBoxForm>(&question, nullptr, nullptr, 0, false, 0), true),
             0);
         EXPECT_EQ(manager().lastResult, c.result);
         EXPECT_EQ(manager().formCount(), 0);
@@ -262,7 +263,8 @@ TEST_F(MessageBoxLoopTest, PushReturnsTheAnswerAsLastResult)
 TEST_F(MessageBoxLoopTest, TimedNoticeClosesAfterItsTimeout)
 {
     EXPECT_EQ(
-        manager().pushForm(new MessageBoxForm(&question, nullptr, nullptr, 5000, true, 0), true),
+        manager().pushForm(
+            std::make_unique<MessageBoxForm>(&question, nullptr, nullptr, 5000, true, 0), true),
         0);
     EXPECT_EQ(manager().lastResult, 0);
     EXPECT_GE(harness->clock.now, 5000);
@@ -275,7 +277,8 @@ TEST_F(MessageBoxLoopTest, KeyHeldWhenTheBoxOpensIsIgnoredUntilReleased)
     buttonMask = KEY_ENTER;
     harness->maskAt(500, 0);
     harness->holdKey(KEY_ESC, 700, 800);
-    manager().pushForm(new MessageBoxForm(&question, nullptr, nullptr, 0, false, 0), true);
+    manager().pushForm(std::make_unique<MessageBoxForm>(&question, nullptr, nullptr, 0, false, 0),
+                       true);
     EXPECT_EQ(manager().lastResult, 0);
     EXPECT_GE(harness->clock.now, 700);
 }
@@ -285,8 +288,8 @@ TEST_F(MessageBoxLoopTest, PowerKeyAndHeldMenuWaitWhileTheBoxIsOpen)
     Form* bottom = new Form;
     int boxPush = -1;
     harness->at(100, [&] {
-        boxPush =
-            manager().pushForm(new MessageBoxForm(&question, nullptr, nullptr, 0, false, 0), true);
+        boxPush = manager().pushForm(
+            std::make_unique<MessageBoxForm>(&question, nullptr, nullptr, 0, false, 0), true);
     });
     harness->holdKey(KEY_POWER, 200, 300);
     harness->holdKey(KEY_MENU, 400, 1400);
@@ -294,7 +297,7 @@ TEST_F(MessageBoxLoopTest, PowerKeyAndHeldMenuWaitWhileTheBoxIsOpen)
     harness->at(1500, [&] { formsAfterMenu = manager().formCount(); });
     harness->holdKey(KEY_5, 1600, 1700);
     harness->closeEverythingAt(2000);
-    manager().pushForm(bottom, true);
+    manager().pushForm(std::unique_ptr<Form>(bottom), true);
 
     EXPECT_EQ(boxPush, 0);
     EXPECT_FALSE(harness->keysOf(KEY_POWER).empty());

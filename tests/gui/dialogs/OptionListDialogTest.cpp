@@ -75,7 +75,7 @@ TEST_F(OptionListDialogTest, ChoosingAnotherItemSelectsItAndNotifies)
         editingAfterClose = box->isEditing();
     });
     harness->closeEverythingAt(900);
-    harness->manager.pushForm(new HostForm(box), false);
+    harness->manager.pushForm(std::make_unique<HostForm>(box), false);
 
     EXPECT_EQ(focusedOnOpen, 2);
     EXPECT_EQ(resultAfterClose, 1);
@@ -98,7 +98,7 @@ TEST_F(OptionListDialogTest, LanguageNamesInTheirOwnScriptAreDrawn)
         EXPECT_TRUE(matchesGoldenScreen("option_list_languages"));
     });
     harness->closeEverythingAt(400);
-    harness->manager.pushForm(new HostForm(box), false);
+    harness->manager.pushForm(std::make_unique<HostForm>(box), false);
 }
 
 TEST_F(OptionListDialogTest, SameItemOrEscapeChangesNothing)
@@ -120,7 +120,7 @@ TEST_F(OptionListDialogTest, SameItemOrEscapeChangesNothing)
             selectedAfter = box->selected;
         });
         harness->closeEverythingAt(700);
-        harness->manager.pushForm(new HostForm(box), false);
+        harness->manager.pushForm(std::make_unique<HostForm>(box), false);
         EXPECT_EQ(formsWhileOpen, 2);
         EXPECT_EQ(formsAfter, 1);
         EXPECT_TRUE(log.values.empty());

@@ -187,7 +187,7 @@ TEST_F(SelectOptionPopupTest, EscapeClimbsToTheCategoriesAndThenCloses)
     harness->holdKey(KEY_ESC, 600, 700);
     harness->at(800, [&] { formsAfterSecondEsc = harness->manager.formCount(); });
     harness->closeEverythingAt(900);
-    harness->manager.pushForm(new HostForm(box), false);
+    harness->manager.pushForm(std::make_unique<HostForm>(box), false);
 
     EXPECT_EQ(levelAfterEsc, 0);
     EXPECT_EQ(focusAfterEsc, -1);
@@ -220,7 +220,7 @@ TEST_F(SelectOptionPopupTest, BackReturnsToTheCategoryItCameFrom)
     });
     harness->holdKey(KEY_ESC, 1200, 1300); // closes the popup
     harness->closeEverythingAt(1400);
-    harness->manager.pushForm(new HostForm(box), false);
+    harness->manager.pushForm(std::make_unique<HostForm>(box), false);
 
     EXPECT_LT(harness->clock.now, 2000);
     EXPECT_EQ(levelInside, CategoryTimers);
@@ -267,7 +267,7 @@ TEST_F(SelectOptionPopupTest, ChoosingASourceSelectsItOnlyWhenItChanged)
             forms = harness->manager.formCount();
         });
         harness->closeEverythingAt(700);
-        harness->manager.pushForm(new HostForm(box), false);
+        harness->manager.pushForm(std::make_unique<HostForm>(box), false);
         EXPECT_EQ(forms, 1);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(log.values, c.notified);
@@ -283,7 +283,7 @@ TEST_F(SelectOptionPopupTest, NoneRowSelectsSourceZero)
     harness->holdKey(KEY_UP, 400, 450);  // the none row
     harness->holdKey(KEY_5, 500, 550);
     harness->closeEverythingAt(700);
-    harness->manager.pushForm(new HostForm(box), false);
+    harness->manager.pushForm(std::make_unique<HostForm>(box), false);
     EXPECT_EQ(log.values, (std::vector<int32_t>{None}));
 }
 

@@ -52,7 +52,7 @@ TEST_F(TrimModeSelectFormTest, KeysGiveTheChoice)
         harness->holdKey(c.key, 300, 400);
         if (c.current == 1)
             harness->at(250, [] { EXPECT_TRUE(matchesGoldenScreen("trim_mode_select")); });
-        harness->manager.pushForm(new TrimModeSelectForm(c.current), true);
+        harness->manager.pushForm(std::make_unique<TrimModeSelectForm>(c.current), true);
         EXPECT_EQ(harness->manager.lastResult, c.result);
     }
 }

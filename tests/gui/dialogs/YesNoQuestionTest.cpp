@@ -31,7 +31,7 @@ bool askFromLoop(LoopHarness& harness, const std::function<bool()>& ask)
         harness.manager.closeAll();
         harness.manager.closeForm();
     });
-    harness.manager.pushForm(new Form, false);
+    harness.manager.pushForm(std::make_unique<Form>(), false);
     return answer;
 }
 
@@ -52,7 +52,7 @@ TEST(YesNoQuestionTest, TheBoxResultIsTheAnswer)
     } cases[] = {{1, true}, {0, false}, {2, true}};
     for (const auto& c : cases) {
         LoopHarness harness;
-        harness.services.messageBox = [&c] { return new AnsweringForm(c.result); };
+        harness.services.messageBox = [&c] { return std::make_unique<AnsweringForm>(c.result); };
         const String headline("Apply changes?");
         const String detail("Low Signal");
         const String extra("Antenna 2");
@@ -70,7 +70,7 @@ TEST(YesNoQuestionTest, LanguageTextsAndAbsentLines)
 {
     initFirmwareHeap();
     LoopHarness harness;
-    harness.services.messageBox = [] { return new AnsweringForm(1); };
+    harness.services.messageBox = [] { return std::make_unique<AnsweringForm>(1); };
     askFromLoop(harness, [] {
         return askYesNo(TextId::ApplyChanges, TextId::ModelLock) && askYesNo(TextId::ReallyDelete);
     });
@@ -84,7 +84,7 @@ TEST(YesNoQuestionTest, TimeoutAndOkOnlyReachTheBox)
 {
     initFirmwareHeap();
     LoopHarness harness;
-    harness.services.messageBox = [] { return new AnsweringForm(1); };
+    harness.services.messageBox = [] { return std::make_unique<AnsweringForm>(1); };
     const String headline("Shutting down");
     const String detail("Restart is required");
     askFromLoop(harness, [&] {
@@ -105,12 +105,12 @@ TEST(YesNoQuestionTest, NoBoxOrNoRoomIsNo)
     initFirmwareHeap();
     {
         LoopHarness harness;
-        harness.services.messageBox = [] { return static_cast<Form*>(nullptr); };
+        harness.services.messageBox = [] { return std::unique_ptr<Form>(); };
         EXPECT_FALSE(askFromLoop(harness, [] { return askYesNo(TextId::ReallyDelete); }));
     }
     LoopHarness full(1);
     bool deleted = false;
-    full.services.messageBox = [&deleted] { return new TrackedForm(&deleted); };
+    full.services.messageBox = [&deleted] { return std::make_unique<TrackedForm>(&deleted); };
     EXPECT_FALSE(askFromLoop(full, [] { return askYesNo(TextId::ReallyDelete); }));
     EXPECT_TRUE(deleted);
 }

@@ -143,7 +143,7 @@ TEST_F(HelpPageFormTest, FormWithoutPathOpensTheIndexPage)
         EXPECT_EQ(top()->path(), nullptr);
     });
     press(KEY_ESC, 200);
-    manager().pushForm(new HelpPageForm(nullptr), true);
+    manager().pushForm(std::make_unique<HelpPageForm>(nullptr), true);
     EXPECT_LT(harness->clock.now, 1000);
 }
 
@@ -181,7 +181,7 @@ TEST_F(HelpPageFormTest, F1ScrollsToTheEndAndF2BackToTheTop)
             topShown = top()->viewer().shownScroll();
         });
         press(KEY_5, 3100);
-        manager().pushForm(new HelpPageForm(c.path), true);
+        manager().pushForm(std::make_unique<HelpPageForm>(c.path), true);
 
         EXPECT_EQ(endTarget, expectedEnd);
         EXPECT_EQ(endShown, expectedEnd);
@@ -210,7 +210,7 @@ TEST_F(HelpPageFormTest, FollowsLinksAndGoesBackThroughTheHistory)
         press(KEY_ESC, t);
         harness->at(t + 190, [&] { formsAfterEsc.push_back(manager().formCount()); });
     }
-    manager().pushForm(new HelpPageForm("./Help/en/sub/page2.htm"), true);
+    manager().pushForm(std::make_unique<HelpPageForm>("./Help/en/sub/page2.htm"), true);
 
     EXPECT_EQ(historyAfterFollow, (std::vector<int>{1, 2, 3, 4, 5, 5}));
     // The sixth Esc closed the form before its check ran.
@@ -233,7 +233,7 @@ TEST_F(HelpPageFormTest, EscOnAFailedLinkReturnsToThePreviousPage)
     press(KEY_ESC, 800);
     harness->at(990, [&] { fileAfterBack = top()->viewer().fileName().c_str(); });
     press(KEY_5, 1000);
-    manager().pushForm(new HelpPageForm("./Help/en/links.htm"), true);
+    manager().pushForm(std::make_unique<HelpPageForm>("./Help/en/links.htm"), true);
 
     EXPECT_EQ(selected, 0);
     EXPECT_FALSE(pageAfterFollow);
@@ -255,7 +255,7 @@ TEST_F(HelpPageFormTest, UnreadablePageShowsTheErrorAndThePath)
             }
     });
     press(KEY_ESC, 200);
-    manager().pushForm(new HelpPageForm("./Help/en/nothere.htm"), true);
+    manager().pushForm(std::make_unique<HelpPageForm>("./Help/en/nothere.htm"), true);
     EXPECT_GT(inked, 0);
     EXPECT_LT(harness->clock.now, 1000);
 }
@@ -264,7 +264,7 @@ TEST_F(HelpPageFormTest, PageMatchesGoldenImage)
 {
     harness->at(1000, [&] { EXPECT_TRUE(matchesGoldenScreen("help_page_form")); });
     press(KEY_5, 1100);
-    manager().pushForm(new HelpPageForm("./Help/en/index.htm"), true);
+    manager().pushForm(std::make_unique<HelpPageForm>("./Help/en/index.htm"), true);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -119,7 +120,7 @@ protected:
     int run(Form* form, int64_t endMs)
     {
         harness->closeEverythingAt(endMs);
-        return harness->manager.pushForm(form, true);
+        return harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     }
 };
 

@@ -84,7 +84,7 @@ TEST_F(AccelerometerFormTest, F1SwitchesTheLiveViewAndOkCloses)
     harness->holdKey(KEY_5, 1200, 1300);
     harness->at(1600, [&] { formsAfterOk = harness->manager.formCount(); });
     harness->closeEverythingAt(3000);
-    harness->manager.pushForm(new AccelerometerForm(), true);
+    harness->manager.pushForm(std::make_unique<AccelerometerForm>(), true);
     EXPECT_TRUE(rowsHidden);
     EXPECT_EQ(liveKey, SoftKey::IconOn);
     EXPECT_EQ(formsAfterOk, -1) << "the loop ended with the form";

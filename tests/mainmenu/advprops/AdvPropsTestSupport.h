@@ -24,10 +24,10 @@ struct AnsweringMessageBox
         answer = 1;
         FormTable::add(form_key::MessageBox, make);
     }
-    static Form* make(MessageBoxRequest request)
+    static std::unique_ptr<Form> make(MessageBoxRequest request)
     {
         titles.emplace_back(request.title ? request.title->c_str() : "");
-        return new AnsweringForm(answer);
+        return std::make_unique<AnsweringForm>(answer);
     }
 };
 
@@ -69,13 +69,13 @@ protected:
     // closes it with F5 (Ok): true when it came up and went again.
     template <typename Key> bool opensAndClosesWithOk(const Key& key)
     {
-        Form* form = FormTable::create(key);
+        std::unique_ptr<Form> form = FormTable::create(key);
         if (!form)
             return false;
         const int64_t start = harness->clock.now;
         harness->holdKey(KEY_5, start + 300, start + 400);
         harness->closeEverythingAt(start + 3000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::move(form), true);
         return harness->clock.now < start + 1000;
     }
 

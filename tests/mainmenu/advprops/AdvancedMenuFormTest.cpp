@@ -26,10 +26,10 @@ public:
     }
 };
 
-template <const auto& Key> Form* standIn()
+template <const auto& Key> std::unique_ptr<Form> standIn()
 {
     opened->push_back(Key.name);
-    return new StandInForm();
+    return std::make_unique<StandInForm>();
 }
 
 class AdvancedMenuFormTest : public MainMenuFixture
@@ -116,7 +116,7 @@ TEST_F(AdvancedMenuFormTest, EveryEntryOpensItsScreenAndIsRemembered)
         });
         harness->holdKey(KEY_ESC, 1700, 1800);
         harness->closeEverythingAt(5000);
-        harness->manager.pushForm(new AdvancedMenuForm(), true);
+        harness->manager.pushForm(std::make_unique<AdvancedMenuForm>(), true);
         if (c.title)
             EXPECT_EQ(title, c.title);
         else
@@ -132,7 +132,7 @@ TEST_F(AdvancedMenuFormTest, ReopensOnTheLastEntryUnlessThePositionsWereCleared)
     harness->holdKey(KEY_UP, 500, 600);
     harness->holdKey(KEY_ESC, 900, 1000);
     harness->closeEverythingAt(3000);
-    harness->manager.pushForm(new AdvancedMenuForm(), true);
+    harness->manager.pushForm(std::make_unique<AdvancedMenuForm>(), true);
     EXPECT_EQ(menuPosition(MenuPositionEntry), 2);
     EXPECT_EQ(AdvancedMenuForm().list()->focusIndex, 2);
 

@@ -97,7 +97,7 @@ protected:
         // Closing all leaves the outermost form, which F5 closes.
         harness->closeEverythingAt(at + 400);
         harness->holdKey(KEY_5, at + 800, at + 900);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         EXPECT_LT(harness->clock.now, at + 1500) << "every form closed";
     }
 };

@@ -11,6 +11,7 @@
 #include "mainmenu/advprops/LogicalSwitchesForm.h"
 #include "model/record/ModelEdit.h"
 #include "model/telemetry/TelemetryControlRuntime.h"
+#include "support/FormAs.h"
 #include "support/GoldenImage.h"
 
 #include <string>
@@ -49,8 +50,7 @@ protected:
     }
     static std::unique_ptr<LogicalSwitchEditForm> editor(int index)
     {
-        return std::unique_ptr<LogicalSwitchEditForm>(
-            dynamic_cast<LogicalSwitchEditForm*>(FormTable::create(form_key::LogSwEdit, index)));
+        return formAs<LogicalSwitchEditForm>(FormTable::create(form_key::LogSwEdit, index));
     }
     static std::vector<bool> visibleRows(Form& form)
     {
@@ -65,7 +65,7 @@ protected:
 int renamedIndex = -1;
 
 // Stands in for the editor: renames the switch it was opened for.
-Form* renamingEditor(ListItemIndex index)
+std::unique_ptr<Form> renamingEditor(ListItemIndex index)
 {
     renamedIndex = index;
     ModelEdit edit(appConfig().model);

@@ -107,7 +107,7 @@ TEST_F(OtherPropsFormTest, OkAndEscClose)
         int openAt = 0;
         harness->at(1000, [&] { openAt = harness->manager.formCount(); });
         harness->closeEverythingAt(3000);
-        harness->manager.pushForm(new OtherPropsForm(), true);
+        harness->manager.pushForm(std::make_unique<OtherPropsForm>(), true);
         EXPECT_EQ(openAt, 0) << key;
     }
 }

@@ -9,6 +9,7 @@
 #include "mainmenu/advprops/SequencerAdvancedForm.h"
 #include "mainmenu/advprops/SequencerForm.h"
 #include "model/record/ModelEdit.h"
+#include "support/FormAs.h"
 #include "support/GoldenImage.h"
 #include "support/UiText.h"
 
@@ -208,8 +209,7 @@ TEST_F(SequencerFormsTest, CursorFollowsTheRunningSequence)
 
 TEST_F(SequencerFormsTest, SettingsAreStoredAndResetKeepsTheHighBit)
 {
-    auto form = std::unique_ptr<SequencerAdvancedForm>(
-        dynamic_cast<SequencerAdvancedForm*>(FormTable::create(form_key::SequencerAdvanced, 1)));
+    auto form = formAs<SequencerAdvancedForm>(FormTable::create(form_key::SequencerAdvanced, 1));
     ASSERT_TRUE(form);
     form->labelBox->text.assign("Gear");
     form->labelBox->notifyHandler();

@@ -7,6 +7,7 @@
 #include "mainmenu/advprops/SoundControlForm.h"
 #include "mainmenu/advprops/SoundEventForm.h"
 #include "model/record/ModelEdit.h"
+#include "support/FormAs.h"
 #include "support/GoldenImage.h"
 
 #include <cstring>
@@ -25,10 +26,9 @@ class SoundFormsTest : public AdvPropsFixture
 protected:
     template <typename FormType> std::unique_ptr<FormType> make(const FormKey<void>& key)
     {
-        Form* form = FormTable::create(key);
-        auto* typed = dynamic_cast<FormType*>(form);
-        EXPECT_NE(typed, nullptr);
-        return std::unique_ptr<FormType>(typed);
+        auto typed = formAs<FormType>(FormTable::create(key));
+        EXPECT_NE(typed.get(), nullptr);
+        return typed;
     }
 };
 

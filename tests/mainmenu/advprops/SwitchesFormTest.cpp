@@ -253,10 +253,9 @@ TEST_F(SwitchesFormTest, ClosesWithOkAndIsRegistered)
     ASSERT_NE(byIndex, nullptr);
     EXPECT_EQ(byIndex->currentIndex(), 9);
 
-    Form* form = FormTable::create(form_key::Switches, 0);
     harness->holdKey(KEY_5, 300, 400);
     harness->closeEverythingAt(3000);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(FormTable::create(form_key::Switches, 0), true);
     EXPECT_LT(harness->clock.now, 1000);
 }
 

@@ -11,6 +11,7 @@
 #include "mainmenu/advprops/TelControlForm.h"
 #include "model/record/ModelEdit.h"
 #include "model/telemetry/TelemetryControlRuntime.h"
+#include "support/FormAs.h"
 #include "support/GoldenImage.h"
 #include "support/UiText.h"
 
@@ -35,8 +36,7 @@ protected:
     static TelemetryControl& item(int i) { return model().telemetryControls[uint16_t(i)]; }
     static std::unique_ptr<TelControlEditForm> editor(int index)
     {
-        return std::unique_ptr<TelControlEditForm>(
-            dynamic_cast<TelControlEditForm*>(FormTable::create(form_key::TelControlEdit, index)));
+        return formAs<TelControlEditForm>(FormTable::create(form_key::TelControlEdit, index));
     }
     void runTicks(int ticks)
     {

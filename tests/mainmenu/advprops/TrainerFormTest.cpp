@@ -29,10 +29,10 @@ constexpr int DoublePathEntry = 4;
 int64_t messageAnswer = 0;
 std::vector<std::string> questions;
 
-Form* answerMessage(MessageBoxRequest request)
+std::unique_ptr<Form> answerMessage(MessageBoxRequest request)
 {
     questions.emplace_back(request.title ? request.title->c_str() : "");
-    return new AnsweringForm(messageAnswer);
+    return std::make_unique<AnsweringForm>(messageAnswer);
 }
 
 class TrainerFormTest : public RunningModelFixture
@@ -237,7 +237,7 @@ TEST_F(TrainerFormTest, TeacherPairingWindowEnds)
     harness->at(9000, [&] { pendingAt9s = model().globalOption(Model::OptReceiver2Pending); });
     harness->at(11000, [&] { pendingAt11s = model().globalOption(Model::OptReceiver2Pending); });
     harness->closeEverythingAt(11500);
-    harness->manager.pushForm(new TrainerForm(), true);
+    harness->manager.pushForm(std::make_unique<TrainerForm>(), true);
     EXPECT_TRUE(pendingAt9s);
     EXPECT_FALSE(pendingAt11s);
 }
@@ -278,7 +278,7 @@ TEST_F(TrainerFormTest, F1OffersSingleModulesForDoublePath)
     });
     harness->holdKey(KEY_1, 1700, 1800);
     harness->closeEverythingAt(2500);
-    harness->manager.pushForm(new TrainerForm(), true);
+    harness->manager.pushForm(std::make_unique<TrainerForm>(), true);
     EXPECT_EQ(offAt1500, TrainerForm::RfPrimaryOff);
     EXPECT_TRUE(appConfig().isRfEnabled());
     EXPECT_EQ(appConfig().disabledRfModules(), TrainerForm::RfAllOn) << "F1 again";

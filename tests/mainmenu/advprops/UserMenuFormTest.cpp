@@ -19,10 +19,10 @@ namespace {
 constexpr uint8_t GamesItem = 47;
 int gamesOpened = 0;
 
-Form* gamesStandIn()
+std::unique_ptr<Form> gamesStandIn()
 {
     ++gamesOpened;
-    return new AnsweringForm(0);
+    return std::make_unique<AnsweringForm>(0);
 }
 
 class UserMenuFormTest : public RunningModelFixture

@@ -25,7 +25,7 @@ std::vector<std::string> askedTitles;
 
 // Stands in for the message box: notes the headline and opens nothing, so
 // the screen reads the answer the test left in lastResult.
-Form* noteMessageBox(MessageBoxRequest request)
+std::unique_ptr<Form> noteMessageBox(MessageBoxRequest request)
 {
     askedTitles.emplace_back(request.title ? request.title->c_str() : "");
     return nullptr;
@@ -142,8 +142,8 @@ TEST_F(VoiceCommandsFormTest, ResetAsksOnCommandRowsOnly)
 TEST_F(VoiceCommandsFormTest, OpensLearnAndSettingsScreensAndCloses)
 {
     model().voiceRec.recognitionMode = 1;
-    Form* form = FormTable::create(form_key::VoiceCommands);
-    ASSERT_NE(form, nullptr);
+    std::unique_ptr<Form> form = FormTable::create(form_key::VoiceCommands);
+    ASSERT_NE(form.get(), nullptr);
     std::vector<std::string> tops;
     auto noteTop = [&] {
         Form* top = harness->manager.topForm();
@@ -154,7 +154,9 @@ TEST_F(VoiceCommandsFormTest, OpensLearnAndSettingsScreensAndCloses)
         else if (dynamic_cast<VoiceCommandsForm*>(top))
             tops.push_back("commands");
     };
-    harness->at(100, [form] { form->focusChild(true, VoiceCommandsForm::FirstCommandRow + 4); });
+    harness->at(100, [shown = form.get()] {
+        shown->focusChild(true, VoiceCommandsForm::FirstCommandRow + 4);
+    });
     harness->holdKey(KEY_4, 200, 300);
     harness->at(500, noteTop);
     harness->at(550,
@@ -166,7 +168,7 @@ TEST_F(VoiceCommandsFormTest, OpensLearnAndSettingsScreensAndCloses)
     harness->at(1700, noteTop);
     harness->holdKey(KEY_5, 1800, 1900);
     harness->closeEverythingAt(5000);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::move(form), true);
     EXPECT_LT(harness->clock.now, 3000);
     EXPECT_EQ(tops,
               (std::vector<std::string>{"learn 5", "learning", "settings hidden", "commands"}));

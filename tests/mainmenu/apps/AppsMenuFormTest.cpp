@@ -33,8 +33,8 @@ protected:
         FormTable::add(form_key::AudioPlayer, standIn<form_key::AudioPlayer>);
         FormTable::add(form_key::Orvobox, standIn<form_key::Orvobox>);
         FormTable::add(form_key::Microphone, standIn<form_key::Microphone>);
-        FormTable::add(form_key::Images, [](PicturePath path) -> Form* {
-            return new StandInForm(form_key::Images.name, path ? path : "null");
+        FormTable::add(form_key::Images, [](PicturePath path) -> std::unique_ptr<Form> {
+            return std::make_unique<StandInForm>(form_key::Images.name, path ? path : "null");
         });
     }
 
@@ -216,7 +216,7 @@ TEST_F(AppsMenuFormTest, TheMainMenuApplicationsEntryOpensTheMenu)
     });
     pressKeys({KEY_ESC, KEY_ESC}, t + 400);
     harness->closeEverythingAt(t + 2000);
-    harness->manager.pushForm(new MainMenuForm(), true);
+    harness->manager.pushForm(std::make_unique<MainMenuForm>(), true);
     EXPECT_TRUE(opened);
 }
 
@@ -236,7 +236,7 @@ TEST_F(AppsMenuFormTest, OkMenuClosesOnF5AndEscOnly)
         pressKeys({c.key}, 300);
         constexpr int64_t EndMs = 900;
         harness->closeEverythingAt(EndMs);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         const bool closedByTheKey = harness->clock.now < EndMs;
         EXPECT_EQ(closedByTheKey, c.closes) << c.key;
     }

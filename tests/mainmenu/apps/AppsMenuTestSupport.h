@@ -28,9 +28,9 @@ public:
     std::string argument;
 };
 
-template <const auto& Key> Form* standIn()
+template <const auto& Key> std::unique_ptr<Form> standIn()
 {
-    return new StandInForm(Key.name, "");
+    return std::make_unique<StandInForm>(Key.name, "");
 }
 
 // The loop fixture of the Applications menu and the file browser: the apps'

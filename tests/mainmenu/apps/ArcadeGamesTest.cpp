@@ -40,7 +40,7 @@ TEST_F(ArcadeGamesTest, FallingBlocksPlaysPausesAndCloses)
     });
     harness->holdKey(KEY_ESC, 2600, 2700);
     harness->closeEverythingAt(3500);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     EXPECT_GE(steps, 0);
     EXPECT_EQ(harness->manager.formCount(), 0);
 }
@@ -57,7 +57,7 @@ TEST_F(ArcadeGamesTest, SnakeCrawlsAndItsGameOverPage)
     });
     harness->holdKey(KEY_ESC, 1200, 1300);
     harness->closeEverythingAt(2000);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     EXPECT_EQ(harness->manager.formCount(), 0);
 
     SnakeForm over;

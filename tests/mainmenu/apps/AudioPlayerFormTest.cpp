@@ -180,7 +180,7 @@ TEST_F(AudioPlayerFormTest, FileChoiceSetsKeepsOrClearsTheModelsPath)
     note(3300);
     press(KEY_ESC, 3400);
     harness->closeEverythingAt(5000);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     EXPECT_EQ(paths, (std::vector<std::string>{"./Audio/old.wav", "./Audio/old.wav",
                                                "./Audio/song.mp3", "./Audio/song.mp3", "", "..."}));
     EXPECT_NE(appConfig().model.modified, 0);

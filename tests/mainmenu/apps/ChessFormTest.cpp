@@ -60,7 +60,7 @@ TEST_F(ChessFormTest, NewAsWhiteAMoveAndTheComputersReplyThroughTheLoop)
         EXPECT_TRUE(matchesGoldenScreen("chess_game"));
     });
     harness->closeEverythingAt(t + 20100);
-    harness->manager.pushForm(form, false);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), false);
 }
 
 TEST_F(ChessFormTest, PieceChoiceCancelsAndRefusals)

@@ -152,9 +152,9 @@ TEST_F(DataAnalyzerFormTest, FailedLoadAndSeriesChangeBlockThePowerKeyUntilClose
         {"failed load", false, false, true},
         {"series changed", true, true, true},
     };
-    FormTable::add(form_key::PowerOff, [](PowerOffRequest) -> Form* {
+    FormTable::add(form_key::PowerOff, [](PowerOffRequest) -> std::unique_ptr<Form> {
         ++powerOffQuestions;
-        return new AnsweringForm(0);
+        return std::make_unique<AnsweringForm>(0);
     });
     for (const Case& c : cases) {
         harness = std::make_unique<LoopHarness>();

@@ -222,7 +222,7 @@ TEST_F(DataGraphFormTest, EnterAndMenuToggleTheStepOfTenOncePerPress)
     harness->at(2850, look);
     harness->holdKey(KEY_ESC, 3200, 3250);
     harness->closeEverythingAt(6000);
-    harness->manager.pushForm(graph, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(graph), true);
     EXPECT_EQ(seen, (std::vector<std::string>{"on x10", "off x1", "on x10"}));
     EXPECT_EQ(harness->keysOf(KEY_ENTER).size(), 1u);
     EXPECT_EQ(harness->keysOf(KEY_MENU).size(), 2u);
@@ -239,7 +239,7 @@ TEST_F(DataGraphFormTest, StepMessageIsDrawnRightAfterTheKey)
     bool matched = false;
     harness->at(700, [&] { matched = matchesGoldenScreen("data_graph_step_toast"); });
     harness->closeEverythingAt(1000);
-    harness->manager.pushForm(graph, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(graph), true);
     EXPECT_TRUE(matched);
 }
 

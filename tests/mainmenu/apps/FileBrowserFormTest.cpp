@@ -27,11 +27,11 @@ protected:
     void SetUp() override
     {
         AppsMenuFixture::SetUp();
-        FormTable::add(form_key::Images, [](PicturePath path) -> Form* {
-            return new StandInForm(form_key::Images.name, path ? path : "null");
+        FormTable::add(form_key::Images, [](PicturePath path) -> std::unique_ptr<Form> {
+            return std::make_unique<StandInForm>(form_key::Images.name, path ? path : "null");
         });
-        FormTable::add(form_key::DeviceFiles, [](DeviceId id) -> Form* {
-            return new StandInForm(form_key::DeviceFiles.name, std::to_string(id));
+        FormTable::add(form_key::DeviceFiles, [](DeviceId id) -> std::unique_ptr<Form> {
+            return std::make_unique<StandInForm>(form_key::DeviceFiles.name, std::to_string(id));
         });
     }
 
@@ -191,7 +191,7 @@ TEST_F(FileBrowserFormTest, EnterOnADeviceRowOpensItsFiles)
     });
     pressKeys({KEY_ESC, KEY_ESC}, t + 300);
     harness->closeEverythingAt(t + 1500);
-    harness->manager.pushForm(new FileBrowserForm(), true);
+    harness->manager.pushForm(std::make_unique<FileBrowserForm>(), true);
     EXPECT_EQ(opened, ":deviceFiles " + std::to_string(0x0101));
 }
 
@@ -253,7 +253,7 @@ TEST_F(FileBrowserFormTest, CardFilesOpenByExtensionAndTheSelectorComesBack)
                            harness->manager.topForm() == static_cast<Form*>(browser);
         });
         harness->closeEverythingAt(t + 600);
-        harness->manager.pushForm(browser, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(browser), true);
         const std::string expected = c.shows == Picture ? std::string("picture ") + c.path
                                      : c.shows == Page  ? std::string("page ") + c.path
                                                         : "selector";
@@ -285,7 +285,7 @@ TEST_F(FileBrowserFormTest, FoldersAndGoingUpStayInsideTheWorkingFolder)
     });
     pressKeys({KEY_ESC, KEY_ESC, KEY_ESC}, t + 300);
     harness->closeEverythingAt(t + 2000);
-    harness->manager.pushForm(new FileBrowserForm(), true);
+    harness->manager.pushForm(std::make_unique<FileBrowserForm>(), true);
     EXPECT_TRUE(found);
     EXPECT_FALSE(upAtRoot);
     EXPECT_TRUE(upInFolder);

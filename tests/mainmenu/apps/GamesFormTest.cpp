@@ -84,7 +84,7 @@ TEST_F(GamesFormTest, TheUserMenuOpensTheGamesMenuFromTheKnob)
     });
     pressKeys({KEY_ESC, KEY_ESC}, t + 400);
     harness->closeEverythingAt(t + 2000);
-    harness->manager.pushForm(new MainMenuForm(), true);
+    harness->manager.pushForm(std::make_unique<MainMenuForm>(), true);
     EXPECT_TRUE(gamesOpened);
 }
 
@@ -135,7 +135,7 @@ TEST_F(GamesMenuAppsTest, ListsTheFormsAppsRegisteredForItAndOpensThem)
                  top->formIndex() == 2;
     });
     harness->closeEverythingAt(t + 600);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     EXPECT_TRUE(opened);
 }
 

@@ -32,7 +32,7 @@ TEST_F(GomokuFormTest, NewGameThenTheComputerAnswersAfterOneUpdate)
         EXPECT_TRUE(matchesGoldenScreen("gomoku"));
     });
     harness->closeEverythingAt(t + 2100);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     EXPECT_EQ(stonesAfterMove, 1);
     EXPECT_EQ(stonesNextUpdate, 2);
 }

@@ -164,8 +164,9 @@ TEST_F(LogFileSelectFormTest, NothingIsDeletedWithoutTheAnswerOrTheModelLockCode
     EXPECT_TRUE(folder.exists("Log/20120302"));
 
     appConfig().modelLockCode = 12;
-    FormTable::add(form_key::ModelLock,
-                   [](ModelLockMode) -> Form* { return new AnsweringForm(0); });
+    FormTable::add(form_key::ModelLock, [](ModelLockMode) -> std::unique_ptr<Form> {
+        return std::make_unique<AnsweringForm>(0);
+    });
     press(*form, 1, KEY_3, KEY_5);
     EXPECT_TRUE(folder.exists("Log/20120302"));
     EXPECT_EQ(form->entryCount(), 2);

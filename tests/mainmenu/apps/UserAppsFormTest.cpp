@@ -89,7 +89,7 @@ protected:
             at += 400;
         }
         harness->closeEverythingAt(std::max(at, endMs));
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     }
     // Records the class of the top form at every pass of the harness.
     void watchTopForms()
@@ -116,7 +116,7 @@ protected:
     // Answers every message box with the answer (1 Yes, 0 No).
     void answerQuestions(int64_t answer)
     {
-        harness->services.messageBox = [answer] { return new AnsweringForm(answer); };
+        harness->services.messageBox = [answer] { return std::make_unique<AnsweringForm>(answer); };
     }
     // Chooses the file in the file selector at the time.
     void chooseFileAt(int64_t timeMs, const std::string& name)

@@ -120,7 +120,7 @@ TEST_F(AirbrakeFormTest, ScopeAsksBeforeGoingGlobalAndCopiesTheWholeBlock)
         closeForm();
     });
     harness->closeEverythingAt(5000);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
 }
 
 TEST_F(AirbrakeFormTest, FollowsTheActiveFlightModeAndDrivesTheNextTick)
@@ -173,7 +173,7 @@ TEST_F(AirbrakeFormTest, LinksOpenTheAdjustmentsAndSymmetricEditingCarriesBack)
             closeForm();
         });
         harness->closeEverythingAt(3000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         EXPECT_TRUE(opened) << c.link;
     }
 }

@@ -73,7 +73,7 @@ protected:
         if (script)
             harness->at(at, [form, script] { script(*form); });
         harness->closeEverythingAt(end);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         return harness->manager.lastResult;
     }
 

@@ -120,7 +120,7 @@ TEST_F(DigiTrimFormTest, SharedTrimsAreCopied)
     press(KEY_UP, 300);    // from "Separate"
     press(KEY_ENTER, 500); // group A
     harness->closeEverythingAt(1500);
-    harness->manager.pushForm(new Form(), true);
+    harness->manager.pushForm(std::make_unique<Form>(), true);
     EXPECT_EQ(trim(0, 0).group(), 1);
     EXPECT_EQ(trim(2, 0).step, 9);
     EXPECT_EQ(trim(1, 0).step, 2);
@@ -138,7 +138,7 @@ TEST_F(DigiTrimFormTest, DetailStoresAndClearsEveryFlightMode)
     press(KEY_5, 300);
     harness->at(100, [&] { detail.handleEvent(KEY_ENTER, 1); });
     harness->closeEverythingAt(1000);
-    harness->manager.pushForm(new Form(), true);
+    harness->manager.pushForm(std::make_unique<Form>(), true);
     EXPECT_EQ(trim(0, 1).stored, 100);
     EXPECT_EQ(trim(0, 1).value, 20);
     EXPECT_EQ(trim(2, 1).stored, 5);
@@ -151,7 +151,7 @@ TEST_F(DigiTrimFormTest, DetailStoresAndClearsEveryFlightMode)
     press(KEY_ESC, 300); // not confirmed: nothing changes
     harness->at(100, [&] { clear.handleEvent(KEY_ENTER, 1); });
     harness->closeEverythingAt(1000);
-    harness->manager.pushForm(new Form(), true);
+    harness->manager.pushForm(std::make_unique<Form>(), true);
     EXPECT_EQ(trim(1, 0).value, 10);
 }
 

@@ -150,7 +150,7 @@ TEST_F(DrExpoFormTest, ScopeAsksBeforeBecomingGlobal)
     std::vector<int> afterNo;
     harness->at(800, [&] { afterNo = rates(1, 0); });
     harness->closeEverythingAt(2000);
-    harness->manager.pushForm(new Edit(nullptr, 0), true);
+    harness->manager.pushForm(std::make_unique<Edit>(nullptr, 0), true);
     EXPECT_EQ(afterNo, (std::vector<int>{70, 70, 10, 10}));
     EXPECT_EQ(rates(1, 0), (std::vector<int>{90, 110, -20, 30}));
     EXPECT_TRUE(model().function(0)->flags & ModelFunction::FlagGlobalRate);

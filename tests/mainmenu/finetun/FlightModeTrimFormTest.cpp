@@ -94,7 +94,7 @@ TEST_F(FlightModeTrimFormTest, GlobalTrimsAndClear)
         form.scopeButton(0)->isChecked = 1;
         form.scopeButton(0)->notifyHandler();
     });
-    harness->manager.pushForm(new Form(), true);
+    harness->manager.pushForm(std::make_unique<Form>(), true);
     EXPECT_TRUE(model().function(0)->flags & ModelFunction::FlagGlobalTrim);
     EXPECT_EQ(trims(2, 0), (std::vector<int>{120, 0, -5, 7}));
 

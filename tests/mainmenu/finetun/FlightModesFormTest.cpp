@@ -52,7 +52,7 @@ protected:
         if (check)
             harness->at(endMs - 50, [form, check] { check(*form); });
         harness->closeEverythingAt(endMs);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     }
 };
 
@@ -139,7 +139,7 @@ TEST_F(FlightModesFormTest, SettingsSetDefaultDeleteAndReset)
     press(KEY_5, 300);
     harness->at(100, [&] { settings.handleEvent(KEY_ENTER, 1); });
     harness->closeEverythingAt(1000);
-    harness->manager.pushForm(new Form(), true);
+    harness->manager.pushForm(std::make_unique<Form>(), true);
     EXPECT_EQ(labels(), (std::vector<std::string>{"FM2", "Default"}));
 
     model().flightModeAt(1)->functionSpecs[0].rate[0][0] = 50;
@@ -151,7 +151,7 @@ TEST_F(FlightModesFormTest, SettingsSetDefaultDeleteAndReset)
     press(KEY_5, 300);
     harness->at(100, [&] { reset.handleEvent(KEY_ENTER, 1); });
     harness->closeEverythingAt(1000);
-    harness->manager.pushForm(new Form(), true);
+    harness->manager.pushForm(std::make_unique<Form>(), true);
     EXPECT_EQ(model().flightModeAt(1)->functionSpecs[0].rate[0][0], 100);
     EXPECT_EQ(labels(), (std::vector<std::string>{"FM2", "Default"}));
     EXPECT_TRUE(model().function(0)->flags & ModelFunction::FlagGlobalRate);

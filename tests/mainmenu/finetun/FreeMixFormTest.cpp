@@ -81,7 +81,7 @@ TEST_F(FreeMixFormTest, NewMixIsMadeOnceASlaveIsChosenAndKeptOrTakenBack)
         bool stillOpen = false;
         harness->at(1000, [&] { stillOpen = harness->manager.topForm() != form; });
         harness->closeEverythingAt(1200);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         EXPECT_EQ(model->freeMixes.count(), c.mixes) << c.name;
         EXPECT_EQ(stillOpen, c.key == KEY_5 && c.slave == 0) << c.name;
         if (c.mixes == 0)

@@ -6,6 +6,7 @@
 #include "model/support/StageTestSupport.h"
 
 #include <functional>
+#include <memory>
 
 // Inputs named "In1".."In26" after their slot.
 class NamedInputs : public StageInputs
@@ -48,7 +49,7 @@ protected:
                 closed = endMs;
         });
         harness->closeEverythingAt(endMs);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         return closed < 0 ? harness->clock.now : closed;
     }
 

@@ -7,6 +7,7 @@
 #include "mainmenu/finetun/CurveEditForm.h"
 #include "mainmenu/finetun/HeliWizardForm.h"
 #include "mainmenu/finetun/SpiritUnit.h"
+#include "model/record/ModelEdit.h"
 #include "model/tick/SwashMixer.h"
 #include "platform/String.h"
 #include "support/GoldenImage.h"
@@ -20,10 +21,10 @@ namespace {
 std::map<std::string, int> openings;
 
 // A screen of another key: counted, closed at its first update.
-template <const auto& Key, typename... Argument> Form* standIn(Argument...)
+template <const auto& Key, typename... Argument> std::unique_ptr<Form> standIn(Argument...)
 {
     ++openings[Key.name];
-    return new AnsweringForm(0);
+    return std::make_unique<AnsweringForm>(0);
 }
 
 // A working folder whose files the test writes.
@@ -103,7 +104,10 @@ TEST_F(HeliWizardFormTest, RowsForTheHelicopter)
     for (const auto& c : cases) {
         model().swashType = c.swash;
         model().rotorDirection = c.heli;
-        model().setGlobalOption(Model::OptGovernor, c.governor);
+        {
+            const ModelEdit edit(model());
+            model().setGlobalOption(Model::OptGovernor, c.governor);
+        }
         HeliWizardForm form;
         EXPECT_EQ(items(form), c.codes) << c.swash << " " << int(c.heli) << " " << c.governor;
         EXPECT_EQ(form.itemAt(form.itemCount()), 0);
@@ -196,7 +200,10 @@ TEST_F(HeliWizardFormTest, CurvesAskOnceEachToBecomeSeparate)
 
 TEST_F(HeliWizardFormTest, KeysAndEntries)
 {
-    model().setGlobalOption(Model::OptGovernor, true);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptGovernor, true);
+    }
     auto* form = new HeliWizardForm;
     press(KEY_2, 200);
     press(KEY_3, 500);
@@ -295,7 +302,10 @@ TEST_F(HeliWizardFormTest, RegisteredAndLooksRight)
     HeliWizardForm fresh;
     EXPECT_EQ(menuPosition(MenuPositionEntry), 0) << "nothing remembered";
 
-    model().setGlobalOption(Model::OptGovernor, true);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptGovernor, true);
+    }
     setMenuPosition(MenuPositionEntry, 2);
     HeliWizardForm form;
     paintScreen(form, HeaderBarForm::Height);

@@ -40,7 +40,7 @@ protected:
         if (script)
             harness->at(at, [form, script] { script(*form); });
         harness->closeEverythingAt(20000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         return harness->manager.lastResult;
     }
 
@@ -144,7 +144,7 @@ TEST_F(SwashMixFormTest, NonHelicopterClosesAtOnce)
 TEST_F(SwashMixFormTest, PicturesWithAndWithoutTheRing)
 {
     setOutputs(4000, 4000);
-    run([this](SwashMixForm& form) {
+    run([](SwashMixForm& form) {
         paintScreen(form);
         EXPECT_TRUE(matchesGoldenScreen("swash_mix_free"));
         form.ringButton()->focus();

@@ -4,6 +4,7 @@
 #include "gui/widgets/Lbel.h"
 #include "mainmenu/finetun/AileronDiffForm.h"
 #include "mainmenu/finetun/TailMixForms.h"
+#include "model/record/ModelEdit.h"
 #include "model/tick/ModelTypeMixers.h"
 #include "support/GoldenImage.h"
 
@@ -44,7 +45,7 @@ TEST_F(TailMixFormsTest, EachScreenOpensOnlyForItsModel)
     const struct
     {
         const char* screen;
-        std::function<Form*()> create;
+        std::function<std::unique_ptr<Form>()> create;
         int32_t modelType;
         int32_t tailType;
         bool open;
@@ -79,7 +80,10 @@ TEST_F(TailMixFormsTest, EachScreenOpensOnlyForItsModel)
 TEST_F(TailMixFormsTest, VTailOpensFromTheMenuAndEditsWithKeys)
 {
     useTail(TailType::VTail, 0);
-    model().setGlobalOption(Model::OptGlobalVTail, false);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptGlobalVTail, false);
+    }
     ASSERT_TRUE(isSymmetricEdit());
     // Focus starts on the mode row: down to the elevator row, into it, edit,
     // +3.
@@ -119,7 +123,10 @@ TEST_F(TailMixFormsTest, SymmetricAndGlobalEdits)
     for (const auto& c : cases) {
         for (int m = 0; m < 3; ++m)
             setShares(m, start);
-        model().setGlobalOption(Model::OptGlobalVTail, c.global);
+        {
+            const ModelEdit edit(model());
+            model().setGlobalOption(Model::OptGlobalVTail, c.global);
+        }
         setSymmetricEdit(c.symmetric);
         VTailMixForm form;
         edit(form, c.row, c.servo, c.value);
@@ -133,7 +140,10 @@ TEST_F(TailMixFormsTest, SymmetricAndGlobalEdits)
 TEST_F(TailMixFormsTest, GoingGlobalAsksAndCopiesOnlyTheUsedServos)
 {
     useTail(TailType::Elevon, 1); // two elevons
-    model().setGlobalOption(Model::OptGlobalDelta, false);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptGlobalDelta, false);
+    }
     setShares(0, {10, 20, 30, 40, 50, 60, 70, 80});
     DeltaMixForm form;
     ASSERT_EQ(form.servoCount(), 2);
@@ -183,16 +193,17 @@ TEST_F(TailMixFormsTest, SharesDriveTheTailAtTheNextTick)
     const struct
     {
         int32_t tailType;
-        std::function<WingMixForm*()> create;
+        std::function<std::unique_ptr<WingMixForm>()> create;
         int16_t servoCode;
         uint8_t input;
         int row;
     } cases[] = {
-        {TailType::VTail, [] { return new VTailMixForm(); }, OutputCode::Elevator1, RudderInput, 1},
-        {TailType::Ailevator, [] { return new AilevatorForm(); }, OutputCode::Elevator1,
-         AileronInput, 1},
-        {TailType::Elevon, [] { return new DeltaMixForm(); }, OutputCode::Aileron1, ElevatorInput,
-         0},
+        {TailType::VTail, [] { return std::make_unique<VTailMixForm>(); }, OutputCode::Elevator1,
+         RudderInput, 1},
+        {TailType::Ailevator, [] { return std::make_unique<AilevatorForm>(); },
+         OutputCode::Elevator1, AileronInput, 1},
+        {TailType::Elevon, [] { return std::make_unique<DeltaMixForm>(); }, OutputCode::Aileron1,
+         ElevatorInput, 0},
     };
     for (const auto& c : cases) {
         useTail(c.tailType, 1);
@@ -215,12 +226,12 @@ TEST_F(TailMixFormsTest, ScreensLookRight)
         const char* golden;
         int32_t tailType;
         int32_t wingType;
-        std::function<WingMixForm*()> create;
+        std::function<std::unique_ptr<WingMixForm>()> create;
     } cases[] = {
-        {"delta_mix_two", TailType::Elevon, 1, [] { return new DeltaMixForm(); }},
-        {"delta_mix_four", TailType::Elevon, 4, [] { return new DeltaMixForm(); }},
-        {"vtail_mix", TailType::VTail, 0, [] { return new VTailMixForm(); }},
-        {"ailevator", TailType::Ailevator, 2, [] { return new AilevatorForm(); }},
+        {"delta_mix_two", TailType::Elevon, 1, [] { return std::make_unique<DeltaMixForm>(); }},
+        {"delta_mix_four", TailType::Elevon, 4, [] { return std::make_unique<DeltaMixForm>(); }},
+        {"vtail_mix", TailType::VTail, 0, [] { return std::make_unique<VTailMixForm>(); }},
+        {"ailevator", TailType::Ailevator, 2, [] { return std::make_unique<AilevatorForm>(); }},
     };
     setShares(0, {60, -60, 45, 45, 35, 35, -100, 100});
     for (const auto& c : cases) {

@@ -44,7 +44,7 @@ protected:
                     closed = t;
             });
         harness->closeEverythingAt(endMs);
-        harness->manager.pushForm(new TrimForm(nullptr), true);
+        harness->manager.pushForm(std::make_unique<TrimForm>(nullptr), true);
         return closed < 0 ? harness->clock.now : closed;
     }
     static bool autotrimFlag() { return model().modelFlags & Model::FlagAutotrim; }

@@ -100,7 +100,7 @@ TEST_F(VarioFormTest, SensorModePicksTheClimbRateSensor)
     });
     press(KEY_5, 600);
     harness->closeEverythingAt(2000);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     EXPECT_LT(harness->clock.now, 2000) << "Ok closes";
 
     EXPECT_EQ(model().vario.varioMode, Vario::ModeLua);
@@ -212,7 +212,7 @@ TEST_F(VarioFormTest, TheSwitchPicksTheSettingAndTheValueFollowsTheSensor)
         EXPECT_STREQ(form->readingLabel()->text.c_str(), "-1.00m/s");
     });
     harness->closeEverythingAt(800);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
 
     const std::unique_ptr<Model> copy = reloaded();
     EXPECT_EQ(copy->vario.varioMode, Vario::ModeSensor);

@@ -58,7 +58,7 @@ protected:
 
     // True when the screen `create` makes is still open a moment after it
     // was pushed (a screen for another model closes at once).
-    bool staysOpen(const std::function<Form*()>& create)
+    bool staysOpen(const std::function<std::unique_ptr<Form>()>& create)
     {
         const int64_t start = harness->clock.now;
         auto running = std::make_shared<bool>(true);
@@ -84,7 +84,7 @@ protected:
         });
         press(yes ? KEY_5 : KEY_ESC, t + 300);
         harness->closeEverythingAt(t + 900);
-        harness->manager.pushForm(new Form(), true);
+        harness->manager.pushForm(std::make_unique<Form>(), true);
     }
 
     // Sets box `servo` of row `row` as the knob does.

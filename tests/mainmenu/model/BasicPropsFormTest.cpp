@@ -31,7 +31,7 @@ protected:
         const int64_t start = harness->clock.now;
         harness->holdKey(key, start + 200, start + 300);
         harness->closeEverythingAt(start + 5000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         return harness->manager.lastResult;
     }
 
@@ -191,7 +191,7 @@ TEST_F(BasicPropsFormTest, NameEditedOnTheKeyboardLeavesWithoutTheAssignments)
     harness->at(900, [&] { keyboardClosed = harness->manager.topForm() == form; });
     harness->holdKey(KEY_5, 1000, 1100); // leaves the screen
     harness->closeEverythingAt(5000);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     EXPECT_EQ(harness->manager.lastResult, 0);
     EXPECT_TRUE(keyboardClosed);
     EXPECT_STREQ(appConfig().model.name.c_str(), "Cuba");

@@ -46,7 +46,7 @@ protected:
             at += 300;
         }
         harness->closeEverythingAt(at + 2000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         closedAt = harness->clock.now;
     }
     int64_t closedAt = 0;

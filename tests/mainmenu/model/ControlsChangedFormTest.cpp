@@ -71,7 +71,7 @@ TEST_F(ControlsChangedFormTest, OnlyOkAndOffAct)
     harness->holdKey(KEY_UP, 700, 800);
     harness->holdKey(KEY_3, 1300, 1400);
     harness->closeEverythingAt(5000);
-    harness->manager.pushForm(new ControlsChangedForm, true);
+    harness->manager.pushForm(std::make_unique<ControlsChangedForm>(), true);
     const int64_t closedAt = harness->clock.now;
     EXPECT_GE(closedAt, 1300);
     EXPECT_LT(closedAt, 1500);
@@ -85,7 +85,7 @@ TEST_F(ControlsChangedFormTest, OffSwitchesTheTransmitterOff)
     appConfig().model.preflightMask = 1u << 3;
     harness->holdKey(KEY_1, 100, 200);
     harness->closeEverythingAt(5000);
-    harness->manager.pushForm(new ControlsChangedForm, true);
+    harness->manager.pushForm(std::make_unique<ControlsChangedForm>(), true);
     EXPECT_TRUE(appConfig().shutdownRequested());
     EXPECT_LT(harness->clock.now, 1000);
     EXPECT_EQ(appConfig().model.preflightMask, 1u << 3);

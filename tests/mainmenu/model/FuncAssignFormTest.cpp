@@ -56,7 +56,7 @@ protected:
                 screenManager().closeForm();
         });
         harness->closeEverythingAt(60000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         return harness->manager.lastResult;
     }
     std::vector<std::string> labels() const
@@ -245,9 +245,8 @@ TEST_F(FuncAssignFormTest, AutomaticAssignmentAfterTheQuestion)
 TEST_F(FuncAssignFormTest, RegisteredUnderItsKey)
 {
     registerModelMenuForms();
-    Form* form = FormTable::create(form_key::FuncAssign, model.get());
-    ASSERT_NE(dynamic_cast<FuncAssignForm*>(form), nullptr);
-    delete form;
+    const std::unique_ptr<Form> form = FormTable::create(form_key::FuncAssign, model.get());
+    EXPECT_NE(dynamic_cast<FuncAssignForm*>(form.get()), nullptr);
 }
 
 } // namespace

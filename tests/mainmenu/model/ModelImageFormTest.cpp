@@ -65,7 +65,7 @@ protected:
         const int64_t start = harness->clock.now;
         press(key, start + afterMs);
         harness->closeEverythingAt(start + 5000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         return harness->manager.lastResult;
     }
 

@@ -46,7 +46,7 @@ protected:
         harness->at(escAt - 50, [page, check] { check(*page); });
         press(KEY_ESC, escAt);
         harness->closeEverythingAt(escAt + 2000);
-        harness->manager.pushForm(page, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(page), true);
     }
     void press(uint32_t key, int64_t atMs) { harness->holdKey(key, atMs, atMs + 100); }
 };
@@ -106,9 +106,9 @@ TEST_F(ModelMenuFormTest, HelicopterPageLooksRight)
 TEST_F(ModelMenuFormTest, TypeChangeInBasicPropertiesRebuildsAndKeepsTheFocus)
 {
     loadModel(Model::TypeAircraft);
-    FormTable::add(form_key::BasicProps, [](Model*) -> Form* {
+    FormTable::add(form_key::BasicProps, [](Model*) -> std::unique_ptr<Form> {
         appConfig().model.modelType = Model::TypeHelicopter;
-        return new AnsweringForm(0);
+        return std::make_unique<AnsweringForm>(0);
     });
     press(KEY_UP, 100);
     press(KEY_UP, 300);
@@ -124,9 +124,9 @@ TEST_F(ModelMenuFormTest, TypeChangeInBasicPropertiesRebuildsAndKeepsTheFocus)
 TEST_F(ModelMenuFormTest, LeavingServoAssignmentDoesNotRebuild)
 {
     loadModel(Model::TypeAircraft);
-    FormTable::add(form_key::ServoAssign, [](Model*) -> Form* {
+    FormTable::add(form_key::ServoAssign, [](Model*) -> std::unique_ptr<Form> {
         appConfig().model.modelType = Model::TypeHelicopter;
-        return new AnsweringForm(0);
+        return std::make_unique<AnsweringForm>(0);
     });
     setMenuPosition(MenuPositionEntry, 5);
     press(KEY_ENTER, 100);
@@ -158,7 +158,7 @@ TEST_F(ModelMenuFormTest, EscClosesAndSoftKeysDoNothing)
     int64_t closedAt = -1;
     press(KEY_ESC, 200);
     harness->closeEverythingAt(3000);
-    harness->manager.pushForm(new ModelMenuForm(), true);
+    harness->manager.pushForm(std::make_unique<ModelMenuForm>(), true);
     closedAt = harness->clock.now;
     EXPECT_LT(closedAt, 1000);
 }
@@ -169,9 +169,9 @@ TEST_F(ModelMenuFormTest, EntriesOpenTheirScreensByKeyAndUnregisteredOnesNothing
     std::vector<EditedModel> arguments;
     static std::vector<EditedModel>* seen = nullptr;
     seen = &arguments;
-    FormTable::add(form_key::FuncAssign, [](EditedModel argument) -> Form* {
+    FormTable::add(form_key::FuncAssign, [](EditedModel argument) -> std::unique_ptr<Form> {
         seen->push_back(argument);
-        return new AnsweringForm(0);
+        return std::make_unique<AnsweringForm>(0);
     });
     setMenuPosition(MenuPositionEntry, 4);
     press(KEY_ENTER, 100);

@@ -58,13 +58,13 @@ protected:
         swashArguments.clear();
         servoSetupOpened = 0;
         registerModelMenuForms();
-        FormTable::add(form_key::SwashMix, [](EditedModel model) -> Form* {
+        FormTable::add(form_key::SwashMix, [](EditedModel model) -> std::unique_ptr<Form> {
             swashArguments.push_back(model);
-            return new FakeSwashPage();
+            return std::make_unique<FakeSwashPage>();
         });
-        FormTable::add(form_key::ServoSetup, []() -> Form* {
+        FormTable::add(form_key::ServoSetup, []() -> std::unique_ptr<Form> {
             ++servoSetupOpened;
-            return new AnsweringForm(0);
+            return std::make_unique<AnsweringForm>(0);
         });
     }
     void TearDown() override
@@ -127,12 +127,12 @@ protected:
     {
         harness->at(10, [this] {
             shown = new NewModelForm();
-            harness->manager.pushForm(shown, true);
+            harness->manager.pushForm(std::unique_ptr<Form>(shown), true);
             shown = nullptr;
             closeForm(); // the home form
         });
         harness->closeEverythingAt(untilMs);
-        harness->manager.pushForm(new Form, true);
+        harness->manager.pushForm(std::make_unique<Form>(), true);
     }
 
     WorkFolder folder;
@@ -316,7 +316,7 @@ TEST_F(NewModelFormTest, GeneralClearsThePendingFunctionsAeroKeepsThem)
         harness->holdKey(KEY_ESC, harness->clock.now + 200, harness->clock.now + 300);
         harness->closeEverythingAt(harness->clock.now + 3000);
         harness->at(harness->clock.now + 50, [&form] { form.handleEvent(KEY_5, 0); });
-        harness->manager.pushForm(new Form, true);
+        harness->manager.pushForm(std::make_unique<Form>(), true);
         EXPECT_EQ(pending.hasFunction(FunctionId::Throttle), c.kept) << c.button;
         harness = std::make_unique<LoopHarness>();
     }
@@ -352,10 +352,10 @@ TEST_F(NewModelFormTest, ALockedMemoryClosesUnlessTheCodeIsCleared)
     EXPECT_LT(harness->passes.size(), 20u) << "closed at its first pass";
 
     harness = std::make_unique<LoopHarness>();
-    FormTable::add(form_key::ModelLock, [](ModelLockMode mode) -> Form* {
+    FormTable::add(form_key::ModelLock, [](ModelLockMode mode) -> std::unique_ptr<Form> {
         lockMode = mode;
         appConfig().modelLockCode = Config::NoModelLock;
-        return new AnsweringForm(0);
+        return std::make_unique<AnsweringForm>(0);
     });
     appConfig().modelLockCode = 12;
     press(KEY_ESC, 600);

@@ -77,13 +77,13 @@ protected:
             harness->at(300, [this, script] { script(*shown); });
         harness->at(10, [this] {
             shown = new SelectModelForm(true);
-            harness->manager.pushForm(shown, true);
+            harness->manager.pushForm(std::unique_ptr<Form>(shown), true);
             shown = nullptr;
             closedAt = harness->clock.now;
             closeForm(); // the home form
         });
         harness->closeEverythingAt(30000);
-        harness->manager.pushForm(new Form, true);
+        harness->manager.pushForm(std::make_unique<Form>(), true);
     }
     // Presses `key` at `atMs` for 100 ms.
     void press(uint32_t key, int64_t atMs) { harness->holdKey(key, atMs, atMs + 100); }
@@ -134,7 +134,7 @@ TEST_F(SelectModelFormTest, FocusedModelShowsItsDescription)
     saveModels(3);
     files.push_back(folder.saveModel("Glider", Model::TypeAircraft, 0, "Thermal glider, 2.5 m"));
     pinDate(files.back());
-    run([this](SelectModelForm& form) {
+    run([](SelectModelForm& form) {
         form.list()->focusChild(true, 1); // the glider's file sorts first
         form.updateSoftKeys();
         paintScreen(form);
@@ -148,7 +148,7 @@ TEST_F(SelectModelFormTest, AnUnreadableFileShowsItsNameACrossAndWhy)
     saveModels(2);
     folder.writeFile("Model/0003Junk.jsn", std::string(4096, '\xa5'));
     pinDate("0003Junk.jsn");
-    run([this](SelectModelForm& form) {
+    run([](SelectModelForm& form) {
         ASSERT_EQ(form.page()->count(), 3);
         const ModelListItem& junk = (*form.page())[2];
         EXPECT_FALSE(junk.readable);
@@ -171,12 +171,12 @@ TEST_F(SelectModelFormTest, KeysBeforeTheListIsBuiltAreSwallowed)
 }
 
 // The pad answers at once; `clears` says whether the passphrase was right.
-template <bool clears> Form* passphrasePad(ModelLockMode mode)
+template <bool clears> std::unique_ptr<Form> passphrasePad(ModelLockMode mode)
 {
     EXPECT_EQ(mode, ModelLockMode::Other) << "unlock mode";
     if (clears)
         appConfig().modelLockCode = Config::NoModelLock;
-    return new AnsweringForm(0);
+    return std::make_unique<AnsweringForm>(0);
 }
 
 TEST_F(SelectModelFormTest, ALockedMemoryAsksForThePassphraseFirst)

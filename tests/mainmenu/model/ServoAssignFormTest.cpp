@@ -52,7 +52,7 @@ protected:
         auto* form = new ServoAssignForm(model.get());
         harness->at(at, [form, script] { script(*form); });
         harness->closeEverythingAt(60000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         return harness->manager.lastResult;
     }
 
@@ -138,7 +138,7 @@ TEST_F(ServoAssignFormTest, LongOptionListInTheWizardSets24ChannelsWhenBuilt)
     harness->holdKey(KEY_ENTER, 100, 200);
     harness->holdKey(KEY_ESC, 400, 500);
     harness->closeEverythingAt(5000);
-    harness->manager.pushForm(new ServoAssignForm(model.get()), true);
+    harness->manager.pushForm(std::make_unique<ServoAssignForm>(model.get()), true);
     EXPECT_EQ(notices, 1);
     EXPECT_NE(model->channelOptions & Model::Channel24, 0);
     EXPECT_EQ(harness->manager.lastResult, 0);
@@ -172,7 +172,7 @@ TEST_F(ServoAssignFormTest, AutoLeavesNoChannelWithoutALabel)
                 shown.emplace_back(form->channelBox(i)->shownText());
         });
         harness->closeEverythingAt(60000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         const ServoOutputOptions options(*model);
         ASSERT_EQ(shown.size(), size_t(ServoOutputOptions::Channels));
         for (int i = 0; i < ServoOutputOptions::Channels; ++i) {

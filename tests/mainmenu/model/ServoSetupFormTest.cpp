@@ -29,7 +29,7 @@ protected:
         auto* form = new ServoSetupForm(model.get());
         harness->at(at, [form, script] { script(*form); });
         harness->closeEverythingAt(30000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         return harness->manager.lastResult;
     }
     // Puts the focused value box of `row` into its edit mode.
@@ -230,9 +230,9 @@ TEST_F(ServoSetupFormTest, F4OpensTheOutputMonitorAndF1TheClockChoice)
     static int monitors = 0;
     monitors = 0;
     registerModelMenuForms();
-    FormTable::add(form_key::RxOutput, []() -> Form* {
+    FormTable::add(form_key::RxOutput, []() -> std::unique_ptr<Form> {
         ++monitors;
-        return new AnsweringForm(0);
+        return std::make_unique<AnsweringForm>(0);
     });
     bool detailShown = false;
     harness->holdKey(KEY_4, 200, 300);
@@ -281,19 +281,19 @@ TEST_F(ServoSetupFormTest, Pictures)
     model->runtime.servos[0].output = 1480;
     model->runtime.servos[0].preCurveOutput = 1500;
     auto top = [this] { return static_cast<ServoSetupForm*>(harness->manager.topForm()); };
-    harness->at(100, [this, top] {
+    harness->at(100, [top] {
         top()->update(100);
         paintScreen(*top());
         EXPECT_TRUE(matchesGoldenScreen("servo_setup"));
         enterPointEdit(*top());
     });
-    harness->at(600, [this, top] {
+    harness->at(600, [top] {
         paintScreen(*top());
         EXPECT_TRUE(matchesGoldenScreen("servo_setup_point_edit"));
         closeForm();
     });
     harness->closeEverythingAt(30000);
-    harness->manager.pushForm(new ServoSetupForm(model.get()), true);
+    harness->manager.pushForm(std::make_unique<ServoSetupForm>(model.get()), true);
 }
 
 // Under the header bar the content area is shorter than contentHeight; the
@@ -301,7 +301,7 @@ TEST_F(ServoSetupFormTest, Pictures)
 TEST_F(ServoSetupFormTest, FocusedBalancerScrollsIntoViewBelowTheHeaderBar)
 {
     auto* form = new ServoSetupForm(model.get());
-    harness->at(100, [this, form] {
+    harness->at(100, [form] {
         form->balancer()->focus();
         for (int i = 0; i < 30; ++i)
             paintScreen(*form, HeaderBarForm::Height); // the scroll moves a step per paint
@@ -309,7 +309,7 @@ TEST_F(ServoSetupFormTest, FocusedBalancerScrollsIntoViewBelowTheHeaderBar)
         closeForm();
     });
     harness->closeEverythingAt(30000);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
 }
 
 TEST_F(ServoSetupFormTest, ClockChoiceStoresAtOnce)

@@ -97,7 +97,7 @@ TEST_F(BluetoothFormTest, SearchAndConnectThroughTheScreen)
     });
     press(KEY_5, 4200);
     harness->closeEverythingAt(6000);
-    harness->manager.pushForm(new BluetoothForm(), true);
+    harness->manager.pushForm(std::make_unique<BluetoothForm>(), true);
 
     EXPECT_EQ(idle, "Idle");
     EXPECT_EQ(searching, "Searching...");
@@ -140,7 +140,7 @@ TEST_F(BluetoothFormTest, SwitchingTheModuleWritesConfigOnClose)
     press(KEY_ENTER, 200);
     press(KEY_ESC, 600);
     harness->closeEverythingAt(2000);
-    harness->manager.pushForm(new BluetoothForm(), true);
+    harness->manager.pushForm(std::make_unique<BluetoothForm>(), true);
     EXPECT_EQ(settingInFile("BT"), "1");
 }
 

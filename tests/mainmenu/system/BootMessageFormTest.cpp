@@ -16,10 +16,10 @@ protected:
     int64_t ask(int64_t messageBoxAnswer = 0)
     {
         harness->services.messageBox = [messageBoxAnswer] {
-            return new AnsweringForm(messageBoxAnswer);
+            return std::make_unique<AnsweringForm>(messageBoxAnswer);
         };
         harness->closeEverythingAt(30000);
-        harness->manager.pushForm(new BootMessageForm(), true);
+        harness->manager.pushForm(std::make_unique<BootMessageForm>(), true);
         return harness->clock.now < 30000 ? harness->manager.lastResult : -1;
     }
     void tap(int64_t atMs, uint32_t key) { harness->holdKey(key, atMs, atMs + 60); }

@@ -59,7 +59,7 @@ protected:
             });
         }
         harness->closeEverythingAt(60000);
-        harness->manager.pushForm(new BootForm(), true);
+        harness->manager.pushForm(std::make_unique<BootForm>(), true);
         ASSERT_LT(harness->clock.now, 60000);
     }
 
@@ -160,7 +160,7 @@ TEST_F(BootSequenceTest, ModelThatFailsToLoadIsShownWithWhereTheReaderStoppedAnd
     copyResource("Calib.jsn");
     const std::string head = R"({"Global":{"Type":"Global","Name":"Junk"},"Servos":)";
     folder.writeFile("Model/0003Junk.jsn", head + "\x01 and the rest of the line");
-    harness->services.messageBox = [] { return new AnsweringForm(0); };
+    harness->services.messageBox = [] { return std::make_unique<AnsweringForm>(0); };
     LogCapture log;
     boot();
     EXPECT_EQ(log.count("Model file ./Model/0003Junk.jsn not loaded: reader result"), 1);

@@ -187,7 +187,7 @@ TEST_F(ChannelMonitorFormTest, PicturesOfTheModes)
         });
     }
     harness->closeEverythingAt(5000);
-    harness->manager.pushForm(new ChannelMonitorForm(), true);
+    harness->manager.pushForm(std::make_unique<ChannelMonitorForm>(), true);
     EXPECT_LT(harness->clock.now, 2000);
 }
 

@@ -231,7 +231,7 @@ TEST_F(ConfigFormTest, HoldingF1AndF2OpensTheLinkStatisticsOncePerHold)
     harness->maskAt(4000, 0);
     harness->holdKey(KEY_ESC, 4300, 4400);
     harness->closeEverythingAt(5000);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     EXPECT_EQ(forms, (std::vector<int>{2, 1, 2}));
 }
 

@@ -40,7 +40,7 @@ TEST_F(DebugFormTest, OnlyF5AndEscAreHandled)
     harness->holdKey(KEY_UP, 200, 260);
     harness->holdKey(KEY_ESC, 400, 460);
     harness->closeEverythingAt(3000);
-    harness->manager.pushForm(new DebugForm(), true);
+    harness->manager.pushForm(std::make_unique<DebugForm>(), true);
     EXPECT_LT(harness->clock.now, 1000);
 }
 

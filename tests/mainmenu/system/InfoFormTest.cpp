@@ -137,7 +137,7 @@ TEST_F(InfoFormTest, HoldingF1AndF2ShowsTheBuildDateUntilReopened)
     harness->at(2400, [&] { longHold = shown->extendedView(); });
     harness->holdKey(KEY_5, 2600, 2700);
     harness->closeEverythingAt(4000);
-    harness->manager.pushForm(new InfoForm(), true);
+    harness->manager.pushForm(std::make_unique<InfoForm>(), true);
     EXPECT_FALSE(shortHold);
     EXPECT_TRUE(longHold);
     EXPECT_EQ(harness->manager.formCount(), 0);

@@ -200,11 +200,11 @@ TEST_F(InputsFormTest, OkOnTheSecondPageClosesBothEscReturns)
 }
 
 int switchesOpenedFor = -1;
-Form* recordSwitchesForm(ControlIndex index)
+std::unique_ptr<Form> recordSwitchesForm(ControlIndex index)
 {
     switchesOpenedFor = index;
     appConfig().controls.controls[switchesOpenedFor].type = PhysicalControl::TypeAbsent;
-    return new AnsweringForm(0);
+    return std::make_unique<AnsweringForm>(0);
 }
 
 TEST_F(InputsFormTest, PressingASwitchOpensItsSetupAndRebuilds)

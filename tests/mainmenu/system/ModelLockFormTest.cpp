@@ -26,13 +26,13 @@ protected:
     // message box answers `answer` when one is asked for.
     void runPad(uint8_t mode, int64_t answer)
     {
-        harness->services.messageBox = [answer] { return new AnsweringForm(answer); };
+        harness->services.messageBox = [answer] { return std::make_unique<AnsweringForm>(answer); };
         harness->at(10, [this, mode] {
-            harness->manager.pushForm(new ModelLockForm(mode), true);
+            harness->manager.pushForm(std::make_unique<ModelLockForm>(mode), true);
             closeForm(); // the form below
         });
         harness->closeEverythingAt(20000);
-        harness->manager.pushForm(new Form, true);
+        harness->manager.pushForm(std::make_unique<Form>(), true);
     }
     void tap(int64_t atMs, uint32_t key) { harness->holdKey(key, atMs, atMs + 60); }
 };

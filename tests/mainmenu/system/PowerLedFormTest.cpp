@@ -58,7 +58,7 @@ TEST_F(PowerLedFormTest, EditingAColourPreviewsEachStepAndLeavingEndsIt)
     harness->at(1300, [&] { previewState = param(PowerLedForm::PreviewState); });
     press(KEY_5, 1500);
     harness->closeEverythingAt(3000);
-    harness->manager.pushForm(new PowerLedForm(), true);
+    harness->manager.pushForm(std::make_unique<PowerLedForm>(), true);
     const int charging = param(PowerLedForm::FirstColour + 1);
     EXPECT_NE(charging, 2);
     EXPECT_NE(previewWhileEditing, 2) << "the first step is previewed";

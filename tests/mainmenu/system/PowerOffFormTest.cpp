@@ -36,10 +36,12 @@ protected:
     // delay; returns the time at which the outer push returned.
     int64_t powerKeyAt(int64_t atMs, int32_t delayMs)
     {
-        harness->services.powerOffForm = [delayMs] { return new PowerOffForm(delayMs, false); };
+        harness->services.powerOffForm = [delayMs] {
+            return std::make_unique<PowerOffForm>(delayMs, false);
+        };
         harness->holdKey(KEY_POWER, atMs, atMs + 60);
         harness->closeEverythingAt(30000);
-        harness->manager.pushForm(new Form, true);
+        harness->manager.pushForm(std::make_unique<Form>(), true);
         return harness->clock.now;
     }
     void tap(int64_t atMs, uint32_t key) { harness->holdKey(key, atMs, atMs + 60); }
@@ -166,7 +168,7 @@ TEST_F(PowerOffFormTest, FailureQuestionGetsItsFullTimeAndALateKeyReachesNothing
     folder.writeFile("Model", "a file where the folder should be");
     constexpr int64_t OpenedMs = 200;
     constexpr int64_t SlowYesMs = OpenedMs + 4000;
-    harness->services.powerOffForm = [] { return new PowerOffForm(0, false); };
+    harness->services.powerOffForm = [] { return std::make_unique<PowerOffForm>(0, false); };
     harness->holdKey(KEY_POWER, 100, 160);
     tap(SlowYesMs, KEY_5);
     int16_t ticksWhenAsked = -1;
@@ -182,7 +184,7 @@ TEST_F(PowerOffFormTest, FailureQuestionGetsItsFullTimeAndALateKeyReachesNothing
     tap(LateKeyMs + 1500, KEY_ENTER); // the keys work again
     harness->closeEverythingAt(LateKeyMs + 2500);
     std::vector<int> keysBelow;
-    harness->manager.pushForm(new KeyCountingForm(keysBelow), true);
+    harness->manager.pushForm(std::make_unique<KeyCountingForm>(keysBelow), true);
     int64_t closedAt = 0;
     for (const LoopPass& pass : harness->passes) {
         if (pass.timeMs > SlowYesMs && pass.formCount == 1) {
@@ -217,7 +219,7 @@ TEST_F(PowerOffFormTest, PassphraseIsAskedFirstAndEscAbandonsThePowerOff)
 TEST_F(PowerOffFormTest, RightPassphraseUnlocksThenAsks)
 {
     appConfig().modelLockCode = 25;
-    harness->services.messageBox = [] { return new AnsweringForm(1); };
+    harness->services.messageBox = [] { return std::make_unique<AnsweringForm>(1); };
     tap(300, KEY_1);
     tap(400, KEY_1); // 2
     tap(500, KEY_2);

@@ -79,7 +79,7 @@ TEST_F(ServoTestFormTest, SweepFollowsTheSpeedAndStops)
         harness->at(at, [&] { positions.push_back(live(2).testPosition); });
     harness->holdKey(KEY_ESC, 1500, 1600);
     harness->closeEverythingAt(2500);
-    harness->manager.pushForm(new ServoTestForm(), true);
+    harness->manager.pushForm(std::make_unique<ServoTestForm>(), true);
 
     EXPECT_TRUE(live(2).testRunning());
     EXPECT_FALSE(live(0).testRunning());
@@ -101,7 +101,7 @@ TEST_F(ServoTestFormTest, SweepFollowsTheSpeedAndStops)
     });
     harness->holdKey(KEY_4, 300, 400);
     harness->closeEverythingAt(1000);
-    harness->manager.pushForm(new ServoTestForm(), true);
+    harness->manager.pushForm(std::make_unique<ServoTestForm>(), true);
     EXPECT_TRUE(shownRunning);
     EXPECT_FALSE(live(2).testRunning());
     EXPECT_EQ(live(2).testPosition, 0);

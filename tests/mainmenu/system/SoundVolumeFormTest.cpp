@@ -107,7 +107,7 @@ TEST_F(SoundVolumeFormTest, KeysChangeTheVolumeAndClosingWritesConfig)
     press(KEY_ESC, 1200); // out of the row
     press(KEY_ESC, 1400);
     harness->closeEverythingAt(3000);
-    harness->manager.pushForm(new SoundVolumeForm(), true);
+    harness->manager.pushForm(std::make_unique<SoundVolumeForm>(), true);
     const int volume = appConfig().volumeLevel(Config::VolumeSound);
     EXPECT_NE(volume, 10);
     EXPECT_EQ(settingInFile("sound-Volume"), std::to_string(volume));

@@ -106,7 +106,7 @@ TEST_F(SysSoundFormTest, KeysSetTheInactivityTimeAndClosingWritesConfig)
     press(KEY_ESC, at + 1200);
     press(KEY_ESC, at + 1400);
     harness->closeEverythingAt(at + 3000);
-    harness->manager.pushForm(new SysSoundForm(), true);
+    harness->manager.pushForm(std::make_unique<SysSoundForm>(), true);
     const int minutes = appConfig().inactivityTime();
     EXPECT_NE(minutes, 5);
     EXPECT_EQ(settingInFile("inact"), std::to_string(minutes));

@@ -147,10 +147,10 @@ TEST_F(SystemMenuFormTest, HoldingF2TogglesTheDebugLineOncePerHold)
 
 TEST_F(SystemMenuFormTest, SticksAndSwitchesSetupIsReachedThroughTheInputsView)
 {
-    FormTable::add(form_key::Switches, [](ControlIndex index) -> Form* {
+    FormTable::add(form_key::Switches, [](ControlIndex index) -> std::unique_ptr<Form> {
         OpenedScreens::keys().push_back(form_key::Switches.name);
         (void)index;
-        return new AnsweringForm(0);
+        return std::make_unique<AnsweringForm>(0);
     });
     OpenedScreens::keys().clear();
     press(KEY_UP, 200);

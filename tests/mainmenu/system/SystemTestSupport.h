@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ protected:
             at += 300;
         }
         harness->closeEverythingAt(at + 1000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     }
 
     WorkFolder folder;
@@ -190,15 +191,15 @@ struct OpenedScreens
     }
 };
 
-template <const FormKey<void>& Key> Form* recordOpening()
+template <const FormKey<void>& Key> std::unique_ptr<Form> recordOpening()
 {
     OpenedScreens::keys().push_back(Key.name);
-    return new AnsweringForm(0);
+    return std::make_unique<AnsweringForm>(0);
 }
 
-inline Form* recordSelectModel(SelectModelCaller caller)
+inline std::unique_ptr<Form> recordSelectModel(SelectModelCaller caller)
 {
     OpenedScreens::keys().push_back(form_key::SelectModel.name);
     OpenedScreens::selectModelCallers().push_back(caller);
-    return new AnsweringForm(0);
+    return std::make_unique<AnsweringForm>(0);
 }

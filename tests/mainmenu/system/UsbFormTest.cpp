@@ -38,7 +38,7 @@ protected:
             });
         }
         harness->closeEverythingAt(20000);
-        harness->manager.pushForm(new UsbForm(), true);
+        harness->manager.pushForm(std::make_unique<UsbForm>(), true);
     }
 
     MessageBoxForm* box = nullptr;
@@ -171,12 +171,13 @@ TEST_F(UsbFormTest, LockedModelClosesAtOnceAndLeavesTheRadio)
 {
     appConfig().modelLockCode = 12;
     appConfig().setRfEnabled(true);
-    FormTable::add(form_key::ModelLock,
-                   [](ModelLockMode) -> Form* { return new AnsweringForm(0); });
+    FormTable::add(form_key::ModelLock, [](ModelLockMode) -> std::unique_ptr<Form> {
+        return std::make_unique<AnsweringForm>(0);
+    });
     bool opened = false;
     harness->at(1000, [&] { opened = dynamic_cast<UsbForm*>(harness->manager.topForm()); });
     harness->closeEverythingAt(3000);
-    harness->manager.pushForm(new UsbForm(), true);
+    harness->manager.pushForm(std::make_unique<UsbForm>(), true);
     EXPECT_FALSE(opened);
     EXPECT_TRUE(appConfig().isRfEnabled());
     EXPECT_FALSE(folder.exists("Config.jsn")) << "nothing saved while locked";

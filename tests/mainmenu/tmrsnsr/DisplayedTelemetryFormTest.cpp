@@ -7,6 +7,7 @@
 #include "gui/widgets/OptionSelector.h"
 #include "mainmenu/tmrsnsr/DisplayedPageBreaks.h"
 #include "mainmenu/tmrsnsr/DisplayedTelemetryForm.h"
+#include "support/FormAs.h"
 #include "support/GoldenImage.h"
 #include "support/UiText.h"
 
@@ -76,8 +77,7 @@ protected:
     static int shownCount(int mode) { return model().flightModes[mode].displayedItems.count(); }
     static std::unique_ptr<DisplayedTelemetryForm> open()
     {
-        return std::unique_ptr<DisplayedTelemetryForm>(
-            dynamic_cast<DisplayedTelemetryForm*>(FormTable::create(form_key::DispSensors)));
+        return formAs<DisplayedTelemetryForm>(FormTable::create(form_key::DispSensors));
     }
     static int choiceOf(DisplayedTelemetryForm& form, const TimerTelemList& wanted)
     {

@@ -85,7 +85,7 @@ TEST_F(HomeScreenChoicesTest, HomeScreenShowsTheChosenTelemetryAndTopBarItem)
     HeaderBarForm bar;
     harness->manager.setHeaderBar(&bar);
     harness->closeEverythingAt(400);
-    harness->manager.pushForm(new HomeScreenForm, false);
+    harness->manager.pushForm(std::make_unique<HomeScreenForm>(), false);
     harness->manager.setHeaderBar(nullptr);
     EXPECT_TRUE(matchesGoldenScreen("home_chosen_telemetry"));
 }

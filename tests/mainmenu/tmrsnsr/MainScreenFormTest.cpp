@@ -3,6 +3,7 @@
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/OptionSelector.h"
 #include "mainmenu/tmrsnsr/MainScreenForm.h"
+#include "support/FormAs.h"
 #include "support/GoldenImage.h"
 #include "support/UiText.h"
 
@@ -19,8 +20,7 @@ class MainScreenFormTest : public SensorScreensFixture
 protected:
     static std::unique_ptr<MainScreenForm> open()
     {
-        return std::unique_ptr<MainScreenForm>(
-            dynamic_cast<MainScreenForm*>(FormTable::create(form_key::MainScreen)));
+        return formAs<MainScreenForm>(FormTable::create(form_key::MainScreen));
     }
     static int choiceOf(MainScreenForm& form, uint8_t type, int32_t id, uint8_t index)
     {

@@ -66,12 +66,12 @@ protected:
     // form at 200 ms; everything closes at `closeMs`.
     template <typename F> void runForm(const FormKey<void>& key, int64_t closeMs, F script)
     {
-        Form* form = FormTable::create(key);
-        ASSERT_NE(form, nullptr);
+        std::unique_ptr<Form> form = FormTable::create(key);
+        ASSERT_NE(form.get(), nullptr);
         const int64_t start = harness->clock.now;
-        harness->at(start + 200, [form, script] { script(*form); });
+        harness->at(start + 200, [shown = form.get(), script] { script(*shown); });
         harness->closeEverythingAt(start + closeMs);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::move(form), true);
     }
 
     // The running model written to its file and read back into a new one.

@@ -8,6 +8,7 @@
 #include "mainmenu/tmrsnsr/SensorsForm.h"
 #include "mainmenu/tmrsnsr/TxStatusForm.h"
 #include "model/record/SwitchItem.h"
+#include "support/FormAs.h"
 #include "support/GoldenImage.h"
 #include "support/UiText.h"
 
@@ -31,8 +32,7 @@ protected:
     }
     static std::unique_ptr<SensorsForm> open()
     {
-        return std::unique_ptr<SensorsForm>(
-            dynamic_cast<SensorsForm*>(FormTable::create(form_key::Sensors)));
+        return formAs<SensorsForm>(FormTable::create(form_key::Sensors));
     }
     // The form row of an entry, or -1.
     static int rowOf(SensorsForm& form, uint32_t id, uint8_t param)
@@ -109,11 +109,11 @@ TEST_F(SensorsFormTest, ListsDevicesWithTheirValuesAndStoresEverySelector)
 TEST_F(SensorsFormTest, DeletedValuesStayDeletedWhileTheirDeviceKeepsSending)
 {
     seedTwoDevices();
-    harness->at(1000, [this] {
+    harness->at(1000, [] {
         EXPECT_FALSE(hasSensor(model(), VarioId, 2)) << "removed again while open";
         EXPECT_TRUE(hasSensor(model(), VarioId, 1));
     });
-    runForm(form_key::Sensors, 3000, [this](Form& screen) {
+    runForm(form_key::Sensors, 3000, [](Form& screen) {
         auto& form = dynamic_cast<SensorsForm&>(screen);
         EXPECT_EQ(form.softKeys[3].kind, SoftKey::IconDisabled) << "on a fixed row";
         form.childAt(rowOf(form, VarioId, 2))->focus();
@@ -161,7 +161,7 @@ TEST_F(SensorsFormTest, RenamingADeviceMarksTheNameAsTheUsers)
         keyboard->text.assign("Vario left");
         keyboard->handleEvent(KEY_5, 0);
     });
-    runForm(form_key::Sensors, 3000, [this](Form& screen) {
+    runForm(form_key::Sensors, 3000, [](Form& screen) {
         auto& form = dynamic_cast<SensorsForm&>(screen);
         auto* device = static_cast<Row*>(form.childAt(rowOf(form, VarioId, 0)));
         device->focus();

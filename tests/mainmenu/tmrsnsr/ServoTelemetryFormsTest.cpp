@@ -158,7 +158,7 @@ TEST_F(ServoTelemetryFormsTest, DetailListsDevicesWatchesOneAndAssignsAValue)
         feed(packet({0x10, 0x01, 40}));
     });
     harness->closeEverythingAt(start + 2000);
-    harness->manager.pushForm(list, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(list), true);
 
     EXPECT_EQ(rowCounts, (std::vector<int>{0, 2, 3, 1, 1}))
         << "empty, two devices, the watched device with its two values, back in the list";

@@ -9,7 +9,7 @@ namespace {
 std::vector<std::string>* notedKeys = nullptr;
 
 // Notes the opening of a screen another group builds and opens nothing.
-template <const auto& Key> Form* noted()
+template <const auto& Key> std::unique_ptr<Form> noted()
 {
     notedKeys->push_back(Key.name);
     return nullptr;

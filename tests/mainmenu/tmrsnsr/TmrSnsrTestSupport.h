@@ -2,6 +2,7 @@
 
 #include "mainmenu/advprops/AdvPropsTestSupport.h"
 #include "mainmenu/tmrsnsr/TimersSensorsRegistration.h"
+#include "support/FormAs.h"
 
 #include <memory>
 #include <string>
@@ -26,16 +27,16 @@ protected:
     template <typename FormType, typename... Argument>
     static std::unique_ptr<FormType> make(const FormKey<Argument...>& key)
     {
-        auto* typed = dynamic_cast<FormType*>(FormTable::create(key));
-        EXPECT_NE(typed, nullptr);
-        return std::unique_ptr<FormType>(typed);
+        auto typed = formAs<FormType>(FormTable::create(key));
+        EXPECT_NE(typed.get(), nullptr);
+        return typed;
     }
     template <typename FormType>
     static std::unique_ptr<FormType> make(const FormKey<ListItemIndex>& key, int index)
     {
-        auto* typed = dynamic_cast<FormType*>(FormTable::create(key, index));
-        EXPECT_NE(typed, nullptr);
-        return std::unique_ptr<FormType>(typed);
+        auto typed = formAs<FormType>(FormTable::create(key, index));
+        EXPECT_NE(typed.get(), nullptr);
+        return typed;
     }
 
     // Replaces the screen of `key` by a recorder: each opening notes its
@@ -45,12 +46,12 @@ protected:
         static std::vector<int>* sink;
         sink = &opened;
         if constexpr (std::is_void_v<Argument>)
-            FormTable::add(key, []() -> Form* {
+            FormTable::add(key, []() -> std::unique_ptr<Form> {
                 sink->push_back(0);
                 return nullptr;
             });
         else
-            FormTable::add(key, [](Argument argument) -> Form* {
+            FormTable::add(key, [](Argument argument) -> std::unique_ptr<Form> {
                 sink->push_back(int(argument));
                 return nullptr;
             });

@@ -302,7 +302,7 @@ TEST_F(VoiceOutputFormsTest, AnAnnouncementSetUpOnTheScreenIsSaidByTheTick)
     auto* form = make<VoiceOutputEditForm>(form_key::VoiceOutputEdit, nullptr).release();
     const int64_t start = harness->clock.now;
     harness->holdKey(KEY_3, start + 200, start + 300);
-    harness->at(start + 400, [this, form] {
+    harness->at(start + 400, [form] {
         form->valueBoxes[0]->select(choiceNamed(*form, uiText(TextId::VoltageRx)));
         form->valueBoxes[0]->notifyHandler();
         form->switchBoxes[0]->source = fixedSwitch(false);
@@ -313,7 +313,7 @@ TEST_F(VoiceOutputFormsTest, AnAnnouncementSetUpOnTheScreenIsSaidByTheTick)
         form->switchBoxes[0]->notifyHandler();
     });
     harness->closeEverythingAt(start + 2000);
-    harness->manager.pushForm(form, true);
+    harness->manager.pushForm(std::unique_ptr<Form>(form), true);
     setVoiceAnnouncementObserver(nullptr);
     appLocale().numberVoiceTables.reset();
     resetSystemState();

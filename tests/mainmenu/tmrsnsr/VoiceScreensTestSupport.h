@@ -5,6 +5,7 @@
 
 #include "gui/Keys.h"
 #include "model/tick/ModelSwitchSources.h"
+#include "support/FormAs.h"
 
 #include <memory>
 #include <typeindex>
@@ -32,8 +33,7 @@ protected:
     template <typename FormType, typename Key, typename... Argument>
     static std::unique_ptr<FormType> make(const Key& key, Argument... argument)
     {
-        return std::unique_ptr<FormType>(
-            dynamic_cast<FormType*>(FormTable::create(key, argument...)));
+        return formAs<FormType>(FormTable::create(key, argument...));
     }
 
     // Pushes `form` through the loop with `keys` pressed 200 ms apart from
@@ -45,13 +45,15 @@ protected:
         const int64_t start = harness->clock.now;
         int64_t at = start + 300;
         for (uint32_t key : keys) {
-            harness->at(at - 10,
-                        [this, &tops] { tops.emplace_back(typeid(*harness->manager.topForm())); });
+            harness->at(at - 10, [this, &tops] {
+                const Form& top = *harness->manager.topForm();
+                tops.emplace_back(typeid(top));
+            });
             harness->holdKey(key, at, at + 100);
             at += 200;
         }
         harness->closeEverythingAt(at + 1000);
-        harness->manager.pushForm(form, true);
+        harness->manager.pushForm(std::unique_ptr<Form>(form), true);
         return tops;
     }
 

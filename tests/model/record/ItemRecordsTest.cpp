@@ -146,6 +146,7 @@ TEST(ItemRecords, ConstructorsGiveTheDefaults)
         {"telemetry flags", item.flags, 1},
         {"telemetry age", TelemetryRuntime().age, 0xFF},
         {"telemetry control label", control.label.capacity(), 31},
+        {"servo telemetry in use", servoTelemetry.inUse(), 0},
         {"servo telemetry age", ServoTelemetryRuntime().age, 0xFF},
         {"alarm setup", alarm.setup, 0x0A},
         {"alarm state", alarm.state, 0x00},
