@@ -104,6 +104,8 @@ void Form::paintScreen(Canvas& canvas)
     paintButtonBar(barCanvas);
 }
 
+// The applications' list of the model is written with no edit held: loading
+// and storing run application code, whose model calls take edits themselves.
 void reloadLuaApps(int argument)
 {
     if (isLuaRunning())

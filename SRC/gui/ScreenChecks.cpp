@@ -102,26 +102,38 @@ void ScreenManager::superviseRcSwitch()
 {
     Model& model = appConfig().model;
     SwitchItem& control = model.rcSwitchControl;
-    const bool enabled = model.globalOption(Model::OptRcSwitchEnabled);
-    bool shutdownTaken = false;
-    bool requested = false;
-    if (enabled) {
-        requested = control.value() > 0;
-        if (model.globalOption(RcSwitchShutdownRequested)) {
-            requested = false;
-            model.setGlobalOption(RcSwitchShutdownRequested, false);
-            shutdownTaken = true;
-        }
-    }
     const uint8_t status = systemState().rcSwitchStatus;
     const bool reportedOn = (status & RcSwitchReportsOn) != 0;
     const bool acknowledged = (status & RcSwitchAcknowledged) != 0;
-    const bool switchedOff = model.globalOption(RcSwitchLastReportedOn) && !reportedOn;
-    model.setGlobalOption(RcSwitchLastReportedOn, reportedOn);
-    const bool off = model.globalOption(RcSwitchOff);
+    bool enabled = false;
+    bool shutdownTaken = false;
+    bool requested = false;
+    bool switchedOff = false;
+    bool off = false;
+    bool lastRequested = false;
+    bool paired = false;
+    bool running = false;
+    {
+        const ModelEdit edit(model); // run-time state only
+        enabled = model.globalOption(Model::OptRcSwitchEnabled);
+        if (enabled) {
+            requested = control.value() > 0;
+            if (model.globalOption(RcSwitchShutdownRequested)) {
+                requested = false;
+                model.setGlobalOption(RcSwitchShutdownRequested, false);
+                shutdownTaken = true;
+            }
+        }
+        switchedOff = model.globalOption(RcSwitchLastReportedOn) && !reportedOn;
+        model.setGlobalOption(RcSwitchLastReportedOn, reportedOn);
+        off = model.globalOption(RcSwitchOff);
+        lastRequested = model.globalOption(RcSwitchLastRequested);
+        paired = model.rcSwitchId != 0;
+        running = model.runtime.runState == Model::RunRunning;
+    }
 
     if (enabled) {
-        if (off || (model.rcSwitchId != 0 && !acknowledged)) {
+        if (off || (paired && !acknowledged)) {
             const int16_t period = off ? RcRequestPeriodOff : RcRequestPeriod;
             if (++rcRequestTicks_ >= period) {
                 rcRequestTicks_ = 0;
@@ -133,18 +145,20 @@ void ScreenManager::superviseRcSwitch()
         }
     }
 
-    if (requested != model.globalOption(RcSwitchLastRequested) || shutdownTaken) {
+    if (requested != lastRequested || shutdownTaken) {
         popupOpen = true;
-        if (acknowledged && model.runtime.runState == Model::RunRunning && !off &&
-            model.rcSwitchId != 0 && requested != reportedOn) {
+        if (acknowledged && running && paired && !off && requested != reportedOn) {
             const int pushed =
                 pushForm(loopServices().createRcSwitchQuestion(requested, shutdownTaken), true);
             const bool yes = pushed == PushDone && lastResult != 0;
             rcSwitchCountdown_ = yes ? RcCountdownAfterYes : RcCountdownAfterNo;
         }
-        // A disabled switch always counts as requested off, so that its
-        // control alone never raises the question again.
-        model.setGlobalOption(RcSwitchLastRequested, enabled && control.value() > 0);
+        {
+            // A disabled switch always counts as requested off, so that its
+            // control alone never raises the question again.
+            const ModelEdit edit(model); // run-time state only
+            model.setGlobalOption(RcSwitchLastRequested, enabled && control.value() > 0);
+        }
         popupOpen = false;
     } else if (requested != reportedOn && control.isAssigned()) {
         if (rcSwitchCountdown_ == 0) {

@@ -15,6 +15,7 @@ constexpr int LoadErrorToastSeconds = 3;
 
 namespace lua_runtime {
 
+// Called with no edit held, as application code runs (see gui/Form.cpp).
 void reloadModelApps()
 {
     if (scanApps(appConfig().model.luaProps, true) != 0)

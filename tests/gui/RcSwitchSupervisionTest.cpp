@@ -1,4 +1,5 @@
 #include "LoopHarness.h"
+#include "model/record/ModelEdit.h"
 
 #include "model/record/SwitchItem.h"
 #include "platform/Locale.h"
@@ -39,8 +40,11 @@ protected:
         savedId_ = m.rcSwitchId;
         savedRunState_ = m.runtime.runState;
         savedControl_ = m.rcSwitchControl;
-        m.setGlobalOption(Model::OptRcSwitchEnabled, true);
-        m.setGlobalOption(Model::OptRcSwitchPending, false);
+        {
+            const ModelEdit edit(m);
+            m.setGlobalOption(Model::OptRcSwitchEnabled, true);
+            m.setGlobalOption(Model::OptRcSwitchPending, false);
+        }
         m.globalOptions[3] = 0;
         m.rcSwitchId = SwitchId;
         m.runtime.runState = Model::RunRunning;
@@ -151,11 +155,17 @@ TEST_F(RcSwitchSupervisionTest, RequestsEvery150ChecksWhileUnacknowledgedAnd50Wh
     EXPECT_EQ(codes.size(), 2u);
     EXPECT_EQ(runChecks(1), std::vector<int32_t>{RfRequestRcSwitchConnect});
 
-    model().setGlobalOption(Model::OptRcSwitchPending, true);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptRcSwitchPending, true);
+    }
     EXPECT_EQ(runChecks(49).size(), 0u);
     EXPECT_EQ(runChecks(1).size(), 1u);
 
-    model().setGlobalOption(Model::OptRcSwitchPending, false);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptRcSwitchPending, false);
+    }
     systemState().rcSwitchStatus = StatusAcknowledged;
     EXPECT_TRUE(runChecks(400).empty());
     model().rcSwitchId = 0;
@@ -165,7 +175,10 @@ TEST_F(RcSwitchSupervisionTest, RequestsEvery150ChecksWhileUnacknowledgedAnd50Wh
 
 TEST_F(RcSwitchSupervisionTest, InactiveToastWhenARequestFallsDueAfterFourRetries)
 {
-    model().setGlobalOption(Model::OptRcSwitchPending, true);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptRcSwitchPending, true);
+    }
     EXPECT_EQ(runChecks(250).size(), 5u);
     EXPECT_NE(toast(), uiText(TextId::RcSwitchInactive));
     EXPECT_EQ(runChecks(50).size(), 1u);
@@ -204,7 +217,10 @@ TEST_F(RcSwitchSupervisionTest, PositionReminderAtCountdownZeroThenResendAt150)
 
 TEST_F(RcSwitchSupervisionTest, SwitchingOffWithThePowerOffRequestReopensThePowerOffForm)
 {
-    model().setGlobalOption(Model::OptRcSwitchEnabled, false);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptRcSwitchEnabled, false);
+    }
     systemState().rcSwitchStatus = StatusAcknowledged | StatusOn;
     runChecks(1);
     rcSwitchPowerOffRequest = true;

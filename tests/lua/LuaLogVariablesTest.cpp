@@ -3,6 +3,7 @@
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaLogVariables.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/LuaProps.h"
 #include "model/telemetry/TelemetryLogger.h"
@@ -36,7 +37,10 @@ protected:
     }
     void TearDown() override
     {
-        appConfig().model.stopTelemetryLog();
+        {
+            const ModelEdit edit(appConfig().model);
+            appConfig().model.stopTelemetryLog();
+        }
         setLoggerState(LoggerStopped);
         resetSystemState();
         for (LuaPropsEntry& entry : appConfig().model.luaProps)
@@ -66,7 +70,10 @@ protected:
     }
     std::vector<std::string> logLines()
     {
-        appConfig().model.stopTelemetryLog();
+        {
+            const ModelEdit edit(appConfig().model);
+            appConfig().model.stopTelemetryLog();
+        }
         std::string day;
         if (DIR* dir = opendir((workDir() + "/Log").c_str())) {
             while (const dirent* entry = readdir(dir))

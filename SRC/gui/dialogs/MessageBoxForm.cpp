@@ -135,7 +135,8 @@ RcSwitchQuestionForm::RcSwitchQuestionForm(bool turnOn, bool requested)
     softKeys[0].setText(SoftKey::TextKey, &appLocale().text(TextId::No));
     softKeys[4].setText(SoftKey::TextKey, &appLocale().text(TextId::Yes));
     if (!turnOn) {
-        appConfig().model.stopTelemetryLog(); // whatever the answer
+        const ModelEdit edit(appConfig().model); // run-time state only
+        appConfig().model.stopTelemetryLog();    // whatever the answer
     }
 }
 

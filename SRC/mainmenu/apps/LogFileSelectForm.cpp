@@ -12,6 +12,7 @@
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/Row.h"
 #include "model/files/UserFileChanges.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
@@ -270,7 +271,10 @@ bool LogFileSelectForm::deleteEntry(int row)
     path.append('/');
     path.append(info.name);
     // The log being written may be the one to go.
-    appConfig().model.stopTelemetryLog();
+    {
+        const ModelEdit edit(appConfig().model); // run-time state only
+        appConfig().model.stopTelemetryLog();
+    }
     const int result =
         isFolder(info) ? removeUserFolder(path.c_str()) : deleteUserFile(path.c_str());
     if (result != ResultOk) {

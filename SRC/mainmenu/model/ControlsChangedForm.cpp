@@ -38,7 +38,10 @@ ControlsChangedForm::~ControlsChangedForm()
 bool ControlsChangedForm::handleEvent(int event, int)
 {
     if (event == KEY_1) {
-        model_->stopTelemetryLog();
+        {
+            const ModelEdit edit(*model_); // run-time state only
+            model_->stopTelemetryLog();
+        }
         powerOff();
         return false;
     }

@@ -200,7 +200,10 @@ void NewModelForm::prepare()
     showToast(nullptr, 0);
     Config& config = appConfig();
     Model& running = config.model;
-    running.stopTelemetryLog();
+    {
+        const ModelEdit edit(running); // run-time state only
+        running.stopTelemetryLog();
+    }
 
     // Without a loaded model there is nothing to keep; saving the cleared
     // model would overwrite the file that failed to load.

@@ -357,7 +357,10 @@ void SelectModelForm::loadModel()
         return;
     }
     Config& config = appConfig();
-    config.model.stopTelemetryLog();
+    {
+        const ModelEdit edit(config.model); // run-time state only
+        config.model.stopTelemetryLog();
+    }
     char fileName[ModelFileNameSize] = {};
     bool copied = false;
     int code = importModelFile(chosen.toUtf8().constData(), fileName, &copied);

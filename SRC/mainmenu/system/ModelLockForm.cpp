@@ -12,6 +12,7 @@
 #include "gui/dialogs/YesNoQuestion.h"
 #include "mainmenu/system/SystemLoads.h"
 #include "model/files/SaveAll.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/UiNotifier.h"
 #include "platform/Locale.h"
@@ -201,7 +202,10 @@ void ModelLockForm::reloadAfterUnlock()
 {
     if (readSettings(ReloadErrorSeconds) == ResultOk) {
         Config& config = appConfig();
-        config.model.stopTelemetryLog();
+        {
+            const ModelEdit edit(config.model); // run-time state only
+            config.model.stopTelemetryLog();
+        }
         config.clearReceiverValues();
         stopLuaApps();
         if (installLastModel(ReloadWarningDeferMs) == ResultOk)

@@ -289,13 +289,13 @@ void readRcSwitch(Model& model, JsonObject* section)
         readSwitchItem(source->c_str(), model.rcSwitchControl);
     }
     if (const int32_t* enabled = jsonArrayInt(RcSwitchEnabled, entry)) {
-        model.setGlobalOption(Model::OptRcSwitchEnabled, *enabled != 0);
+        model.storeGlobalOption(Model::OptRcSwitchEnabled, *enabled != 0);
     }
     if (const int32_t* id = jsonArrayInt(RcSwitchId, entry)) {
         model.rcSwitchId = *id;
     }
     if (const int32_t* fourth = jsonArrayInt(RcSwitchFourthBit, entry)) {
-        model.setGlobalOption(Model::OptRcSwitchFourth, *fourth != 0);
+        model.storeGlobalOption(Model::OptRcSwitchFourth, *fourth != 0);
     }
     copyTextIfFits(model.rcSwitchTexts[0], jsonArrayString(RcSwitchText1, entry));
     copyTextIfFits(model.rcSwitchTexts[1], jsonArrayString(RcSwitchText2, entry));
@@ -323,8 +323,8 @@ void clearRcSwitch(Model& model, bool full)
     if (full) {
         model.rcSwitchControl = SwitchItem();
     }
-    model.setGlobalOption(Model::OptRcSwitchEnabled, false);
-    model.setGlobalOption(Model::OptRcSwitchFourth, false);
+    model.storeGlobalOption(Model::OptRcSwitchEnabled, false);
+    model.storeGlobalOption(Model::OptRcSwitchFourth, false);
     model.rcSwitchId = 0;
     model.rcSwitchOption = 0;
     std::memset(model.rcSwitchTexts, 0, sizeof model.rcSwitchTexts);
@@ -333,8 +333,8 @@ void clearRcSwitch(Model& model, bool full)
 void copyRcSwitch(Model& to, const Model& from)
 {
     to.rcSwitchControl = from.rcSwitchControl;
-    to.setGlobalOption(Model::OptRcSwitchEnabled, from.globalOption(Model::OptRcSwitchEnabled));
-    to.setGlobalOption(Model::OptRcSwitchFourth, from.globalOption(Model::OptRcSwitchFourth));
+    to.storeGlobalOption(Model::OptRcSwitchEnabled, from.globalOption(Model::OptRcSwitchEnabled));
+    to.storeGlobalOption(Model::OptRcSwitchFourth, from.globalOption(Model::OptRcSwitchFourth));
     to.rcSwitchId = from.rcSwitchId;
     to.rcSwitchOption = from.rcSwitchOption;
     std::memcpy(to.rcSwitchTexts, from.rcSwitchTexts, sizeof to.rcSwitchTexts);

@@ -5,6 +5,7 @@
 #include "model/files/ModelFileWriter.h"
 #include "model/files/UserFileChanges.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "platform/FileLayer.h"
 #include "platform/FileSave.h"
@@ -340,8 +341,11 @@ int numberModelFiles(bool* renumbered)
         logUserFileRenamed(step.from.c_str(), step.to.c_str());
     }
     Config& config = appConfig();
-    if (const char* running = renumberedName(steps, config.model.fileName)) {
-        setCharField(config.model.fileName, running);
+    {
+        const ModelEdit edit(config.model); // the file moved, the model did not change
+        if (const char* running = renumberedName(steps, config.model.fileName)) {
+            config.model.setFileName(running);
+        }
     }
     if (const char* named = renumberedName(steps, config.modelFile)) {
         config.setModelFile(named);
@@ -604,14 +608,19 @@ int swapModelListItems(ModelListItem* a, ModelListItem* b)
 
     Config& config = appConfig();
     const char* runningName = nullptr;
-    if (std::strcmp(config.model.fileName, a->fileName) == 0) {
-        runningName = nameB; // model A now sits behind entry b
-    } else if (std::strcmp(config.model.fileName, b->fileName) == 0) {
-        runningName = nameA;
+    {
+        const ModelEdit edit(config.model); // the file moved, the model did not change
+        if (std::strcmp(config.model.fileName, a->fileName) == 0) {
+            runningName = nameB; // model A now sits behind entry b
+        } else if (std::strcmp(config.model.fileName, b->fileName) == 0) {
+            runningName = nameA;
+        }
+        if (runningName) {
+            config.model.setFileName(runningName);
+        }
     }
     if (runningName) {
         config.setModelFile(runningName);
-        setCharField(config.model.fileName, runningName);
     }
 
     std::swap(a->receiverId, b->receiverId);

@@ -30,13 +30,26 @@ bool Model::globalOption(GlobalOption option) const
 
 void Model::setGlobalOption(GlobalOption option, bool on)
 {
+    requireEdit();
+    storeGlobalOption(option, on);
+}
+
+void Model::storeGlobalOption(GlobalOption option, bool on)
+{
     uint8_t& byte = globalOptions[option >> 8];
     const uint8_t mask = option & 0xFF;
     byte = static_cast<uint8_t>(on ? (byte | mask) : (byte & ~mask));
 }
 
+void Model::setFileName(const char* name)
+{
+    requireEdit();
+    setCharField(fileName, name);
+}
+
 int Model::acceptForeignModel()
 {
+    requireEdit();
     foreignModelMarker = 0;
     return 0;
 }

@@ -215,9 +215,12 @@ public:
     static bool isLocked();
     // ORs `changed` (0 or 1) into the modified byte and releases the guard.
     void unlock(int changed);
+    // Asserts (in builds with assertions) that the caller holds a ModelEdit:
+    // the members marked "needs an edit" begin with it.
+    static void requireEdit();
 
     // --- Run state ---
-    // Clears the foreign-model marker; 0.
+    // Clears the foreign-model marker; 0. Needs an edit.
     int acceptForeignModel();
     // Ends the start-up phase: 1 in state 0, 0 in state 1 (nothing
     // changes); in states 2..4 clears the pre-flight-pending bit, sets state
@@ -228,7 +231,13 @@ public:
     void requestReceiverCheck();
 
     bool globalOption(GlobalOption option) const;
+    // Needs an edit (requireEdit).
     void setGlobalOption(GlobalOption option, bool on);
+    // The same without the check, only for the operations that build a
+    // whole record (construction, clear, copy, the file readers).
+    void storeGlobalOption(GlobalOption option, bool on);
+    // The model's file name after its file was renamed; needs an edit.
+    void setFileName(const char* name);
 
     // --- Timers (need the lock: null or -1 without it) ---
     Timer* timer(int index);
@@ -631,7 +640,7 @@ public:
     // not stopped for this run, a log file open, and the logger started
     // without "Log-Mode" or the logging switch on with it.
     bool isLogging();
-    // Stops the logger and closes an open log file.
+    // Stops the logger and closes an open log file; needs an edit.
     void stopTelemetryLog();
 
     // --- Telemetry packets and device hooks (TelemetryPackets.cpp) ---

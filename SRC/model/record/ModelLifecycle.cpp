@@ -35,10 +35,10 @@ constexpr uint16_t StateModelFlags = Model::FlagAutotrim | Model::FlagEngineHold
 // The pairing-pending and receivers-changed bits of the global options.
 void clearPairingBits(Model& model)
 {
-    model.setGlobalOption(Model::OptReceiver1Pending, false);
-    model.setGlobalOption(Model::OptReceiver2Pending, false);
-    model.setGlobalOption(Model::OptRcSwitchPending, false);
-    model.setGlobalOption(Model::OptReceiversChanged, false);
+    model.storeGlobalOption(Model::OptReceiver1Pending, false);
+    model.storeGlobalOption(Model::OptReceiver2Pending, false);
+    model.storeGlobalOption(Model::OptRcSwitchPending, false);
+    model.storeGlobalOption(Model::OptReceiversChanged, false);
 }
 
 // The receiver-voltage alarm of a new model.
@@ -350,7 +350,7 @@ void Model::clear(bool full)
     receiverFlags &= ~Receiver900Pending;
     modelFlags &= ~StateModelFlags;
     clearPairingBits(*this);
-    setGlobalOption(OptRcSwitchShutdownRequested, false);
+    storeGlobalOption(OptRcSwitchShutdownRequested, false);
     flightModeCount = 0;
     preflightMask = 0;
     resetRuntime(*this);
@@ -383,8 +383,8 @@ Model& Model::copyFrom(const Model& source)
     }
     receiverFlags &= ~Receiver900Pending;
     clearPairingBits(*this);
-    setGlobalOption(OptRcSwitchShutdownRequested,
-                    source.globalOption(OptRcSwitchShutdownRequested));
+    storeGlobalOption(OptRcSwitchShutdownRequested,
+                      source.globalOption(OptRcSwitchShutdownRequested));
     modelFlags = static_cast<uint16_t>((modelFlags & ~FlagReadFromFile) |
                                        (source.modelFlags & FlagReadFromFile));
     preflightMask = source.preflightMask;

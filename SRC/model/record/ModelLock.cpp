@@ -27,6 +27,11 @@ bool Model::isLocked()
     return lockGuard != 0;
 }
 
+void Model::requireEdit()
+{
+    assert(lockGuard != 0 && "a model change outside a ModelEdit");
+}
+
 void Model::unlock(int changed)
 {
     modified |= changed != 0 ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "model/system/StatusMonitor.h"
 
 #include "model/files/SaveAll.h"
+#include "model/record/ModelEdit.h"
 #include "model/sounds/Sounds.h"
 #include "model/sounds/VoiceMessages.h"
 #include "model/system/Config.h"
@@ -75,10 +76,14 @@ int16_t clampBacklight(int32_t level)
 
 bool receiverBoundWarning(Config& config)
 {
-    if (config.model.runtime.runState != Model::RunRunning ||
-        !(config.model.globalOption(Model::OptReceiversChanged) || config.statusMonitor.firstCheck))
-        return false;
-    config.model.setGlobalOption(Model::OptReceiversChanged, false);
+    {
+        const ModelEdit edit(config.model); // run-time state only
+        if (config.model.runtime.runState != Model::RunRunning ||
+            !(config.model.globalOption(Model::OptReceiversChanged) ||
+              config.statusMonitor.firstCheck))
+            return false;
+        config.model.setGlobalOption(Model::OptReceiversChanged, false);
+    }
     if (!(systemState().rfOptions & Rf900Disabled))
         config.consumeReceiverAlarm();
     showText(TextId::ReceiverBound, ToastSeconds);
@@ -178,7 +183,10 @@ void checkLowVoltage(Config& config, int16_t voltage, int32_t elapsedMs)
     if (state.lowVoltageMs > ShutdownAfterMs) {
         if (config.shutdownRequested())
             return;
-        config.model.stopTelemetryLog();
+        {
+            const ModelEdit edit(config.model);
+            config.model.stopTelemetryLog();
+        }
         if (!config.modelLocked()) {
             statusMonitorHooks().stopLuaApplications();
             saveModelAndConfig();

@@ -265,6 +265,7 @@ bool Model::isLogging()
 
 void Model::stopTelemetryLog()
 {
+    requireEdit();
     setLoggerState(LoggerStopped);
     TelemetryLogFile& file = telemetryLogFile();
     if (file.open) {

@@ -10,6 +10,7 @@
 #include "gui/widgets/Row.h"
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/advprops/TrainerForm.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/SystemStatus.h"
 #include "model/system/UiNotifier.h"
 #include "support/GoldenImage.h"
@@ -143,7 +144,10 @@ TEST_F(TrainerFormTest, StudentRefusedForAnUnsuitableReceiver)
         SCOPED_TRACE(c.receiverId);
         resetRadio();
         model().receiverId1 = c.receiverId;
-        model().setGlobalOption(Model::OptReceiver1Pending, false);
+        {
+            const ModelEdit edit(model());
+            model().setGlobalOption(Model::OptReceiver1Pending, false);
+        }
         systemState().link.primaryAge = c.linked ? 0 : LinkAgeNever;
         TrainerForm form;
         choose(form, StudentEntry);

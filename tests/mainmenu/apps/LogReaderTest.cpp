@@ -4,6 +4,7 @@
 
 #include "gui/Formatting.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/LuaServices.h"
 #include "model/telemetry/TelemetryLogger.h"
@@ -330,7 +331,10 @@ TEST_F(LogReaderTest, LogOfTheEmulatorsLoggerReadsBack)
         wallClock += 20;
         logger.tick(model, 20, wallClock);
     }
-    model.stopTelemetryLog();
+    {
+        const ModelEdit edit(model);
+        model.stopTelemetryLog();
+    }
     setLuaServices(nullptr);
     resetSystemState();
 

@@ -3,6 +3,7 @@
 #include "graphics/BuiltinIcons.h"
 #include "gui/widgets/Inputbox.h"
 #include "mainmenu/finetun/AileronDiffForm.h"
+#include "model/record/ModelEdit.h"
 #include "support/GoldenImage.h"
 
 #include <array>
@@ -21,7 +22,10 @@ protected:
     {
         WingMixFixture::SetUp();
         model().wingType = 4; // four aileron servos
-        model().setGlobalOption(Model::OptGlobalAileronDiff, false);
+        {
+            const ModelEdit edit(model());
+            model().setGlobalOption(Model::OptGlobalAileronDiff, false);
+        }
         setTravels(0, {100, 90, 120, 100}, {100, 100, 60, 10});
     }
     static void setTravels(int mode, const Travels& up, const Travels& down)

@@ -4,6 +4,7 @@
 
 #include "gui/dialogs/MessageBoxForm.h"
 #include "gui/widgets/Intbox.h"
+#include "model/record/ModelEdit.h"
 #include "model/support/OutputPipelineTestSupport.h"
 #include "model/tick/ModelSwitchSources.h"
 
@@ -60,7 +61,11 @@ protected:
             mode(i).brakeAdjustSwitch.flags |= SwitchItem::FlagFullRange;
         }
     }
-    static void setGlobal(bool on) { model().setGlobalOption(Model::OptGlobalAirbrake, on); }
+    static void setGlobal(bool on)
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptGlobalAirbrake, on);
+    }
 
     // One tick of the output step.
     void tick()

@@ -2,6 +2,7 @@
 
 #include "gui/widgets/Link.h"
 #include "mainmenu/finetun/FineTuningMenuForm.h"
+#include "model/record/ModelEdit.h"
 #include "model/tick/ModelTypeMixers.h"
 #include "support/GoldenImage.h"
 
@@ -65,8 +66,12 @@ TEST_F(FineTuningMenuFormTest, EntriesFollowTheModel)
         m.modelType = c.type;
         m.wingType = c.wing;
         m.tailType = c.tail;
-        for (auto option : {Model::OptGovernor, Model::OptGyro1, Model::OptGyro2, Model::OptGyro3})
-            m.setGlobalOption(option, (c.options & option) != 0);
+        {
+            const ModelEdit edit(m);
+            for (auto option :
+                 {Model::OptGovernor, Model::OptGyro1, Model::OptGyro2, Model::OptGyro3})
+                m.setGlobalOption(option, (c.options & option) != 0);
+        }
         FineTuningMenuForm page;
         EXPECT_EQ(labels(page), c.entries) << "type " << c.type << " wing " << c.wing << " tail "
                                            << c.tail << " options " << c.options;

@@ -6,6 +6,7 @@
 #include "mainmenu/finetun/FineTuningWidgets.h"
 #include "mainmenu/finetun/GovernorForm.h"
 #include "mainmenu/finetun/GyroForm.h"
+#include "model/record/ModelEdit.h"
 #include "support/GoldenImage.h"
 
 #include <array>
@@ -39,7 +40,10 @@ protected:
         model()
             .findFunction(FunctionId::Governor)
             ->control.assignProportional(GovernorSlot, GovernorSlot + 1);
-        model().setGlobalOption(Model::OptGovernor, true);
+        {
+            const ModelEdit edit(model());
+            model().setGlobalOption(Model::OptGovernor, true);
+        }
         addFlightModes(3);
         model().modified = 0;
     }
@@ -99,7 +103,10 @@ TEST_F(GyroGovernorFormTest, BlocksFollowTheControlAndTheFlightMode)
 
 TEST_F(GyroGovernorFormTest, SeparateValuesThenGlobalAfterAsking)
 {
-    model().setGlobalOption(Model::OptGlobalGyro, false);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptGlobalGyro, false);
+    }
     model().runtime.activeFlightMode = 2;
     inputs.values[Gyro1Slot] = 4000;
     auto* form = new GyroForm;

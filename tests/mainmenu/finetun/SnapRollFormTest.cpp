@@ -7,6 +7,7 @@
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/finetun/HeliTuningIcons.h"
 #include "mainmenu/finetun/SnapRollForm.h"
+#include "model/record/ModelEdit.h"
 #include "model/tick/ModelTypeMixers.h"
 #include "support/GoldenImage.h"
 
@@ -54,7 +55,10 @@ TEST_F(SnapRollFormTest, OpensForAeroplanesWithATailItServes)
 
 TEST_F(SnapRollFormTest, EditsStoreTheWholeRecord)
 {
-    model().setGlobalOption(Model::OptGlobalSnapRoll, false);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptGlobalSnapRoll, false);
+    }
     model().runtime.activeFlightMode = 1;
     SnapRollForm form;
     form.update(SnapRollForm::UpdateMs);
@@ -80,7 +84,10 @@ TEST_F(SnapRollFormTest, EditsStoreTheWholeRecord)
     EXPECT_EQ(snap(0).aileron[0], 100) << "separate flight modes";
     EXPECT_EQ(model().modified, 1);
 
-    model().setGlobalOption(Model::OptGlobalSnapRoll, true);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptGlobalSnapRoll, true);
+    }
     form.rudderBox(3)->setValue(-60, false);
     for (int mode = 0; mode < 3; ++mode) {
         EXPECT_EQ(snap(mode).rudder[3], -60) << mode;
@@ -90,7 +97,10 @@ TEST_F(SnapRollFormTest, EditsStoreTheWholeRecord)
 
 TEST_F(SnapRollFormTest, GlobalAfterAskingAndSavedWithTheModel)
 {
-    model().setGlobalOption(Model::OptGlobalSnapRoll, false);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptGlobalSnapRoll, false);
+    }
     auto* form = new SnapRollForm;
     runScreen<SnapRollForm>(form, [&](SnapRollForm& f) {
         f.elevatorBox(1)->setValue(33, false);

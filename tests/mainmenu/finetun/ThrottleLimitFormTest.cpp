@@ -3,6 +3,7 @@
 #include "gui/widgets/Inputbox.h"
 #include "gui/widgets/Intbox.h"
 #include "mainmenu/finetun/ThrottleLimitForm.h"
+#include "model/record/ModelEdit.h"
 #include "support/GoldenImage.h"
 
 namespace {
@@ -58,7 +59,10 @@ TEST_F(ThrottleLimitFormTest, StoredZeroRatesShowDefaultsUntilAChange)
     EXPECT_EQ(limit(0).rangePos, 0);
     EXPECT_EQ(model().modified, 0);
 
-    model().setGlobalOption(Model::OptGlobalThrottleLimit, false);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptGlobalThrottleLimit, false);
+    }
     form.delayPosBox()->setValue(250, false);
     EXPECT_EQ(limit(0).delayPos, 250) << "25.0 s";
     EXPECT_EQ(limit(0).rangePos, 120);

@@ -8,6 +8,7 @@
 #include "gui/widgets/Textbox.h"
 #include "mainmenu/model/BasicPropsForm.h"
 #include "mainmenu/model/ServoAssignForm.h"
+#include "model/record/ModelEdit.h"
 #include "support/GoldenImage.h"
 
 #include <memory>
@@ -94,7 +95,10 @@ TEST_F(BasicPropsFormTest, HeliRowsFollowTheSwashType)
 TEST_F(BasicPropsFormTest, SpiritHidesTheSwashAndClearsTheExtraGyros)
 {
     model->modelType = Model::TypeHelicopter;
-    model->setGlobalOption(Model::OptGyro2, true);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGyro2, true);
+    }
     BasicPropsForm form(model.get());
     ASSERT_EQ(form.gyroBoxes[1]->selected, 1);
     choose(form, form.heliBox, 1);

@@ -1,6 +1,7 @@
 #include "mainmenu/model/ModelFunctionRules.h"
 
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +61,11 @@ TEST_F(ModelFunctionRulesTest, AeroPropertiesAddFlapsAirbrakeGearAndGyros)
     model->wingType = 2;
     model->airbrakeServoCount = 1;
     model->gearServoCount = 2;
-    model->setGlobalOption(Model::OptGyro1, true);
-    model->setGlobalOption(Model::OptGyro3, true);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGyro1, true);
+        model->setGlobalOption(Model::OptGyro3, true);
+    }
     ensureModelFunctions(*model);
     EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 12, 34}));
     EXPECT_EQ(label(1), "Ailerons");
@@ -74,8 +78,11 @@ TEST_F(ModelFunctionRulesTest, AeroPropertiesAddFlapsAirbrakeGearAndGyros)
     EXPECT_EQ(gear.threshold, 4000);
     EXPECT_FALSE(model->findFunction(34)->control.isAssigned());
 
-    model->setGlobalOption(Model::OptGyro1, false);
-    model->setGlobalOption(Model::OptGyro3, false);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGyro1, false);
+        model->setGlobalOption(Model::OptGyro3, false);
+    }
     model->tailType = 5;
     ensureModelFunctions(*model);
     EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7})) << "the tail stays, gyros go";
@@ -94,14 +101,20 @@ TEST_F(ModelFunctionRulesTest, DeletedFixedFunctionIsCreatedAgainAndExistingOnes
 TEST_F(ModelFunctionRulesTest, HeliAndCopterOptions)
 {
     model->modelType = Model::TypeHelicopter;
-    model->setGlobalOption(Model::OptGovernor, true);
-    model->setGlobalOption(Model::OptGyro2, true);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGovernor, true);
+        model->setGlobalOption(Model::OptGyro2, true);
+    }
     ensureModelFunctions(*model);
     EXPECT_EQ(ids(), (std::vector<int>{4, 8, 9, 10, 11, 12, 13, 33}));
     EXPECT_EQ(label(10), "Pitch");
     EXPECT_EQ(model->findFunction(10)->control.controlId, defaultControl(4));
     EXPECT_EQ(label(33), "Gyro sens2");
-    model->setGlobalOption(Model::OptGovernor, false);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGovernor, false);
+    }
     ensureModelFunctions(*model);
     EXPECT_FALSE(model->hasFunction(13));
 

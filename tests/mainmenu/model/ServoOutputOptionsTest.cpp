@@ -2,6 +2,7 @@
 
 #include "mainmenu/model/ModelFunctionRules.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,10 @@ TEST_F(ServoOutputOptionsTest, LabelsAreNumberedFunctionLabelsOrBuiltInNames)
     model->motorCount = 2;
     model->gearServoCount = 1;
     model->airbrakeServoCount = 2;
-    model->setGlobalOption(Model::OptGyro2, true);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGyro2, true);
+    }
     ensureModelFunctions(*model);
     model->findFunction(FunctionId::Flaps)->label = "Camber flaps";
     ModelFunction user(FunctionId::FirstUser + 2);
@@ -82,7 +86,10 @@ TEST_F(ServoOutputOptionsTest, LabelsAreNumberedFunctionLabelsOrBuiltInNames)
 TEST_F(ServoOutputOptionsTest, HeliSwashAndCopterOutputs)
 {
     model->modelType = Model::TypeHelicopter;
-    model->setGlobalOption(Model::OptGovernor, true);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGovernor, true);
+    }
     EXPECT_EQ(codes(), (std::vector<int>{0, 271, 281, 282, 283, 285, 287, 286}));
     EXPECT_EQ(labels()[2], "Swash (1F)");
     model->swashType = 1;

@@ -7,6 +7,7 @@
 #include "gui/widgets/OptionSelector.h"
 #include "mainmenu/tmrsnsr/DisplayedPageBreaks.h"
 #include "mainmenu/tmrsnsr/DisplayedTelemetryForm.h"
+#include "model/record/ModelEdit.h"
 #include "support/FormAs.h"
 #include "support/GoldenImage.h"
 #include "support/UiText.h"
@@ -92,7 +93,10 @@ protected:
     // Two flight modes in use, each with its own list.
     static void twoModes()
     {
-        model().setGlobalOption(Model::OptGlobalTelemetry, false);
+        {
+            const ModelEdit edit(model());
+            model().setGlobalOption(Model::OptGlobalTelemetry, false);
+        }
         FlightMode second;
         ModelEdit edit(model());
         ASSERT_EQ(model().addFlightMode(second), 0);
@@ -214,7 +218,10 @@ TEST_F(DisplayedTelemetryFormTest, SharedListMovesInEveryModeButWritesOnlyEqualL
         show(0, single(tile));
     for (int32_t tile : {1, 4})
         show(1, single(tile));
-    model().setGlobalOption(Model::OptGlobalTelemetry, true);
+    {
+        const ModelEdit edit(model());
+        model().setGlobalOption(Model::OptGlobalTelemetry, true);
+    }
     auto form = open();
     form->childAt(1)->focus();
     form->handleEvent(KEY_1, 0); // items 0 and 1 change places in both lists

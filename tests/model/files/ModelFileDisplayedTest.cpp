@@ -1,6 +1,7 @@
 #include "model/files/ModelFileDisplayed.h"
 
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/support/ModelFileTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -96,7 +97,10 @@ TEST_F(ModelFileDisplayedTest, RoundTripKeepsEveryStoredField)
     std::strcpy(entry.label, "Température");
     std::strcpy(entry.unit, "°C");
 
-    model->setGlobalOption(Model::OptGlobalTelemetry, false);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGlobalTelemetry, false);
+    }
     FlightMode second = model->flightModes[0];
     ASSERT_EQ(model->addFlightMode(second), 0);
     ASSERT_EQ(model->addDisplayedItem(0, TimerTelemList::TypeTimer, 1), 0);

@@ -2,6 +2,7 @@
 #include "model/files/ModelFileReader.h"
 #include "model/files/ModelFileWriter.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/support/ModelFileTestSupport.h"
 #include "model/system/Config.h"
 #include "platform/JsonStream.h"
@@ -222,14 +223,20 @@ void fillSections(Model& m)
     m.timeResetMode = 3;
     m.globalTrims[1] = 0;
     m.globalTrims[5] = 0;
-    m.setGlobalOption(Model::OptMorseAlarms, true);
+    {
+        const ModelEdit edit(m);
+        m.setGlobalOption(Model::OptMorseAlarms, true);
+    }
     std::strcpy(m.morseFiles[25], "Zulu.wav");
     m.morseEnabled = 0x2AAAAAA & Model::AllMorseLetters;
     setSource(m.trainerSwitches[2].control, 4, 0);
     m.trainerSwitches[2].enabled = 0;
     m.trainerSwitches[2].channel = 7;
     setSource(m.saveControls[1], 6, -200);
-    m.setGlobalOption(Model::OptGlobalTelemetry, false);
+    {
+        const ModelEdit edit(m);
+        m.setGlobalOption(Model::OptGlobalTelemetry, false);
+    }
     m.modelFlags = static_cast<uint16_t>((m.modelFlags | Model::FlagDoublePath) &
                                          ~Model::FlagLogReceiver & ~Model::FlagLogAlarms);
     m.channelOptions = 2 | Model::Channel24;
@@ -245,7 +252,10 @@ void fillSections(Model& m)
     for (SwitchItem* source : sources) {
         setSource(*source, id++, 500);
     }
-    m.setGlobalOption(Model::OptLogMode, true);
+    {
+        const ModelEdit edit(m);
+        m.setGlobalOption(Model::OptLogMode, true);
+    }
     m.controlKType = 3;
     m.controlLType = 5;
     m.clockSensorId = 0x0A0B0C0D;
@@ -256,8 +266,11 @@ void fillSections(Model& m)
     m.backgroundImage = "Img/sky.jpg";
     m.backgroundTransparency = 40;
     m.mainPageOpacity = 128;
-    m.setGlobalOption(Model::OptRcSwitchEnabled, true);
-    m.setGlobalOption(Model::OptRcSwitchFourth, true);
+    {
+        const ModelEdit edit(m);
+        m.setGlobalOption(Model::OptRcSwitchEnabled, true);
+        m.setGlobalOption(Model::OptRcSwitchFourth, true);
+    }
     m.rcSwitchId = 4242;
     std::strcpy(m.rcSwitchTexts[0], "Lights");
     std::strcpy(m.rcSwitchTexts[1], "Gear");

@@ -1,6 +1,7 @@
 #include "model/files/ModelFileTypeSpecific.h"
 #include "model/files/ModelFileMixesMain.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/support/ModelFileTestSupport.h"
 #include "model/system/Config.h"
 #include "support/TempWorkDir.h"
@@ -87,8 +88,11 @@ TEST(TypeSpecificSection, SettingsRoundTripForEveryType)
     aero->motorCount = 3;
     aero->gearServoCount = 2;
     aero->airbrakeServoCount = 2;
-    aero->setGlobalOption(Model::OptGlobalDelta, false);
-    aero->setGlobalOption(Model::OptGyro3, true);
+    {
+        const ModelEdit edit(*aero);
+        aero->setGlobalOption(Model::OptGlobalDelta, false);
+        aero->setGlobalOption(Model::OptGyro3, true);
+    }
     auto aeroRead = std::make_unique<Model>();
     aeroRead->modelFlags = 0;
     ASSERT_EQ(readText(*aeroRead, writeText(*aero)), 0);
@@ -106,9 +110,12 @@ TEST(TypeSpecificSection, SettingsRoundTripForEveryType)
     heli->swashType = 1;
     heli->rotorDirection = 1;
     heli->channelOptions = Model::ChannelRearSwashServo;
-    heli->setGlobalOption(Model::OptSwashRing, true);
-    heli->setGlobalOption(Model::OptGovernor, true);
-    heli->setGlobalOption(Model::OptGlobalThrottleLimit, false);
+    {
+        const ModelEdit edit(*heli);
+        heli->setGlobalOption(Model::OptSwashRing, true);
+        heli->setGlobalOption(Model::OptGovernor, true);
+        heli->setGlobalOption(Model::OptGlobalThrottleLimit, false);
+    }
     heli->swashRingValue = 75;
     const uint8_t levers[4] = {0, 50, 125, 90};
     std::copy_n(levers, 4, heli->leverLengths);
@@ -141,7 +148,10 @@ TEST(TypeSpecificSection, SettingsRoundTripForEveryType)
     copter->modelType = Model::TypeMulticopter;
     copter->gimbalMode = 2;
     copter->gearServoCount = 4;
-    copter->setGlobalOption(Model::OptGyro1, true);
+    {
+        const ModelEdit edit(*copter);
+        copter->setGlobalOption(Model::OptGyro1, true);
+    }
     auto copterRead = std::make_unique<Model>();
     ASSERT_EQ(readText(*copterRead, writeText(*copter)), 0);
     EXPECT_EQ(copterRead->gimbalMode, 2);
@@ -237,7 +247,10 @@ TEST(TypeSpecificSection, AbsentMembersKeepTheirFields)
     auto model = std::make_unique<Model>();
     model->wingType = 3;
     model->motorCount = 2;
-    model->setGlobalOption(Model::OptGlobalVTail, false);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGlobalVTail, false);
+    }
     ASSERT_EQ(readText(*model, typeSpecificFile(R"(,"Model-Type":"Aero","Tail-Type":1)")), 0);
     EXPECT_EQ(model->wingType, 3);
     EXPECT_EQ(model->tailType, 1);

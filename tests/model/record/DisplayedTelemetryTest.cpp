@@ -1,5 +1,6 @@
 #include "model/record/DisplayedTelemetry.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,10 @@ protected:
     void setUpModes(std::initializer_list<int> counts, bool global)
     {
         model.flightModeCount = static_cast<uint8_t>(counts.size());
-        model.setGlobalOption(Model::OptGlobalTelemetry, global);
+        {
+            const ModelEdit edit(model);
+            model.setGlobalOption(Model::OptGlobalTelemetry, global);
+        }
         int f = 0;
         for (int count : counts) {
             for (int k = 1; k <= count; ++k) {
@@ -73,7 +77,10 @@ TEST_F(DisplayedTelemetryTest, AddRefusesFlightModesNotInUse)
         EXPECT_EQ(model.addDisplayedItem(flightMode, TimerTelemList::TypeTimer, 1), 4)
             << flightMode;
     }
-    model.setGlobalOption(Model::OptGlobalTelemetry, true);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptGlobalTelemetry, true);
+    }
     EXPECT_EQ(model.addDisplayedItem(3, TimerTelemList::TypeTimer, 1), 4);
     EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0}));
 }

@@ -1,4 +1,5 @@
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -233,10 +234,16 @@ TEST(FlightModesTest, UnifyCopiesModeZeroAndSetsEveryGlobalFlag)
     model->globalTrims[3] = 0;
     model->globalOptions[0] = 0;
     model->globalOptions[1] = 0;
-    model->setGlobalOption(Model::OptGlobalSnapRoll, false);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGlobalSnapRoll, false);
+    }
     model->functions[1].flags = 0;
 
-    model->unifyFlightModes();
+    {
+        const ModelEdit edit(*model);
+        model->unifyFlightModes();
+    }
     for (int i = 1; i < 3; ++i) {
         const FlightMode& mode = model->flightModes[i];
         EXPECT_EQ(mode.id, i + 1);

@@ -1,5 +1,6 @@
 #include "devices/registry/DeviceRegistry.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/LuaProps.h"
 #include "model/system/SystemStatus.h"
@@ -55,7 +56,10 @@ TEST_F(ModelLifecycleTest, SettingsClearResetsSettingsAndKeepsContent)
     model.modelType = Model::TypeHelicopter;
     model.throttleCutValue = 1200;
     model.runtime.runState = Model::RunRunning;
-    model.setGlobalOption(Model::OptReceiver1Pending, true);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptReceiver1Pending, true);
+    }
     model.modelFlags |= Model::FlagAutotrim;
     model.timers.append(Timer());
 
@@ -170,8 +174,11 @@ TEST_F(ModelLifecycleTest, CopyTakesTheSettingsAndResetsTheRuntime)
     source.receiverFlags = Model::ReceiverIgnorePpm | Model::Receiver900Pending;
     source.motorCount = 4;
     source.throttleCutValue = 800;
-    source.setGlobalOption(Model::OptReceiver2Pending, true);
-    source.setGlobalOption(Model::OptLogMode, true);
+    {
+        const ModelEdit edit(source);
+        source.setGlobalOption(Model::OptReceiver2Pending, true);
+        source.setGlobalOption(Model::OptLogMode, true);
+    }
     source.modified = 1;
     source.newModelFlags = Model::NewModelReceiverRefused;
     source.timers.append(Timer());
@@ -371,11 +378,17 @@ TEST_F(ModelLifecycleTest, ListsIntactNeedsOneSpecPerFunctionInEveryFlightMode)
 TEST_F(ModelLifecycleTest, RestartPairingMarksTheReceiversInUse)
 {
     Model model;
-    model.restartPairing();
+    {
+        const ModelEdit edit(model);
+        model.restartPairing();
+    }
     EXPECT_TRUE(model.globalOption(Model::OptReceiver1Pending));
     EXPECT_FALSE(model.globalOption(Model::OptReceiver2Pending));
     model.modelFlags |= Model::FlagDoublePath;
-    model.restartPairing();
+    {
+        const ModelEdit edit(model);
+        model.restartPairing();
+    }
     EXPECT_TRUE(model.globalOption(Model::OptReceiver2Pending));
 }
 

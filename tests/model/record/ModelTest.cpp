@@ -1,4 +1,5 @@
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -244,13 +245,19 @@ TEST_F(ModelTest, CompleteStartupDependsOnTheRunState)
 TEST_F(ModelTest, AcceptForeignModelClearsTheMarker)
 {
     model.foreignModelMarker = 3700;
-    EXPECT_EQ(model.acceptForeignModel(), 0);
+    {
+        const ModelEdit edit(model);
+        EXPECT_EQ(model.acceptForeignModel(), 0);
+    }
     EXPECT_EQ(model.foreignModelMarker, 0);
 }
 
 TEST_F(ModelTest, ReceiverCheckMarksOnlyTheReceiversInUse)
 {
-    model.requestReceiverCheck();
+    {
+        const ModelEdit edit(model);
+        model.requestReceiverCheck();
+    }
     EXPECT_TRUE(model.globalOption(Model::OptReceiver1Pending));
     EXPECT_FALSE(model.globalOption(Model::OptReceiver2Pending));
     EXPECT_EQ(model.receiverFlags & Model::Receiver900Pending, 0);
@@ -258,7 +265,10 @@ TEST_F(ModelTest, ReceiverCheckMarksOnlyTheReceiversInUse)
     Model both;
     both.modelFlags |= Model::FlagDoublePath;
     both.receiverFlags |= Model::Receiver900Enabled;
-    both.requestReceiverCheck();
+    {
+        const ModelEdit edit(both);
+        both.requestReceiverCheck();
+    }
     EXPECT_TRUE(both.globalOption(Model::OptReceiver1Pending));
     EXPECT_TRUE(both.globalOption(Model::OptReceiver2Pending));
     EXPECT_NE(both.receiverFlags & Model::Receiver900Pending, 0);
@@ -269,8 +279,11 @@ TEST_F(ModelTest, GlobalOptionsAddressTheirByteAndBit)
     EXPECT_TRUE(model.globalOption(Model::OptGlobalTelemetry));
     EXPECT_TRUE(model.globalOption(Model::OptGlobalSnapRoll));
     EXPECT_FALSE(model.globalOption(Model::OptLogMode));
-    model.setGlobalOption(Model::OptGlobalTelemetry, false);
-    model.setGlobalOption(Model::OptRcSwitchFourth, true);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptGlobalTelemetry, false);
+        model.setGlobalOption(Model::OptRcSwitchFourth, true);
+    }
     EXPECT_EQ(model.globalOptions[1], 0x7F);
     EXPECT_EQ(model.globalOptions[3], 0x01);
 }

@@ -1,5 +1,6 @@
 #include "devices/registry/DeviceRegistry.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
 
@@ -151,8 +152,11 @@ protected:
     }
     void setPending(uint8_t bits)
     {
-        model.setGlobalOption(Model::OptReceiver1Pending, bits & P1);
-        model.setGlobalOption(Model::OptReceiver2Pending, bits & P2);
+        {
+            const ModelEdit edit(model);
+            model.setGlobalOption(Model::OptReceiver1Pending, bits & P1);
+            model.setGlobalOption(Model::OptReceiver2Pending, bits & P2);
+        }
         if (bits & P900)
             model.receiverFlags |= Model::Receiver900Pending;
         else
@@ -164,7 +168,11 @@ protected:
                (model.globalOption(Model::OptReceiver2Pending) ? P2 : 0) |
                ((model.receiverFlags & Model::Receiver900Pending) ? P900 : 0);
     }
-    uint8_t check() { return model.checkReceivers(&which, &primaryOut, &secondaryOut); }
+    uint8_t check()
+    {
+        const ModelEdit edit(model);
+        return model.checkReceivers(&which, &primaryOut, &secondaryOut);
+    }
 
     Model model;
     uint8_t which = 0xFF;
@@ -205,7 +213,10 @@ TEST_F(ReceiverCheckTest, NewRcSwitchAnd900ReceiverAreTakenEvenWhenNotRunning)
 {
     model.runtime.runState = Model::RunReady;
     model.receiver900Id = 0;
-    model.setGlobalOption(Model::OptRcSwitchPending, true);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptRcSwitchPending, true);
+    }
     setPending(P1 | P900);
     systemState().receiverReport = {Other, 0, Rx900, 0x5555, 3, 1};
 
@@ -224,7 +235,10 @@ TEST_F(ReceiverCheckTest, NewRcSwitchAnd900ReceiverAreTakenEvenWhenNotRunning)
 TEST_F(ReceiverCheckTest, RegisteredRcSwitchKeepsItsId)
 {
     model.rcSwitchId = 0x4444;
-    model.setGlobalOption(Model::OptRcSwitchPending, true);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptRcSwitchPending, true);
+    }
     systemState().receiverReport = {0, 0, 0, 0x5555, 3, 1};
     check();
     EXPECT_EQ(model.rcSwitchId, 0x4444);

@@ -1,4 +1,5 @@
 #include "model/system/StatusMonitor.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
 #include "model/system/UiNotifier.h"
@@ -66,7 +67,10 @@ protected:
 TEST_F(StatusMonitorTest, BoundReceiverComesBeforeLowVoltageAfterWrapping)
 {
     config->model.runtime.runState = Model::RunRunning;
-    config->model.setGlobalOption(Model::OptReceiversChanged, true);
+    {
+        const ModelEdit edit(config->model);
+        config->model.setGlobalOption(Model::OptReceiversChanged, true);
+    }
     config->statusMonitor.firstCheck = false;
     config->lastWarningSlot = 3;
     recorder.voltage = 320;

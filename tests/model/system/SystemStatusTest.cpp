@@ -1,4 +1,5 @@
 #include "model/system/SystemStatus.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "support/FreshSystemState.h"
 
@@ -142,7 +143,10 @@ TEST_F(SystemStatusTest, ReceiverConnectedOnlyWhileTheModelRuns)
     link.primaryAge = 10;
     EXPECT_FALSE(config->isReceiverConnected());
     config->model.runtime.runState = Model::RunRunning;
-    config->model.setGlobalOption(Model::OptReceiver1Pending, false);
+    {
+        const ModelEdit edit(config->model);
+        config->model.setGlobalOption(Model::OptReceiver1Pending, false);
+    }
     EXPECT_TRUE(config->isReceiverConnected());
     link.primaryAge = 2000;
     EXPECT_FALSE(config->isReceiverConnected());
@@ -160,7 +164,10 @@ TEST_F(SystemStatusTest, ReceiverConnectedOnlyWhileTheModelRuns)
 TEST_F(SystemStatusTest, NoReceiverWithoutARadio)
 {
     config->model.runtime.runState = Model::RunRunning;
-    config->model.setGlobalOption(Model::OptReceiver1Pending, false);
+    {
+        const ModelEdit edit(config->model);
+        config->model.setGlobalOption(Model::OptReceiver1Pending, false);
+    }
     EXPECT_FALSE(config->isReceiverConnected());
     EXPECT_FALSE(config->rx900InUse());
     EXPECT_EQ(trainerChannelValue(5), 0);

@@ -1,5 +1,6 @@
 #include "model/telemetry/Alarms.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
 #include "model/system/UiNotifier.h"
@@ -354,7 +355,11 @@ TEST_F(AlarmsTest, ListOperationsKeepAlarmZero)
 class MorseAlarmsTest : public AlarmsTest
 {
 protected:
-    MorseAlarmsTest() { model.setGlobalOption(Model::OptMorseAlarms, true); }
+    MorseAlarmsTest()
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptMorseAlarms, true);
+    }
 };
 
 TEST_F(MorseAlarmsTest, EnabledLetterIsShownAndCleared)
@@ -378,7 +383,10 @@ TEST_F(MorseAlarmsTest, LowerCaseOrDisabledLetterIsNeitherShownNorCleared)
 
 TEST_F(MorseAlarmsTest, MasterSwitchOffShowsNothing)
 {
-    model.setGlobalOption(Model::OptMorseAlarms, false);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptMorseAlarms, false);
+    }
     model.runtime.morseAlarmCode = 'A';
     model.updateAlarms(20);
     EXPECT_EQ(toastCount(), 0u);

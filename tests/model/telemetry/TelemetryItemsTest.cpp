@@ -1,5 +1,6 @@
 #include "model/telemetry/TelemetryItems.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/tick/TimerRuntime.h"
 
@@ -264,7 +265,10 @@ TEST_F(TelemetryItemsTest, LoggingNeedsAnOpenFile)
     appConfig().loggingStatus = 1;
     EXPECT_FALSE(model.isLogging());
     appConfig().loggingStatus = 2;
-    model.stopTelemetryLog();
+    {
+        const ModelEdit edit(model);
+        model.stopTelemetryLog();
+    }
     EXPECT_EQ(loggerState(), LoggerStopped);
     EXPECT_FALSE(telemetryLogFile().open);
     EXPECT_FALSE(model.isLogging());

@@ -2,6 +2,7 @@
 
 #include "devices/registry/DeviceRegistry.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/LuaServices.h"
 #include "model/system/UiNotifier.h"
@@ -113,7 +114,7 @@ public:
     }
     void TearDown() override
     {
-        model.stopTelemetryLog();
+        stopLog();
         setLuaServices(nullptr);
         setUiNotifier(previousNotifier);
         resetSystemState();
@@ -157,9 +158,14 @@ public:
         std::sort(names.begin(), names.end());
         return names;
     }
+    void stopLog()
+    {
+        const ModelEdit edit(model);
+        model.stopTelemetryLog();
+    }
     std::vector<std::string> onlyLogLines()
     {
-        model.stopTelemetryLog();
+        stopLog();
         const std::vector<std::string> names = logNames();
         EXPECT_EQ(names.size(), 1u);
         return names.empty() ? std::vector<std::string>()
@@ -273,7 +279,7 @@ TEST_F(TelemetryLoggerTest, DataGroupsComeOnTheEleventhTick)
     lua.variables = {{"A", "", 1234, 1}, {"B", "", -5, 0}, {"C", "", 3, 2},
                      {"D", "", 4, 0},    {"E", "", 5, 0},  {"F", "", -1, 0}};
     tick(10);
-    model.stopTelemetryLog();
+    stopLog();
     const std::string first = std::string(DayFolder) + "/" + logNames().front();
     EXPECT_EQ(linesOf(readFile(first)).size(), 8u); // title, Tx, six variables
     std::remove((workDir() + "/" + first).c_str());
@@ -281,7 +287,7 @@ TEST_F(TelemetryLoggerTest, DataGroupsComeOnTheEleventhTick)
     meetCondition();
     logger = TelemetryLogger();
     tick(11);
-    model.stopTelemetryLog();
+    stopLog();
     const std::vector<std::string> lines = onlyLogLines();
     ASSERT_EQ(lines.size(), 10u);
     const std::string key = std::to_string(static_cast<uint32_t>(wallClock)) + ";" + Tx + ";";
@@ -335,10 +341,10 @@ TEST_F(TelemetryLoggerTest, ANewLogNeverReplacesAnEarlierOne)
         writeFile(name, "earlier");
     }
     tick();
-    model.stopTelemetryLog();
+    stopLog();
     setLoggerState(LoggerStarted);
     tick();
-    model.stopTelemetryLog();
+    stopLog();
     const std::vector<std::string> names = logNames();
     ASSERT_EQ(names.size(), 62u);
     int suffixed = 0;

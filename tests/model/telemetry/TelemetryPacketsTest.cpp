@@ -1,6 +1,7 @@
 #include "model/telemetry/TelemetryPackets.h"
 #include "devices/registry/DeviceRegistry.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/UiNotifier.h"
 #include "model/telemetry/TelemetryUnits.h"
@@ -281,7 +282,10 @@ TEST_F(TelemetryPacketsTest, ShortAlarmFramesSetTheAlarmCodes)
 
 TEST_F(TelemetryPacketsTest, PendingReceiversDropEveryPacket)
 {
-    model.setGlobalOption(Model::OptReceiver2Pending, true);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptReceiver2Pending, true);
+    }
     parse(textFrame(1, "Altitude", "m"));
     EXPECT_TRUE(model.telemetryItems.isEmpty());
 }
@@ -301,9 +305,15 @@ TEST_F(TelemetryPacketsTest, ShortAndForeignPacketsChangeNothing)
 
 TEST_F(TelemetryPacketsTest, RegisterReceivers)
 {
-    model.setGlobalOption(Model::OptReceiver1Pending, true);
-    model.setGlobalOption(Model::OptReceiver2Pending, true);
-    model.registerReceivers(0x1111, 0x2222);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptReceiver1Pending, true);
+        model.setGlobalOption(Model::OptReceiver2Pending, true);
+    }
+    {
+        const ModelEdit edit(model);
+        model.registerReceivers(0x1111, 0x2222);
+    }
     EXPECT_EQ(model.receiverId1, 0x1111);
     EXPECT_EQ(model.receiverId2, 0);
     EXPECT_FALSE(model.globalOption(Model::OptReceiver1Pending));
@@ -312,9 +322,15 @@ TEST_F(TelemetryPacketsTest, RegisterReceivers)
     EXPECT_NE(deviceRegistry().findDevice(0x1111), nullptr);
 
     model.modelFlags |= Model::FlagDoublePath;
-    model.setGlobalOption(Model::OptReceiver1Pending, true);
-    model.setGlobalOption(Model::OptReceiver2Pending, true);
-    model.registerReceivers(0, 0x2222);
+    {
+        const ModelEdit edit(model);
+        model.setGlobalOption(Model::OptReceiver1Pending, true);
+        model.setGlobalOption(Model::OptReceiver2Pending, true);
+    }
+    {
+        const ModelEdit edit(model);
+        model.registerReceivers(0, 0x2222);
+    }
     EXPECT_EQ(model.receiverId2, 0x2222);
     EXPECT_TRUE(model.globalOption(Model::OptReceiver1Pending));
     EXPECT_FALSE(model.globalOption(Model::OptReceiver2Pending));

@@ -1,5 +1,6 @@
 #include "model/tick/ModelTypeMixers.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/support/MixerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,10 @@ TEST(OutputCount, CountsFromSettingsAndIdRange)
     model->motorCount = 3;
     model->airbrakeServoCount = 2;
     model->gearServoCount = 4;
-    model->setGlobalOption(Model::OptGovernor, true);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGovernor, true);
+    }
     EXPECT_EQ(model->outputCount(Throttle), 3);
     EXPECT_EQ(model->outputCount(Airbrake), 2);
     EXPECT_EQ(model->outputCount(Gear), 4);

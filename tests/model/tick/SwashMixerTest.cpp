@@ -1,5 +1,6 @@
 #include "model/tick/SwashMixer.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/support/MixerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -176,13 +177,19 @@ TEST_F(Swash, MulticopterAndHeliOneForceTheUnmixedType)
 TEST_F(Swash, RingCutsTheCyclicWhenBothFunctionsExist)
 {
     model->swashType = SwashType::Unmixed;
-    model->setGlobalOption(Model::OptSwashRing, true);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptSwashRing, true);
+    }
     function(HeliElevator, 4000, 4000);
     EXPECT_EQ(swash(1), 4000); // no roll function: no ring
     function(HeliRoll, 4000, 4000);
     EXPECT_EQ(swash(0), 2828);
     EXPECT_EQ(swash(1), 2828);
-    model->setGlobalOption(Model::OptSwashRing, false);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptSwashRing, false);
+    }
     EXPECT_EQ(swash(1), 4000);
 }
 

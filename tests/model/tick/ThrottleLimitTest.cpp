@@ -1,5 +1,6 @@
 #include "model/tick/ThrottleLimit.h"
 #include "model/record/Model.h"
+#include "model/record/ModelEdit.h"
 #include "model/support/MixerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,10 @@ TEST_F(Butterfly, StoringAppliesToEveryModeWithGlobalAirbrake)
     inputs.values[1] = 4000;
 
     // Every mode takes the applied mode's values, the contribution added once.
-    model->setGlobalOption(Model::OptGlobalAirbrake, true);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGlobalAirbrake, true);
+    }
     ASSERT_TRUE(model->applyButterflyAdjust(1));
     for (FlightMode* m : {&mode(), &second}) {
         EXPECT_EQ(m->typeBlock.brakeMix[0], 200); // limited
@@ -235,7 +239,10 @@ TEST_F(ThrottleLimit, SettingsPerModeOrForEveryModeInUse)
 {
     ASSERT_EQ(model->copyFlightMode(0), 0);
     const SwitchItem limitSwitch = MixerInputs::source(3);
-    model->setGlobalOption(Model::OptGlobalThrottleLimit, false);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGlobalThrottleLimit, false);
+    }
     model->setThrottleLimit(1, limitSwitch, 90, 10, 5, 6, -20);
     uint8_t rangePos = 0, rangeNeg = 0, delayPos = 0, delayNeg = 0;
     int8_t expo = 0;
@@ -255,7 +262,10 @@ TEST_F(ThrottleLimit, SettingsPerModeOrForEveryModeInUse)
     EXPECT_EQ(expo, 0);
     EXPECT_EQ(model->throttleLimitSwitch(5), nullptr);
 
-    model->setGlobalOption(Model::OptGlobalThrottleLimit, true);
+    {
+        const ModelEdit edit(*model);
+        model->setGlobalOption(Model::OptGlobalThrottleLimit, true);
+    }
     model->setThrottleLimit(7, limitSwitch, 120, 30, 0, 0, 0);
     for (int i = 0; i < 2; ++i) {
         model->getThrottleLimit(i, &rangePos, &rangeNeg, &delayPos, &delayNeg, &expo);
