@@ -8,6 +8,7 @@ extern "C" {
 // LuaSocket's limit on blocking (timeout.c).
 extern double (*socket_timeleft)(void);
 // Runs every finalizer through the embedder (lgc.c).
+// roads: allow void-notification - the Lua core's own callback signature
 extern int (*lua_gcfinalizer)(lua_State* L, int (*call)(lua_State* L, void* object), void* object);
 }
 
@@ -108,6 +109,7 @@ CpuBudget& budgetFor(const LuaApp* owner, int slot)
 // the owner's finalizer budget; the interrupted call's budget and current
 // application come back unchanged. A finalizer that interrupts one of the
 // same owner (through a collection it runs) goes on with that budget.
+// roads: allow void-notification - the Lua core's own callback signature
 extern "C" int runFinalizer(lua_State* L, int (*call)(lua_State* L, void* object), void* object)
 {
     const LuaApp* owner = finalizerOwner(L);
