@@ -20,7 +20,6 @@ using namespace lua_runtime;
 using LuaStandardInAppsTest = LuaFormFixture;
 
 constexpr const char* ProbeApp = "probe.lua";
-constexpr int GamesMenu = 7;
 
 // Each probe returns one value; runProbes answers "name=ok value" lines.
 // The application and the plain state load this same text first, so lines

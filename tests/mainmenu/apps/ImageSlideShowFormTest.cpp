@@ -162,7 +162,7 @@ TEST_F(ImageSlideShowFormTest, NothingIsStoredWhileAModelLockCodeIsSet)
 
 TEST_F(ImageSlideShowFormTest, WithoutPicturesThePickerShowsAndAnEmptyPathIsStored)
 {
-    check(100, [this](ImageSlideShowForm& form) {
+    check(100, [](ImageSlideShowForm& form) {
         EXPECT_TRUE(form.path().isEmpty());
         EXPECT_EQ(form.loadResult(), ResultOk);
         EXPECT_TRUE(form.picture().isEmpty());
