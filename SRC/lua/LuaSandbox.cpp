@@ -125,6 +125,16 @@ int confinedDofile(lua_State* L)
     return lua_gettop(L) - 1;
 }
 
+// Whether `candidate` names a file (not a folder) an application may load.
+// Kept apart from the Lua calls around it: a Lua error must not skip the
+// destructor of `info`.
+bool isAppFile(const char* candidate)
+{
+    FileInfo info;
+    return luaIsAppPath(candidate) && fileStat(candidate, &info) &&
+           !(info.attributes & FileAttributeFolder);
+}
+
 // Pushes the first file of the ';'-separated templates in `path` that exists,
 // with '?' replaced by name (`separator` in name replaced by `replacement`),
 // and answers true; else pushes the "no file" list and answers false. Values
@@ -143,9 +153,7 @@ bool searchAppPath(lua_State* L, const char* name, const char* path, const char*
         if (end > start) {
             lua_pushlstring(L, start, static_cast<size_t>(end - start));
             const char* candidate = luaL_gsub(L, lua_tostring(L, -1), "?", name);
-            FileInfo info;
-            if (luaIsAppPath(candidate) && fileStat(candidate, &info) &&
-                !(info.attributes & FileAttributeFolder))
+            if (isAppFile(candidate))
                 return true;
             lua_pushfstring(L, "\n\tno file '%s'", candidate);
             lua_remove(L, -2);
