@@ -5,6 +5,7 @@
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
 #include "gui/Keys.h"
+#include "gui/ModelApps.h"
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
 #include "model/system/Config.h"
@@ -104,13 +105,11 @@ void Form::paintScreen(Canvas& canvas)
     paintButtonBar(barCanvas);
 }
 
-// The applications' list of the model is written with no edit held: loading
-// and storing run application code, whose model calls take edits themselves.
 void reloadLuaApps(int argument)
 {
     if (isLuaRunning())
         return;
-    if (scanApps(appConfig().model.luaProps, false) != 0)
+    if (scanModelApps(appConfig().model, false) != 0)
         setToastText(appLocale().text(TextId::ErrorLoadingLuaApps).c_str(), 3);
     callApps(LuaAppInit, argument);
 }
@@ -119,6 +118,6 @@ void stopLuaApps()
 {
     if (!isLuaRunning())
         return;
-    storeAppProps(appConfig().model.luaProps);
+    storeModelAppProps(appConfig().model);
     closeLua();
 }

@@ -25,9 +25,9 @@ void addAppMenuEntries(Frame* menu, int menuId)
     installed->addAppMenuEntries(menu, menuId);
 }
 
-void storeAppProps(LuaPropsList& props)
+bool gatherAppProps(int32_t appId, LuaPropNode** nodes)
 {
-    installed->storeAppProps(props);
+    return installed->gatherAppProps(appId, nodes);
 }
 
 void closeLua()

@@ -14,6 +14,7 @@
 class Canvas;
 
 class Frame;
+struct LuaPropNode;
 
 using LuaPropsList = decltype(Model::luaProps);
 
@@ -37,7 +38,7 @@ public:
     virtual int scanApps(LuaPropsList& /*props*/, bool /*saveFirst*/) { return 0; }
     virtual void callApps(int /*phase*/, int /*argument*/) {}
     virtual void addAppMenuEntries(Frame* /*menu*/, int /*menuId*/) {}
-    virtual void storeAppProps(LuaPropsList& /*props*/) {}
+    virtual bool gatherAppProps(int32_t /*appId*/, LuaPropNode** /*nodes*/) { return false; }
     virtual void closeLua() {}
     virtual AppTelemetrySlot* findTelemetryWindow(int32_t /*applicationId*/, int /*window*/)
     {
@@ -71,8 +72,10 @@ inline constexpr int MENU_MAIN = 1;
 // Appends to the menu, after its entries, one entry per form that a running
 // application registered for the menu id (1..7); nothing for an id below 1.
 void addAppMenuEntries(Frame* menu, int menuId);
-// Stores the running applications' persistent data into the list.
-void storeAppProps(LuaPropsList& props);
+// The running application's persistent data as a new node list in *nodes;
+// false (nothing made) when it is not running or keeps no data. May run
+// application code (finalizers), so no edit may be held.
+bool gatherAppProps(int32_t appId, LuaPropNode** nodes);
 // Runs every application's destroy and closes the Lua state.
 void closeLua();
 

@@ -1,6 +1,7 @@
 #include "lua/LuaAppReload.h"
 
 #include "gui/MenuPositions.h"
+#include "gui/ModelApps.h"
 #include "gui/ScreenManager.h"
 #include "gui/SystemServices.h"
 #include "gui/Toast.h"
@@ -15,10 +16,9 @@ constexpr int LoadErrorToastSeconds = 3;
 
 namespace lua_runtime {
 
-// Called with no edit held, as application code runs (see gui/Form.cpp).
 void reloadModelApps()
 {
-    if (scanApps(appConfig().model.luaProps, true) != 0)
+    if (scanModelApps(appConfig().model, true) != 0)
         setToastText(appLocale().text(TextId::ErrorLoadingLuaApps).c_str(), LoadErrorToastSeconds);
     callApps(LuaAppInit, 0);
 }

@@ -162,16 +162,23 @@ LuaPropNode* appDataToPropNodes(const LuaApp& app)
     return first;
 }
 
+bool gatherAppProps(int32_t appId, LuaPropNode** nodes)
+{
+    const LuaApp* app = luaState ? findApp(appId) : nullptr;
+    if (!app || app->dataRef == LuaNoReference)
+        return false;
+    *nodes = appDataToPropNodes(*app);
+    return true;
+}
+
 void storeAppProps(LuaPropsList& props)
 {
-    if (!luaState)
-        return;
     for (LuaPropsEntry& entry : props) {
-        const LuaApp* app = findApp(entry.appId);
-        if (!app || app->dataRef == LuaNoReference)
-            continue;
-        freePropNodes(entry.nodes);
-        entry.nodes = appDataToPropNodes(*app);
+        LuaPropNode* nodes = nullptr;
+        if (lua_runtime::gatherAppProps(entry.appId, &nodes)) {
+            freePropNodes(entry.nodes);
+            entry.nodes = nodes;
+        }
     }
 }
 

@@ -15,6 +15,10 @@ int propNodesToLuaTable(const LuaPropNode* list);
 // The values of the application's data table as a node list (null without a
 // data table or when Lua got disabled).
 LuaPropNode* appDataToPropNodes(const LuaApp& app);
+// The values of the running application's data table as a new node list in
+// *nodes: false, with nothing made, when no record of that identifier has a
+// data table. May run finalizers (application code).
+bool gatherAppProps(int32_t appId, LuaPropNode** nodes);
 // Replaces the node list of every entry whose application has a data table
 // with that table's values; the other entries keep their lists.
 void storeAppProps(LuaPropsList& props);

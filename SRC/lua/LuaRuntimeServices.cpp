@@ -66,7 +66,10 @@ public:
     {
         return lua_runtime::openAppMenuForm(appId, initArgument);
     }
-    void storeAppProps(LuaPropsList& props) override { lua_runtime::storeAppProps(props); }
+    bool gatherAppProps(int32_t appId, LuaPropNode** nodes) override
+    {
+        return lua_runtime::gatherAppProps(appId, nodes);
+    }
     void closeLua() override { lua_runtime::close(); }
     int loadAppByPath(const char* path, int32_t* appId, int flags) override
     {

@@ -18,11 +18,13 @@
 // With RCE_FUZZ_LIST set, the functions found are printed at the start.
 #include "FuzzFiles.h"
 
+#include "gui/ModelApps.h"
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaPropStore.h"
 #include "lua/LuaRuntime.h"
 #include "lua/LuaRuntimeServices.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "platform/FirmwareHeap.h"
 
@@ -501,16 +503,13 @@ int32_t startApplication()
         const char source[] = "return {}";
         fuzzWriteFile(std::string("Apps/") + AppFile, reinterpret_cast<const uint8_t*>(source),
                       sizeof source - 1);
+        const ModelEdit edit(appConfig().model);
         LuaPropsEntry entry;
         entry.appId = appId;
         if (appConfig().model.luaProps.append(entry) != 0)
             std::abort();
     }
-    for (LuaPropsEntry& entry : appConfig().model.luaProps) {
-        freePropNodes(entry.nodes);
-        entry.nodes = nullptr;
-    }
-    lua_runtime::scanApps(appConfig().model.luaProps, false);
+    scanModelApps(appConfig().model, false);
     lua_runtime::callApps(LuaAppInit, 1);
     return appId;
 }

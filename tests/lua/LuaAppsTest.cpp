@@ -1,4 +1,5 @@
 #include "LuaTestHost.h"
+#include "gui/ModelApps.h"
 
 #include "gui/Form.h"
 #include "lua/LuaApp.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "lua.hpp"
+#include "support/ModelAppsList.h"
 
 // The application table: loading the listed files of ./Apps, running their
 // functions under the CPU limit, and their saved values in the model file.
@@ -46,23 +48,15 @@ protected:
     // Lists the application in the running model, with its saved values.
     void listApp(const std::string& name, LuaPropNode* nodes = nullptr)
     {
-        LuaPropsEntry entry;
-        entry.appId = appIdOfName(name.c_str());
-        entry.nodes = nodes;
-        ASSERT_EQ(props().append(entry), 0);
+        ASSERT_EQ(listModelApp(appIdOfName(name.c_str()), nodes), 0);
     }
     LuaPropsList& props() { return appConfig().model.luaProps; }
-    void forgetProps()
-    {
-        for (LuaPropsEntry& entry : props())
-            freePropNodes(entry.nodes);
-        props().clear();
-    }
+    void forgetProps() { clearModelApps(); }
 
     // Boot: scan and init with 1; answers the scan's result.
     int boot()
     {
-        const int result = lua_runtime::scanApps(props(), false);
+        const int result = scanModelApps(appConfig().model, false);
         lua_runtime::callApps(LuaAppInit, 1);
         return result;
     }
@@ -120,7 +114,7 @@ TEST_F(LuaAppsTest, LoopAndDestroyWaitForTheInitPass)
 {
     writeApp("a.lua", "return {loop = function() looped = true end}");
     listApp("a.lua");
-    EXPECT_EQ(lua_runtime::scanApps(props(), false), 0);
+    EXPECT_EQ(scanModelApps(appConfig().model, false), 0);
     EXPECT_EQ(lua_runtime::callApps(LuaAppLoop, 0), 0);
     EXPECT_EQ(eval("return looped"), "nil");
     EXPECT_FALSE(appsInitialised());
@@ -371,10 +365,12 @@ TEST_F(LuaAppsTest, APanicDisablesLuaButKeepsTheSavedValues)
     EXPECT_STREQ(stored->key, "k");
     EXPECT_EQ(stored->value.integer, 1);
 
-    EXPECT_EQ(lua_runtime::scanApps(props(), false), AppLoadFailed);
+    EXPECT_EQ(scanModelApps(appConfig().model, false), AppLoadFailed);
     EXPECT_EQ(luaState, nullptr);
     EXPECT_EQ(app("keep.lua").status, AppPlaceholder);
     const LuaPropNode* kept = props()[0].nodes;
-    EXPECT_EQ(kept, stored);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_STREQ(kept->key, "k");
+    EXPECT_EQ(kept->value.integer, 1);
     luaStatus = 0;
 }

@@ -2,6 +2,7 @@
 
 #include "LuaTestHost.h"
 #include "gui/LoopHarness.h"
+#include "gui/ModelApps.h"
 
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "lua.hpp"
+#include "support/ModelAppsList.h"
 
 // A Lua state with applications of ./Apps that the running model lists, on
 // the loop harness with fonts and a display, so their forms can be pushed
@@ -39,9 +41,7 @@ protected:
         harness.reset();
         display.reset();
         LuaTestHost::TearDown();
-        for (LuaPropsEntry& entry : appConfig().model.luaProps)
-            freePropNodes(entry.nodes);
-        appConfig().model.luaProps.clear();
+        clearModelApps();
     }
 
     // Writes the application, lists it in the model and starts every listed
@@ -49,12 +49,11 @@ protected:
     int32_t startApp(const std::string& name, const std::string& source)
     {
         writeFile("Apps/" + name, source);
-        LuaPropsEntry entry;
-        entry.appId = appIdOfName(name.c_str());
-        EXPECT_EQ(appConfig().model.luaProps.append(entry), 0);
-        EXPECT_EQ(lua_runtime::scanApps(appConfig().model.luaProps, false), 0);
+        const int32_t appId = appIdOfName(name.c_str());
+        EXPECT_EQ(listModelApp(appId), 0);
+        EXPECT_EQ(scanModelApps(appConfig().model, false), 0);
         lua_runtime::callApps(LuaAppInit, 1);
-        return entry.appId;
+        return appId;
     }
     // A global of the state as text ("nil" when unset).
     std::string global(const char* name) { return eval(std::string("return ") + name); }

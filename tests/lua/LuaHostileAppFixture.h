@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LuaTestHost.h"
+#include "gui/ModelApps.h"
 
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
@@ -9,6 +10,7 @@
 #include "lua/LuaRuntime.h"
 #include "model/record/Model.h"
 #include "model/system/Config.h"
+#include "support/ModelAppsList.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -57,18 +59,8 @@ protected:
         }
         return "";
     }
-    void forgetProps()
-    {
-        for (LuaPropsEntry& entry : appConfig().model.luaProps)
-            freePropNodes(entry.nodes);
-        appConfig().model.luaProps.clear();
-    }
-    void listApp(const std::string& name)
-    {
-        LuaPropsEntry entry;
-        entry.appId = appIdOfName(name.c_str());
-        ASSERT_EQ(appConfig().model.luaProps.append(entry), 0);
-    }
+    void forgetProps() { clearModelApps(); }
+    void listApp(const std::string& name) { ASSERT_EQ(listModelApp(appIdOfName(name.c_str())), 0); }
     // Boots the hostile application beside the victim and runs two passes;
     // answers the log they wrote.
     std::string runBeside(const std::string& hostileLoop)
@@ -88,7 +80,7 @@ protected:
         listApp(Hostile);
         listApp(victim);
         const size_t start = desktopLog().size();
-        lua_runtime::scanApps(appConfig().model.luaProps, false);
+        scanModelApps(appConfig().model, false);
         lua_runtime::callApps(LuaAppInit, 1);
         for (int pass = 0; pass < passes; ++pass)
             lua_runtime::callApps(LuaAppLoop, 0);

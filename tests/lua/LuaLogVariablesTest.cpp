@@ -1,4 +1,5 @@
 #include "LuaTestHost.h"
+#include "gui/ModelApps.h"
 
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
@@ -9,6 +10,7 @@
 #include "model/telemetry/TelemetryLogger.h"
 #include "model/tick/TimerRuntime.h"
 #include "support/FreshSystemState.h"
+#include "support/ModelAppsList.h"
 
 #include <dirent.h>
 #include <sstream>
@@ -43,9 +45,7 @@ protected:
         }
         setLoggerState(LoggerStopped);
         resetSystemState();
-        for (LuaPropsEntry& entry : appConfig().model.luaProps)
-            freePropNodes(entry.nodes);
-        appConfig().model.luaProps.clear();
+        clearModelApps();
         LuaTestHost::TearDown();
     }
 
@@ -53,11 +53,9 @@ protected:
     {
         for (const auto& [name, source] : apps) {
             writeFile("Apps/" + name, source);
-            LuaPropsEntry entry;
-            entry.appId = appIdOfName(name.c_str());
-            appConfig().model.luaProps.append(entry);
+            listModelApp(appIdOfName(name.c_str()));
         }
-        lua_runtime::scanApps(appConfig().model.luaProps, false);
+        scanModelApps(appConfig().model, false);
         lua_runtime::callApps(LuaAppInit, 1);
     }
     void tick(int count)

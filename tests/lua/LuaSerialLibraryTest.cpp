@@ -1,5 +1,6 @@
 #include "LuaShow.h"
 #include "LuaTestHost.h"
+#include "gui/ModelApps.h"
 
 #include "devices/bus/SerialParameters.h"
 #include "devices/bus/UserSerialPort.h"
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "lua.hpp"
+#include "support/ModelAppsList.h"
 
 // The serial library over a pseudo-terminal pair, and the two services that
 // run before every pass of the applications: the serial receive callback and
@@ -56,11 +58,9 @@ protected:
         for (const char* name : {"first", "second"}) {
             writeFile(std::string("Apps/") + name + ".lua",
                       std::string("local name = '") + name + "'\n" + AppSource);
-            LuaPropsEntry entry;
-            entry.appId = appIdOfName((std::string(name) + ".lua").c_str());
-            ASSERT_EQ(props().append(entry), 0);
+            ASSERT_EQ(listModelApp(appIdOfName((std::string(name) + ".lua").c_str())), 0);
         }
-        ASSERT_EQ(lua_runtime::scanApps(props(), false), 0);
+        ASSERT_EQ(scanModelApps(appConfig().model, false), 0);
         ASSERT_EQ(lua_runtime::callApps(LuaAppInit, 1), 0);
         ASSERT_EQ(run(LuaShowFunction), "");
         ASSERT_EQ(run("actions = {} results = {}"), "");
@@ -70,10 +70,9 @@ protected:
     {
         lua_runtime::resetLuaSerialPort();
         deviceRegistry().reset(true);
-        props().clear();
+        clearModelApps();
         LuaTestHost::TearDown();
     }
-    LuaPropsList& props() { return appConfig().model.luaProps; }
     // The peer's name without "/dev/".
     std::string ptsName() const { return peer.portName().substr(std::string("/dev/").size()); }
 

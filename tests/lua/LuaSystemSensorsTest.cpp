@@ -1,4 +1,5 @@
 #include "LuaSystemFixture.h"
+#include "gui/ModelApps.h"
 
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "lua.hpp"
+#include "support/ModelAppsList.h"
 
 // The system library's telemetry sensors and device-bus devices.
 namespace {
@@ -27,9 +29,7 @@ protected:
             model.removeTelemetry(0);
         for (ServoTelemetryItem& entry : model.servoTelemetry)
             entry.clear();
-        for (LuaPropsEntry& entry : appConfig().model.luaProps)
-            freePropNodes(entry.nodes);
-        appConfig().model.luaProps.clear();
+        clearModelApps();
         LuaSystemTest::TearDown();
     }
 
@@ -192,10 +192,9 @@ TEST_F(LuaSystemSensorsTest, RequestOfAnApplicationCarriesItsCallback)
     writeFile("Apps/req.lua",
               "local function init() queued = system.getDeviceInfo(0x99009900, {87, 9}, "
               "function() end) end return {init = init, name = 'req'}");
-    LuaPropsEntry entry;
-    entry.appId = appIdOfName("req.lua");
-    ASSERT_EQ(model().luaProps.append(entry), 0);
-    lua_runtime::scanApps(model().luaProps, false);
+    const int32_t appId = appIdOfName("req.lua");
+    ASSERT_EQ(listModelApp(appId), 0);
+    scanModelApps(appConfig().model, false);
     lua_runtime::callApps(LuaAppInit, 1);
     EXPECT_EQ(eval("return queued"), "true");
     const RequestSlot* request = nullptr;
@@ -205,7 +204,7 @@ TEST_F(LuaSystemSensorsTest, RequestOfAnApplicationCarriesItsCallback)
     }
     ASSERT_NE(request, nullptr);
     const uint64_t owner = request->owner;
-    EXPECT_EQ(owner >> 32, static_cast<uint64_t>(entry.appId));
+    EXPECT_EQ(owner >> 32, static_cast<uint64_t>(appId));
     const auto reference = static_cast<int>(owner & 0xFFFFFFFF);
     lua_rawgeti(L(), LUA_REGISTRYINDEX, reference);
     EXPECT_EQ(lua_type(L(), -1), LUA_TFUNCTION);

@@ -1,4 +1,5 @@
 #include "LuaTestHost.h"
+#include "gui/ModelApps.h"
 
 #include "graphics/Canvas.h"
 #include "lua/LuaApp.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "lua.hpp"
+#include "support/ModelAppsList.h"
 
 // Telemetry windows of applications: finding them, running their print
 // function on a canvas and listing them for the displayed-telemetry choices.
@@ -40,22 +42,19 @@ protected:
     }
     void TearDown() override
     {
-        for (LuaPropsEntry& entry : appConfig().model.luaProps)
-            freePropNodes(entry.nodes);
-        appConfig().model.luaProps.clear();
+        clearModelApps();
         LuaTestHost::TearDown();
     }
     // Writes ./Apps/<name>, lists it in the running model and boots.
     int32_t startApp(const std::string& name, const std::string& source)
     {
         writeFile("Apps/" + name, source);
-        LuaPropsEntry entry;
-        entry.appId = appIdOfName(name.c_str());
-        EXPECT_EQ(appConfig().model.luaProps.append(entry), 0);
-        EXPECT_EQ(lua_runtime::scanApps(appConfig().model.luaProps, false), 0);
+        const int32_t appId = appIdOfName(name.c_str());
+        EXPECT_EQ(listModelApp(appId), 0);
+        EXPECT_EQ(scanModelApps(appConfig().model, false), 0);
         lua_runtime::callApps(LuaAppInit, 1);
         lua_register(L(), "canvasProbe", canvasProbe); // the scan made a new state
-        return entry.appId;
+        return appId;
     }
     static const LuaApp& app(int32_t appId)
     {

@@ -207,14 +207,8 @@ public:
     // Empties the device registry and registers the receivers.
     void resetDeviceRegistry();
 
-    // --- Model lock (only ModelEdit calls these: model/record/ModelEdit.h) ---
-    // Takes the guard byte; it must not be held already (never nested).
-    static void lock();
-    // 1 when the guard was free and is now taken, 0 when it was held.
-    static int tryLock();
+    // --- Model lock (taken and released by ModelEdit only) ---
     static bool isLocked();
-    // ORs `changed` (0 or 1) into the modified byte and releases the guard.
-    void unlock(int changed);
     // Asserts (in builds with assertions) that the caller holds a ModelEdit:
     // the members marked "needs an edit" begin with it.
     static void requireEdit();
@@ -779,4 +773,15 @@ public:
 
     // --- Working state of the model processing, never saved ---
     ModelRuntime runtime;
+
+private:
+    friend class ModelEdit;
+
+    // --- Model lock: the road to it is ModelEdit (model/record/ModelEdit.h) ---
+    // Takes the guard byte; it must not be held already (never nested).
+    static void lock();
+    // 1 when the guard was free and is now taken, 0 when it was held.
+    static int tryLock();
+    // ORs `changed` (0 or 1) into the modified byte and releases the guard.
+    void unlock(int changed);
 };

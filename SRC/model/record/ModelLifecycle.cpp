@@ -79,51 +79,6 @@ void copySoundAndSensorSettings(Model& to, const Model& from)
     to.voiceRec = from.voiceRec;
 }
 
-// A copy of a property node list in the firmware heap; null when the list
-// is empty or the heap cannot hold all of it (nothing is left behind then).
-LuaPropNode* copyPropNodes(const LuaPropNode* list, bool* failed)
-{
-    LuaPropNode* first = nullptr;
-    LuaPropNode** tail = &first;
-    for (const LuaPropNode* node = list; node && !*failed; node = node->next) {
-        LuaPropNode* copy = nullptr;
-        switch (node->type) {
-        case LuaPropNode::TypeInt:
-            copy = node->key ? newPropInt(node->owner, node->key, node->value.integer)
-                             : newPropIntElement(node->owner, node->value.integer);
-            break;
-        case LuaPropNode::TypeText:
-            copy = node->key ? newPropString(node->owner, node->key, node->value.text)
-                             : newPropStringElement(node->owner, node->value.text);
-            break;
-        case LuaPropNode::TypeSwitch:
-            copy = newPropSwitch(node->owner, node->key, *node->value.control);
-            break;
-        case LuaPropNode::TypeArray: {
-            LuaPropNode* elements = copyPropNodes(node->value.elements, failed);
-            copy = *failed ? nullptr : newPropArray(node->owner, node->key, elements);
-            if (!copy) {
-                freePropNodes(elements);
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        if (!copy) {
-            *failed = true;
-            break;
-        }
-        *tail = copy;
-        tail = &copy->next;
-    }
-    if (*failed) {
-        freePropNodes(first);
-        return nullptr;
-    }
-    return first;
-}
-
 // The model's lists, named once: clear(), copyFrom() and listsIntact() walk
 // them.
 constexpr auto ModelLists = std::tuple{

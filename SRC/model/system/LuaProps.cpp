@@ -211,6 +211,49 @@ void freePropNodes(LuaPropNode* list)
     }
 }
 
+LuaPropNode* copyPropNodes(const LuaPropNode* list, bool* failed)
+{
+    LuaPropNode* first = nullptr;
+    LuaPropNode** tail = &first;
+    for (const LuaPropNode* node = list; node && !*failed; node = node->next) {
+        LuaPropNode* copy = nullptr;
+        switch (node->type) {
+        case LuaPropNode::TypeInt:
+            copy = node->key ? newPropInt(node->owner, node->key, node->value.integer)
+                             : newPropIntElement(node->owner, node->value.integer);
+            break;
+        case LuaPropNode::TypeText:
+            copy = node->key ? newPropString(node->owner, node->key, node->value.text)
+                             : newPropStringElement(node->owner, node->value.text);
+            break;
+        case LuaPropNode::TypeSwitch:
+            copy = newPropSwitch(node->owner, node->key, *node->value.control);
+            break;
+        case LuaPropNode::TypeArray: {
+            LuaPropNode* elements = copyPropNodes(node->value.elements, failed);
+            copy = *failed ? nullptr : newPropArray(node->owner, node->key, elements);
+            if (!copy) {
+                freePropNodes(elements);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (!copy) {
+            *failed = true;
+            break;
+        }
+        *tail = copy;
+        tail = &copy->next;
+    }
+    if (*failed) {
+        freePropNodes(first);
+        return nullptr;
+    }
+    return first;
+}
+
 int readLuaPropsSection(Model& model, JsonObject* section)
 {
     const int32_t* appId = jsonGetInt("appID", section);

@@ -54,6 +54,10 @@ LuaPropNode* newPropStringElement(int32_t appId, const char* text);
 // Frees every node of the list to the firmware heap, the elements of array
 // nodes (nested at any depth) first. Null is ignored.
 void freePropNodes(LuaPropNode* list);
+// A copy of the list in the firmware heap; null for an empty list, and null
+// with *failed set when the heap cannot hold all of it (nothing is left
+// behind then). *failed must start false.
+LuaPropNode* copyPropNodes(const LuaPropNode* list, bool* failed);
 
 // Reads one "Lua-Props" section object and appends an entry (appID, flag 0,
 // node list) to the model's Lua property list: 0, or 1 (nothing added) when

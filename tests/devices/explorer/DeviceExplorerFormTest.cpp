@@ -7,6 +7,7 @@
 #include "gui/widgets/Buttonbox.h"
 #include "gui/widgets/Row.h"
 #include "support/GoldenImage.h"
+#include "support/ModelAppsList.h"
 #include "support/UiText.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ protected:
         Model& model = appConfig().model;
         model.receiverId1 = UserReceiverId;
         model.modified = 0;
-        model.luaProps.clear();
+        clearModelApps();
         FormTable::add(form_key::DeviceSettings, recordSettings);
         setAppServices(&apps);
     }
@@ -79,7 +80,7 @@ protected:
     {
         setAppServices(nullptr);
         appConfig().model.receiverId1 = 0;
-        appConfig().model.luaProps.clear();
+        clearModelApps();
         DeviceScreenFixture::TearDown();
     }
     // The explorer opened through the form table with Enter pressed on row
@@ -198,7 +199,7 @@ TEST_F(DeviceExplorerFormTest, EnterOpensTheDescriptionOrTheApplication)
         settingsOpened.clear();
         apps.loaded.clear();
         apps.opened.clear();
-        appConfig().model.luaProps.clear();
+        clearModelApps();
         setToastText(nullptr, 0);
         harness.reset();
         harness = std::make_unique<LoopHarness>();

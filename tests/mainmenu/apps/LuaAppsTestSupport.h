@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ModelApps.h"
 #include "lua/LuaApp.h"
 #include "lua/LuaFormRegistration.h"
 #include "lua/LuaRecovery.h"
@@ -7,6 +8,7 @@
 #include "model/system/Config.h"
 #include "model/system/LuaProps.h"
 #include "model/system/LuaServices.h"
+#include "support/ModelAppsList.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +46,9 @@ public:
     // Lists the application in the running model; answers its identifier.
     static int32_t list(const std::string& name)
     {
-        LuaPropsEntry entry;
-        entry.appId = appIdOfName(name.c_str());
-        EXPECT_EQ(props().append(entry), 0);
-        return entry.appId;
+        const int32_t appId = appIdOfName(name.c_str());
+        EXPECT_EQ(listModelApp(appId), 0);
+        return appId;
     }
     static int32_t add(const std::string& name, const std::string& source)
     {
@@ -57,15 +58,10 @@ public:
     // The boot: loads the listed applications and runs their init with 1.
     static void boot()
     {
-        ::scanApps(props(), false);
+        scanModelApps(appConfig().model, false);
         ::callApps(LuaAppInit, 1);
     }
 
     static LuaPropsList& props() { return appConfig().model.luaProps; }
-    static void forgetProps()
-    {
-        for (LuaPropsEntry& entry : props())
-            freePropNodes(entry.nodes);
-        props().clear();
-    }
+    static void forgetProps() { clearModelApps(); }
 };

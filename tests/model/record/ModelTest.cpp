@@ -12,12 +12,7 @@ class ModelTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_FALSE(Model::isLocked()); }
-    void TearDown() override
-    {
-        if (Model::isLocked()) {
-            model.unlock(0);
-        }
-    }
+    void TearDown() override { EXPECT_FALSE(Model::isLocked()); }
 
     Model model;
 };
@@ -159,35 +154,46 @@ TEST_F(ModelTest, MorseFilesDefaultToTheLetterTexts)
 
 TEST_F(ModelTest, UnlockRecordsWhetherTheModelChanged)
 {
-    Model::lock();
-    model.unlock(0);
+    {
+        const ModelEdit read(model);
+    }
     EXPECT_EQ(model.modified, 0);
     EXPECT_FALSE(Model::isLocked());
 
-    Model::lock();
-    model.unlock(1);
+    {
+        ModelEdit edit(model);
+        edit.markChanged();
+    }
     EXPECT_EQ(model.modified, 1);
 
-    Model::lock();
-    model.unlock(0);
+    {
+        const ModelEdit read(model);
+    }
     EXPECT_EQ(model.modified, 1) << "stays set until a successful save";
 }
 
 TEST_F(ModelTest, TryLockWhileHeldLeavesTheLockHeld)
 {
-    ASSERT_EQ(Model::tryLock(), 1);
-    EXPECT_EQ(Model::tryLock(), 0);
-    EXPECT_TRUE(Model::isLocked());
-    model.unlock(0);
+    {
+        const ModelEdit outer = ModelEdit::tryBegin(model);
+        ASSERT_TRUE(outer.isHeld());
+        {
+            const ModelEdit inner = ModelEdit::tryBegin(model);
+            EXPECT_FALSE(inner.isHeld());
+        }
+        EXPECT_TRUE(Model::isLocked());
+    }
     EXPECT_FALSE(Model::isLocked());
 }
 
 TEST_F(ModelTest, LockIsSharedByAllModels)
 {
     Model other(1);
-    Model::lock();
-    EXPECT_EQ(Model::tryLock(), 0);
-    other.unlock(1);
+    {
+        ModelEdit edit(other);
+        EXPECT_FALSE(ModelEdit::tryBegin(model).isHeld());
+        edit.markChanged();
+    }
     EXPECT_FALSE(Model::isLocked());
     EXPECT_EQ(other.modified, 1);
     EXPECT_EQ(model.modified, 0);
@@ -203,7 +209,7 @@ TEST_F(ModelTest, TimerAccessorsRefuseWithoutTheLock)
     EXPECT_EQ(model.timerById(7), nullptr);
     EXPECT_EQ(model.timerIndexById(7), -1);
 
-    Model::lock();
+    const ModelEdit edit(model);
     ASSERT_NE(model.timer(0), nullptr);
     EXPECT_EQ(model.timer(0)->id, 7);
     EXPECT_EQ(model.timer(1), nullptr);
@@ -212,7 +218,6 @@ TEST_F(ModelTest, TimerAccessorsRefuseWithoutTheLock)
     EXPECT_EQ(model.timerById(8), nullptr);
     EXPECT_EQ(model.timerIndexById(7), 0);
     EXPECT_EQ(model.timerIndexById(8), -1);
-    model.unlock(0);
 }
 
 TEST_F(ModelTest, CompleteStartupDependsOnTheRunState)

@@ -50,9 +50,7 @@ protected:
     void TearDown() override
     {
         setSwitchSources(nullptr);
-        if (Model::isLocked()) {
-            model->unlock(0);
-        }
+        EXPECT_FALSE(Model::isLocked());
     }
 
     // Adds default functions in every flight mode in use.
