@@ -15,7 +15,8 @@
 // \\ escapes), or a pool value by name ("gps", "nan", "long"); "r1" and "r2"
 // are the first two results of the last call. A name that is none of these
 // picks a function or pool value by its hash, so every input calls something.
-// With RCE_FUZZ_LIST set, the functions found are printed at the start.
+// With RCE_FUZZ_LIST set, the functions found are printed at the start; with
+// RCE_FUZZ_TRACE set, each step's function and argument names as it runs.
 #include "FuzzFiles.h"
 
 #include "gui/ModelApps.h"
@@ -279,7 +280,10 @@ void pushArgument(lua_State* L, const std::string& token)
         known = known || token == value.name;
     if (!known && lua_stringtonumber(L, token.c_str()) != 0)
         return;
-    pushPoolValue(L, poolIndexOf(token));
+    const size_t index = poolIndexOf(token);
+    if (std::getenv("RCE_FUZZ_TRACE"))
+        std::printf("  argument: %s\n", pool[index].name);
+    pushPoolValue(L, index);
 }
 
 // --- Finding the functions --------------------------------------------------
@@ -441,9 +445,11 @@ void runStep(lua_State* L, const Step& step)
         lua_remove(L, -2);
     } else {
         const auto found = targetByName.find(head);
-        pushTarget(
-            L,
-            targets[found != targetByName.end() ? found->second : hashOf(head) % targets.size()]);
+        const Target& target =
+            targets[found != targetByName.end() ? found->second : hashOf(head) % targets.size()];
+        if (std::getenv("RCE_FUZZ_TRACE"))
+            std::printf("step: %s\n", target.name.c_str());
+        pushTarget(L, target);
     }
     const int count = std::min<int>(static_cast<int>(step.tokens.size()) - first, MaxArguments);
     for (int i = 0; i < count; ++i) {
