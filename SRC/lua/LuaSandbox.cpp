@@ -259,6 +259,14 @@ void confineLoading(lua_State* L)
     lua_pop(L, 2);
 }
 
+// Whether the path, as the file layer walks it, names a chunk file of ./Apps.
+// Kept apart from the Lua calls around it: a Lua error must not skip the
+// destructor of the walked path.
+bool isAppsChunkFile(const char* path)
+{
+    return isInAppsFolder(walkedPath(path)) && luaIsChunkFile(path);
+}
+
 } // namespace
 
 bool luaIsAppPath(const char* path)
@@ -278,16 +286,18 @@ int luaLoadAppFile(lua_State* L, const char* path, const char* mode)
     luaCheckAppPath(L, path);
     // Only chunk files of ./Apps may be precompiled; elsewhere text only,
     // and only where the mode allows text.
-    const std::string walked = walkedPath(path);
-    const bool chunkFile = isInAppsFolder(walked) && luaIsChunkFile(path);
+    const bool chunkFile = isAppsChunkFile(path);
     if (!chunkFile)
         mode = std::strpbrk(mode, "tc") ? "t" : "";
+    // The chunk name is made before the file opens: a memory error there
+    // leaves no file open.
+    lua_pushfstring(L, "@%s", path);
     FileReader reader;
     if (fileOpenRead(path, &reader.file) != 0) {
+        lua_pop(L, 1);
         lua_pushfstring(L, "cannot open %s", path);
         return LUA_ERRFILE;
     }
-    lua_pushfstring(L, "@%s", path);
     const int status = lua_load(L, readBlock, &reader, lua_tostring(L, -1), mode);
     lua_remove(L, -2);
     fileClose(&reader.file);
