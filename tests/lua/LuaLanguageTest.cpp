@@ -24,6 +24,13 @@ TEST_F(LuaLanguageTest, LanguageAndLibraries)
         {"return tostring(math.tointeger(2^31))", "nil"},
         {"return string.format('%5.2f|%d|%x', 3.14159, 42, 255)", " 3.14|42|ff"},
         {"return tonumber('0x10') + tonumber('1e2')", "116.0"},
+        // a seed no integer holds seeds as the smallest integer does
+        {"math.randomseed(1e30) local a = math.random(1000) "
+         "math.randomseed(math.mininteger) return a == math.random(1000)",
+         "true"},
+        {"math.randomseed(0/0) local a = math.random(1000) "
+         "math.randomseed(math.mininteger) return a == math.random(1000)",
+         "true"},
         // strings and patterns
         {"return ('hello world'):gsub('o', '0')", "hell0 w0rld"},
         {"return string.match('key=value', '(%w+)=(%w+)')", "key"},
@@ -47,6 +54,9 @@ TEST_F(LuaLanguageTest, LanguageAndLibraries)
          "attempt to index"},
         {"return select(2, xpcall(function() error('e') end, function(m) return 'handled' end))",
          "handled"},
+        // a traceback from a level far past either end of the stack is empty
+        {"return debug.traceback('m', math.maxinteger)", "m\nstack traceback:"},
+        {"return debug.traceback('m', math.mininteger)", "m\nstack traceback:"},
         // garbage collection and weak tables
         {"local w = setmetatable({}, {__mode = 'k'}) w[{}] = 1 collectgarbage() return next(w)",
          "nil"},
