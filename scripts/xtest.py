@@ -2,6 +2,7 @@
 """Key presses and screenshots on the X display in DISPLAY, through the XTest
 extension (libX11 and libXtst, no other tools):
     xtest.py key NAME...   press and release each key (X keysym names)
+    xtest.py click X Y     click the left mouse button at screen pixel X, Y
     xtest.py shot FILE     save the root window as a PNG
 """
 import ctypes
@@ -56,6 +57,21 @@ def press(display, name):
         time.sleep(HOLD_SECONDS if down else AFTER_KEY_SECONDS)
 
 
+def click(display, x, y):
+    xtst = ctypes.CDLL("libXtst.so.6")
+    xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                          ctypes.c_int, ctypes.c_ulong]
+    xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                          ctypes.c_ulong]
+    xtst.XTestFakeMotionEvent(display, 0, x, y, 0)
+    x11.XFlush(display)
+    time.sleep(HOLD_SECONDS)
+    for down in (1, 0):
+        xtst.XTestFakeButtonEvent(display, 1, down, 0)
+        x11.XFlush(display)
+        time.sleep(HOLD_SECONDS if down else AFTER_KEY_SECONDS)
+
+
 def png_chunk(kind, body):
     return (struct.pack(">I", len(body)) + kind + body +
             struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
@@ -83,7 +99,7 @@ def shot(display, path):
 
 
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("key", "shot"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("key", "click", "shot"):
         sys.exit(__doc__)
     display = x11.XOpenDisplay(None)
     if not display:
@@ -91,6 +107,10 @@ def main():
     if sys.argv[1] == "key":
         for name in sys.argv[2:]:
             press(display, name)
+    elif sys.argv[1] == "click":
+        if len(sys.argv) != 4:
+            sys.exit(__doc__)
+        click(display, int(sys.argv[2]), int(sys.argv[3]))
     else:
         shot(display, sys.argv[2])
 
