@@ -32,7 +32,8 @@ def main():
                       "ID": ident, "Param": 1, "DblSize": 1})
     model["Displayed-Telemetry"] = shown
     with open(target, "w", encoding="utf-8") as file:
-        json.dump(model, file, indent=1)
+        # The firmware keeps "\u" escapes as written: texts stay UTF-8.
+        json.dump(model, file, indent=1, ensure_ascii=False)
 
 
 if __name__ == "__main__":
