@@ -83,6 +83,17 @@ TEST_F(LuaHostileCpuTest, EveryLongCallInCIsStoppedWithinItsTick)
          "for i = 1, 1e9 do utf8.len(subject) end"},
         {"concatenation of a long text again and again", Subject,
          "for i = 1, 1e9 do local joined = subject .. 'b' end"},
+        {"load of a long source again and again", "source = string.rep('x = 1 ', 150000)",
+         "for i = 1, 1e9 do load(source) end"},
+        {"pack with a long format again and again", "format = string.rep('x', 500000) ",
+         "for i = 1, 1e9 do string.pack(format) end"},
+        {"unpack with a long format again and again",
+         "format = string.rep('b', 500000) data = string.rep('a', 500000) ",
+         "for i = 1, 1e9 do string.unpack(format, data) end"},
+        {"dump of a long function again and again",
+         "big = load('return function() ' .. string.rep('local x = 1 ', 150) .. "
+         "string.rep('x = x + 1 ', 40000) .. ' end')() ",
+         "for i = 1, 1e9 do string.dump(big) end"},
         {"comparison of long texts again and again", Subject + "copy = string.rep('a', 1000000)",
          "for i = 1, 1e9 do local same = subject == copy and subject <= copy end"},
     };
