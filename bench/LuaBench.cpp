@@ -5,6 +5,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
 #include "graphics/LcdBridge.h"
+#include "gui/ModelApps.h"
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaCanvas.h"
@@ -12,6 +13,7 @@
 #include "lua/LuaRuntimeServices.h"
 #include "lua/LuaTelemetryWindows.h"
 #include "model/record/LuaPropsEntry.h"
+#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/LuaServices.h"
 #include "platform/FirmwareHeap.h"
@@ -194,11 +196,14 @@ void BM_LuaTelemetryWindowUnchanged(benchmark::State& state)
     auto display = std::make_unique<DisplayDriver>();
     installLuaRuntime();
     restartLua();
-    LuaPropsList& props = appConfig().model.luaProps;
+    Model& model = appConfig().model;
     LuaPropsEntry entry;
     entry.appId = appIdOfName(WindowAppName);
-    props.append(entry);
-    lua_runtime::scanApps(props, false);
+    {
+        const ModelEdit edit(model);
+        model.luaProps.append(entry);
+    }
+    scanModelApps(model, false);
     lua_runtime::callApps(LuaAppInit, 1);
     Canvas root;
     Canvas tile(&root);
@@ -211,7 +216,8 @@ void BM_LuaTelemetryWindowUnchanged(benchmark::State& state)
     };
     bench::timeRepeatedFrames(state, *display, frame);
     uninstallLuaRuntime();
-    props.clear();
+    const ModelEdit edit(model);
+    model.luaProps.clear();
 }
 BENCHMARK(BM_LuaTelemetryWindowUnchanged)->Unit(benchmark::kMicrosecond);
 

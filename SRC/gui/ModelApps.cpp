@@ -67,7 +67,7 @@ int scanModelApps(Model& model, bool saveFirst)
     if (!copyModelList(model, staged)) {
         return AppLoadFailed;
     }
-    const int result = scanApps(staged, false);
+    const int result = scanApps(staged);
     putIntoModel(model, staged);
     return result;
 }

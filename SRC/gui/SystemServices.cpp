@@ -10,9 +10,9 @@ void setAppServices(AppServices* services)
     installed = services ? services : &noApps;
 }
 
-int scanApps(LuaPropsList& props, bool saveFirst)
+int scanApps(LuaPropsList& props)
 {
-    return installed->scanApps(props, saveFirst);
+    return installed->scanApps(props);
 }
 
 void callApps(int phase, int argument)

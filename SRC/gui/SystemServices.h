@@ -35,7 +35,7 @@ class AppServices
 {
 public:
     virtual ~AppServices() = default;
-    virtual int scanApps(LuaPropsList& /*props*/, bool /*saveFirst*/) { return 0; }
+    virtual int scanApps(LuaPropsList& /*props*/) { return 0; }
     virtual void callApps(int /*phase*/, int /*argument*/) {}
     virtual void addAppMenuEntries(Frame* /*menu*/, int /*menuId*/) {}
     virtual bool gatherAppProps(int32_t /*appId*/, LuaPropNode** /*nodes*/) { return false; }
@@ -64,7 +64,7 @@ void setAppServices(AppServices* services);
 
 // Loads the applications of ./Apps for the running model with its Lua-Props
 // list; 0 on success.
-int scanApps(LuaPropsList& props, bool saveFirst);
+int scanApps(LuaPropsList& props);
 // Runs init, loop or destroy (LuaAppPhase) of every running application.
 void callApps(int phase, int argument);
 // Menu ids under which applications register their forms.

@@ -85,10 +85,9 @@ int appPosition(const LuaApp* app);
 // Listed applications without a loaded file get a placeholder record and keep
 // their saved values in the list. An entry of ./Apps that cannot be examined
 // (a dangling link) or whose name the file layer refuses is skipped with the
-// log line "Skipped app entry: ./Apps/<name>". With saveFirst the running applications'
-// values are stored into the list first. 0, or the last failing code of
+// log line "Skipped app entry: ./Apps/<name>". 0, or the last failing code of
 // addApp (AppTableFull, AppLoadFailed).
-int scanApps(LuaPropsList& props, bool saveFirst);
+int scanApps(LuaPropsList& props);
 // Loads one file into a new record of the table (creating the state when
 // none exists): 0, AppTableFull or AppLoadFailed.
 int addApp(const char* path, int32_t appId);

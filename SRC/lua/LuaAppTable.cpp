@@ -298,10 +298,8 @@ int addApp(const char* path, int32_t appId)
     return 0;
 }
 
-int scanApps(LuaPropsList& props, bool saveFirst)
+int scanApps(LuaPropsList& props)
 {
-    if (saveFirst && luaState)
-        lua_runtime::storeAppProps(props);
     restart();
     const int result = loadListedApps(props);
     for (LuaPropsEntry& entry : props) {

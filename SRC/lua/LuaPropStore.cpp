@@ -171,17 +171,6 @@ bool gatherAppProps(int32_t appId, LuaPropNode** nodes)
     return true;
 }
 
-void storeAppProps(LuaPropsList& props)
-{
-    for (LuaPropsEntry& entry : props) {
-        LuaPropNode* nodes = nullptr;
-        if (lua_runtime::gatherAppProps(entry.appId, &nodes)) {
-            freePropNodes(entry.nodes);
-            entry.nodes = nodes;
-        }
-    }
-}
-
 int writeRunningLuaProps(JsonDoc& writer, const Vector<LuaPropsEntry>* list)
 {
     const auto firstNodes = [list](int32_t appId) -> const LuaPropNode* {

@@ -19,9 +19,6 @@ LuaPropNode* appDataToPropNodes(const LuaApp& app);
 // *nodes: false, with nothing made, when no record of that identifier has a
 // data table. May run finalizers (application code).
 bool gatherAppProps(int32_t appId, LuaPropNode** nodes);
-// Replaces the node list of every entry whose application has a data table
-// with that table's values; the other entries keep their lists.
-void storeAppProps(LuaPropsList& props);
 // The array of the model file member "Lua" while Lua runs: one section per
 // record of the table (ascending identifier), the values from the data table
 // or, for an application without one, the list's saved values unchanged;

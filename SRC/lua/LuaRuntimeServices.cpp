@@ -44,10 +44,7 @@ public:
     }
     void stopLuaApplications() override { stopLuaApps(); }
 
-    int scanApps(LuaPropsList& props, bool saveFirst) override
-    {
-        return lua_runtime::scanApps(props, saveFirst);
-    }
+    int scanApps(LuaPropsList& props) override { return lua_runtime::scanApps(props); }
     void callApps(int phase, int argument) override { lua_runtime::callApps(phase, argument); }
     void addAppMenuEntries(Frame* menu, int menuId) override
     {

@@ -51,6 +51,18 @@ const char* readBlock(lua_State* /*L*/, void* data, size_t* size)
     return count ? start : nullptr;
 }
 
+// The walked path names a precompiled chunk by its extension, any case.
+bool namesChunkFile(const std::string& walked)
+{
+    const char* name = std::strrchr(walked.c_str(), '/');
+    const char* extension = fileExtension(name ? name + 1 : walked.c_str());
+    for (const char* chunk : chunkExtensions) {
+        if (strcasecmp(extension, chunk) == 0)
+            return true;
+    }
+    return false;
+}
+
 // The path the file layer opens lies in ./Apps.
 bool isInAppsFolder(const std::string& walked)
 {
@@ -264,7 +276,8 @@ void confineLoading(lua_State* L)
 // destructor of the walked path.
 bool isAppsChunkFile(const char* path)
 {
-    return isInAppsFolder(walkedPath(path)) && luaIsChunkFile(path);
+    const std::string walked = walkedPath(path);
+    return isInAppsFolder(walked) && namesChunkFile(walked);
 }
 
 } // namespace
@@ -308,14 +321,7 @@ int luaLoadAppFile(lua_State* L, const char* path, const char* mode)
 
 bool luaIsChunkFile(const char* path)
 {
-    const std::string walked = walkedPath(path);
-    const char* name = std::strrchr(walked.c_str(), '/');
-    const char* extension = fileExtension(name ? name + 1 : walked.c_str());
-    for (const char* chunk : chunkExtensions) {
-        if (strcasecmp(extension, chunk) == 0)
-            return true;
-    }
-    return false;
+    return namesChunkFile(walkedPath(path));
 }
 
 void applyLuaSandbox(lua_State* L)

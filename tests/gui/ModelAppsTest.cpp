@@ -35,11 +35,10 @@ std::string firstValue(int32_t appId)
 class RecordingRuntime : public AppServices
 {
 public:
-    int scanApps(LuaPropsList& props, bool saveFirst) override
+    int scanApps(LuaPropsList& props) override
     {
         scannedModelList = &props == &appConfig().model.luaProps;
         lockedWhileScanning = Model::isLocked();
-        scannedSaveFirst = saveFirst;
         modelDuringScan = firstValue(Missing) + "," + firstValue(Loaded);
         if (duringScan) {
             duringScan();
@@ -69,7 +68,6 @@ public:
     bool scannedModelList = true;
     bool lockedWhileScanning = true;
     bool lockedWhileGathering = false;
-    bool scannedSaveFirst = true;
     std::string modelDuringScan;
     std::function<void()> duringScan;
     std::function<void()> duringGather;
@@ -106,7 +104,6 @@ TEST_F(ModelAppsTest, ScanWorksOnACopyAndPutsTheResultIntoTheModel)
     EXPECT_EQ(scanModelApps(appConfig().model, false), 0);
     EXPECT_FALSE(runtime.scannedModelList);
     EXPECT_FALSE(runtime.lockedWhileScanning);
-    EXPECT_FALSE(runtime.scannedSaveFirst);
     EXPECT_EQ(runtime.modelDuringScan, "m=2,a=1");
     EXPECT_EQ(firstValue(Loaded), "");
     EXPECT_EQ(firstValue(Missing), "m=2");
