@@ -263,9 +263,12 @@ void Canvas::drawText(int32_t x, int32_t y, const char* text, int32_t fontId) co
     const DrawGroup group(key, text, uint32_t(std::strlen(text)));
     if (group.repeated() || !isLineVisible(x, y, fontId))
         return;
+    // A glyph that starts past the clip's right edge is culled like a line
+    // that does, and so is every glyph after it.
+    const int32_t clipRight = clipX_ + clipWidth_;
     int32_t pen = x;
     uint32_t codePoint;
-    while ((text = String::decodeUtf8(text, &codePoint)) != nullptr)
+    while (pen < clipRight && (text = String::decodeUtf8(text, &codePoint)) != nullptr)
         pen += drawGlyph(pen, y, codePoint, fontId);
 }
 

@@ -124,6 +124,7 @@ int dirNext(lua_State* L)
     DirEntry entry;
     if (!dir)
         return 0;
+    lua_cwork(L, 1, 0);
     if (!path || !dir->handle || !readDirEntry(path, dir, &entry)) {
         dirClose(&dir->handle);
         return 0;

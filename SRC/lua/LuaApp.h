@@ -49,7 +49,8 @@ struct LuaApp
     char author[AuthorBytes] = {};
     char version[VersionBytes] = {};
     uint8_t maxCpu = 0;          // highest CPU count of a successful call
-    uint32_t lastCallMicros = 0; // how long the last call ran, stopped or not
+    uint32_t lastCallMicros = 0; // CPU time of the last call, stopped or not
+    uint64_t bytesWritten = 0;   // what io.write wrote since the application loaded
     int32_t appId = 0;
     AppFormSlot forms[Slots];
     AppTelemetrySlot telemetry[Slots];

@@ -1,6 +1,7 @@
 #include "lua/LuaAppCalls.h"
 
 #include "lua/LuaBusPolling.h"
+#include "lua/LuaCallClock.h"
 #include "lua/LuaExternalView.h"
 #include "model/system/Config.h"
 
@@ -27,16 +28,31 @@ constexpr std::chrono::milliseconds CpuTimeBudget{20};
 constexpr int MaxBudgetDepth = 16;
 
 using BudgetClock = std::chrono::steady_clock;
-// The time of a budget: its end, when limited.
+// The time of a budget: the end of its waits, when limited.
 struct TimeBudget
 {
     bool limited = false;
     BudgetClock::time_point deadline;
 };
 TimeBudget timeBudget;
-// The time budgets of the enclosing entries (a modal form opened from a
-// call runs passes of its own); entries beyond MaxBudgetDepth are counted.
-TimeBudget outerBudgets[MaxBudgetDepth];
+// The time bound of the running call of application code; inactive outside
+// budgets, where the firmware's own Lua work runs.
+struct CallWindow
+{
+    bool active = false;
+    CallClock clock;
+};
+CallWindow callWindow;
+// An enclosing entry's times, set aside while a nested one runs.
+struct OuterBudget
+{
+    TimeBudget waits;
+    bool timed = false;
+    CallTimeUsed used;
+};
+// The enclosing entries (a modal form opened from a call runs passes of its
+// own); entries beyond MaxBudgetDepth are counted.
+OuterBudget outerBudgets[MaxBudgetDepth];
 int budgetDepth = 0;
 // Budgets begun (cpuBudgetGeneration).
 uint32_t generation = 0;
@@ -58,18 +74,45 @@ bool limitActive()
     return config.cpuLimit == 1 && config.debugOptions == 0;
 }
 
-void cpuLimitHook(lua_State* L, lua_Debug* /*event*/)
+void cpuLimitHook(lua_State* L, lua_Debug* event);
+
+// Ends the running call: from then on the hook runs at every instruction and
+// stops it again.
+[[noreturn]] void stopRunningCall(lua_State* L)
+{
+    cpuStopped = true;
+    lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, 1);
+    luaL_error(L, "");
+    __builtin_unreachable();
+}
+
+void checkCallTime(lua_State* L)
 {
     if (cpuStopped)
         luaL_error(L, "");
+    if (callWindow.active && callWindow.clock.passed())
+        stopRunningCall(L);
+}
+
+// Counts Lua instructions only: work done in C checks the time bound
+// (checkCallTime through lua_workcheck) but uses none of the count.
+void cpuLimitHook(lua_State* L, lua_Debug* /*event*/)
+{
+    checkCallTime(L);
     if (luaHookCount > CpuLimitCount)
         return;
     ++luaHookCount;
-    if (luaHookCount == CpuLimitCount && limitActive()) {
-        cpuStopped = true;
-        lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, 1);
-        luaL_error(L, "");
-    }
+    if (luaHookCount == CpuLimitCount && limitActive())
+        stopRunningCall(L);
+}
+
+// The Lua core's check of C work (lua_cwork): an overrun is more work than
+// any call finishes within the bound.
+extern "C" void checkWorkTime(lua_State* L, int overrun)
+{
+    if (overrun && callWindow.active)
+        stopRunningCall(L);
+    checkCallTime(L);
 }
 
 void updateMaxCpu(LuaApp& app)
@@ -226,8 +269,12 @@ int32_t beginCpuBudget(lua_State* L)
 {
     const int32_t saved = luaHookCount;
     ++generation;
-    if (budgetDepth < MaxBudgetDepth)
-        outerBudgets[budgetDepth] = timeBudget;
+    if (budgetDepth < MaxBudgetDepth) {
+        OuterBudget& outer = outerBudgets[budgetDepth];
+        outer.waits = timeBudget;
+        outer.timed = callWindow.active;
+        outer.used = callWindow.active ? callWindow.clock.used() : CallTimeUsed{};
+    }
     ++budgetDepth;
     startFreshBudget(L);
     return saved;
@@ -237,8 +284,13 @@ void endCpuBudget(lua_State* L, int32_t saved)
 {
     luaHookCount = saved;
     cpuStopped = false;
-    if (budgetDepth > 0 && --budgetDepth < MaxBudgetDepth)
-        timeBudget = outerBudgets[budgetDepth];
+    if (budgetDepth > 0 && --budgetDepth < MaxBudgetDepth) {
+        const OuterBudget& outer = outerBudgets[budgetDepth];
+        timeBudget = outer.waits;
+        callWindow.active = outer.timed;
+        if (outer.timed)
+            callWindow.clock = CallClock::resumedAt(outer.used);
+    }
     lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, HookInstructions);
 }
 
@@ -261,10 +313,11 @@ void applicationCall(int position, int reference, ArgumentPusher push, void* con
     lua_pushcfunction(L, runPendingCall);
     lua_pushlightuserdata(L, &call);
     pendingCall = &call;
-    const BudgetClock::time_point start = BudgetClock::now();
+    callWindow.active = true;
+    callWindow.clock = CallClock::resumedAt({});
     const int result = lua_pcall(L, 1, 0, 0);
     const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(BudgetClock::now() - start);
+        std::chrono::duration_cast<std::chrono::microseconds>(callWindow.clock.used().cpu);
     pendingCall = nullptr;
     app = appAt(position);
     if (app)
@@ -399,6 +452,9 @@ CpuBudget runningCpuBudget(lua_State* L)
     budget.stopped = cpuStopped;
     budget.limited = timeBudget.limited;
     budget.deadline = timeBudget.deadline;
+    budget.timed = callWindow.active;
+    if (callWindow.active)
+        budget.callTime = callWindow.clock.used();
     budget.hook = lua_gethook(L);
     budget.hookMask = lua_gethookmask(L);
     budget.hookCount = lua_gethookcount(L);
@@ -411,6 +467,9 @@ void resumeCpuBudget(lua_State* L, const CpuBudget& budget)
     cpuStopped = budget.stopped;
     timeBudget.limited = budget.limited;
     timeBudget.deadline = budget.deadline;
+    callWindow.active = budget.timed;
+    if (budget.timed)
+        callWindow.clock = CallClock::resumedAt(budget.callTime);
     lua_sethook(L, budget.hook, budget.hookMask, budget.hookCount);
 }
 
@@ -419,6 +478,7 @@ CpuBudget freshCpuBudget()
     CpuBudget budget;
     budget.limited = limitActive();
     budget.deadline = BudgetClock::now() + CpuTimeBudget;
+    budget.timed = true;
     budget.hook = cpuLimitHook;
     budget.hookMask = LUA_MASKCOUNT;
     budget.hookCount = HookInstructions;
@@ -432,6 +492,7 @@ CpuBudget stoppedCpuBudget()
     budget.stopped = true;
     budget.limited = true;
     budget.deadline = BudgetClock::now();
+    budget.callTime.cpu = CallTimeLimit;
     budget.hookCount = 1;
     return budget;
 }
@@ -441,12 +502,18 @@ uint32_t cpuBudgetGeneration()
     return generation;
 }
 
+void installCallTimeCheck()
+{
+    lua_workcheck = checkWorkTime;
+}
+
 void resetAppCalls()
 {
     callDepth = 0;
     lostEntries = 0;
     initialised = false;
     cpuStopped = false;
+    callWindow.active = false;
 }
 
 } // namespace lua_runtime

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lua/LuaApp.h"
+#include "lua/LuaCallClock.h"
 
 #include <chrono>
 #include <cstdint>
@@ -10,10 +11,12 @@ struct lua_Debug;
 
 // Every call from the firmware into application code: the stack of current
 // applications (which application the Lua API serves), the CPU limit of
-// 100 count-hook calls of 200 instructions each (work the libraries do in C
-// counts as steps of the same hook: lua_cwork), the report
-// "Error in <file>: ..." of a failed call and the release of the failed
-// application. Firmware thread only.
+// 100 count-hook calls of 200 instructions each (Lua instructions only, one
+// budget per pass or call), the time bound of each call (CallTimeLimit of the
+// thread's CPU time, checked by the count hook and by the C work of the
+// libraries: lua_cwork), the report "Error in <file>: ..." of a failed call
+// ("Script killed" after a stop by either bound) and the release of the
+// failed application. Firmware thread only.
 
 namespace lua_runtime {
 
@@ -28,8 +31,8 @@ bool appsInitialised();
 // Runs init (LuaAppInit), loop (LuaAppLoop) or destroy (LuaAppDestroy) of
 // every application in ascending identifier order with one integer
 // argument; loop and destroy only after a pass of init. All calls of a pass
-// share one CPU budget; the applications after one stopped by the limit get
-// a fresh one. 0, or 3 when there is no state or Lua got disabled.
+// share one CPU budget (each call has its own time bound); the applications
+// after one stopped get a fresh one. 0, or 3 when there is no state or Lua got disabled.
 int callApps(int kind, int argument);
 
 // Pushes a call's arguments and answers their count. Plain functions and a
@@ -83,6 +86,9 @@ struct CpuBudget
     bool stopped = false;
     bool limited = false;
     std::chrono::steady_clock::time_point deadline;
+    // The time bound: whether it runs, and what the call used of it.
+    bool timed = false;
+    CallTimeUsed callTime;
     void (*hook)(lua_State* L, lua_Debug* event) = nullptr;
     int hookMask = 0;
     int hookCount = 0;
@@ -102,6 +108,10 @@ uint32_t cpuBudgetGeneration();
 // Releases every registry reference of the application but its data table,
 // then collects garbage. Labels and slot indexes stay.
 void releaseApp(LuaApp& app);
+
+// Makes the Lua core's checks of C work (lua_cwork) check the time bound of
+// the running call; once, when the state is made.
+void installCallTimeCheck();
 
 // Forgets the call stack and the init pass (closeLua).
 void resetAppCalls();

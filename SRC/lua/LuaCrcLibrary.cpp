@@ -19,6 +19,7 @@ int systemCrc(lua_State* L)
     const lua_Integer start = luaOptTruncatedInteger(L, 2, 0);
     if (std::strcmp(luaL_optstring(L, 3, Crc16Name), Crc16Name) != 0)
         return 0;
+    lua_cwork(L, 0, length);
     lua_pushinteger(L, crc16Update(data, length, static_cast<uint16_t>(start)));
     return 1;
 }

@@ -1,9 +1,11 @@
 #include "lua/LuaApi.h"
+#include "lua/LuaAppCalls.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSandbox.h"
 #include "lua/LuaTruncatedInteger.h"
 #include "platform/FileLayer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,10 @@
 namespace {
 
 constexpr size_t MaxModeLength = 3;
+// What one application may write in one run (from its load to the next
+// reload): a bound on the disk it can fill.
+constexpr uint64_t WriteLimitMiB = 256;
+constexpr uint64_t WriteLimitBytes = WriteLimitMiB << 20;
 // The failure results for a precompiled chunk file the library may not change.
 int refuseChunkFile(lua_State* L, const char* path)
 {
@@ -128,6 +134,7 @@ void readChars(lua_State* L, std::FILE* file, size_t count)
     luaL_buffinit(L, &buffer);
     while (count > 0) {
         const size_t chunk = count < LUAL_BUFFERSIZE ? count : LUAL_BUFFERSIZE;
+        lua_cwork(L, 0, chunk);
         const size_t got = std::fread(luaL_prepbuffer(&buffer), 1, chunk, file);
         luaL_addsize(&buffer, got);
         if (got < chunk)
@@ -153,11 +160,13 @@ int ioReadline(lua_State* L)
     luaL_Buffer buffer;
     luaL_buffinit(L, &buffer);
     int byte = 0;
-    bool any = false;
+    size_t length = 0;
     while ((byte = std::getc(file)) != EOF && byte != '\n') {
         luaL_addchar(&buffer, static_cast<char>(byte));
-        any = true;
+        if (++length % LUAL_BUFFERSIZE == 0)
+            lua_cwork(L, 0, LUAL_BUFFERSIZE);
     }
+    const bool any = length > 0;
     luaL_pushresult(&buffer);
     return any || byte == '\n' ? 1 : 0;
 }
@@ -180,6 +189,23 @@ int ioReadall(lua_State* L)
     return lua_rawlen(L, -1) > 0 ? 1 : 0;
 }
 
+// Counts `bytes` about to be written against the calling application's
+// write limit; raises past it.
+void countWrite(lua_State* L, size_t bytes)
+{
+    lua_cwork(L, 1, bytes);
+    LuaApp* app = lua_runtime::currentApp();
+    if (!app)
+        return;
+    if (bytes > WriteLimitBytes - app->bytesWritten)
+        luaL_error(L, "write limit reached (%d MiB per application and run)",
+                   static_cast<int>(WriteLimitMiB));
+    app->bytesWritten += bytes;
+}
+
+// Room for the text of any number in the formats of io.write.
+constexpr size_t NumberTextBytes = 48;
+
 // io.write(handle, value, ...): integers as "%d", other numbers as "%.7g",
 // texts as their bytes.
 int ioWrite(lua_State* L)
@@ -189,15 +215,20 @@ int ioWrite(lua_State* L)
     bool written = true;
     for (int i = 2; i <= top; ++i) {
         if (lua_type(L, i) == LUA_TNUMBER) {
+            char number[NumberTextBytes];
             const int length = lua_isinteger(L, i)
-                                   ? std::fprintf(file, LUA_INTEGER_FMT,
-                                                  static_cast<LUAI_UACINT>(lua_tointeger(L, i)))
-                                   : std::fprintf(file, LUA_NUMBER_FMT,
-                                                  static_cast<LUAI_UACNUMBER>(lua_tonumber(L, i)));
-            written = written && length > 0;
+                                   ? std::snprintf(number, sizeof number, LUA_INTEGER_FMT,
+                                                   static_cast<LUAI_UACINT>(lua_tointeger(L, i)))
+                                   : std::snprintf(number, sizeof number, LUA_NUMBER_FMT,
+                                                   static_cast<LUAI_UACNUMBER>(lua_tonumber(L, i)));
+            const size_t bytes =
+                length > 0 ? std::min(static_cast<size_t>(length), sizeof number - 1) : 0;
+            countWrite(L, bytes);
+            written = written && bytes > 0 && std::fwrite(number, 1, bytes, file) == bytes;
         } else {
             size_t length = 0;
             const char* text = luaL_checklstring(L, i, &length);
+            countWrite(L, length);
             written = written && std::fwrite(text, 1, length, file) == length;
         }
     }

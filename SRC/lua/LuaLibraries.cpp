@@ -1,6 +1,7 @@
 #include "lua/LuaLibraries.h"
 
 #include "lua/LuaApi.h"
+#include "lua/LuaAppCalls.h"
 #include "lua/LuaFinalizers.h"
 #include "lua/LuaSandbox.h"
 #include "lua/SocketModules.h"
@@ -90,6 +91,7 @@ extern "C" void luaL_openlibs(lua_State* L)
     registerDebuggerPreload(L);
     applyLuaSandbox(L);
     watchFinalizersAndWaits(L);
+    lua_runtime::installCallTimeCheck();
     registerQuerySetlocale(L);
 }
 

@@ -163,6 +163,7 @@ bool searchAppPath(lua_State* L, const char* name, const char* path, const char*
         while (*end != '\0' && *end != ';')
             ++end;
         if (end > start) {
+            lua_cworkcheck(L); // a lookup per template
             lua_pushlstring(L, start, static_cast<size_t>(end - start));
             const char* candidate = luaL_gsub(L, lua_tostring(L, -1), "?", name);
             if (isAppFile(candidate))
@@ -289,6 +290,8 @@ bool luaIsAppPath(const char* path)
 
 const char* luaCheckAppPath(lua_State* L, const char* path)
 {
+    // Every file operation of an application checks the time bound first.
+    lua_cworkcheck(L);
     if (!luaIsAppPath(path))
         luaL_error(L, "path outside the working folder: '%s'", path);
     return path;

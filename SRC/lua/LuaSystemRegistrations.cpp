@@ -335,11 +335,15 @@ int pSave(lua_State* L)
         return luaL_error(L, "Integer, string, array or SwitchItem expected!");
     size_t keyLength = 0;
     const char* key = luaL_checklstring(L, 1, &keyLength);
+    lua_cwork(L, 0, keyLength);
     if (!isStoredText(key, keyLength))
         return 0;
+    if (type == LUA_TTABLE)
+        lua_cwork(L, lua_rawlen(L, 2), 0); // checked, then copied
     if (type == LUA_TSTRING) {
         size_t length = 0;
         const char* text = lua_tolstring(L, 2, &length);
+        lua_cwork(L, 0, length);
         if (!isStoredText(text, length))
             return 0;
     }

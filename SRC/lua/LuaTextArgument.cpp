@@ -15,5 +15,9 @@ const char* luaOptText(lua_State* L, int arg, const char* fallback)
 
 void luaChargeText(lua_State* L, std::size_t bytes)
 {
-    lua_cwork(L, bytes, 0);
+    // A glyph costs about as much as copying this many steps of bytes.
+    constexpr std::size_t StepsPerByte = 32;
+    const std::size_t steps =
+        bytes > LUA_CWORKOVERRUN / StepsPerByte ? LUA_CWORKOVERRUN : bytes * StepsPerByte;
+    lua_cwork(L, steps, 0);
 }

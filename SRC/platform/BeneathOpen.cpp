@@ -1,5 +1,6 @@
 #include "platform/BeneathOpen.h"
 
+#include "platform/HostPath.h"
 #include "platform/PathConfine.h"
 
 #include <cerrno>
@@ -149,6 +150,8 @@ bool walkFolders(FolderChain* chain, std::deque<std::string>* components, int* l
 
 int openBeneath(const std::string& path, int flags, int mode)
 {
+    if (flags & O_CREAT)
+        forgetFolderListing();
     if (namesFolderOnly(path.c_str())) {
         if (flags & O_CREAT) {
             errno = EISDIR;
@@ -185,6 +188,7 @@ int openBeneath(const std::string& path, int flags, int mode)
 
 bool openParentBeneath(const std::string& path, int* folder, std::string* name)
 {
+    forgetFolderListing();
     FolderChain chain;
     if (!chain.start())
         return false;

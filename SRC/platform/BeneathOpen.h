@@ -21,6 +21,7 @@ int openBeneath(const std::string& path, int flags, int mode = 0);
 
 // The folder that holds the path's last component, opened as a path
 // descriptor, and that component: for operations on the entry itself
-// (unlinkat, renameat, mkdirat). False with errno set when the folder cannot
-// be reached beneath the working folder or the path has no last component.
+// (unlinkat, renameat, mkdirat). Like an open that may create an entry, it
+// drops the folder listing kept for lookups (forgetFolderListing). False with errno set when the
+// folder cannot be reached beneath the working folder or the path has no last component.
 bool openParentBeneath(const std::string& path, int* folder, std::string* name);

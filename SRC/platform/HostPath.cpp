@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 #include <dirent.h>
 #include <strings.h>
@@ -15,34 +17,90 @@ bool entryExists(const std::string& path)
     return lstat(path.c_str(), &status) == 0;
 }
 
+std::string foldedCase(const char* name)
+{
+    std::string folded = name;
+    for (char& byte : folded)
+        if (byte >= 'A' && byte <= 'Z')
+            byte = static_cast<char>(byte - 'A' + 'a');
+    return folded;
+}
+
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The entries of the folder read last, by their names folded to lower case
+// (the first of equal folded names in listing order).
+struct FolderListing
+{
+    bool valid = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+    std::unordered_map<std::string, std::string> byFoldedName;
+
+    bool describes(const struct stat& folder) const
+    {
+        return valid && folder.st_dev == device && folder.st_ino == inode &&
+               sameTime(folder.st_mtim, modified) && sameTime(folder.st_ctim, changed);
+    }
+};
+FolderListing folderListing;
+
 // Name of the entry of folder equal to name ignoring ASCII case, or "".
 std::string findIgnoringCase(const std::string& folder, const std::string& name)
 {
-    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
-    if (!listing)
+    const char* shown = folder.empty() ? "." : folder.c_str();
+    struct stat status;
+    if (stat(shown, &status) != 0)
         return {};
-    std::string match;
-    while (const dirent* entry = readdir(listing)) {
-        if (strcasecmp(entry->d_name, name.c_str()) == 0) {
-            match = entry->d_name;
-            break;
-        }
+    if (!folderListing.describes(status)) {
+        DIR* listing = opendir(shown);
+        if (!listing)
+            return {};
+        folderListing.byFoldedName.clear();
+        while (const dirent* entry = readdir(listing))
+            folderListing.byFoldedName.emplace(foldedCase(entry->d_name), entry->d_name);
+        closedir(listing);
+        folderListing.valid = true;
+        folderListing.device = status.st_dev;
+        folderListing.inode = status.st_ino;
+        folderListing.modified = status.st_mtim;
+        folderListing.changed = status.st_ctim;
     }
-    closedir(listing);
-    return match;
+    const auto found = folderListing.byFoldedName.find(foldedCase(name.c_str()));
+    return found == folderListing.byFoldedName.end() ? std::string() : found->second;
 }
 
 // The real path of the longest existing prefix of path; false when an
-// existing entry cannot be resolved.
-bool resolveExistingPrefix(std::string path, std::string* real)
+// existing entry cannot be resolved. An entry exists only where every
+// shorter prefix does (no ".." is walked), so a binary search over the
+// component ends finds that prefix.
+bool resolveExistingPrefix(const std::string& path, std::string* real)
 {
-    char resolved[PATH_MAX];
-    while (!realpath(path.c_str(), resolved)) {
-        if (path == "." || entryExists(path))
-            return false;
-        const size_t slash = path.find_last_of('/');
-        path = slash == std::string::npos || slash == 0 ? "." : path.substr(0, slash);
+    std::vector<size_t> ends;
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        ends.push_back(slash);
+    ends.push_back(path.size());
+    // ends[longest] bounds the longest prefix known to exist (-1: only ".").
+    long longest = -1;
+    long missing = static_cast<long>(ends.size());
+    while (missing - longest > 1) {
+        const long middle = longest + (missing - longest) / 2;
+        if (entryExists(path.substr(0, ends[static_cast<size_t>(middle)])))
+            longest = middle;
+        else
+            missing = middle;
     }
+    const std::string prefix =
+        longest < 0 ? "." : path.substr(0, ends[static_cast<size_t>(longest)]);
+    char resolved[PATH_MAX];
+    if (!realpath(prefix.c_str(), resolved))
+        return false;
     *real = resolved;
     return true;
 }
@@ -96,6 +154,12 @@ bool resolveCaseInsensitive(const std::string& path, bool resolveLast, std::stri
     }
     *resolved = result;
     return true;
+}
+
+void forgetFolderListing()
+{
+    folderListing.valid = false;
+    folderListing.byFoldedName.clear();
 }
 
 bool staysInsideCurrentFolder(const std::string& path)

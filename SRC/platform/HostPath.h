@@ -10,15 +10,22 @@
 std::string hostRelativePath(const char* path);
 
 // Matches each component of a relative path against the existing folder
-// entries, exactly first and then ignoring ASCII case. With resolveLast the
+// entries, exactly first and then ignoring ASCII case. The entries of the
+// folder read last are kept while its identity and times stay the same, so
+// looking up missing names in a large folder reads it once. With resolveLast the
 // last component must exist too; without it the last component is kept as
 // given (the name of something about to be created). "." and ".." components
 // are kept. False when a component cannot be found.
 bool resolveCaseInsensitive(const std::string& path, bool resolveLast, std::string* resolved);
 
+// Drops the kept folder entries: the file layer calls it before it creates,
+// deletes or renames an entry.
+void forgetFolderListing();
+
 // True when the existing part of a relative host path ("" is the current
 // folder), with every symbolic link resolved, lies inside the real path of
-// the current folder. The longest existing prefix is resolved; an entry that
+// the current folder. The longest existing prefix is found with a few
+// lookups (a binary search over the components) and resolved once; an entry that
 // exists but cannot be resolved (a dangling or looping link) counts as
 // outside. The check and the use of the path that follows it are not atomic:
 // the firmware is the only writer of its working folder.

@@ -2,9 +2,15 @@
 
 #include "platform/ResultCode.h"
 
+#include <climits>
+#include <cstddef>
 #include <cstring>
 
 namespace {
+
+// The system's limits: a longer path or name is refused before any lookup.
+constexpr ptrdiff_t MaxPathBytes = PATH_MAX - 1;
+constexpr ptrdiff_t MaxNameBytes = NAME_MAX;
 
 bool isControlByte(unsigned char byte)
 {
@@ -32,6 +38,8 @@ bool isWorkingFolderPath(const char* path)
     const char* component = rest;
     for (const char* p = rest;; ++p) {
         const unsigned char byte = static_cast<unsigned char>(*p);
+        if (p - rest > MaxPathBytes || p - component > MaxNameBytes)
+            return false;
         if (byte == '\0' || byte == '/') {
             if (p - component == 2 && component[0] == '.' && component[1] == '.')
                 return false;

@@ -8,10 +8,12 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -147,6 +149,31 @@ TEST_F(FileLayerTest, OpenForReadingIgnoresCase)
     EXPECT_EQ(fileStat("./VOICE/en/MSG.jsn", &info), 1);
     EXPECT_EQ(info.size, 3u);
     EXPECT_EQ(fileOpenRead("./voice/EN/other.jsn", &file), ResultOpenFailed);
+}
+
+// The folder read for a lookup in other case is kept until the layer itself
+// changes an entry there, or the folder's times change.
+TEST_F(FileLayerTest, LookupsInOtherCaseSeeEveryChange)
+{
+    writeFile("Model/A.jsn", "a");
+    FileHandle file = nullptr;
+    EXPECT_EQ(fileOpenRead("./MODEL/missing.jsn", &file), ResultOpenFailed);
+    ASSERT_EQ(fileOpenWrite("./Model/New.jsn", &file), ResultOk);
+    fileClose(&file);
+    ASSERT_EQ(fileOpenRead("./model/NEW.JSN", &file), ResultOk);
+    fileClose(&file);
+    ASSERT_EQ(fileRename("./Model/New.jsn", "./Model/Moved.jsn"), ResultOk);
+    EXPECT_EQ(fileOpenRead("./model/new.jsn", &file), ResultOpenFailed);
+    ASSERT_EQ(fileOpenRead("./model/MOVED.jsn", &file), ResultOk);
+    fileClose(&file);
+    ASSERT_EQ(fileDelete("./Model/Moved.jsn"), ResultOk);
+    EXPECT_EQ(fileOpenRead("./model/moved.jsn", &file), ResultOpenFailed);
+    // A file another program adds: the folder's times tell.
+    writeFile("Model/Outside.jsn", "o");
+    const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "Model", later, 0), 0);
+    ASSERT_EQ(fileOpenRead("./model/OUTSIDE.jsn", &file), ResultOk);
+    fileClose(&file);
 }
 
 TEST_F(FileLayerTest, WritesKeepTheGivenNameInsideExistingFolders)

@@ -8,9 +8,15 @@
 TEST(PathConfine, RefusesNamesThatLeaveTheBase)
 {
     const std::string longName(300, 'n');
+    // The system's limits: a name of 256 bytes, a path of 4,096.
+    const std::string longComponent = "a/" + std::string(256, 'n');
+    std::string longPath;
+    while (longPath.size() < 4096)
+        longPath += "x/";
     const char* refused[] = {
-        "",          "/etc/passwd", "C:/x.lua", "c:x",       "a\\b",    "..",       "../x",
-        "a/../../x", "a/..",        "x\x01y",   "tab\there", "del\x7f", "line\nfe",
+        "",         "/etc/passwd",         "C:/x.lua",       "c:x",    "a\\b",      "..",
+        "../x",     "a/../../x",           "a/..",           "x\x01y", "tab\there", "del\x7f",
+        "line\nfe", longComponent.c_str(), longPath.c_str(),
     };
     for (const char* name : refused) {
         String out("unchanged");
@@ -19,6 +25,15 @@ TEST(PathConfine, RefusesNamesThatLeaveTheBase)
         EXPECT_STREQ(out.c_str(), "unchanged") << name;
     }
     EXPECT_FALSE(isConfinedName(nullptr));
+}
+
+TEST(PathConfine, AcceptsNamesAndPathsUpToTheSystemsLimits)
+{
+    EXPECT_TRUE(isWorkingFolderPath(("/a/" + std::string(255, 'n')).c_str()));
+    std::string longest(4095, 'x');
+    for (size_t slash = 100; slash < longest.size(); slash += 100)
+        longest[slash] = '/';
+    EXPECT_TRUE(isWorkingFolderPath(("//" + longest).c_str()));
 }
 
 TEST(PathConfine, JoinsAcceptedNames)
