@@ -217,7 +217,10 @@ C_LIBRARY = names(
     r"qsort|rand|srand|random|srandom",
     r"malloc|realloc|free|calloc",
     r"__stack_chk_fail|__assert_fail",
-    r"__(?:asan|ubsan)_\w+",
+    # What sanitizers, fortified and C23-redirected builds call instead.
+    r"__(?:asan|ubsan|tsan|sanitizer)_\w+",
+    r"__(?:mem\w+|str\w+|v?f?s?n?printf|longjmp|fdelt|read|recv|recvfrom)_chk",
+    r"__isoc\d+_\w+",
     r"stdin|stdout|stderr",
 )
 
