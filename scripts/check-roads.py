@@ -6,17 +6,24 @@ Usage: check-roads.py [ROOT]   (ROOT holds SRC/; the repository by default)
 Prints "<file>:<line>: <rule>: <the line>" for every bypass and a count per
 rule, and exits 1 when it found any. Comments and the contents of string and
 character literals never match. A rule's allow-list names the files that
-implement its road; every entry says why it may do what the rule forbids.
-Anywhere else one line may go around a road only with a marker comment on it
-(or on a comment line right above it) that names the rule and the reason:
+implement its road, each exactly; every entry says why it may do what the
+rule forbids. Anywhere else one use may go around a road only with a marker
+comment on its line (or on a comment line right above it) that names the rule
+and the reason in a few words:
 
     // roads: allow firmware-file - the desktop settings file lies outside
 
-A marker that names no known rule, gives no reason or covers no bypass is
-reported as rule "exception".
+A marker covers one use of its rule. A marker that names no known rule, gives
+a reason of fewer than three words or covers no bypass is reported as rule
+"exception".
+
+What a file calls (files, processes, the wall clock) is checked exactly on
+the objects after the build (scripts/check-symbols.py); the patterns here keep
+what symbols cannot show.
 """
 
 import bisect
+import collections
 import fnmatch
 import pathlib
 import re
@@ -35,12 +42,12 @@ SCREENS = (["SRC/gui/*", "SRC/mainmenu/*", "SRC/lua/*", "SRC/devices/explorer/*"
 # lock()/unlock(n) call is the model's own.
 MODEL_MEMBERS = (["SRC/model/*"], [])
 
-# The class every screen derives from, and the names screens were given
-# before the tree said what derives from it.
+# The class every screen derives from.
 FORM_BASE = "Form"
-FORM_NAME = re.compile(r"\w*(?:Form|Dialog|Popup|Keyboard)")
 
 EXCEPTION_RULE = "exception"
+# Words a marker's reason needs at least.
+REASON_WORDS = 3
 MARKER = re.compile(r"\broads:\s*allow\b\s*(?P<rule>[\w-]*)\s*(?:[-:\u2013\u2014]+\s*)?(?P<reason>.*)")
 
 
@@ -53,12 +60,26 @@ class SourceFile:
         self.code = code
         self.tree = tree
         self._mutexes = None
+        self._form_templates = None
 
     def mutexes(self):
         """Names this file declares with a mutex, lock or weak-pointer type."""
         if self._mutexes is None:
             self._mutexes = set(MUTEX_DECLARATION.findall(self.code))
         return self._mutexes
+
+    def form_templates(self):
+        """[(body start, body end, parameter names)] of the templates whose
+        declaration names a form (a return type, a constraint)."""
+        if self._form_templates is None:
+            self._form_templates = []
+            for found in TEMPLATE_HEAD.finditer(self.code):
+                signature = set(re.findall(r"\w+", found["signature"]))
+                if signature & self.tree.form_classes:
+                    parameters = set(TEMPLATE_PARAMETER.findall(found["parameters"]))
+                    end = block_end(self.code, found.end() - 1)
+                    self._form_templates.append((found.end(), end, parameters))
+        return self._form_templates
 
 
 class Check:
@@ -78,16 +99,14 @@ class Check:
             fnmatch.fnmatch(path, glob) for glob in excluded
         )
 
-    def lines_found(self, source, line_starts):
-        """Numbers of the lines of code (from 1) where the pattern is found."""
-        found = set()
+    def spans_found(self, source):
+        """(start, end) of every use of the pattern in the code."""
         for match in self.pattern.finditer(source.code):
             if self.unless and self.unless.match(source.code, match.start()):
                 continue
             if self.exempt and self.exempt(match, source):
                 continue
-            found.add(bisect.bisect_right(line_starts, match.start()))
-        return found
+            yield match.span()
 
 
 class Rule:
@@ -101,7 +120,7 @@ class Rule:
         self.road_file = road_file
 
     def is_allowed(self, source):
-        if any(fnmatch.fnmatch(source.relative, glob) for glob in self.allowed):
+        if source.relative in self.allowed:
             return True
         return bool(self.road_file and self.road_file(source))
 
@@ -118,17 +137,57 @@ def not_a_model(match, source):
     return match["receiver"] in source.mutexes()
 
 
+TEMPLATE_HEAD = re.compile(
+    r"\btemplate\s*<(?P<parameters>(?:[^<>{};]|<[^<>{};]*>)*)>(?P<signature>[^{};]*)\{"
+)
+TEMPLATE_PARAMETER = re.compile(r"\b(?:class|typename)\s*(?:\.\.\.\s*)?(\w+)")
+
+
+def block_end(code, opening):
+    """The position after the brace that closes the one at `opening`."""
+    depth = 0
+    for position in range(opening, len(code)):
+        depth += {"{": 1, "}": -1}.get(code[position], 0)
+        if depth == 0:
+            return position + 1
+    return len(code)
+
+
 def builds_no_form(match, source):
-    """A `new`/make_unique of a class that is no form."""
+    """A `new`/make_unique of a class that is no form (nor a template
+    parameter of a template declared to make forms)."""
     name = match["built"]
-    return name not in source.tree.form_classes and not FORM_NAME.fullmatch(name)
+    if name in source.tree.form_classes:
+        return False
+    return not any(
+        start <= match.start() < end and name in parameters
+        for start, end, parameters in source.form_templates()
+    )
+
+
+def names_no_derived_form(match, source):
+    """A template argument that is no class derived from the form base."""
+    return match["built"] == FORM_BASE or builds_no_form(match, source)
+
+
+# The Lua CPU budget reads the thread's CPU-time clock, whatever names its id.
+CPU_BUDGET_CLOCK_FILES = {"SRC/lua/LuaAppCalls.cpp", "SRC/lua/LuaCallClock.cpp"}
+
+
+def reads_cpu_budget_clock(match, source):
+    return source.relative in CPU_BUDGET_CLOCK_FILES
 
 
 def registers_forms(source):
-    """A group's registration file: it defines its register...Forms()."""
-    return source.relative.endswith("Registration.cpp") and bool(
-        re.search(r"\bvoid\s+register\w*Forms\s*\(\s*\)\s*\{", source.code)
-    )
+    """A group's registration file: its register...Forms() adds factories to
+    the form table."""
+    if not source.relative.endswith("Registration.cpp"):
+        return False
+    for found in re.finditer(r"\bvoid\s+register\w*Forms\s*\(\s*\)\s*\{", source.code):
+        body = source.code[found.end() : block_end(source.code, found.end() - 1)]
+        if re.search(r"\bFormTable::add\s*\(", body):
+            return True
+    return False
 
 
 RULES = [
@@ -149,8 +208,9 @@ RULES = [
             Check(r"(?:^|[=(!,;{]|\breturn)[ \t]*(?:lock|tryLock|unlock)[ \t]*\(", MODEL_MEMBERS),
         ],
         [
-            "SRC/model/record/ModelLock*",  # the lock itself
-            "SRC/model/record/ModelEdit*",  # ModelEdit, also the tick's
+            "SRC/model/record/ModelLock.cpp",  # the lock itself
+            "SRC/model/record/ModelEdit.h",  # ModelEdit, also the tick's
+            "SRC/model/record/ModelEdit.cpp",
         ],
     ),
     # Widgets notify through typed handlers (notifyHandler, lambdas); a void*
@@ -199,8 +259,16 @@ RULES = [
                 exempt=builds_no_form,
             ),
             Check(r"\bnewForm\w*\s*<", FIRMWARE),
+            # A form handed to a helper template that builds it; a screen may
+            # hold one in its unique_ptr.
+            Check(
+                r"\b(?!(?:unique_ptr|make_unique|make_shared|newForm\w*)\b)\w+\s*<\s*"
+                r"(?:\w+::)*(?P<built>\w+)\s*(?:[,>]|\.\.\.)",
+                FIRMWARE,
+                exempt=names_no_derived_form,
+            ),
         ],
-        [],
+        ["SRC/gui/FormFactory.h"],  # the factory templates registration files use
         road_file=registers_forms,  # each group's factories
     ),
     # Every question goes through askYesNo, so tests answer it in one place.
@@ -212,9 +280,11 @@ RULES = [
             Check(r"\bcreateMessageBox\s*\(", FIRMWARE),
         ],
         [
-            "SRC/gui/dialogs/MessageBoxForm.*",  # the box itself
+            "SRC/gui/dialogs/MessageBoxForm.h",  # the box itself
+            "SRC/gui/dialogs/MessageBoxForm.cpp",
             "SRC/gui/dialogs/DialogRegistration.cpp",  # its factory
-            "SRC/gui/LoopServices.*",  # the loop's box, which tests substitute
+            "SRC/gui/LoopServices.h",  # the loop's box, which tests substitute
+            "SRC/gui/LoopServices.cpp",
             "SRC/gui/dialogs/YesNoQuestion.cpp",  # the question helper
         ],
     ),
@@ -257,15 +327,20 @@ RULES = [
             ),
         ],
         [
-            "SRC/platform/FileLayer*",  # the layer
-            "SRC/platform/BeneathOpen*",  # its walk from the working folder
-            "SRC/platform/FileSave*",  # its temporary-file saves
-            "SRC/platform/HostPath*",  # its host path resolution
+            "SRC/platform/FileLayer.h",  # the layer
+            "SRC/platform/FileLayer.cpp",
+            "SRC/platform/BeneathOpen.h",  # its walk from the working folder
+            "SRC/platform/BeneathOpen.cpp",
+            "SRC/platform/FileSave.h",  # its temporary-file saves
+            "SRC/platform/FileSave.cpp",
+            "SRC/platform/HostPath.h",  # its host path resolution
+            "SRC/platform/HostPath.cpp",
         ],
     ),
     # Firmware takes the time from the loop's clock, which tests set. Elapsed
-    # time (steady_clock, e.g. the Lua CPU budget) is not a wall clock and a
-    # stored time stamp may be converted (gmtime_r), so neither is checked.
+    # time (steady_clock, a monotonic or CPU-time clock_gettime, e.g. the Lua
+    # CPU budget) is not a wall clock and a stored time stamp may be converted
+    # (gmtime_r), so neither is checked here.
     Rule(
         "wall-clock",
         [
@@ -279,22 +354,33 @@ RULES = [
                 r"|file_clock|current_zone|zoned_time)\b",
                 FIRMWARE,
             ),
+            Check(r"\b(?:gettimeofday|localtime(?:_r|_s)?|ftime|timespec_get)\s*\(", FIRMWARE),
             Check(
-                r"\b(?:gettimeofday|clock_gettime|localtime(?:_r|_s)?|ftime|timespec_get)\s*\(",
+                r"\bclock_gettime\s*\(",
                 FIRMWARE,
+                unless=r"clock_gettime\s*\(\s*CLOCK_(?:MONOTONIC|BOOTTIME|THREAD_CPUTIME_ID"
+                r"|PROCESS_CPUTIME_ID)",
+                exempt=reads_cpu_budget_clock,
             ),
             Check(r"\bQDateTime\b|\bQTime::currentTime\b|\bQDate::currentDate\b", FIRMWARE),
         ],
         [
-            "SRC/platform/Clock*",  # the emulated real-time clock
-            "SRC/gui/LoopClock*",  # the loop's clock on the host
+            "SRC/platform/Clock.h",  # the emulated real-time clock
+            "SRC/platform/Clock.cpp",
+            "SRC/gui/LoopClock.h",  # the loop's clock on the host
+            "SRC/gui/LoopClock.cpp",
         ],
     ),
     # The file layer and confinePath decide which paths are allowed.
     Rule(
         "path-check",
         [Check(r"\b(?:isConfinedName|isWorkingFolderPath)\s*\(", EVERYWHERE)],
-        ["SRC/platform/*"],  # the file layer and confinePath
+        [
+            "SRC/platform/FileLayer.h",  # the file layer
+            "SRC/platform/FileLayer.cpp",
+            "SRC/platform/PathConfine.h",  # confinePath
+            "SRC/platform/PathConfine.cpp",
+        ],
     ),
 ]
 
@@ -354,16 +440,26 @@ def markers(text, code, line_starts):
     return covered
 
 
+CLASS_DEFINITION = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:(?!:)\s*([^{;]+)\{")
+# Another name for a class: `using Alias = ns::Class;`, `typedef ns::Class Alias;`.
+ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*(?:typename\s+)?(?:\w+::)*(\w+)\s*;")
+TYPEDEF = re.compile(r"\btypedef\s+(?:\w+::)*(\w+)\s+(\w+)\s*;")
+
+
 def form_classes(sources):
-    """Every class that derives from Form, directly or through another."""
+    """Every class that derives from Form, directly or through another, and
+    every other name given to one."""
     bases = {}
-    definition = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:(?!:)\s*([^{;]+)\{")
     for code in sources:
-        for name, base_list in definition.findall(code):
+        for name, base_list in CLASS_DEFINITION.findall(code):
             while re.search(r"<[^<>]*>", base_list):
                 base_list = re.sub(r"<[^<>]*>", "", base_list)
             names = (re.findall(r"\w+", base.split("::")[-1]) for base in base_list.split(","))
             bases.setdefault(name, set()).update(found[-1] for found in names if found)
+        for alias, named in ALIAS.findall(code):
+            bases.setdefault(alias, set()).add(named)
+        for named, alias in TYPEDEF.findall(code):
+            bases.setdefault(alias, set()).add(named)
     forms = {FORM_BASE}
     grown = True
     while grown:
@@ -380,31 +476,47 @@ class Tree:
         self.form_classes = form_classes(codes)
 
 
+def merged(spans):
+    """The spans with overlapping ones (two checks on one use) joined."""
+    uses = []
+    for start, end in sorted(spans):
+        if uses and start < uses[-1][1]:
+            uses[-1] = (uses[-1][0], max(end, uses[-1][1]))
+        else:
+            uses.append((start, end))
+    return uses
+
+
 def bypasses_in(source, line_starts):
-    """(line number, rule) of every bypass in one file, markers not applied."""
-    found = []
+    """{(line number, rule): uses} of every bypass in one file, markers not applied."""
+    found = collections.Counter()
     for rule in RULES:
         if rule.is_allowed(source):
             continue
         checks = [check for check in rule.checks if check.applies_to(source.relative)]
-        numbers = set().union(*(check.lines_found(source, line_starts) for check in checks))
-        found += [(number, rule.name) for number in numbers]
+        spans = [span for check in checks for span in check.spans_found(source)]
+        for start, _ in merged(spans):
+            found[(bisect.bisect_right(line_starts, start), rule.name)] += 1
     return found
 
 
+def has_reason(reason):
+    return len(re.findall(r"\w+", reason)) >= REASON_WORDS
+
+
 def check_file(source, text):
-    """(path, line number, rule, original line) for every bypass in one file."""
+    """(path, line number, rule, original line) for every bypass in one file.
+    Each marker with a reason takes one use of its rule on its line."""
     line_starts = [0] + [found.end() for found in re.finditer("\n", source.code)]
     lines = text.split("\n")
-    exceptions = markers(text, source.code, line_starts)
-    allowed = {(line, rule) for line, rule, reason, _ in exceptions if reason}
-    found = bypasses_in(source, line_starts)
-    reported = [bypass for bypass in found if bypass not in allowed]
-    reported += [
-        (marker_line, EXCEPTION_RULE)
-        for line, rule, reason, marker_line in exceptions
-        if not reason or (line, rule) not in found
-    ]
+    left = bypasses_in(source, line_starts)
+    reported = []
+    for line, rule, reason, marker_line in markers(text, source.code, line_starts):
+        if has_reason(reason) and left[(line, rule)] > 0:
+            left[(line, rule)] -= 1
+        else:
+            reported.append((marker_line, EXCEPTION_RULE))
+    reported += [bypass for bypass, uses in left.items() if uses > 0]
     return sorted(
         (source.relative, number, rule, lines[number - 1].strip()) for number, rule in reported
     )

@@ -8,3 +8,12 @@ void toggleBox(void* context) // planted: void-notification
 {
     static_cast<Checkbox*>(context)->toggle();
 }
+
+// The CPU budget reads the thread's own clock: no wall clock.
+long threadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_REALTIME, &now); // planted: wall-clock
+    return now.tv_nsec;
+}

@@ -13,6 +13,9 @@ QString storedPort()
     QSettings again("Orvo", "Emulator"); // planted: firmware-file
     // roads: allow wall-clock - the wrong rule // planted: exception
     QSettings third("Orvo", "Emulator"); // planted: firmware-file
+    QDir a, b = QDir(); // roads: allow firmware-file - one desktop folder // planted: firmware-file
+    /* roads: allow firmware-file - desktop */ // planted: exception
+    QSettings fourth("Orvo", "Emulator");      // planted: firmware-file
     // roads: allow firmware-file - nothing to allow below // planted: exception
     return store.value("port").toString();
 }

@@ -19,5 +19,10 @@ void TrimForm::open()
     auto* chooser = new FileSelector("./Model");                     // planted: form-new
     auto owned = std::make_unique<FileSelector>("./Voice");          // planted: form-new
     screenManager().pushForm(std::make_unique<gui::SwashForm>(), 1); // planted: form-new
+    auto* detailByAlias = new TrimDetail(model_);                    // planted: form-new
+    auto built = buildScreen<TrimForm>();                            // planted: form-new
+    auto* pending = new PendingAppForm();
+    auto* entryItem = makeItem<FileEntry>();
+    std::unique_ptr<TrimForm> held;
     showToast("new TrimForm(model_)");
 }
