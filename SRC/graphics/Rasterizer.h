@@ -56,6 +56,12 @@ public:
     Rasterizer();
 
     void reset() { cells_.reset(); }
+    // Forgets the outlines and frees the cells and the scanline.
+    void release()
+    {
+        cells_.release();
+        scanline_.release();
+    }
     void moveTo(int32_t x, int32_t y) { cells_.moveTo(x, y); }
     void lineTo(int32_t x, int32_t y) { cells_.lineTo(x, y); }
     RasterCells& cells() { return cells_; }

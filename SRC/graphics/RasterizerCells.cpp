@@ -111,11 +111,20 @@ RasterCells::RasterCells()
 
 RasterCells::~RasterCells()
 {
+    release();
+}
+
+void RasterCells::release()
+{
     void* pool = firmwarePool();
     for (uint32_t i = 0; i < blockCount_; ++i)
         heapFree(blocks_[i], pool);
     heapFree(blocks_, pool);
     heapFree(sorted_, pool);
+    blocks_ = nullptr;
+    sorted_ = nullptr;
+    blockCount_ = blockCapacity_ = sortedCapacity_ = 0;
+    reset();
 }
 
 void RasterCells::reset()

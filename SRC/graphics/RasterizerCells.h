@@ -47,6 +47,8 @@ public:
     // Forgets every cell (keeping the blocks), the bounding box and the open
     // contour; accepting again.
     void reset();
+    // reset() that also frees the blocks and the sorted table.
+    void release();
     // Starts a contour at (x, y), closing the open one first; resets first
     // when the cells have been sorted.
     void moveTo(int32_t x, int32_t y);

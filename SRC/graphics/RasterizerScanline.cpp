@@ -12,8 +12,17 @@ constexpr int32_t NoPixel = 0x7FFF;
 
 Scanline::~Scanline()
 {
+    release();
+}
+
+void Scanline::release()
+{
     heapFree(covers_, firmwarePool());
     heapFree(spans_, firmwarePool());
+    covers_ = nullptr;
+    spans_ = nullptr;
+    capacity_ = 0;
+    spanCount_ = 0;
 }
 
 bool Scanline::reset(int32_t minX, int32_t maxX, int32_t xOffset, int32_t yOffset)

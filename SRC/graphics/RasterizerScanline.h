@@ -21,6 +21,9 @@ public:
     Scanline(const Scanline&) = delete;
     Scanline& operator=(const Scanline&) = delete;
 
+    // Frees both arrays; the next reset() allocates them again.
+    void release();
+
     // Prepares for the columns minX..maxX and empties the span list. The
     // offsets are added when the spans are rendered. False (and nothing can
     // be added) when the arrays cannot be allocated.

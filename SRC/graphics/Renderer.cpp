@@ -135,6 +135,20 @@ void Renderer::reset()
     changed_ = true;
 }
 
+std::size_t Renderer::runtimeHeapBytes() const
+{
+    const std::size_t points = std::size_t{points_.capacity()} + firstSide_.capacity() +
+                               secondSide_.capacity() + builtPoints_.capacity();
+    return points * sizeof(RenderPoint) + sweptRuns_.capacity();
+}
+
+void Renderer::releaseOutline()
+{
+    rasterizer_.release();
+    outlineBuilt_ = false;
+    sweptValid_ = false;
+}
+
 void Renderer::addPoint(float x, float y)
 {
     const RenderPoint point{x, y};

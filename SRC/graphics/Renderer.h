@@ -4,6 +4,7 @@
 #include "graphics/RenderBuffer.h"
 #include "graphics/RendererGeometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,11 @@ public:
 
     // Empties the points.
     void reset();
+    // Frees what the outline keeps on the firmware heap (cells, scanline);
+    // the next rendering builds it again. Points and clip box stay.
+    void releaseOutline();
+    // Bytes the point lists and the kept runs hold on the C runtime heap.
+    std::size_t runtimeHeapBytes() const;
     // Appends a point; the 257th and later points, points that are not
     // finite and points for which the list cannot grow are dropped.
     void addPoint(float x, float y);

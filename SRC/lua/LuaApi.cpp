@@ -2,6 +2,8 @@
 
 #include "graphics/ImageData.h"
 #include "gui/Keys.h"
+#include "lua/LuaDescriptors.h"
+#include "lua/LuaImages.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSandbox.h"
 #include "lua/LuaSerialOwner.h"
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 
 #include "lua.hpp"
 
@@ -81,7 +84,7 @@ constexpr int DirNameBytes = 256;
 // "ImageData" __gc: frees the pixels.
 int imageDataGc(lua_State* L)
 {
-    static_cast<ImageData*>(luaL_checkudata(L, 1, "ImageData"))->clear();
+    freeImagePixels(L, *static_cast<ImageData*>(luaL_checkudata(L, 1, "ImageData")));
     return 0;
 }
 
@@ -91,9 +94,16 @@ struct LuaDir
     DirHandle handle;
 };
 
+void closeLuaDir(LuaDir* dir)
+{
+    if (dir->handle)
+        luaDescriptorClosing(dirfd(dir->handle));
+    dirClose(&dir->handle);
+}
+
 int luaDirGc(lua_State* L)
 {
-    dirClose(&static_cast<LuaDir*>(luaL_checkudata(L, 1, "LuaDir"))->handle);
+    closeLuaDir(static_cast<LuaDir*>(luaL_checkudata(L, 1, "LuaDir")));
     return 0;
 }
 
@@ -126,7 +136,7 @@ int dirNext(lua_State* L)
         return 0;
     lua_cwork(L, 1, 0);
     if (!path || !dir->handle || !readDirEntry(path, dir, &entry)) {
-        dirClose(&dir->handle);
+        closeLuaDir(dir);
         return 0;
     }
     lua_pushstring(L, entry.name);
@@ -145,8 +155,9 @@ int dirFunction(lua_State* L)
     auto* dir = static_cast<LuaDir*>(lua_newuserdata(L, sizeof(LuaDir)));
     dir->handle = nullptr;
     luaL_setmetatable(L, "LuaDir");
-    if (dirOpen(path, &dir->handle) != 0)
+    if (!luaMayOpenDescriptor() || dirOpen(path, &dir->handle) != 0)
         return 0;
+    luaDescriptorOpened(dirfd(dir->handle));
     lua_pushcclosure(L, dirNext, 2);
     return 1;
 }

@@ -94,6 +94,8 @@ int scanApps(LuaPropsList& props);
 int addApp(const char* path, int32_t appId);
 // Loads one file into the record: AppLoadOk, AppLoadError or AppLuaDisabled.
 int loadApp(const char* path, LuaApp& app);
+// The identifier of the application whose file loadApp is running (0: none).
+int32_t loadingAppId();
 // Loads "<folder>/<file>" unless loaded; flag bit 0 loads (else only the
 // identifier is computed), bit 1 then runs its init with 1.
 int loadAppByPath(const char* path, int32_t* appId, int flags);

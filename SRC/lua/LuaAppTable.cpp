@@ -27,6 +27,8 @@ constexpr int InitFlag = 2;
 
 LuaApp apps[MaxLuaApps];
 int count = 0;
+// The application loadApp is loading (0: none).
+int32_t loadingApp = 0;
 
 void resetRecord(LuaApp& app, int32_t appId)
 {
@@ -258,6 +260,11 @@ int appPosition(const LuaApp* app)
     return static_cast<int>(app - apps);
 }
 
+int32_t loadingAppId()
+{
+    return loadingApp;
+}
+
 int loadApp(const char* path, LuaApp& app)
 {
     app.status = AppRunning;
@@ -270,10 +277,12 @@ int loadApp(const char* path, LuaApp& app)
     if (luaStatus == LuaStatusDisabled || !L)
         return AppLuaDisabled;
     int32_t saved = 0;
+    loadingApp = app.appId;
     const bool enabled = underRecoveryPoint([L, path, &app, &saved] {
         saved = beginCpuBudget(L);
         loadIntoRecord(L, path, app);
     });
+    loadingApp = 0;
     endCpuBudget(L, saved);
     if (!enabled)
         return AppLuaDisabled;

@@ -5,6 +5,7 @@
 #include "graphics/ImageData.h"
 #include "graphics/ImageFile.h"
 #include "lua/LuaGrid.h"
+#include "lua/LuaPoolShare.h"
 #include "lua/LuaSandbox.h"
 #include "lua/LuaScaledImages.h"
 #include "lua/LuaTruncatedInteger.h"
@@ -118,12 +119,22 @@ void drawLuaImage(lua_State* L, Canvas& canvas)
                         luaUnitsToPixels(image.height), alpha);
 }
 
+// Frees the pixels, giving their bytes back to Lua's share of the pool.
+void freeImagePixels(lua_State* L, ImageData& image)
+{
+    luaPoolKeep(L, [&image] { image.clear(); });
+}
+
 int lcdLoadImage(lua_State* L)
 {
     const char* path = luaCheckAppPath(L, luaL_checkstring(L, 1));
     ImageData* image = pushImageUserdata(L);
-    if (loadImageFile(*image, path) != 0 || image->isEmpty())
+    int loaded = 1;
+    luaPoolKeep(L, [image, path, &loaded] { loaded = loadImageFile(*image, path); });
+    if (loaded != 0 || image->isEmpty() || !luaPoolWithinBound(L)) {
+        freeImagePixels(L, *image);
         return 0;
+    }
     return pushImageTable(L, *image);
 }
 
@@ -133,8 +144,14 @@ int lcdCreateImage(lua_State* L)
     const lua_Integer height = luaCheckTruncatedInteger(L, 2);
     luaL_argcheck(L, width >= 1 && width <= MaxCreatedSide, 1, "Width must be a sane value.");
     luaL_argcheck(L, height >= 1 && height <= MaxCreatedSide, 2, "Height must be a sane value.");
+    const uint64_t bytes = static_cast<uint64_t>(width * height) * (CreatedDepth / 8);
     ImageData* image = pushImageUserdata(L);
-    if (image->allocate(static_cast<int>(width), static_cast<int>(height), CreatedDepth) != 0)
+    if (!luaPoolMakeRoom(L, bytes))
         return 0;
-    return pushImageTable(L, *image);
+    int allocated = 1;
+    luaPoolKeep(L, [image, width, height, &allocated] {
+        allocated =
+            image->allocate(static_cast<int>(width), static_cast<int>(height), CreatedDepth);
+    });
+    return allocated == 0 ? pushImageTable(L, *image) : 0;
 }

@@ -16,9 +16,14 @@ class ImageData;
 void drawLuaImage(lua_State* L, Canvas& canvas);
 // lcd.loadImage(path): a JPEG or PNG file of the working folder; nothing
 // when it cannot be loaded. Paths outside the working folder raise an error.
+// The pixels count in Lua's share of the pool (lua/LuaPoolShare.h): nothing
+// either when they would take the share past its bound.
 int lcdLoadImage(lua_State* L);
-// lcd.createImage(width, height): a blank 32-bit image, sides 1..720.
+// lcd.createImage(width, height): a blank 32-bit image, sides 1..720;
+// nothing when the pool or Lua's share of it cannot hold it.
 int lcdCreateImage(lua_State* L);
+// The "ImageData" __gc: frees the pixels of the image.
+void freeImagePixels(lua_State* L, ImageData& image);
 
 struct LuaImageTable
 {

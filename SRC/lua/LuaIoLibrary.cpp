@@ -1,5 +1,6 @@
 #include "lua/LuaApi.h"
 #include "lua/LuaAppCalls.h"
+#include "lua/LuaDescriptors.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSandbox.h"
 #include "lua/LuaTruncatedInteger.h"
@@ -36,6 +37,7 @@ int refuseChunkFile(lua_State* L, const char* path)
 int closeStream(lua_State* L)
 {
     auto* stream = static_cast<luaL_Stream*>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
+    luaDescriptorClosing(fileno(stream->f));
     const int result = std::fclose(stream->f);
     stream->f = nullptr;
     return luaL_fileresult(L, result == 0, nullptr);
@@ -55,9 +57,15 @@ luaL_Stream* newStream(lua_State* L)
 std::FILE* openStream(lua_State* L, const char* path, const char* mode)
 {
     luaL_Stream* stream = newStream(L);
+    if (!luaMayOpenDescriptor()) {
+        errno = EMFILE;
+        return nullptr;
+    }
     fileOpenMode(path, mode, &stream->f);
-    if (stream->f)
+    if (stream->f) {
         stream->closef = closeStream;
+        luaDescriptorOpened(fileno(stream->f));
+    }
     return stream->f;
 }
 

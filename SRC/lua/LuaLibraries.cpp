@@ -2,6 +2,7 @@
 
 #include "lua/LuaApi.h"
 #include "lua/LuaAppCalls.h"
+#include "lua/LuaDescriptors.h"
 #include "lua/LuaFinalizers.h"
 #include "lua/LuaSandbox.h"
 #include "lua/SocketModules.h"
@@ -116,6 +117,7 @@ void registerSocketPreloads(lua_State* L)
     lua_pushcfunction(L, luaopen_mime_core);
     lua_setfield(L, -2, "mime.core");
     lua_pop(L, 1);
+    boundSocketDescriptors();
 }
 
 void registerDebuggerPreload(lua_State* L)

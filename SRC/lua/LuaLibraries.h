@@ -11,7 +11,7 @@ struct lua_State;
 // os.setlocale. bit32 is not opened.
 
 // package.preload loaders of "socket.core", LuaSocket's Lua modules and
-// "mime.core".
+// "mime.core"; sockets count as the applications' descriptors.
 void registerSocketPreloads(lua_State* L);
 // os.setlocale, which answers queries and accepts "C" and "" but never
 // changes the process's locale; any other locale answers nil.

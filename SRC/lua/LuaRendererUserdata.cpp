@@ -5,8 +5,11 @@
 #include "lua/LuaCanvas.h"
 #include "lua/LuaGrid.h"
 #include "lua/LuaImages.h"
+#include "lua/LuaPoolShare.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <new>
 
 #include "lua.hpp"
@@ -28,6 +31,8 @@ struct LuaRenderer
     int imageTable = LUA_NOREF;
     int imageData = LUA_NOREF;
     bool alive = true;
+    // The renderer's C runtime heap bytes the collector was told of.
+    std::size_t countedBytes = 0;
 };
 
 LuaRenderer* checkRenderer(lua_State* L)
@@ -57,6 +62,27 @@ float checkClipValue(lua_State* L, int arg, float lowest, bool lowestIncluded, c
     return luaUnitsToPixelsFloat(value);
 }
 
+// Tells the collector how the renderer's C runtime heap bytes changed.
+void countRuntimeBytes(lua_State* L, LuaRenderer& userdata)
+{
+    const std::size_t now = userdata.alive ? userdata.renderer.runtimeHeapBytes() : 0;
+    countRuntimeHeapBytes(L,
+                          static_cast<int64_t>(now) - static_cast<int64_t>(userdata.countedBytes));
+    userdata.countedBytes = now;
+}
+
+// Renders the renderer of argument 1 through draw(), keeping what its
+// outline holds on the pool in Lua's share; an outline that takes the
+// share past its bound is not kept.
+template <class Draw> void renderKept(lua_State* L, Draw&& draw)
+{
+    LuaRenderer* userdata = checkRenderer(L);
+    luaPoolKeep(L, draw);
+    if (!luaPoolWithinBound(L) && userdata->alive)
+        luaPoolKeep(L, [userdata] { userdata->renderer.releaseOutline(); });
+    countRuntimeBytes(L, *userdata);
+}
+
 // The renderer ready to draw in the Lua canvas with the opacity at argument
 // `alphaArg`, or null when there is no canvas or the renderer is gone.
 Renderer* prepareRendering(lua_State* L, Renderer* renderer, int alphaArg)
@@ -75,8 +101,10 @@ int addPoint(lua_State* L)
     Renderer* renderer = checkLiveRenderer(L);
     const float x = checkPointCoordinate(L, 2);
     const float y = checkPointCoordinate(L, 3);
-    if (renderer != nullptr)
+    if (renderer != nullptr) {
         renderer->addPoint(x, y);
+        countRuntimeBytes(L, *checkRenderer(L));
+    }
     return 0;
 }
 
@@ -90,7 +118,7 @@ int reset(lua_State* L)
 int renderPolygon(lua_State* L)
 {
     if (Renderer* renderer = prepareRendering(L, checkLiveRenderer(L), 2))
-        renderer->renderPolygon(drawColor);
+        renderKept(L, [renderer] { renderer->renderPolygon(drawColor); });
     return 0;
 }
 
@@ -101,7 +129,9 @@ int renderPolyline(lua_State* L)
     const auto width = static_cast<float>(luaL_checknumber(L, 2));
     Renderer* renderer = prepareRendering(L, live, 3);
     if (renderer != nullptr && width > 0.0f)
-        renderer->renderPolyline(luaUnitsToPixelsFloat(width), drawColor);
+        renderKept(L, [renderer, width] {
+            renderer->renderPolyline(luaUnitsToPixelsFloat(width), drawColor);
+        });
     return 0;
 }
 
@@ -132,7 +162,8 @@ int collect(lua_State* L)
     userdata->alive = false;
     luaL_unref(L, LUA_REGISTRYINDEX, userdata->imageTable);
     luaL_unref(L, LUA_REGISTRYINDEX, userdata->imageData);
-    userdata->renderer.~Renderer();
+    luaPoolKeep(L, [userdata] { userdata->renderer.~Renderer(); });
+    countRuntimeBytes(L, *userdata);
     return 0;
 }
 
@@ -163,6 +194,7 @@ int lcdRenderer(lua_State* L)
         userdata->imageData = luaL_ref(L, LUA_REGISTRYINDEX);
     }
     userdata->renderer.init(target, target != nullptr ? userdata->imageTable : 0);
+    countRuntimeBytes(L, *userdata);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "lua/LuaLibraries.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaLogVariables.h"
+#include "lua/LuaPoolShare.h"
 #include "lua/LuaSystemRegistrations.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
@@ -64,14 +65,17 @@ int luaPanic(lua_State* L)
     return 0;
 }
 
-void* luaPoolAlloc(void* userData, void* block, std::size_t /*oldSize*/, std::size_t newSize)
+void* luaPoolAlloc(void* userData, void* block, std::size_t oldSize, std::size_t newSize)
 {
     ++static_cast<LuaAllocState*>(userData)->allocatorCalls;
-    if (newSize == 0) {
-        heapFree(block, firmwarePool());
-        return nullptr;
-    }
-    return heapRealloc(block, newSize, firmwarePool());
+    void* pool = firmwarePool();
+    const uint64_t before = heapUsedSize(pool);
+    // Without a block, oldSize is a type tag. A new size of 0 frees.
+    const std::size_t held = block ? oldSize : 0;
+    const bool refused = newSize > held && !luaPoolMayGrow(newSize - held);
+    void* const result = refused ? nullptr : heapRealloc(block, newSize, pool);
+    luaPoolStateChanged(static_cast<int64_t>(heapUsedSize(pool) - before));
+    return result;
 }
 
 void lua_runtime::restart()
@@ -101,6 +105,7 @@ void lua_runtime::close()
         lua_State* L = luaState;
         underRecoveryPoint([L] { lua_close(L); });
         luaState = nullptr;
+        luaPoolStateClosed();
         ++closedStates;
         ModelEdit edit(appConfig().model);
         deviceRegistry().cancelAppRequests();

@@ -33,7 +33,8 @@ uint32_t stateGeneration();
 // The panic handler: prints "LUA: error in call(<message>)" and jumps to the
 // innermost recovery point.
 int luaPanic(lua_State* L);
-// The allocator: the firmware heap; a new size of 0 frees.
+// The allocator: the firmware heap within Lua's share of it
+// (lua/LuaPoolShare.h); a new size of 0 frees.
 void* luaPoolAlloc(void* userData, void* block, std::size_t oldSize, std::size_t newSize);
 
 // Full garbage collection under a recovery point; with the memory report on,
