@@ -33,23 +33,40 @@ bool copyModelList(Model& model, LuaPropsList& staged)
     return true;
 }
 
+// The entry of `list` that is the occurrence-th (from 0) of the application,
+// or null.
+LuaPropsEntry* nthEntryOf(LuaPropsList& list, int32_t appId, int occurrence)
+{
+    for (LuaPropsEntry& entry : list) {
+        if (entry.appId == appId && occurrence-- == 0) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
 // Gives each entry of the model the node list of the staged entry of the same
-// application and frees what is left. Entries the model gained or lost while
-// the staged list was worked on (a form an application opened) stay gained
-// or lost.
+// application and occurrence (a model file may list an application twice:
+// each entry keeps its own values) and frees what is left. Entries the model
+// gained or lost while the staged list was worked on (a form an application
+// opened) stay gained or lost.
 void putIntoModel(Model& model, LuaPropsList& staged)
 {
     {
         const ModelEdit edit(model);
-        for (LuaPropsEntry& entry : model.luaProps) {
-            for (LuaPropsEntry& stagedEntry : staged) {
-                if (stagedEntry.appId == entry.appId) {
-                    // Packed fields: no references to them.
-                    LuaPropNode* const nodes = entry.nodes;
-                    entry.nodes = stagedEntry.nodes;
-                    stagedEntry.nodes = nodes;
-                    break;
-                }
+        LuaPropsList& list = model.luaProps;
+        for (uint16_t i = 0; i < list.count(); ++i) {
+            const int32_t appId = list[i].appId; // packed field: copied
+            int occurrence = 0;
+            for (uint16_t earlier = 0; earlier < i; ++earlier) {
+                occurrence += list[earlier].appId == appId ? 1 : 0;
+            }
+            LuaPropsEntry* const stagedEntry = nthEntryOf(staged, appId, occurrence);
+            if (stagedEntry) {
+                // Packed fields: no references to them.
+                LuaPropNode* const nodes = list[i].nodes;
+                list[i].nodes = stagedEntry->nodes;
+                stagedEntry->nodes = nodes;
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSandbox.h"
 #include "lua/LuaTruncatedInteger.h"
+#include "model/files/UserFileChanges.h"
 #include "platform/FileLayer.h"
 
 #include <algorithm>
@@ -270,7 +271,7 @@ int ioSeek(lua_State* L)
 int ioRemove(lua_State* L)
 {
     const char* path = luaCheckAppPath(L, luaL_checkstring(L, 1));
-    return luaL_fileresult(L, fileDelete(path) == 0, path);
+    return luaL_fileresult(L, deleteUserFile(path) == 0, path);
 }
 
 // io.rename(old path, new path)
@@ -280,7 +281,7 @@ int ioRename(lua_State* L)
     const char* to = luaCheckAppPath(L, luaL_checkstring(L, 2));
     if (luaIsChunkFile(to))
         return refuseChunkFile(L, nullptr);
-    return luaL_fileresult(L, fileRename(from, to) == 0, nullptr);
+    return luaL_fileresult(L, renameUserFile(from, to) == 0, nullptr);
 }
 
 // io.mkdir(path): one folder, no parents.

@@ -3,14 +3,21 @@
 #include "platform/ResultCode.h"
 #include "platform/SaveFailure.h"
 
+#include <QtGlobal>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
+// Endings of a save's temporary file and of a file set aside to be renamed
+// (makeTemporaryFile), told apart so that only the first are ever removed.
 constexpr const char* TempSuffix = ".tmp";
+constexpr const char* AsideSuffix = ".move";
 constexpr uint32_t CopyChunkBytes = 512;
 // Random names tried for a temporary file before giving up: one is taken
 // only by chance, so several in a row mean the folder takes no new file.
@@ -18,23 +25,41 @@ constexpr int TempNameAttempts = 8;
 // Hexadecimal digits of the random part of a temporary name (64 bits).
 constexpr int RandomDigits = 16;
 
-// path + "." + RandomDigits random hexadecimal digits + ".tmp".
-std::string unforeseeableName(const char* path)
+constexpr const char* LowercaseHexDigits = "0123456789abcdef";
+
+// path + "." + RandomDigits random hexadecimal digits + suffix.
+std::string unforeseeableName(const char* path, const char* suffix)
 {
     static std::random_device source;
     const uint64_t random = std::uniform_int_distribution<uint64_t>{}(source);
     char digits[RandomDigits + 1];
     std::snprintf(digits, sizeof digits, "%0*llx", RandomDigits,
                   static_cast<unsigned long long>(random));
-    return std::string(path) + "." + digits + TempSuffix;
+    return std::string(path) + "." + digits + suffix;
 }
 
-// Creates a temporary file for path exclusively (see saveFile): its name,
-// or "" when none could be created.
-std::string createTemporary(const char* path, FileHandle* file)
+// Whether an entry name is one unforeseeableName makes with TempSuffix.
+bool isSaveTemporaryName(const char* name)
+{
+    const size_t length = std::strlen(name);
+    const size_t ending = 1 + RandomDigits + std::strlen(TempSuffix);
+    if (length <= ending)
+        return false;
+    const char* dot = name + length - ending;
+    if (*dot != '.' || std::strcmp(dot + 1 + RandomDigits, TempSuffix) != 0)
+        return false;
+    for (int i = 1; i <= RandomDigits; ++i)
+        if (!std::strchr(LowercaseHexDigits, dot[i]))
+            return false;
+    return true;
+}
+
+// Creates a new file for path exclusively under an unforeseeable name with
+// the suffix: its name, or "" when none could be created.
+std::string createTemporary(const char* path, const char* suffix, FileHandle* file)
 {
     for (int attempt = 0; attempt < TempNameAttempts; ++attempt) {
-        std::string name = unforeseeableName(path);
+        std::string name = unforeseeableName(path, suffix);
         if (fileOpenNew(name.c_str(), file) == ResultOk)
             return name;
     }
@@ -92,7 +117,7 @@ int saveFile(const char* path, FileSaveWriter write, void* user)
     FileHandle file = nullptr;
     std::string temporary;
     const auto create = [&] {
-        temporary = createTemporary(path, &file);
+        temporary = createTemporary(path, TempSuffix, &file);
         return temporary.empty() ? ResultOpenFailed : ResultOk;
     };
     if (savingStep(path, create) != ResultOk)
@@ -116,7 +141,7 @@ int saveFile(const char* path, FileSaveWriter write, void* user)
 int makeTemporaryFile(const char* path, String* name)
 {
     FileHandle file = nullptr;
-    const std::string temporary = path ? createTemporary(path, &file) : "";
+    const std::string temporary = path ? createTemporary(path, AsideSuffix, &file) : "";
     if (temporary.empty() || fileClose(&file) != ResultOk || name->assign(temporary.c_str()) != 0) {
         if (!temporary.empty())
             fileDelete(temporary.c_str());
@@ -133,4 +158,26 @@ int saveCopy(const char* source, const char* target)
     const int result = saveFile(target, copyRest, &from);
     fileClose(&from);
     return result;
+}
+
+void removeStaleTemporaries(const char* folder)
+{
+    DirHandle listing = nullptr;
+    if (dirOpen(folder, &listing) != ResultOk)
+        return;
+    std::vector<std::string> stale;
+    FileInfo entry;
+    while (dirRead(folder, &listing, &entry) == ResultOk && !entry.name.isEmpty()) {
+        if (!(entry.attributes & FileAttributeFolder) && isSaveTemporaryName(entry.name.c_str()))
+            stale.push_back(std::string(folder) + "/" + entry.name.c_str());
+    }
+    dirClose(&listing);
+    for (const std::string& path : stale) {
+        const int result = fileDelete(path.c_str());
+        if (result == ResultOk)
+            qDebug("Temporary file of an interrupted save deleted: %s", path.c_str());
+        else
+            qDebug("Temporary file of an interrupted save not deleted: %s (result %d)",
+                   path.c_str(), result);
+    }
 }

@@ -21,11 +21,21 @@ using FileSaveWriter = int (*)(FileHandle* file, void* user);
 // after a success no temporary file is left.
 int saveFile(const char* path, FileSaveWriter write, void* user);
 
-// Creates an empty file under a name no one can foresee in path's folder,
-// as saveFile names its temporary file, and closes it: a name a file of
-// that folder can be renamed to (replacing the empty file) without meeting
-// anything else. 0 with the name in *name, or 5 when none can be created.
+// Creates an empty file under a name no one can foresee in path's folder
+// (path + "." + random hexadecimal digits + ".move": unlike a save's
+// temporary file it may come to hold the only copy of a file) and closes it:
+// a name a file of that folder can be renamed to (replacing the empty file)
+// without meeting anything else. 0 with the name in *name, or 5 when none
+// can be created.
 int makeTemporaryFile(const char* path, String* name);
+
+// Deletes the temporary files that saves cut short before their rename left
+// right inside folder ("./Model"): the files, not folders, whose names end
+// as saveFile makes them ("." + 16 lowercase hexadecimal digits + ".tmp"
+// after at least one byte). Each is logged as "Temporary file of an
+// interrupted save deleted: <folder>/<name>", or "... not deleted: <path>
+// (result <n>)". Nothing happens when the folder cannot be listed.
+void removeStaleTemporaries(const char* folder);
 
 // Saves a copy of the file at source as target (through a temporary file):
 // 0; 5 when source cannot be opened; otherwise as saveFile. The source is

@@ -31,6 +31,20 @@ std::string firstValue(int32_t appId)
     return "unlisted";
 }
 
+// The first integer value of each entry of the application, in list order.
+std::string everyFirstValue(int32_t appId)
+{
+    const ModelEdit read(appConfig().model);
+    std::string values;
+    for (const LuaPropsEntry& entry : appConfig().model.luaProps) {
+        const LuaPropNode* node = entry.nodes;
+        if (entry.appId == appId && node) {
+            values += std::string(node->key) + "=" + std::to_string(node->value.integer) + " ";
+        }
+    }
+    return values;
+}
+
 // The runtime as the staging sees it: what it was handed and when.
 class RecordingRuntime : public AppServices
 {
@@ -140,6 +154,22 @@ TEST_F(ModelAppsTest, EntriesChangedMeanwhileStayChanged)
     EXPECT_EQ(firstValue(Missing), "unlisted");
     EXPECT_EQ(firstValue(44), "");
     EXPECT_EQ(firstValue(Running), "v=7");
+}
+
+// A model file may list an application twice: each entry keeps its own
+// values through a scan, and a store gives each the running values.
+TEST_F(ModelAppsTest, AnApplicationListedTwiceKeepsBothEntriesValues)
+{
+    ASSERT_EQ(listModelApp(Missing, newPropInt(Missing, "m", 3)), 0);
+    ASSERT_EQ(listModelApp(Running, newPropInt(Running, "r", 4)), 0);
+    for (int scan = 0; scan < 2; ++scan) {
+        EXPECT_EQ(scanModelApps(appConfig().model, false), 0);
+        EXPECT_EQ(everyFirstValue(Missing), "m=2 m=3 ") << "scan " << scan;
+        EXPECT_EQ(everyFirstValue(Running), "r=4 ") << "scan " << scan;
+    }
+    storeModelAppProps(appConfig().model);
+    EXPECT_EQ(everyFirstValue(Missing), "m=2 m=3 ");
+    EXPECT_EQ(everyFirstValue(Running), "v=7 v=7 ");
 }
 
 // With no room for the copy nothing is loaded and the list stays as it was.

@@ -1,5 +1,7 @@
 #include "LuaHostileAppFixture.h"
 
+#include "support/LogCapture.h"
+
 // Applications that attack the firmware: each attempt is refused or stopped
 // with a clear message, Lua stays enabled and a well-behaved application
 // beside the attacker keeps running.
@@ -198,6 +200,21 @@ TEST_F(LuaHostileAppTest, FoldersAnApplicationMakesBlockNoSave)
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
             EXPECT_FALSE(entry.is_regular_file() && entry.path().extension() == ".tmp")
                 << "left behind: " << entry.path();
+}
+
+// An application's removals and renames are logged like the firmware's own.
+TEST_F(LuaHostileAppTest, FileChangesOfAnApplicationAreLogged)
+{
+    LogCapture log;
+    const std::string ran = runBeside("io.close(io.open('Data/a.txt', 'w')) "
+                                      "print('renamed', io.rename('Data/a.txt', 'Data/b.txt')) "
+                                      "print('removed', io.remove('Data/b.txt')) "
+                                      "print('again', io.remove('Data/b.txt'))");
+    EXPECT_NE(ran.find("again\tnil\tData/b.txt: No such file or directory\t2"), std::string::npos)
+        << ran;
+    EXPECT_EQ(log.count("File renamed: Data/a.txt -> Data/b.txt"), 2);
+    EXPECT_EQ(log.count("File deleted: Data/b.txt"), 2);
+    EXPECT_EQ(log.count("File not deleted: Data/b.txt"), 2);
 }
 
 } // namespace

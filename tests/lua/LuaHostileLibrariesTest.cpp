@@ -35,10 +35,41 @@ constexpr const char* SharedRows = "local a = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10} "
                                    "local d = {c, c, c, c, c, c, c, c, c, c} "
                                    "local e = {d, d, d, d, d, d, d, d, d, d} ";
 
+// setoption with a multicast group or interface on a udp socket bound to
+// loopback, its answer printed.
+std::string multicastOption(const char* loopback, const char* option, const char* value)
+{
+    return std::string("local u = require('socket').udp() u:setsockname('") + loopback +
+           "', 0) print('multicast', u:setoption('" + option + "', " + value + ")) u:close()";
+}
+
+constexpr const char* MulticastRefused = "multicast\tnil\tonly loopback addresses are allowed";
+
 std::vector<Case> attacks()
 {
     const std::string pieces = std::to_string(JsonTextLimit / JsonPiece + 1);
+    const char* const group4 = "{multiaddr = '239.1.2.3', interface = '*'}";
+    const char* const group6 = "{multiaddr = 'ff02::1:3'}";
     return {
+        {"joining a group on the default interface",
+         multicastOption("127.0.0.1", "ip-add-membership", group4), 0, 1, MulticastRefused,
+         AppRunning},
+        {"joining a group through the loopback interface",
+         multicastOption("127.0.0.1", "ip-add-membership",
+                         "{multiaddr = '239.1.2.3', interface = '127.0.0.1'}"),
+         0, 1, MulticastRefused, AppRunning},
+        {"leaving a group", multicastOption("127.0.0.1", "ip-drop-membership", group4), 0, 1,
+         MulticastRefused, AppRunning},
+        {"joining an IPv6 group", multicastOption("::1", "ipv6-add-membership", group6), 0, 1,
+         MulticastRefused, AppRunning},
+        {"leaving an IPv6 group", multicastOption("::1", "ipv6-drop-membership", group6), 0, 1,
+         MulticastRefused, AppRunning},
+        {"multicast through the default interface",
+         multicastOption("127.0.0.1", "ip-multicast-if", "'*'"), 0, 1, MulticastRefused,
+         AppRunning},
+        {"multicast through another interface",
+         multicastOption("127.0.0.1", "ip-multicast-if", "'192.0.2.2'"), 0, 1, MulticastRefused,
+         AppRunning},
         {"gps point taken for a socket",
          "local s = require('socket').tcp() local p = gps.newPoint(0, 0) "
          "getmetatable(p)['tcp{any}'] = true s.settimeout(p, 1e30, 'b')",

@@ -76,7 +76,7 @@ TEST_F(FileSaveTest, ATemporaryFileToRenameToIsEmptyAndBesideThePath)
     ASSERT_EQ(makeTemporaryFile("./Model/0001a.jsn", &second), ResultOk);
     EXPECT_NE(std::string(first.c_str()), second.c_str());
     EXPECT_TRUE(
-        std::regex_match(first.c_str(), std::regex(R"(\./Model/0001a\.jsn\.[0-9a-f]{16}\.tmp)")))
+        std::regex_match(first.c_str(), std::regex(R"(\./Model/0001a\.jsn\.[0-9a-f]{16}\.move)")))
         << first.c_str();
     EXPECT_EQ(readFile(first.c_str()), "");
     EXPECT_EQ(fileRename("./Model/0001a.jsn", first.c_str()), ResultOk);
@@ -167,4 +167,41 @@ TEST_F(FileSaveTest, JsonFilesAreSavedThroughTheSameRoad)
               ResultOk);
     EXPECT_EQ(readFile("Calib.jsn").substr(0, 3), "[7]");
     EXPECT_EQ(entries(), std::vector<std::string>{"Calib.jsn"});
+}
+
+// At start only the names saves give their temporary files are removed, each
+// logged: a file set aside for a rename and names that only look alike stay.
+TEST_F(FileSaveTest, TemporariesOfSavesCutShortAreRemovedAndNothingElse)
+{
+    // The name a save cut short while writing leaves behind.
+    std::string cutShort;
+    saveFile("./Config.jsn", [&cutShort](FileHandle*) {
+        for (const fs::directory_entry& entry : fs::directory_iterator("."))
+            cutShort = entry.path().filename().string();
+        return WriterFailure;
+    });
+    ASSERT_FALSE(cutShort.empty());
+    writeFile(cutShort, "partial");
+    writeFile("Model/0001a.jsn.fedcba9876543210.tmp", "partial");
+    String aside;
+    ASSERT_EQ(makeTemporaryFile("./Model/0001a.jsn", &aside), ResultOk);
+    const std::vector<std::string> kept = {
+        std::string(aside.c_str()),         "Config.jsn.0123456789ABCDEF.tmp",
+        "Config.jsn.0123456789abcde.tmp",   ".0123456789abcdef.tmp",
+        "Config.jsn.0123456789abcdef.tmp~", "Config.tmp",
+        "Saved.0123456789abcdef.tmp/inside"};
+    for (size_t i = 1; i < kept.size(); ++i)
+        writeFile(kept[i], "x");
+    LogCapture log;
+    for (const char* folder : {".", "./Model", "./Missing"})
+        removeStaleTemporaries(folder);
+    EXPECT_FALSE(fs::exists(cutShort));
+    EXPECT_FALSE(fs::exists("Model/0001a.jsn.fedcba9876543210.tmp"));
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(name)) << name;
+    EXPECT_EQ(log.count("Temporary file of an interrupted save deleted: ./" + cutShort), 1);
+    EXPECT_EQ(log.count("Temporary file of an interrupted save deleted: "
+                        "./Model/0001a.jsn.fedcba9876543210.tmp"),
+              1);
+    EXPECT_EQ(log.count("Temporary file of an interrupted save"), 2);
 }

@@ -1,5 +1,6 @@
 #include "mainmenu/system/BootForm.h"
 
+#include "devices/explorer/DeviceFileNames.h"
 #include "gui/FormFactory.h"
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
@@ -10,6 +11,7 @@
 #include "model/files/SaveAll.h"
 #include "model/system/Config.h"
 #include "model/system/UiNotifier.h"
+#include "platform/FileSave.h"
 #include "platform/HostBridge.h"
 #include "platform/Locale.h"
 #include "platform/Numeric.h"
@@ -28,6 +30,9 @@ enum StartAnswer : int64_t
     AnswerStart = 1,
     AnswerSelectModel = 2,
 };
+
+// The folders the firmware saves files into.
+constexpr const char* SaveFolders[] = {".", "./Model", ExportFolder};
 
 // "Start transmitter?"; switches off on No.
 int64_t askStartQuestion()
@@ -87,6 +92,8 @@ void BootForm::paintForm(Canvas& canvas)
 void bootSequence()
 {
     randomSeed(hostClockSeconds());
+    for (const char* folder : SaveFolders)
+        removeStaleTemporaries(folder);
     Config& config = appConfig();
     int64_t answer = AnswerSwitchOff;
     if (readSettings(CardErrorToastSeconds) != ResultOk) {

@@ -23,11 +23,13 @@ public:
     void paintForm(Canvas& canvas) override;
 };
 
-// The start-up, in order: seeds the random numbers from the clock; reads
-// Config.jsn (twice before it counts as failed: then a toast, the start
-// question and the configuration form); asks "Start transmitter?" when fast
-// start is off, a key other than Up, Down or power is held, or the power
-// hardware asks for it (No switches off; F3 opens the model selection);
+// The start-up, in order: seeds the random numbers from the clock; deletes
+// the temporary files of saves cut short (removeStaleTemporaries) in the
+// working folder, ./Model and ./Export; reads Config.jsn (twice before it
+// counts as failed: then a toast, the start question and the configuration
+// form); asks "Start transmitter?" when fast start is off, a key other than
+// Up, Down or power is held, or the power hardware asks for it (No switches
+// off; F3 opens the model selection);
 // reads Calib.jsn (the inputs view on failure); loads the model named by
 // "model-File" unless one was chosen (the new-model form on failure) with
 // the changed-controls warning when needed; then loads and starts the

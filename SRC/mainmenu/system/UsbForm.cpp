@@ -20,11 +20,11 @@
 #include "gui/widgets/Selectbox.h"
 #include "mainmenu/system/SystemQuestions.h"
 #include "model/files/SaveAll.h"
+#include "model/files/UserFileChanges.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/StatusMonitor.h"
-#include "platform/FileLayer.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 
@@ -121,10 +121,8 @@ void UsbForm::exitChecks()
 
 void UsbForm::setBackupAside()
 {
-    if (fileRename(BackupPath, BackupAsidePath) == ResultOk)
-        qDebug("%s moved to %s: the restart it asks for happens now", BackupPath, BackupAsidePath);
-    else
-        qDebug("%s could not be moved to %s", BackupPath, BackupAsidePath);
+    if (renameUserFile(BackupPath, BackupAsidePath) == ResultOk)
+        qDebug("%s set aside: the restart it asks for happens now", BackupPath);
 }
 
 bool UsbForm::handleEvent(int event, int repeat)

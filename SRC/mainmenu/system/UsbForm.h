@@ -16,8 +16,9 @@ class Selectbox;
 // restart when a firmware update file was dropped into /Update, otherwise
 // shuts down with a message when ./Backup.jsn is present, then applies the
 // language again and closes. The user's ./Backup.jsn is moved aside to
-// ./Backup.jsn.bak (replacing an older one) instead of being deleted, with a
-// log line, so that later visits do not shut down again.
+// ./Backup.jsn.bak (replacing an older one) instead of being deleted, logged
+// like the user's other file changes, so that later visits do not shut down
+// again.
 // With a model-lock code set it asks for the passphrase first and closes at
 // once unless the lock was removed.
 // Deviation: Config.jsn is written on close (the joystick mode), not only at

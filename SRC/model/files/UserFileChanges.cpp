@@ -4,14 +4,18 @@
 
 #include <QtGlobal>
 
+#include <cerrno>
+
 namespace {
 
 int logDeletion(const char* path, int result)
 {
+    const int failure = errno;
     if (result == 0)
         qDebug("File deleted: %s", path);
     else
         qDebug("File not deleted: %s (result %d)", path, result);
+    errno = failure;
     return result;
 }
 
@@ -30,10 +34,12 @@ int removeUserFolder(const char* path)
 int renameUserFile(const char* from, const char* to)
 {
     const int result = fileRename(from, to);
+    const int failure = errno;
     if (result == 0)
         logUserFileRenamed(from, to);
     else
         qDebug("File not renamed: %s -> %s (result %d)", from, to, result);
+    errno = failure;
     return result;
 }
 

@@ -5,7 +5,8 @@
 // always find out what became of a file:
 //   "File deleted: <path>"             "File not deleted: <path> (result <n>)"
 //   "File renamed: <from> -> <to>"     "File not renamed: <from> -> <to> (result <n>)"
-// Each answers the file layer's result (0 on success).
+// Each answers the file layer's result (0 on success) and keeps the errno
+// the file layer left.
 
 int deleteUserFile(const char* path);
 // An empty folder.

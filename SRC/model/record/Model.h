@@ -625,7 +625,7 @@ public:
     // small, or its storage cannot grow) followed by the servo-telemetry
     // entries in use as sensor 14, within `out`'s limits.
     void collectSensors(Vector<Telemetry>& out) const;
-    // Clears the values of every item.
+    // Clears the values of every item; needs an edit.
     void resetTelemetryValues();
     // Clears the translated and user-label flags of every parameter item
     // (device entries keep them).

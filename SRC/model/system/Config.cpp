@@ -112,6 +112,8 @@ void Config::setLoggingStatus(int32_t type)
 {
     loggingStatus = constrainInt(type, 0, 2);
     if (loggingStatus == 0) {
+        // Run-time state only; a caller in the tick may hold the edit already.
+        const ModelEdit edit = ModelEdit::tryBegin(model);
         model.resetTelemetryValues();
     }
     markChanged();

@@ -236,6 +236,7 @@ void Model::collectSensors(Vector<Telemetry>& out) const
 
 void Model::resetTelemetryValues()
 {
+    requireEdit();
     for (uint16_t i = 0; i < telemetryItems.count(); ++i) {
         runtime.telemetryItems[i].clearValues(telemetryItems[i]);
     }

@@ -107,6 +107,28 @@ TEST_F(BootSequenceTest, FastStartLoadsTheLastModelWithoutAsking)
     EXPECT_EQ(appConfig().model.modified, 0);
 }
 
+// Temporary files of saves cut short in the folders the firmware saves into
+// are removed before anything is read; a model set aside for a rename stays.
+TEST_F(BootSequenceTest, TemporariesOfSavesCutShortAreRemovedFirst)
+{
+    const std::string model = prepareFolder(true);
+    const std::string stale[] = {"./Config.jsn.0123456789abcdef.tmp",
+                                 "./Model/" + model + ".0123456789abcdef.tmp",
+                                 "./Export/Receiver.jsn.0123456789abcdef.tmp"};
+    const std::string aside = "Model/0009b.jsn.0123456789abcdef.move";
+    for (const std::string& path : stale)
+        folder.writeFile(path, "partial");
+    folder.writeFile(aside, folder.readFile("Model/" + model));
+    LogCapture log;
+    boot();
+    for (const std::string& path : stale) {
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+        EXPECT_EQ(log.count("Temporary file of an interrupted save deleted: " + path), 1) << path;
+    }
+    EXPECT_TRUE(std::filesystem::exists(aside));
+    EXPECT_EQ(runningModelName(), "Stored");
+}
+
 TEST_F(BootSequenceTest, HeldKeysDecideWhetherFastStartAsks)
 {
     const struct

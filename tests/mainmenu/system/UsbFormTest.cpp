@@ -128,7 +128,7 @@ TEST_F(UsbFormTest, BackupIsSetAsideSoOnlyTheFirstVisitShutsDown)
     EXPECT_TRUE(appConfig().shutdownRequested());
     EXPECT_FALSE(folder.exists("Backup.jsn"));
     EXPECT_EQ(folder.readFile("Backup.jsn.bak"), "{\"new\":1}");
-    EXPECT_EQ(log.count("./Backup.jsn moved to ./Backup.jsn.bak"), 1);
+    EXPECT_EQ(log.count("File renamed: ./Backup.jsn -> ./Backup.jsn.bak"), 1);
 
     freshHarness();
     press(KEY_1, 500);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -241,18 +242,35 @@ TEST_F(TelemetryItemsTest, ClearFlagsAndValues)
     EXPECT_EQ(model.telemetry(0)->flags & 0xC0, 0xC0);
     EXPECT_EQ(model.telemetry(1)->flags & 0xC0, 0);
 
-    model.resetTelemetryValues();
+    {
+        const ModelEdit edit(model); // run-time state only
+        model.resetTelemetryValues();
+    }
     EXPECT_FALSE(model.telemetryRuntime(*model.telemetry(1)).isFresh());
 }
 
+// Turning logging off takes the running model's edit, or works inside the
+// caller's; the values are run-time state, so the model stays unmodified.
 TEST_F(TelemetryItemsTest, TurningLoggingOffClearsTheRunningModelsValues)
 {
     Model& running = appConfig().model;
     running.telemetryItems.clear();
     running.telemetryItems.append(makeItem(300, 1));
-    running.runtime.telemetryItems[0].setValue(*running.telemetry(0), 1, 5, 0);
-    appConfig().setLoggingStatus(0);
-    EXPECT_FALSE(running.runtime.telemetryItems[0].isFresh());
+    EXPECT_DEBUG_DEATH(running.resetTelemetryValues(), "outside a ModelEdit");
+    for (const bool callerEdits : {false, true}) {
+        SCOPED_TRACE(callerEdits ? "inside the caller's edit" : "no edit held");
+        running.modified = 0;
+        running.runtime.telemetryItems[0].setValue(*running.telemetry(0), 1, 5, 0);
+        std::optional<ModelEdit> caller;
+        if (callerEdits)
+            caller.emplace(running);
+        appConfig().setLoggingStatus(0);
+        EXPECT_EQ(Model::isLocked(), callerEdits);
+        caller.reset();
+        EXPECT_FALSE(Model::isLocked());
+        EXPECT_FALSE(running.runtime.telemetryItems[0].isFresh());
+        EXPECT_EQ(running.modified, 0);
+    }
     running.telemetryItems.clear();
 }
 
