@@ -170,8 +170,9 @@ def names_no_derived_form(match, source):
     return match["built"] == FORM_BASE or builds_no_form(match, source)
 
 
-# The Lua CPU budget reads the thread's CPU-time clock, whatever names its id.
-CPU_BUDGET_CLOCK_FILES = {"SRC/lua/LuaAppCalls.cpp", "SRC/lua/LuaCallClock.cpp"}
+# The time bound of Lua calls reads the thread's CPU-time clock, whatever
+# names its id.
+CPU_BUDGET_CLOCK_FILES = {"SRC/lua/LuaCallClock.cpp"}
 
 
 def reads_cpu_budget_clock(match, source):

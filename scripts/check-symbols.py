@@ -187,13 +187,8 @@ RULES = [
             Allowance("SRC/platform/Clock.cpp", "the emulated real-time clock"),
             Allowance("SRC/gui/LoopClock.cpp", "the loop's clock on the host"),
             Allowance(
-                "SRC/lua/LuaAppCalls.cpp",
-                "the CPU budget of application calls reads the thread's CPU-time clock",
-                only=names(r"clock_gettime"),
-            ),
-            Allowance(
                 "SRC/lua/LuaCallClock.cpp",
-                "the thread CPU-time clock of the Lua call budget",
+                "the time bound of application calls reads the thread's CPU-time clock",
                 only=names(r"clock_gettime"),
             ),
         ],

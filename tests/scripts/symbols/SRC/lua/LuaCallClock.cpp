@@ -1,4 +1,4 @@
-// The CPU budget reads the thread's clock; the wall clock stays forbidden here.
+// The time bound reads the thread's CPU clock; the wall clock stays forbidden here.
 // planted: wall-clock time
 #include <chrono>
 #include <ctime>
