@@ -192,3 +192,22 @@ TEST_F(LuaHostileValuesTest, NoCallReadsAValueTakenFromUnderIt)
 }
 
 } // namespace
+
+// The loader reads the table an application's chunk returns; a finalizer
+// that runs meanwhile (texts made of number fields allocate) changes it.
+TEST_F(LuaHostileValuesTest, AFinalizerThatChangesTheAppTableWhileItIsReadStopsNoOneElse)
+{
+    const std::string hostile =
+        "T = {init = function() collectgarbage('setpause', 200) "
+        "  collectgarbage('setstepmul', 200) end, "
+        "  loop = function() print('hostile runs') end, name = 12345, version = 2, author = 3} "
+        "local function arm() setmetatable({}, {__gc = function() "
+        "  T.name, T.version, T.author = nil for i = 1, 64 do T[i] = i end end}) end "
+        "collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000) "
+        "collectgarbage('step', 0) arm() return T";
+    const std::string log = runApps(hostile, RendererVictim, 2);
+    EXPECT_NE(log.find("victim 2\tfalse"), std::string::npos) << log;
+    EXPECT_EQ(status(victim), AppRunning) << log;
+    EXPECT_EQ(log.find("Lua disabled"), std::string::npos) << log;
+    EXPECT_NE(luaStatus, LuaStatusDisabled);
+}
