@@ -162,6 +162,15 @@ int dirFunction(lua_State* L)
     return 1;
 }
 
+// The "__index" of a userdata kind with methods: the method of that name
+// from the table in upvalue 1, which no application can reach or change.
+int indexMethods(lua_State* L)
+{
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    return 1;
+}
+
 // An empty library table (its functions come with their own parts).
 int emptyLibrary(lua_State* L)
 {
@@ -203,8 +212,6 @@ int luaopen_lcd(lua_State* L)
     lua_setfield(L, -2, "__gc");
     lua_pop(L, 1);
     newProtectedMetatable(L, "Renderer");
-    lua_pushvalue(L, -1);
-    lua_setfield(L, -2, "__index");
     lua_pop(L, 1);
     lua_createtable(L, 0, 2);
     lua_pushinteger(L, LuaLcdSize);
@@ -270,6 +277,14 @@ void newProtectedMetatable(lua_State* L, const char* name)
         lua_pushboolean(L, false);
         lua_setfield(L, -2, "__metatable");
     }
+}
+
+void setProtectedMethods(lua_State* L, const luaL_Reg* methods)
+{
+    lua_newtable(L);
+    luaL_setfuncs(L, methods, 0);
+    lua_pushcclosure(L, indexMethods, 1);
+    lua_setfield(L, -2, "__index");
 }
 
 void registerDirFunction(lua_State* L)

@@ -1,6 +1,7 @@
 #pragma once
 
 struct lua_State;
+struct luaL_Reg;
 
 // Registration of the device Lua API: the library openers, the global
 // constants and the userdata metatables (registry names "SwitchItem",
@@ -21,6 +22,12 @@ int luaopen_serial(lua_State* L);
 // "__metatable" field, so applications can neither read nor change it and
 // no userdata can be made to look like another kind.
 void newProtectedMetatable(lua_State* L, const char* name);
+
+// Gives the metatable on top of the stack an "__index" that answers the
+// named methods and nothing else: the method table is not a value an
+// application can reach, so it can neither read the metatable through it
+// nor replace a method for everyone.
+void setProtectedMethods(lua_State* L, const luaL_Reg* methods);
 
 // The global function dir(path): iterates over a folder of the working
 // folder, answering name, "folder" or "file", and size per entry.

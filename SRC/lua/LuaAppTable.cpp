@@ -97,33 +97,36 @@ int runChunkFile(lua_State* L)
 }
 
 // Reads init, loop, destroy, name, version and author of the chunk's table
-// at the top of the stack.
+// at the top of the stack, without its metamethods. Field by field, never by
+// traversal: a text made of a number allocates, and a finalizer run by that
+// may change the table.
 void readAppTable(lua_State* L, LuaApp& app)
 {
-    lua_pushnil(L);
-    while (lua_next(L, -2) != 0) {
-        if (lua_type(L, -2) == LUA_TSTRING) {
-            const char* key = lua_tostring(L, -2);
-            int32_t* reference = std::strcmp(key, "init") == 0      ? &app.initRef
-                                 : std::strcmp(key, "loop") == 0    ? &app.loopRef
-                                 : std::strcmp(key, "destroy") == 0 ? &app.destroyRef
-                                                                    : nullptr;
-            if (reference) {
-                lua_pushvalue(L, -1);
-                *reference = luaL_ref(L, LUA_REGISTRYINDEX);
-            } else {
-                // A copy converts, so lua_next keeps its key.
-                lua_pushvalue(L, -1);
-                const char* text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-                if (std::strcmp(key, "name") == 0)
-                    copyCut(app.name, LuaApp::NameBytes, text);
-                else if (std::strcmp(key, "version") == 0)
-                    copyCut(app.version, LuaApp::VersionBytes, text);
-                else if (std::strcmp(key, "author") == 0)
-                    copyCut(app.author, LuaApp::AuthorBytes, text);
-                lua_pop(L, 1);
-            }
-        }
+    const int table = lua_gettop(L);
+    const struct
+    {
+        const char* key;
+        int32_t* reference;
+    } functions[] = {{"init", &app.initRef}, {"loop", &app.loopRef}, {"destroy", &app.destroyRef}};
+    for (const auto& function : functions) {
+        lua_pushstring(L, function.key);
+        if (lua_rawget(L, table) != LUA_TNIL)
+            *function.reference = luaL_ref(L, LUA_REGISTRYINDEX);
+        else
+            lua_pop(L, 1);
+    }
+    const struct
+    {
+        const char* key;
+        char* text;
+        int bytes;
+    } texts[] = {{"name", app.name, LuaApp::NameBytes},
+                 {"version", app.version, LuaApp::VersionBytes},
+                 {"author", app.author, LuaApp::AuthorBytes}};
+    for (const auto& text : texts) {
+        lua_pushstring(L, text.key);
+        if (lua_rawget(L, table) != LUA_TNIL)
+            copyCut(text.text, text.bytes, lua_isstring(L, -1) ? lua_tostring(L, -1) : "");
         lua_pop(L, 1);
     }
 }

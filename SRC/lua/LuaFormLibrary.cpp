@@ -136,8 +136,10 @@ int formSetProperties(lua_State* L)
     LuaAppForm* form = callerForm(L);
     if (!form)
         return 0;
-    const LuaFormItem& item = checkItem(L, *form);
+    checkItem(L, *form);
     const RowProps props = readRowProps(L, 2);
+    // The properties' metamethods may have added items, moving them all.
+    const LuaFormItem& item = checkItem(L, *form);
     if (props.has(RowProps::KeyVisible))
         item.control->setVisible(props.visible);
     if (props.has(RowProps::KeyEnabled))

@@ -45,19 +45,17 @@ bool fieldOfType(lua_State* L, int index, const char* name, int type)
     return true;
 }
 
-// The text field `name` of the table at `index`, or null when absent. A
-// number is converted in place on the stack, which keeps the text until the
-// calling function returns; a string stays where it is (the table keeps it).
+// The text field `name` of the table at `index`, or null when absent. The
+// text stays on the stack (a number converted in place), which keeps it until
+// the calling function returns: the table alone does not, as a metamethod run
+// by a later field may remove it from there and collect it.
 const char* textField(lua_State* L, int index, const char* name)
 {
     if (!fieldOfType(L, index, name, LUA_TSTRING))
         return nullptr;
-    const bool converted = lua_type(L, -1) == LUA_TNUMBER;
     size_t bytes = 0;
     const char* text = lua_tolstring(L, -1, &bytes);
     luaChargeText(L, bytes);
-    if (!converted)
-        lua_pop(L, 1);
     return text;
 }
 

@@ -27,8 +27,7 @@ struct RowProps
 
     int32_t width = -1; // automatic
     int32_t height = 0;
-    // Owned by the properties table; a number label is converted on the
-    // stack and lives until the calling function returns.
+    // Kept on the stack by readRowProps until the calling function returns.
     const char* label = "";
     int32_t font;
     bool alignRight = false;
@@ -43,7 +42,7 @@ struct RowProps
 
 // Reads the properties table at `index` (none or nil: the defaults). A
 // value of the wrong type raises the argument error; the label takes a
-// number as luaL_checkstring does. May leave values on the stack.
+// number as luaL_checkstring does. Leaves the label on the stack.
 RowProps readRowProps(lua_State* L, int index);
 
 // A size on the applications' 320-pixel grid in display pixels: -1 stays

@@ -89,13 +89,14 @@ LuaImageTable checkImageTable(lua_State* L, int arg)
             luaL_argerror(L, arg, "image keys must be strings");
         lua_pop(L, 1);
     }
+    const int32_t width = integerField(L, arg, "width");
+    const int32_t height = integerField(L, arg, "height");
     lua_getfield(L, arg, "data");
     auto* data = static_cast<ImageData*>(luaL_testudata(L, -1, ImageDataType));
     if (data == nullptr)
         luaL_argerror(
             L, arg, lua_pushfstring(L, "%s expected, got %s", ImageDataType, luaL_typename(L, -1)));
-    lua_pop(L, 1);
-    return {integerField(L, arg, "width"), integerField(L, arg, "height"), data};
+    return {width, height, data};
 }
 
 void drawLuaImage(lua_State* L, Canvas& canvas)

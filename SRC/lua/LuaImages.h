@@ -33,7 +33,9 @@ struct LuaImageTable
 };
 // Reads the image table at argument `arg`. Raises argument errors for
 // another type, a key that is not a string and a "data" that is not an
-// "ImageData"; width and height are 0 unless they are integers.
+// "ImageData"; width and height are 0 unless they are integers. "data" is
+// read last and left on the stack, which keeps it alive whatever the
+// table's metamethods do to the table.
 LuaImageTable checkImageTable(lua_State* L, int arg);
 
 // An optional opacity argument (default 255), held to 0..255.

@@ -70,13 +70,24 @@ std::FILE* openStream(lua_State* L, const char* path, const char* mode)
     return stream->f;
 }
 
-// The file of the handle argument; raises for a closed one.
-std::FILE* checkFile(lua_State* L)
+// The file of the handle; raises for a closed one. A finalizer, run by any
+// allocation, may close the handle: read again after one.
+std::FILE* openFileOf(lua_State* L, const luaL_Stream* stream)
 {
-    auto* stream = static_cast<luaL_Stream*>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
     if (!stream->closef)
         luaL_error(L, "attempt to use a closed file");
     return stream->f;
+}
+
+luaL_Stream* checkStream(lua_State* L)
+{
+    return static_cast<luaL_Stream*>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
+}
+
+// The file of the handle argument; raises for a closed one.
+std::FILE* checkFile(lua_State* L)
+{
+    return openFileOf(L, checkStream(L));
 }
 
 // Closes the handle at `index` and marks it closed.
@@ -136,15 +147,17 @@ int ioClose(lua_State* L)
     return closeHandle(L, 1);
 }
 
-// Up to `count` bytes as one string, empty at the end of the file.
-void readChars(lua_State* L, std::FILE* file, size_t count)
+// Up to `count` bytes of the handle's file as one string, empty at the end
+// of the file.
+void readChars(lua_State* L, const luaL_Stream* stream, size_t count)
 {
     luaL_Buffer buffer;
     luaL_buffinit(L, &buffer);
     while (count > 0) {
         const size_t chunk = count < LUAL_BUFFERSIZE ? count : LUAL_BUFFERSIZE;
         lua_cwork(L, 0, chunk);
-        const size_t got = std::fread(luaL_prepbuffer(&buffer), 1, chunk, file);
+        char* room = luaL_prepbuffer(&buffer);
+        const size_t got = std::fread(room, 1, chunk, openFileOf(L, stream));
         luaL_addsize(&buffer, got);
         if (got < chunk)
             break;
@@ -156,21 +169,23 @@ void readChars(lua_State* L, std::FILE* file, size_t count)
 // io.read(handle, count): a count that is not a number counts as 0.
 int ioRead(lua_State* L)
 {
-    std::FILE* file = checkFile(L);
+    const luaL_Stream* stream = checkStream(L);
+    openFileOf(L, stream);
     const lua_Integer count = luaToTruncatedInteger(L, 2);
-    readChars(L, file, count > 0 ? static_cast<size_t>(count) : 0);
+    readChars(L, stream, count > 0 ? static_cast<size_t>(count) : 0);
     return 1;
 }
 
 // io.readline(handle): the next line without its newline; nothing at the end.
 int ioReadline(lua_State* L)
 {
-    std::FILE* file = checkFile(L);
+    const luaL_Stream* stream = checkStream(L);
+    openFileOf(L, stream);
     luaL_Buffer buffer;
     luaL_buffinit(L, &buffer);
     int byte = 0;
     size_t length = 0;
-    while ((byte = std::getc(file)) != EOF && byte != '\n') {
+    while ((byte = std::getc(openFileOf(L, stream))) != EOF && byte != '\n') {
         luaL_addchar(&buffer, static_cast<char>(byte));
         if (++length % LUAL_BUFFERSIZE == 0)
             lua_cwork(L, 0, LUAL_BUFFERSIZE);
@@ -187,11 +202,12 @@ int ioReadall(lua_State* L)
     std::FILE* file = openStream(L, path, "rb");
     if (!file)
         return 0;
+    const auto* stream = static_cast<const luaL_Stream*>(lua_touserdata(L, -1));
     long size = 0;
     if (std::fseek(file, 0, SEEK_END) == 0)
         size = std::ftell(file);
     std::fseek(file, 0, SEEK_SET);
-    readChars(L, file, size > 0 ? static_cast<size_t>(size) : 0);
+    readChars(L, stream, size > 0 ? static_cast<size_t>(size) : 0);
     const int handle = lua_absindex(L, -2);
     closeHandle(L, handle);
     lua_settop(L, handle + 1);

@@ -2,6 +2,7 @@
 
 #include "graphics/DisplayDriver.h"
 #include "graphics/Renderer.h"
+#include "lua/LuaApi.h"
 #include "lua/LuaCanvas.h"
 #include "lua/LuaGrid.h"
 #include "lua/LuaImages.h"
@@ -22,8 +23,9 @@ constexpr float PointLimit = 10000.0f;
 constexpr float ClipLowest = -167.0f;
 constexpr float ClipHighest = 501.0f;
 
-// The userdata's content. A renderer whose __gc has run (Lua code can call
-// it directly) is no longer alive and ignores every call.
+// The userdata's content. A renderer whose __gc has run (another object's
+// finalizer may still hold it; debug mode may call __gc directly) is no
+// longer alive and ignores every call.
 struct LuaRenderer
 {
     Renderer renderer;
@@ -174,7 +176,6 @@ const luaL_Reg rendererMethods[] = {
     {"renderPolyline", renderPolyline},
     {"addPoint", addPoint},
     {"reset", reset},
-    {"__gc", collect},
     {nullptr, nullptr},
 };
 
@@ -183,6 +184,7 @@ const luaL_Reg rendererMethods[] = {
 int lcdRenderer(lua_State* L)
 {
     ImageData* target = nullptr;
+    const int data = lua_gettop(L) + 1;
     if (!lua_isnoneornil(L, 1))
         target = checkImageTable(L, 1).data;
     auto* userdata = new (lua_newuserdata(L, sizeof(LuaRenderer))) LuaRenderer();
@@ -190,7 +192,7 @@ int lcdRenderer(lua_State* L)
     if (target != nullptr) {
         lua_pushvalue(L, 1);
         userdata->imageTable = luaL_ref(L, LUA_REGISTRYINDEX);
-        lua_getfield(L, 1, "data");
+        lua_pushvalue(L, data); // the userdata read, not the table's field now
         userdata->imageData = luaL_ref(L, LUA_REGISTRYINDEX);
     }
     userdata->renderer.init(target, target != nullptr ? userdata->imageTable : 0);
@@ -201,6 +203,8 @@ int lcdRenderer(lua_State* L)
 void addRendererMethods(lua_State* L)
 {
     luaL_getmetatable(L, RendererType);
-    luaL_setfuncs(L, rendererMethods, 0);
+    setProtectedMethods(L, rendererMethods);
+    lua_pushcfunction(L, collect);
+    lua_setfield(L, -2, "__gc");
     lua_pop(L, 1);
 }

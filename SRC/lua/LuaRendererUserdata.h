@@ -12,6 +12,7 @@ struct lua_State;
 // lcd.renderer([image table]).
 int lcdRenderer(lua_State* L);
 
-// Puts the methods addPoint, reset, renderPolygon, renderPolyline,
-// setClipping, resetClipping and __gc into the "Renderer" metatable.
+// Gives the "Renderer" metatable its methods addPoint, reset, renderPolygon,
+// renderPolyline, setClipping and resetClipping (a closed method table, see
+// setProtectedMethods) and its __gc.
 void addRendererMethods(lua_State* L);

@@ -7,6 +7,12 @@
 //   call <value> <argument>... calls a value ("call r1" runs a loaded chunk)
 //   tamper <a> <b>             copies the fields of b's metatable into a's
 //   setmeta <a> <key> <value>  sets one field of a's metatable
+//   index <a> <key>            answers a[key] ("index renderer __gc")
+//   newindex <a> <key> <value> sets a[key]
+// The key of setmeta, index and newindex is a name as written unless it is
+// quoted or r1/r2. A first line "in form" runs the steps in the init function
+// of the application's open form, "in print" in its form's print function
+// with a canvas; otherwise they run in a call of the application itself.
 // Metatables are reached with getmetatable and changed by plain assignment,
 // as an application would do it. Functions are named as found at start-up:
 // "print", "string.rep", "socket.select", "mime.b64", and "<kind>:<name>" for the
@@ -19,9 +25,14 @@
 // RCE_FUZZ_TRACE set, each step's function and argument names as it runs.
 #include "FuzzFiles.h"
 
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
 #include "gui/ModelApps.h"
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
+#include "lua/LuaAppForm.h"
+#include "lua/LuaAppForms.h"
 #include "lua/LuaPropStore.h"
 #include "lua/LuaRuntime.h"
 #include "lua/LuaRuntimeServices.h"
@@ -55,6 +66,7 @@ constexpr size_t MaxSteps = 64;
 constexpr int ModuleDepth = 2;
 constexpr int KeptResults = 2;
 constexpr const char* PoolCache = "fuzz.pool";
+constexpr int MenuApps = 5;
 
 // The argument pool: each value made by a Lua expression run in the
 // application's environment when the input first names it.
@@ -108,6 +120,26 @@ const PoolValue pool[] = {
      "return t end)()"},
     {"metatable", "setmetatable({}, {__index = function() error('index') end, "
                   "__tostring = function() return {} end, __len = function() return -1 end})"},
+    // tables whose metamethods take values away from under the reader:
+    // fields removed, garbage collected, the freed blocks reused
+    {"shrinking",
+     "(function() local t = {string.rep('a', 23), string.rep('b', 23), 'c', "
+     "label = string.rep('L', 23), text = string.rep('T', 40), width = 8, height = 8, "
+     "data = lcd.createImage(8, 8).data} "
+     "local function churn(t) for k in pairs(t) do rawset(t, k, nil) end collectgarbage() "
+     "collectgarbage() local junk = {} for i = 1, 64 do junk[i] = string.format('%023d', i) end "
+     "end "
+     "return setmetatable(t, {__index = function(t) churn(t) end, "
+     "__len = function(t) churn(t) return 3 end}) end)()"},
+    {"freedimage",
+     "(function() local t = {data = lcd.createImage(8, 8).data} "
+     "return setmetatable(t, {__index = function(t, k) rawset(t, 'data', nil) collectgarbage() "
+     "collectgarbage() if k ~= 'data' then return 8 end end}) end)()"},
+    {"growingprops",
+     "(function() local t = {label = string.rep('P', 23), visible = true} "
+     "return setmetatable(t, {__index = function(t) rawset(t, 'label', nil) "
+     "for i = 1, 9 do pcall(form.addLabel, {label = 'more'}) end collectgarbage() end}) end)()"},
+    {"imagetable", "lcd.createImage(8, 8)"},
     {"function", "function() end"},
     {"failing", "function() error('fails') end"},
     {"cfunction", "print"},
@@ -318,6 +350,23 @@ std::vector<std::string> sortedKeys(lua_State* L, int index)
     return keys;
 }
 
+// Pushes the table of named methods of the metatable's __index at the top:
+// the table itself, or the method table a C __index keeps as its upvalue.
+// False, pushing nothing, when there is none.
+bool pushMethodTable(lua_State* L)
+{
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, -1);
+        return true;
+    }
+    if (!lua_iscfunction(L, -1) || !lua_getupvalue(L, -1, 1))
+        return false;
+    if (lua_istable(L, -1))
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
+
 void listTable(lua_State* L, const Target& at, int depth, std::set<const void*>* seen)
 {
     const int table = lua_absindex(L, -1);
@@ -372,7 +421,7 @@ void listTargets(lua_State* L)
                 target.name = std::string(pool[i].name) + ":" + key;
                 target.keys = {key};
                 lua_getfield(L, -1, key.c_str());
-                if (key == "__index" && lua_istable(L, -1)) {
+                if (key == "__index" && pushMethodTable(L)) {
                     for (const std::string& method : sortedKeys(L, -1)) {
                         Target inner = at;
                         inner.name = std::string(pool[i].name) + ":" + method;
@@ -381,6 +430,7 @@ void listTargets(lua_State* L)
                         addTarget(L, -1, inner);
                         lua_pop(L, 1);
                     }
+                    lua_pop(L, 1);
                 } else {
                     addTarget(L, -1, target);
                 }
@@ -410,11 +460,14 @@ void pushTarget(lua_State* L, const Target& target)
         lua_remove(L, -2);
     }
     for (const std::string& key : target.keys) {
-        if (!lua_istable(L, -1)) {
+        const bool methods = &key != &target.keys.front() && target.module.empty();
+        if (methods ? !pushMethodTable(L) : !lua_istable(L, -1)) {
             lua_pop(L, 1);
             lua_pushnil(L);
             return;
         }
+        if (methods)
+            lua_remove(L, -2);
         lua_getfield(L, -1, key.c_str());
         lua_remove(L, -2);
     }
@@ -422,26 +475,36 @@ void pushTarget(lua_State* L, const Target& target)
 
 // --- Running ----------------------------------------------------------------
 
-// Metatable changes as an application makes them.
+// Metatable changes and indexing as an application makes them, in the
+// order of `chunkSteps`.
 constexpr const char* TamperChunk =
     "local getmetatable, pairs, type = getmetatable, pairs, type "
     "return function(a, b) local ma, mb = getmetatable(a), getmetatable(b) "
     "  if type(ma) == 'table' and type(mb) == 'table' then "
     "    for k, v in pairs(mb) do ma[k] = v end end end, "
-    "function(a, k, v) local m = getmetatable(a) if type(m) == 'table' then m[k] = v end end";
+    "function(a, k, v) local m = getmetatable(a) if type(m) == 'table' then m[k] = v end end, "
+    "function(a, k) return a[k] end, "
+    "function(a, k, v) a[k] = v end";
+const char* const chunkSteps[] = {"tamper", "setmeta", "index", "newindex"};
+constexpr int ChunkStepCount = sizeof chunkSteps / sizeof chunkSteps[0];
+
+bool isChunkStep(const std::string& head)
+{
+    return std::find(std::begin(chunkSteps), std::end(chunkSteps), head) != std::end(chunkSteps);
+}
 
 void runStep(lua_State* L, const Step& step)
 {
     const std::string& head = step.tokens[0];
-    const bool tamper = head == "tamper";
-    const bool setmeta = head == "setmeta";
+    const bool chunkStep = isChunkStep(head);
+    const bool namedKey = chunkStep && head != "tamper";
     const bool call = head == "call" && step.tokens.size() > 1;
     const int first = call ? 2 : 1;
     if (call) {
         pushArgument(L, step.tokens[1]);
-    } else if (tamper || setmeta) {
+    } else if (chunkStep) {
         lua_getfield(L, LUA_REGISTRYINDEX, PoolCache);
-        lua_getfield(L, -1, tamper ? "tamper" : "setmeta");
+        lua_getfield(L, -1, head.c_str());
         lua_remove(L, -2);
     } else {
         const auto found = targetByName.find(head);
@@ -454,7 +517,7 @@ void runStep(lua_State* L, const Step& step)
     const int count = std::min<int>(static_cast<int>(step.tokens.size()) - first, MaxArguments);
     for (int i = 0; i < count; ++i) {
         const std::string& token = step.tokens[static_cast<size_t>(first + i)];
-        if (setmeta && i == 1 && token[0] != '\'')
+        if (namedKey && i == 1 && token[0] != '\'' && token != "r1" && token != "r2")
             lua_pushstring(L, token.c_str());
         else
             pushArgument(L, token);
@@ -470,27 +533,107 @@ void runStep(lua_State* L, const Step& step)
     lua_pop(L, 1);
 }
 
-// The application's call: runs the steps (light userdata upvalue).
+// The steps of the input being run.
+std::vector<Step> currentSteps;
+
+// The application's call: runs the current steps.
 int runSteps(lua_State* L)
 {
-    const auto* steps =
-        static_cast<const std::vector<Step>*>(lua_touserdata(L, lua_upvalueindex(1)));
     startPool(L);
     lua_getfield(L, LUA_REGISTRYINDEX, PoolCache);
+    const int pool = lua_gettop(L);
     if (luaL_loadbufferx(L, TamperChunk, std::strlen(TamperChunk), "=tamper", "t") == LUA_OK &&
-        lua_pcall(L, 0, 2, 0) == LUA_OK) {
-        lua_setfield(L, -3, "setmeta");
-        lua_setfield(L, -2, "tamper");
+        lua_pcall(L, 0, ChunkStepCount, 0) == LUA_OK) {
+        for (int i = ChunkStepCount - 1; i >= 0; --i)
+            lua_setfield(L, pool, chunkSteps[i]);
     }
     lua_settop(L, 0);
-    if (targets.empty())
+    if (targets.empty()) {
+        // Making every pool value at once takes more than one call's CPU budget.
+        const uint8_t cpuLimit = appConfig().cpuLimit;
+        appConfig().cpuLimit = 0;
         listTargets(L);
+        appConfig().cpuLimit = cpuLimit;
+    }
     lua_settop(L, 0);
-    for (const Step& step : *steps) {
+    for (const Step& step : currentSteps) {
         runStep(L, step);
         lua_settop(L, 0);
     }
     return 0;
+}
+
+int doNothing(lua_State* /*L*/)
+{
+    return 0;
+}
+
+// Where the steps run.
+enum class Context
+{
+    AppCall,
+    FormInit,
+    FormPrint,
+};
+
+// The context a first line "in form" or "in print" names (that line
+// removed); the application's own call otherwise.
+Context takeContext(std::vector<Step>& steps)
+{
+    if (steps.empty() || steps[0].tokens.size() != 2 || steps[0].tokens[0] != "in")
+        return Context::AppCall;
+    const std::string& where = steps[0].tokens[1];
+    const Context context = where == "form"    ? Context::FormInit
+                            : where == "print" ? Context::FormPrint
+                                               : Context::AppCall;
+    steps.erase(steps.begin());
+    return context;
+}
+
+// In the application's call: registers its form 1 with the steps as the
+// init function (upvalue 1 true) or as the print function.
+int registerStepsForm(lua_State* L)
+{
+    const bool inInit = lua_toboolean(L, lua_upvalueindex(1)) != 0;
+    lua_getglobal(L, "system");
+    lua_getfield(L, -1, "registerForm");
+    lua_pushinteger(L, 1);
+    lua_pushinteger(L, MenuApps);
+    lua_pushliteral(L, "Fuzz");
+    lua_pushcfunction(L, inInit ? runSteps : doNothing);
+    lua_pushnil(L);
+    lua_pushcfunction(L, inInit ? doNothing : runSteps);
+    lua_call(L, 6, 0);
+    return 0;
+}
+
+// Calls the C function as the application's own call.
+void callAsApplication(int32_t appId, lua_CFunction function, int upvalues)
+{
+    lua_State* L = luaState;
+    lua_pushcclosure(L, function, upvalues);
+    const int reference = luaL_ref(L, LUA_REGISTRYINDEX);
+    callAppFunction(appId, reference, "");
+    if (luaState)
+        luaL_unref(luaState, LUA_REGISTRYINDEX, reference);
+}
+
+void runInContext(int32_t appId, Context context)
+{
+    if (context == Context::AppCall) {
+        callAsApplication(appId, runSteps, 0);
+        return;
+    }
+    lua_pushboolean(luaState, context == Context::FormInit);
+    callAsApplication(appId, registerStepsForm, 1);
+    if (!luaState)
+        return;
+    LuaAppForm form(appId, 1, String("Fuzz"), 0);
+    if (context == Context::FormPrint) {
+        Canvas canvas;
+        canvas.setRect(0, 0, DisplayDriver::Width, DisplayDriver::Height);
+        callFormPrint(appId, 1, canvas);
+    }
 }
 
 int32_t startApplication()
@@ -504,6 +647,8 @@ int32_t startApplication()
         static char* argv[] = {name, nullptr};
         new QCoreApplication(argc, argv);
         initFirmwareHeap();
+        static DisplayDriver display;
+        const Font fontEngineStarter(FONT_NORMAL);
         installLuaRuntime();
         fuzzMakeFolder("Apps");
         const char source[] = "return {}";
@@ -524,16 +669,11 @@ int32_t startApplication()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<Step> steps = parseInput(data, size);
+    currentSteps = parseInput(data, size);
+    const Context context = takeContext(currentSteps);
     const int32_t appId = startApplication();
-    lua_State* L = luaState;
-    if (!L || !findApp(appId))
+    if (!luaState || !findApp(appId))
         std::abort();
-    lua_pushlightuserdata(L, &steps);
-    lua_pushcclosure(L, runSteps, 1);
-    const int reference = luaL_ref(L, LUA_REGISTRYINDEX);
-    callAppFunction(appId, reference, "");
-    if (luaState)
-        luaL_unref(luaState, LUA_REGISTRYINDEX, reference);
+    runInContext(appId, context);
     return 0;
 }

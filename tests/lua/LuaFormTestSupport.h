@@ -21,6 +21,17 @@
 #include "lua.hpp"
 #include "support/ModelAppsList.h"
 
+// Starts the display and loop harness application forms draw on and are
+// pushed onto, with the form kinds of the Lua runtime registered.
+inline void startFormScreen(std::unique_ptr<DisplayDriver>& display,
+                            std::unique_ptr<LoopHarness>& harness)
+{
+    Font engineStarter(FONT_NORMAL);
+    display = std::make_unique<DisplayDriver>();
+    harness = std::make_unique<LoopHarness>();
+    registerLuaForms(); // application forms and select lists
+}
+
 // A Lua state with applications of ./Apps that the running model lists, on
 // the loop harness with fonts and a display, so their forms can be pushed
 // and driven with keys.
@@ -31,10 +42,7 @@ protected:
     {
         LuaTestHost::SetUp();
         checkHeapReturned = false;
-        Font engineStarter(FONT_NORMAL);
-        display = std::make_unique<DisplayDriver>();
-        harness = std::make_unique<LoopHarness>();
-        registerLuaForms(); // application forms and select lists
+        startFormScreen(display, harness);
     }
     void TearDown() override
     {
