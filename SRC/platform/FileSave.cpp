@@ -1,7 +1,10 @@
 #include "platform/FileSave.h"
 
+#include "platform/FailureReason.h"
 #include "platform/ResultCode.h"
 #include "platform/SaveFailure.h"
+
+#include <QtGlobal>
 
 #include <cerrno>
 #include <cstdio>
@@ -73,6 +76,14 @@ template <typename Step> int savingStep(const char* path, Step step)
     return result;
 }
 
+// "File not saved: <path> (result <n>: <reason>)" of the failure kept last.
+int logNotSaved(int result)
+{
+    qDebug("File not saved: %s %s", saveFailure.path,
+           FailureReason(result, saveFailure.systemError).c_str());
+    return result;
+}
+
 } // namespace
 
 const SaveFailure& lastSaveFailure()
@@ -96,7 +107,7 @@ int saveFile(const char* path, FileSaveWriter write, void* user)
         return temporary.empty() ? ResultOpenFailed : ResultOk;
     };
     if (savingStep(path, create) != ResultOk)
-        return ResultOpenFailed;
+        return logNotSaved(ResultOpenFailed);
     const char* tempPath = temporary.c_str();
     int result = savingStep(path, [&] { return write(&file, user); });
     if (result == ResultOk)
@@ -108,8 +119,10 @@ int saveFile(const char* path, FileSaveWriter write, void* user)
     if (result == ResultOk &&
         savingStep(path, [&] { return fileRename(tempPath, path); }) != ResultOk)
         result = ResultDeviceFailure;
-    if (result != ResultOk)
+    if (result != ResultOk) {
         fileDelete(tempPath);
+        logNotSaved(result);
+    }
     return result;
 }
 

@@ -194,7 +194,9 @@ void SelectModelForm::buildList()
 
     focusAfterBuild(remembered, currentRow);
     updateSoftKeys();
-    showToast(nullptr, 0);
+    if (firstBuild_) {
+        showToast(nullptr, 0); // "Loading..."; a later toast tells of a failure
+    }
     firstBuild_ = false;
 }
 

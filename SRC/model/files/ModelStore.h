@@ -56,5 +56,6 @@ std::unique_ptr<ModelList> buildModelListPage(int first, int* total);
 // temporary names, never over another file. When one of them was the running
 // model's file, the settings' "model-File" and the running model's file name
 // follow it. 0, or the failing rename's result with the two entries and
-// files as they were after the numbering.
+// files as they were after the numbering; the files not renamed are logged
+// with the failing step's result and reason (model/files/UserFileChanges.h).
 int swapModelListItems(ModelListItem* a, ModelListItem* b);

@@ -218,6 +218,31 @@ TEST_F(SelectModelFormTest, MovingAModelRenamesTheFilesAndTheRunningModelFollows
     EXPECT_STREQ(check.name.c_str(), "Model 01");
 }
 
+// The partner's file went away after the list was read: the move fails,
+// its toast stays on the rebuilt rows and both files are logged as not moved.
+TEST_F(SelectModelFormTest, AMoveThatFailsSaysSoOnTheScreenAndInTheLog)
+{
+    saveModels(3);
+    harness->at(300, [this] {
+        shown->list()->focusChild(true, 1);
+        fs::remove(fs::path(folder.workDir()) / "Model" / files[1]);
+    });
+    press(KEY_1, 400);
+    bool matched = false;
+    harness->at(700, [&matched] { matched = matchesGoldenScreen("select_model_move_failed"); });
+    press(KEY_ESC, 1000);
+    LogCapture log;
+    run();
+    EXPECT_TRUE(matched);
+    const std::string reason = " (result 2: No such file or directory)";
+    EXPECT_EQ(
+        log.count("File not renamed: ./Model/" + files[0] + " -> ./Model/" + files[1] + reason), 1);
+    EXPECT_EQ(
+        log.count("File not renamed: ./Model/" + files[1] + " -> ./Model/" + files[0] + reason), 1);
+    EXPECT_EQ(log.count("File renamed: "), 0);
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Model 01", "Model 03"}));
+}
+
 TEST_F(SelectModelFormTest, MovesReorderFilesOfOnePrefixAndThePowerOffSaveKeepsThemApart)
 {
     for (const char* name : {"Glider", "Heli", "Xcopter"})

@@ -4,6 +4,7 @@
 #include "model/system/Config.h"
 #include "platform/JsonStream.h"
 #include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -113,10 +114,12 @@ TEST_F(ModelStoreTest, FailedSaveKeepsThePreviousFile)
 
     model->description = "changed";
     model->modified = 1;
+    LogCapture log;
     {
         const FileSizeLimit full(0); // every write fails
         EXPECT_EQ(model->save(false), 20);
     }
+    EXPECT_EQ(log.count("File not saved: ./Model/0001Keep.jsn (result 20: File too large)"), 1);
     EXPECT_EQ(readFile("Model/0001Keep.jsn"), before);
     EXPECT_EQ(model->modified, 1);
 }
