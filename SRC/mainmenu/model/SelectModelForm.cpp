@@ -152,13 +152,13 @@ void SelectModelForm::readNeighbours()
     nextRecord_ = ModelListItem();
     int total = 0;
     if (pageStart_ > 0) {
-        const auto before = buildModelListPage(pageStart_ - 1, &total);
+        const auto before = buildModelListPage(pageStart_ - 1, &total, 1);
         if (before && before->count() > 0) {
             previousRecord_ = (*before)[0];
         }
     }
     if (pageStart_ + PageSize < totalCount_) {
-        const auto after = buildModelListPage(pageStart_ + PageSize, &total);
+        const auto after = buildModelListPage(pageStart_ + PageSize, &total, 1);
         if (after && after->count() > 0) {
             nextRecord_ = (*after)[0];
         }

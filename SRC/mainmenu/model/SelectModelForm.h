@@ -26,7 +26,7 @@ class Frame;
 class SelectModelForm : public Form
 {
 public:
-    static constexpr int PageSize = 20;
+    static constexpr int PageSize = ModelListPageSize;
     static constexpr int32_t UpdatePeriodMs = 100;
 
     explicit SelectModelForm(bool openedFromMenu);

@@ -27,9 +27,8 @@ constexpr const char* ModelFolder = "./Model";
 constexpr int MaxFileName = Model::FileNameSize - 1;
 constexpr int GeneratedNameLength = 8; // prefix and the start of the model's name
 constexpr int MaxPrefix = 9999;
-constexpr int PageSize = 20;
 constexpr int HeaderDone = ResultFileCorrupted; // ends a header parse early
-constexpr int32_t HeaderReadLimit = 16 * 1024;  // bytes a list entry reads at most
+constexpr int32_t HeaderReadLimit = 16 * 1024;  // bytes a header read takes at most
 
 constexpr int16_t ServiceServoCode = 288;
 constexpr uint8_t ServiceDisplayedParams[] = {7, 9};
@@ -455,6 +454,25 @@ int16_t boundedFileSource(char* buffer, int16_t count, bool open, void* user)
     return read;
 }
 
+// A value callback that keeps nothing: the parse only checks the syntax.
+bool dropValue(JsonValue*, int*, void*)
+{
+    return false;
+}
+
+// Whether "./Model/<fileName>" is one complete JSON document within its
+// first ModelListReadLimit bytes.
+bool isCompleteDocument(const char* fileName)
+{
+    String path;
+    if (modelFilePath(fileName, &path) != 0) {
+        return false;
+    }
+    JsonDoc doc;
+    BoundedFileSource source{path.c_str(), ModelListReadLimit};
+    return doc.parse(boundedFileSource, dropValue, &source, nullptr) == 0;
+}
+
 } // namespace
 
 int Model::load(const char* text, bool isPath, ModelLoadFailure* failure)
@@ -573,21 +591,21 @@ int readModelListItem(const char* fileName, ModelListItem* item)
     return result == 0 || result == HeaderDone ? ResultOk : ResultModelOpenFailed;
 }
 
-std::unique_ptr<ModelList> buildModelListPage(int first, int* total)
+std::unique_ptr<ModelList> buildModelListPage(int first, int* total, int count)
 {
     ModelFileNames names;
     listModelFiles(names);
     if (total) {
         *total = names.count();
     }
-    std::unique_ptr<ModelList> page(new (std::nothrow) ModelList(PageSize));
+    std::unique_ptr<ModelList> page(new (std::nothrow) ModelList(ModelListPageSize));
     if (!page) {
         return page;
     }
-    for (int i = first < 0 ? 0 : first; i < names.count() && page->count() < PageSize; ++i) {
+    for (int i = first < 0 ? 0 : first; i < names.count() && page->count() < count; ++i) {
         ModelListItem item;
         const char* fileName = names[static_cast<uint16_t>(i)].name;
-        if (readModelListItem(fileName, &item) != ResultOk) {
+        if (readModelListItem(fileName, &item) != ResultOk || !isCompleteDocument(fileName)) {
             item = ModelListItem();
             item.name.assign(fileName);
             item.readable = false;
