@@ -167,8 +167,11 @@ void SelectModelForm::readNeighbours()
 
 void SelectModelForm::buildList()
 {
-    if (firstBuild_ && openedFromMenu_) {
-        saveModelAndConfig();
+    if (firstBuild_) {
+        showToast(nullptr, 0); // "Loading..."; the save's failure toast stays
+        if (openedFromMenu_) {
+            saveModelAndConfig();
+        }
     }
     const int remembered = focusedRow();
     list_->clear();
@@ -194,9 +197,6 @@ void SelectModelForm::buildList()
 
     focusAfterBuild(remembered, currentRow);
     updateSoftKeys();
-    if (firstBuild_) {
-        showToast(nullptr, 0); // "Loading..."; a later toast tells of a failure
-    }
     firstBuild_ = false;
 }
 

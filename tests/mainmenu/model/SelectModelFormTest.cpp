@@ -11,6 +11,7 @@
 #include "mainmenu/model/SelectModelForm.h"
 #include "model/files/SaveAll.h"
 #include "model/record/ModelEdit.h"
+#include "support/FileSizeLimit.h"
 #include "support/GoldenImage.h"
 #include "support/LogCapture.h"
 
@@ -216,6 +217,23 @@ TEST_F(SelectModelFormTest, MovingAModelRenamesTheFilesAndTheRunningModelFollows
     Model check;
     ASSERT_EQ(check.load(runningFile.c_str(), false), 0);
     EXPECT_STREQ(check.name.c_str(), "Model 01");
+}
+
+// The save as the screen opens from the menu fails: its toast outlasts the
+// first build, which removes "Loading...".
+TEST_F(SelectModelFormTest, ASaveThatFailsAsTheScreenOpensSaysSo)
+{
+    saveModels(2);
+    ASSERT_EQ(installModelFile(files[0].c_str()), 0);
+    std::string shownAfterBuild;
+    {
+        const FileSizeLimit full(0); // every write fails
+        run([&shownAfterBuild](SelectModelForm&) {
+            shownAfterBuild = toastText.c_str();
+            closeForm();
+        });
+    }
+    EXPECT_EQ(shownAfterBuild, "Unable to save model file");
 }
 
 // The partner's file went away after the list was read: the move fails,
