@@ -1,6 +1,7 @@
 #include "BenchLimits.h"
 #include "WorkingFolder.h"
 
+#include "model/files/ModelStore.h"
 #include "model/record/Model.h"
 #include "model/record/SwitchItem.h"
 #include "model/system/Config.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -165,5 +167,34 @@ void BM_ModelTickFullAeroAfterSleep(benchmark::State& state)
 BENCHMARK(BM_ModelTickFullAeroAfterSleep)
     ->Iterations(bench::AfterSleepIterations)
     ->Unit(benchmark::kMicrosecond);
+
+// Model files in the folder of the list benchmark.
+constexpr int ListedModels = 100;
+
+// The model list of a folder of 100 copies of the test aircraft model: its
+// first page (range 0) or every page (range 1), against the copy of one
+// display frame.
+void BM_ModelList(benchmark::State& state)
+{
+    const bench::WorkingFolder folder("model-list-bench");
+    const std::filesystem::path source =
+        std::filesystem::path(RCE_MODEL_DATA_DIR) / AircraftModelName;
+    std::filesystem::create_directories("Model");
+    for (int i = 1; i <= ListedModels; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04dAero.jsn", i);
+        std::filesystem::copy_file(source, std::filesystem::path("Model") / name);
+    }
+    const int pages = state.range(0) == 0 ? 1 : ListedModels / ModelListPageSize;
+    bench::timeAgainst(
+        state, "frame_copy", bench::frameCopySeconds(), [] {},
+        [pages] {
+            int count = 0;
+            for (int page = 0; page < pages; ++page)
+                benchmark::DoNotOptimize(buildModelListPage(page * ModelListPageSize, &count));
+        });
+    state.counters["models"] = pages * ModelListPageSize;
+}
+BENCHMARK(BM_ModelList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

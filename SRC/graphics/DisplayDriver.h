@@ -173,11 +173,24 @@ public:
     }
 
     // Calls reader(const uint32_t* frontBuffer) while holding the lock, so the
-    // reader never sees a half-copied frame. For the host window's paint.
+    // reader never sees a half-copied frame.
     template <class Reader> void withFrontBuffer(Reader&& reader) const
     {
         front_.read(std::forward<Reader>(reader));
     }
+
+    // Frames on screen (the bridge's PresentedFrame). Desktop thread: from
+    // awaitPainting() on, a frame is on screen once the window painted it
+    // through paintFrontBuffer(painter), which calls painter(const
+    // uint32_t*) as withFrontBuffer does; before, once it is presented.
+    void awaitPainting() { front_.awaitPainting(); }
+    template <class Painter> void paintFrontBuffer(Painter&& painter)
+    {
+        front_.paint(std::forward<Painter>(painter));
+    }
+    // Any thread: whether the frame that made frameSerial() `serial`, or a
+    // later one, is on screen.
+    bool frameOnScreen(uint32_t serial) const { return front_.onScreen(serial); }
 
 private:
     // Direct: calls draw at once, nothing is logged. Matching: a logged frame

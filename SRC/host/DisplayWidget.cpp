@@ -26,6 +26,7 @@ DisplayWidget::DisplayWidget(DisplayDriver& display, QWidget* parent)
     setFixedSize(DisplayDriver::Width, DisplayDriver::Height);
     setAttribute(Qt::WA_OpaquePaintEvent);
     display_.setFrameReceiver(this);
+    display_.awaitPainting();
 }
 
 DisplayWidget::~DisplayWidget()
@@ -70,7 +71,7 @@ void DisplayWidget::paintEvent(QPaintEvent* event)
         std::min(DisplayDriver::Height, int(std::ceil((asked.bottom() - whole.top()) * ratio)));
     if (first >= end)
         return;
-    display_.withFrontBuffer([&](const uint32_t* front) {
+    display_.paintFrontBuffer([&](const uint32_t* front) {
         const QImage image = wrapFront(front);
         painter.drawImage(shownRows(first, end, ratio), image,
                           QRectF(0, first, DisplayDriver::Width, end - first));

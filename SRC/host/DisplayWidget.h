@@ -9,7 +9,8 @@ class DisplayDriver;
 // buffer in place, one emulated pixel per physical pixel at any device pixel
 // ratio (centred when that makes it smaller than the widget). The display
 // calls refresh() after each changed frame; only the changed rows are
-// repainted, and nothing while the frames stay the same. Fixed size.
+// repainted, and nothing while the frames stay the same. A frame is on
+// screen for the firmware once the widget painted it. Fixed size.
 class DisplayWidget : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "platform/FileSave.h"
 
+#include "platform/FailureReason.h"
 #include "platform/ResultCode.h"
 #include "platform/SaveFailure.h"
 
@@ -98,6 +99,14 @@ template <typename Step> int savingStep(const char* path, Step step)
     return result;
 }
 
+// "File not saved: <path> (result <n>: <reason>)" of the failure kept last.
+int logNotSaved(int result)
+{
+    qDebug("File not saved: %s %s", saveFailure.path,
+           FailureReason(result, saveFailure.systemError).c_str());
+    return result;
+}
+
 } // namespace
 
 const SaveFailure& lastSaveFailure()
@@ -121,7 +130,7 @@ int saveFile(const char* path, FileSaveWriter write, void* user)
         return temporary.empty() ? ResultOpenFailed : ResultOk;
     };
     if (savingStep(path, create) != ResultOk)
-        return ResultOpenFailed;
+        return logNotSaved(ResultOpenFailed);
     const char* tempPath = temporary.c_str();
     int result = savingStep(path, [&] { return write(&file, user); });
     if (result == ResultOk)
@@ -133,8 +142,10 @@ int saveFile(const char* path, FileSaveWriter write, void* user)
     if (result == ResultOk &&
         savingStep(path, [&] { return fileRename(tempPath, path); }) != ResultOk)
         result = ResultDeviceFailure;
-    if (result != ResultOk)
+    if (result != ResultOk) {
         fileDelete(tempPath);
+        logNotSaved(result);
+    }
     return result;
 }
 

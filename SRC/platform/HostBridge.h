@@ -12,6 +12,8 @@
 //   status word       both                 atomic read-modify-write
 //   display frame     firmware -> window   mutex-guarded frame + frame counter
 //                                          + queued call per changed frame
+//   frame on screen   window -> firmware   counter of the frame last painted,
+//                                          atomic (release / acquire)
 //   file request      both                 atomic flag (release/acquire) + path
 //   window wake       firmware -> window   one queued call of the window's slot
 //                                          pending at a time
@@ -190,7 +192,32 @@ public:
         reader(static_cast<const uint32_t*>(pixels_));
     }
 
+    // Frames on screen: until a window says it paints the frames, every
+    // frame counts as on screen once presented (no window: tests, tools).
+    // Window thread: from now on a frame is on screen once paint() drew it.
+    void awaitPainting() { painting_.store(true, std::memory_order_release); }
+    // Window thread: read() for the window's paint; the frame it holds is
+    // then on screen.
+    template <class Painter> void paint(Painter&& painter)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        painter(static_cast<const uint32_t*>(pixels_));
+        painted_.store(serial_.load(std::memory_order_relaxed), std::memory_order_release);
+    }
+    // Any thread: whether the frame that moved serial() to `frameSerial`, or
+    // a later one, is on screen.
+    bool onScreen(uint32_t frameSerial) const
+    {
+        if (!painting_.load(std::memory_order_acquire))
+            return serial() - frameSerial < SerialHalfRange;
+        return painted_.load(std::memory_order_acquire) - frameSerial < SerialHalfRange;
+    }
+
 private:
+    // Serials compare across a wrap: `a` is at or after `b` when a - b is
+    // below half the range.
+    static constexpr uint32_t SerialHalfRange = 0x80000000u;
+
     uint32_t pixels_[PixelCount];
     // The frame presented last as it came in; firmware thread only.
     uint8_t last_[SourceStride * Height];
@@ -199,6 +226,8 @@ private:
     QObject* receiver_ = nullptr;
     mutable std::mutex mutex_;
     std::atomic<uint32_t> serial_{0};
+    std::atomic<uint32_t> painted_{0};
+    std::atomic<bool> painting_{false};
 };
 
 // --- File request: firmware -> window -> firmware ----------------------------------

@@ -93,10 +93,14 @@ TEST_F(FileSaveTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile)
         bool writerFails;
         size_t fileSizeLimit; // 0: none
         int result;
+        const char* logged;
     } cases[] = {
-        {"writer fails", nullptr, true, 0, WriterFailure},
-        {"contents do not reach the disk", nullptr, false, 1000, ResultDeviceFailure},
-        {"target cannot be replaced", "Target", false, 0, ResultDeviceFailure},
+        {"writer fails", nullptr, true, 0, WriterFailure,
+         "File not saved: ./Model.jsn (result 42)"},
+        {"contents do not reach the disk", nullptr, false, 1000, ResultDeviceFailure,
+         "File not saved: ./Model.jsn (result 2: File too large)"},
+        {"target cannot be replaced", "Target", false, 0, ResultDeviceFailure,
+         "File not saved: ./Target (result 2: Is a directory)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +118,7 @@ TEST_F(FileSaveTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile)
         std::optional<FileSizeLimit> limit;
         if (c.fileSizeLimit != 0)
             limit.emplace(c.fileSizeLimit);
+        LogCapture log;
         const int result = saveFile(target, [&c, &contents](FileHandle* file) {
             return c.writerFails
                        ? WriterFailure
@@ -121,6 +126,7 @@ TEST_F(FileSaveTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile)
         });
         limit.reset();
         EXPECT_EQ(result, c.result);
+        EXPECT_EQ(log.count(c.logged), 1) << "the file and the reason";
         EXPECT_EQ(readFile("Model.jsn"), "old");
         EXPECT_EQ(entries(), before);
     }

@@ -152,13 +152,13 @@ void SelectModelForm::readNeighbours()
     nextRecord_ = ModelListItem();
     int total = 0;
     if (pageStart_ > 0) {
-        const auto before = buildModelListPage(pageStart_ - 1, &total);
+        const auto before = buildModelListPage(pageStart_ - 1, &total, 1);
         if (before && before->count() > 0) {
             previousRecord_ = (*before)[0];
         }
     }
     if (pageStart_ + PageSize < totalCount_) {
-        const auto after = buildModelListPage(pageStart_ + PageSize, &total);
+        const auto after = buildModelListPage(pageStart_ + PageSize, &total, 1);
         if (after && after->count() > 0) {
             nextRecord_ = (*after)[0];
         }
@@ -167,8 +167,11 @@ void SelectModelForm::readNeighbours()
 
 void SelectModelForm::buildList()
 {
-    if (firstBuild_ && openedFromMenu_) {
-        saveModelAndConfig();
+    if (firstBuild_) {
+        showToast(nullptr, 0); // "Loading..."; the save's failure toast stays
+        if (openedFromMenu_) {
+            saveModelAndConfig();
+        }
     }
     const int remembered = focusedRow();
     list_->clear();
@@ -194,7 +197,6 @@ void SelectModelForm::buildList()
 
     focusAfterBuild(remembered, currentRow);
     updateSoftKeys();
-    showToast(nullptr, 0);
     firstBuild_ = false;
 }
 

@@ -26,7 +26,7 @@ class Frame;
 class SelectModelForm : public Form
 {
 public:
-    static constexpr int PageSize = 20;
+    static constexpr int PageSize = ModelListPageSize;
     static constexpr int32_t UpdatePeriodMs = 100;
 
     explicit SelectModelForm(bool openedFromMenu);
@@ -65,6 +65,8 @@ private:
     int focusedRow() const;
     ModelListItem* itemOfRow(int row) const;
     void readNeighbours();
+    // F1 / F2: the rows are rebuilt from the files also after a move that
+    // failed (a numbering before it may have renamed them); its toast stays.
     bool moveDown();
     bool moveUp();
     bool swapWith(ModelListItem& item, ModelListItem& partner);

@@ -131,9 +131,21 @@ bool BootMessageForm::handleEvent(int event, int)
     }
 }
 
+bool BootMessageForm::questionOnScreen()
+{
+    if (onScreen_ || displayDriver == nullptr)
+        return true;
+    if (!painted_)
+        return false;
+    if (!questionFrame_)
+        questionFrame_ = displayDriver->frameSerial();
+    onScreen_ = displayDriver->frameOnScreen(*questionFrame_);
+    return onScreen_;
+}
+
 bool BootMessageForm::update(int)
 {
-    if (++ticks_ >= TicksPerSecond) {
+    if (questionOnScreen() && ++ticks_ >= TicksPerSecond) {
         ticks_ = 0;
         --countdown_;
     }
@@ -185,6 +197,7 @@ int64_t BootMessageForm::result()
 
 void BootMessageForm::paintForm(Canvas& canvas)
 {
+    painted_ = true;
     const Canvas::Point at = canvas.getAbsolutePosition();
     if (canvas.height() > BoxTop) {
         drawColor = themeColor(ColourBox);

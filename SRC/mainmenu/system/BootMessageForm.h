@@ -4,10 +4,12 @@
 #include "model/files/ModelStore.h"
 
 #include <cstdint>
+#include <optional>
 
 // "Start transmitter?": the question the start-up asks before the last
 // model is loaded, with the logos, the name and description of that model,
-// a countdown of ten seconds (shown from 5) and, while a key is still held
+// a countdown of ten seconds (shown from 5) that starts once the question is
+// on screen (DisplayDriver::frameOnScreen) and, while a key is still held
 // from power-on, "Release button" with the key's name blinking once a
 // second. F5 "Yes" starts (result 1), F3 opens the model selection first
 // (2), F1 "No", Esc or the end of the countdown switch off (0); F2 asks
@@ -41,11 +43,14 @@ public:
     const ModelListItem& modelHeader() const { return header_; }
 
 private:
+    bool questionOnScreen();
     void watchHeldKeys();
     void paintTopArea(Canvas& canvas);
     bool paintPowerLines(Canvas& canvas, int32_t questionY);
 
     ModelListItem header_;
+    // The frame serial after the first paint, read at the next update.
+    std::optional<uint32_t> questionFrame_;
     int32_t result_ = 0;
     int16_t countdown_;
     int16_t ticks_ = 0;
@@ -54,4 +59,6 @@ private:
     bool loggingAsked_ = false;
     bool charging_;
     bool popupWasOpen_;
+    bool painted_ = false;
+    bool onScreen_ = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -26,9 +27,8 @@ constexpr const char* ModelFolder = "./Model";
 constexpr int MaxFileName = Model::FileNameSize - 1;
 constexpr int GeneratedNameLength = 8; // prefix and the start of the model's name
 constexpr int MaxPrefix = 9999;
-constexpr int PageSize = 20;
 constexpr int HeaderDone = ResultFileCorrupted; // ends a header parse early
-constexpr int32_t HeaderReadLimit = 16 * 1024;  // bytes a list entry reads at most
+constexpr int32_t HeaderReadLimit = 16 * 1024;  // bytes a header read takes at most
 
 constexpr int16_t ServiceServoCode = 288;
 constexpr uint8_t ServiceDisplayedParams[] = {7, 9};
@@ -222,17 +222,34 @@ bool prefixesAreDistinct(const ModelFileNames& names)
 
 // Renames the file at `path` to a temporary name no one can foresee beside
 // it (makeTemporaryFile), stored in *temporary: 0, or the failing step's
-// result with the file where it was and no temporary file left.
+// result (its errno kept) with the file where it was and no temporary file
+// left.
 int moveToTemporary(const String& path, String* temporary)
 {
+    errno = 0;
     if (makeTemporaryFile(path.c_str(), temporary) != ResultOk) {
         return ResultDeviceFailure;
     }
     const int result = fileRename(path.c_str(), temporary->c_str());
     if (result != ResultOk) {
+        const int reason = errno;
         fileDelete(temporary->c_str());
+        errno = reason;
     }
     return result;
+}
+
+// Renames `from` to `to` unless a file is in the way there (errno EEXIST):
+// 0 or the failing result.
+int renameOntoFree(const String& from, const String& to)
+{
+    FileInfo found;
+    if (fileStat(to.c_str(), &found) != 0) {
+        errno = EEXIST;
+        return ResultDeviceFailure;
+    }
+    errno = 0;
+    return fileRename(from.c_str(), to.c_str());
 }
 
 // One file of a renumbering: its name, its temporary name and its new name,
@@ -314,9 +331,11 @@ int numberModelFiles(bool* renumbered)
         }
     }
     int result = ResultOk;
+    const RenumberStep* failed = nullptr;
     for (RenumberStep& step : steps) {
         result = moveToTemporary(step.from, &step.temporary);
         if (result != ResultOk) {
+            failed = &step;
             break;
         }
         step.place = RenumberStep::AtTemporary;
@@ -325,16 +344,17 @@ int numberModelFiles(bool* renumbered)
         if (result != ResultOk) {
             break;
         }
-        FileInfo info;
-        result = fileStat(step.to.c_str(), &info) != 0
-                     ? ResultDeviceFailure
-                     : fileRename(step.temporary.c_str(), step.to.c_str());
-        if (result == ResultOk) {
-            step.place = RenumberStep::AtNewName;
+        result = renameOntoFree(step.temporary, step.to);
+        if (result != ResultOk) {
+            failed = &step;
+            break;
         }
+        step.place = RenumberStep::AtNewName;
     }
-    if (result != ResultOk) {
+    if (failed) {
+        const int reason = errno;
         undoRenumbering(steps);
+        logUserFileNotRenamed(failed->from.c_str(), failed->to.c_str(), result, reason);
         return result;
     }
     for (const RenumberStep& step : steps) {
@@ -379,25 +399,30 @@ bool exchangedName(const char* prefixFrom, const char* partFrom, char* out)
 // failing result.
 int renameCrosswise(const String& oldA, const String& oldB, const String& newA, const String& newB)
 {
+    // Both files stay where they were: each is logged as not renamed, with
+    // the failing step's result and errno.
+    const auto notExchanged = [&](int result, int reason) {
+        logUserFileNotRenamed(oldA.c_str(), newB.c_str(), result, reason);
+        logUserFileNotRenamed(oldB.c_str(), newA.c_str(), result, reason);
+        return result;
+    };
     String swap;
     int result = moveToTemporary(oldA, &swap);
     if (result != 0) {
-        return result;
+        return notExchanged(result, errno);
     }
-    const auto isFree = [](const String& path) {
-        FileInfo found;
-        return fileStat(path.c_str(), &found) == 0;
-    };
-    result = isFree(newA) ? fileRename(oldB.c_str(), newA.c_str()) : ResultDeviceFailure;
+    result = renameOntoFree(oldB, newA);
     if (result != 0) {
+        const int reason = errno;
         fileRename(swap.c_str(), oldA.c_str());
-        return result;
+        return notExchanged(result, reason);
     }
-    result = isFree(newB) ? fileRename(swap.c_str(), newB.c_str()) : ResultDeviceFailure;
+    result = renameOntoFree(swap, newB);
     if (result != 0) {
+        const int reason = errno;
         fileRename(newA.c_str(), oldB.c_str());
         fileRename(swap.c_str(), oldA.c_str());
-        return result;
+        return notExchanged(result, reason);
     }
     logUserFileRenamed(oldA.c_str(), newB.c_str());
     logUserFileRenamed(oldB.c_str(), newA.c_str());
@@ -427,6 +452,25 @@ int16_t boundedFileSource(char* buffer, int16_t count, bool open, void* user)
         source->left -= read;
     }
     return read;
+}
+
+// A value callback that keeps nothing: the parse only checks the syntax.
+bool dropValue(JsonValue*, int*, void*)
+{
+    return false;
+}
+
+// Whether "./Model/<fileName>" is one complete JSON document within its
+// first ModelListReadLimit bytes.
+bool isCompleteDocument(const char* fileName)
+{
+    String path;
+    if (modelFilePath(fileName, &path) != 0) {
+        return false;
+    }
+    JsonDoc doc;
+    BoundedFileSource source{path.c_str(), ModelListReadLimit};
+    return doc.parse(boundedFileSource, dropValue, &source, nullptr) == 0;
 }
 
 } // namespace
@@ -547,21 +591,21 @@ int readModelListItem(const char* fileName, ModelListItem* item)
     return result == 0 || result == HeaderDone ? ResultOk : ResultModelOpenFailed;
 }
 
-std::unique_ptr<ModelList> buildModelListPage(int first, int* total)
+std::unique_ptr<ModelList> buildModelListPage(int first, int* total, int count)
 {
     ModelFileNames names;
     listModelFiles(names);
     if (total) {
         *total = names.count();
     }
-    std::unique_ptr<ModelList> page(new (std::nothrow) ModelList(PageSize));
+    std::unique_ptr<ModelList> page(new (std::nothrow) ModelList(ModelListPageSize));
     if (!page) {
         return page;
     }
-    for (int i = first < 0 ? 0 : first; i < names.count() && page->count() < PageSize; ++i) {
+    for (int i = first < 0 ? 0 : first; i < names.count() && page->count() < count; ++i) {
         ModelListItem item;
         const char* fileName = names[static_cast<uint16_t>(i)].name;
-        if (readModelListItem(fileName, &item) != ResultOk) {
+        if (readModelListItem(fileName, &item) != ResultOk || !isCompleteDocument(fileName)) {
             item = ModelListItem();
             item.name.assign(fileName);
             item.readable = false;

@@ -41,11 +41,19 @@ bool readModelHeader(JsonValue* value, int* result, void* target);
 // when the header cannot be read within them (the item keeps its defaults).
 int readModelListItem(const char* fileName, ModelListItem* item);
 
-// One page of at most 20 entries starting at list position `first`, and the
-// number of model files in *total; an entry whose header cannot be read is
-// named by its file name and marked not readable. Null when the list cannot
-// be allocated.
-std::unique_ptr<ModelList> buildModelListPage(int first, int* total);
+// Entries of one page of the list.
+inline constexpr int ModelListPageSize = 20;
+
+// Most bytes the list reads of one model file.
+inline constexpr int32_t ModelListReadLimit = 1024 * 1024;
+
+// One page of at most `count` entries starting at list position `first`,
+// and the number of model files in *total. Each file is read to its end:
+// an entry whose header cannot be read, or whose file is no complete JSON
+// document within its first ModelListReadLimit bytes (cut short, broken
+// anywhere or longer), is named by its file name and marked not readable.
+// Null when the list cannot be allocated.
+std::unique_ptr<ModelList> buildModelListPage(int first, int* total, int count = ModelListPageSize);
 
 // Exchanges two entries and their files on disk: the two files exchange
 // their position prefixes, so each entry keeps its prefix and number and the
@@ -56,5 +64,6 @@ std::unique_ptr<ModelList> buildModelListPage(int first, int* total);
 // temporary names, never over another file. When one of them was the running
 // model's file, the settings' "model-File" and the running model's file name
 // follow it. 0, or the failing rename's result with the two entries and
-// files as they were after the numbering.
+// files as they were after the numbering; the files not renamed are logged
+// with the failing step's result and reason (model/files/UserFileChanges.h).
 int swapModelListItems(ModelListItem* a, ModelListItem* b);

@@ -25,7 +25,8 @@ TEST_F(ModelLibraryTest, DeleteRemovesOnlyAModelFile)
     EXPECT_FALSE(folder.exists("Model/" + name));
     EXPECT_EQ(deleteModelFile(name.c_str()), 2);
     const std::vector<std::string> expected = {"File deleted: ./Model/" + name,
-                                               "File not deleted: ./Model/" + name + " (result 2)"};
+                                               "File not deleted: ./Model/" + name +
+                                                   " (result 2: No such file or directory)"};
     EXPECT_EQ(log.lines(), expected);
 }
 

@@ -11,6 +11,7 @@
 #include "mainmenu/model/SelectModelForm.h"
 #include "model/files/SaveAll.h"
 #include "model/record/ModelEdit.h"
+#include "support/FileSizeLimit.h"
 #include "support/GoldenImage.h"
 #include "support/LogCapture.h"
 
@@ -216,6 +217,48 @@ TEST_F(SelectModelFormTest, MovingAModelRenamesTheFilesAndTheRunningModelFollows
     Model check;
     ASSERT_EQ(check.load(runningFile.c_str(), false), 0);
     EXPECT_STREQ(check.name.c_str(), "Model 01");
+}
+
+// The save as the screen opens from the menu fails: its toast outlasts the
+// first build, which removes "Loading...".
+TEST_F(SelectModelFormTest, ASaveThatFailsAsTheScreenOpensSaysSo)
+{
+    saveModels(2);
+    ASSERT_EQ(installModelFile(files[0].c_str()), 0);
+    std::string shownAfterBuild;
+    {
+        const FileSizeLimit full(0); // every write fails
+        run([&shownAfterBuild](SelectModelForm&) {
+            shownAfterBuild = toastText.c_str();
+            closeForm();
+        });
+    }
+    EXPECT_EQ(shownAfterBuild, "Unable to save model file");
+}
+
+// The partner's file went away after the list was read: the move fails,
+// its toast stays on the rebuilt rows and both files are logged as not moved.
+TEST_F(SelectModelFormTest, AMoveThatFailsSaysSoOnTheScreenAndInTheLog)
+{
+    saveModels(3);
+    harness->at(300, [this] {
+        shown->list()->focusChild(true, 1);
+        fs::remove(fs::path(folder.workDir()) / "Model" / files[1]);
+    });
+    press(KEY_1, 400);
+    bool matched = false;
+    harness->at(700, [&matched] { matched = matchesGoldenScreen("select_model_move_failed"); });
+    press(KEY_ESC, 1000);
+    LogCapture log;
+    run();
+    EXPECT_TRUE(matched);
+    const std::string reason = " (result 2: No such file or directory)";
+    EXPECT_EQ(
+        log.count("File not renamed: ./Model/" + files[0] + " -> ./Model/" + files[1] + reason), 1);
+    EXPECT_EQ(
+        log.count("File not renamed: ./Model/" + files[1] + " -> ./Model/" + files[0] + reason), 1);
+    EXPECT_EQ(log.count("File renamed: "), 0);
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Model 01", "Model 03"}));
 }
 
 TEST_F(SelectModelFormTest, MovesReorderFilesOfOnePrefixAndThePowerOffSaveKeepsThemApart)

@@ -56,6 +56,20 @@ TEST_F(BootMessageFormTest, CountdownShowsFromFiveAndEndsWithSwitchOff)
     EXPECT_TRUE(filesInFolder().empty());
 }
 
+// With a window the ten seconds start when it has painted the question.
+TEST_F(BootMessageFormTest, CountdownStartsWhenTheWindowShowsTheQuestion)
+{
+    constexpr int64_t PaintedAt = 3000;
+    display->awaitPainting();
+    harness->at(PaintedAt, [this] { display->paintFrontBuffer([](const uint32_t*) {}); });
+    harness->at(PaintedAt - 10, [this] { EXPECT_EQ(shown()->countdown(), 10); });
+    harness->at(PaintedAt + 5010, [this] { EXPECT_EQ(shown()->countdown(), 5); });
+    EXPECT_EQ(ask(), 0);
+    // The update that finds the frame painted counts the first 20 ms.
+    EXPECT_GE(harness->clock.now, PaintedAt + 10000 - BootMessageForm::UpdatePeriodMs);
+    EXPECT_LT(harness->clock.now, PaintedAt + 10100);
+}
+
 TEST_F(BootMessageFormTest, LoggingQuestionNoRestartsTheCountdown)
 {
     tap(6000, KEY_2);

@@ -4,6 +4,7 @@
 #include "model/system/Config.h"
 #include "platform/JsonStream.h"
 #include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -113,10 +114,12 @@ TEST_F(ModelStoreTest, FailedSaveKeepsThePreviousFile)
 
     model->description = "changed";
     model->modified = 1;
+    LogCapture log;
     {
         const FileSizeLimit full(0); // every write fails
         EXPECT_EQ(model->save(false), 20);
     }
+    EXPECT_EQ(log.count("File not saved: ./Model/0001Keep.jsn (result 20: File too large)"), 1);
     EXPECT_EQ(readFile("Model/0001Keep.jsn"), before);
     EXPECT_EQ(model->modified, 1);
 }
@@ -379,7 +382,7 @@ TEST_F(ModelListTest, PagesListTheRealFilesInPositionOrder)
     EXPECT_EQ(page->count(), 0);
 }
 
-TEST_F(ModelListTest, UnreadableFilesAreListedByTheirNamesAndReadOnlyInPart)
+TEST_F(ModelListTest, UnreadableFilesAreListedByTheirNamesAndReadToTheirEnd)
 {
     writeModels(1);
     writeFile("Model/0002Junk.jsn", std::string("\x7f\x45\x4c\x46\x02\x01junk", 10));
@@ -388,11 +391,17 @@ TEST_F(ModelListTest, UnreadableFilesAreListedByTheirNamesAndReadOnlyInPart)
         padding += "1,";
     writeFile("Model/0003Long.jsn", padding + R"(1],"Global":{"Type":"Global","Name":"Late"}})");
     writeFile("Model/0004Empty.jsn", "");
+    const std::string whole = fixture("full-aero.jsn");
+    writeFile("Model/0005Half.jsn", whole.substr(0, whole.size() / 2)); // the header intact
+    std::string longer = R"({"Global":{"Type":"Global","Name":"Long"},"Pad":[)";
+    while (longer.size() <= static_cast<size_t>(ModelListReadLimit))
+        longer += "1,";
+    writeFile("Model/0006Huge.jsn", longer + "1]}");
     auto page = buildModelListPage(0, nullptr);
-    ASSERT_EQ(page->count(), 4);
+    ASSERT_EQ(page->count(), 6);
     EXPECT_TRUE((*page)[0].readable);
     EXPECT_STREQ((*page)[0].name.c_str(), "Model 1");
-    for (int i : {1, 2, 3}) {
+    for (int i : {1, 2, 3, 4, 5}) {
         const ModelListItem& item = (*page)[static_cast<uint16_t>(i)];
         SCOPED_TRACE(item.fileName);
         EXPECT_FALSE(item.readable);
