@@ -48,9 +48,10 @@ struct LuaApp
     char name[NameBytes] = {};
     char author[AuthorBytes] = {};
     char version[VersionBytes] = {};
-    uint8_t maxCpu = 0;          // highest CPU count of a successful call
-    uint32_t lastCallMicros = 0; // CPU time of the last call, stopped or not
-    uint64_t bytesWritten = 0;   // what io.write wrote since the application loaded
+    uint8_t maxCpu = 0; // highest CPU count of a successful call
+    uint32_t lastCallMicros =
+        0; // CPU time of the last call as its time bound saw it (0 when too short to look)
+    uint64_t bytesWritten = 0; // what io.write wrote since the application loaded
     int32_t appId = 0;
     AppFormSlot forms[Slots];
     AppTelemetrySlot telemetry[Slots];
