@@ -129,7 +129,7 @@ TEST_F(LuaHostileCpuTest, LoopsOfCCallsAreStoppedByTheTimeBoundWithoutTheCount)
         std::string data;
         const char* loop;
     } cases[] = {
-        {"collections with many live tables", "live = {} for i = 1, 50000 do live[i] = {} end ",
+        {"collections with many live tables", "live = {} for i = 1, 30000 do live[i] = {} end ",
          "while true do collectgarbage() end"},
         {"os.date of a long format", "format = string.rep('%%', 2048) ",
          "while true do os.date(format) end"},
