@@ -95,9 +95,10 @@ end
 return app
 )";
 
-// One pass of the typical application as the firmware runs it: under a
-// fresh CPU budget (the count hook charging Lua and C work), on a canvas;
-// the argument tells whether it draws.
+// One pass of the typical application as the firmware runs it: in a call
+// frame of its own (the count hook counting Lua instructions, C work
+// checking the time bound), on a canvas; the argument tells whether it
+// draws.
 void BM_LuaTypicalAppLoop(benchmark::State& state)
 {
     const int loop = startApp(TypicalApp);
@@ -112,13 +113,13 @@ void BM_LuaTypicalAppLoop(benchmark::State& state)
         lcdClear(ScreenBackground);
         lua_runtime::ScopedLuaCanvas scope(&form);
         underRecoveryPoint([L, loop, draw, &tick] {
-            const int32_t saved = lua_runtime::beginCpuBudget(L);
+            lua_runtime::pushFrame(L, {lua_runtime::FrameKind::Call});
             lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
             lua_pushinteger(L, ++tick);
             lua_pushboolean(L, draw);
             if (lua_pcall(L, 2, 0, 0) != LUA_OK)
                 std::abort();
-            lua_runtime::endCpuBudget(L, saved);
+            lua_runtime::popFrame();
         });
         lcdFlush();
     }

@@ -4,6 +4,7 @@
 #include "graphics/Screenshot.h"
 #include "gui/Form.h"
 #include "gui/LoopServices.h"
+#include "gui/SystemServices.h"
 #include "gui/Toast.h"
 #include "gui/dialogs/YesNoQuestion.h"
 #include "model/record/ModelEdit.h"
@@ -171,7 +172,7 @@ void ScreenManager::superviseRcSwitch()
         }
     }
 
-    if (switchedOff && rcSwitchPowerOffRequest) {
+    if (switchedOff && rcSwitchPowerOffRequest && !isInsideLuaCall()) {
         popupOpen = true;
         pushForm(loopServices().createPowerOffForm(0, false), true);
         popupOpen = false;

@@ -207,7 +207,9 @@ void ScreenManager::openPowerOffFormWhenRequested()
 {
     const bool hardwareRequest =
         hwPowerRequest() && (loopServices().powerFlags() & PowerFlagExternalPower) != 0;
-    if (!(hardwareRequest || powerOffRequest_) || popupOpen)
+    // The power-off form closes Lua: not under an application call that waits
+    // (a question), whose loop this may be; it opens once the call returned.
+    if (!(hardwareRequest || powerOffRequest_) || popupOpen || isInsideLuaCall())
         return;
     popupOpen = true;
     int32_t delay = 0;

@@ -97,6 +97,9 @@ int addApp(const char* path, int32_t appId);
 int loadApp(const char* path, LuaApp& app);
 // The identifier of the application whose file loadApp is running (0: none).
 int32_t loadingAppId();
+// The record of an application: the table's, or the one loadApp is filling;
+// null for 0 and for an identifier of neither.
+LuaApp* appRecord(int32_t appId);
 // Loads "<folder>/<file>" unless loaded; flag bit 0 loads (else only the
 // identifier is computed), bit 1 then runs its init with 1.
 int loadAppByPath(const char* path, int32_t* appId, int flags);

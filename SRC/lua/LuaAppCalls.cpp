@@ -1,9 +1,7 @@
 #include "lua/LuaAppCalls.h"
 
 #include "lua/LuaBusPolling.h"
-#include "lua/LuaCallClock.h"
 #include "lua/LuaExternalView.h"
-#include "model/system/Config.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,109 +9,11 @@
 
 #include "lua.hpp"
 
-namespace lua_runtime {
-int32_t luaHookCount = 0;
-}
-
 namespace {
 
 using namespace lua_runtime;
 
-constexpr int HookInstructions = 200;
-constexpr int32_t CpuLimitCount = 100;
-constexpr int MaxCallDepth = 64;
-// What C work of a budget (sleeps, socket waits) may block: one firmware tick.
-constexpr std::chrono::milliseconds CpuTimeBudget{20};
-
-constexpr int MaxBudgetDepth = 16;
-
-using BudgetClock = std::chrono::steady_clock;
-// The time of a budget: the end of its waits, when limited.
-struct TimeBudget
-{
-    bool limited = false;
-    BudgetClock::time_point deadline;
-};
-TimeBudget timeBudget;
-// The time bound of the running call of application code; inactive outside
-// budgets, where the firmware's own Lua work runs.
-struct CallWindow
-{
-    bool active = false;
-    CallClock clock;
-};
-CallWindow callWindow;
-// An enclosing entry's times, set aside while a nested one runs.
-struct OuterBudget
-{
-    TimeBudget waits;
-    bool timed = false;
-    CallTimeUsed used;
-};
-// The enclosing entries (a modal form opened from a call runs passes of its
-// own); entries beyond MaxBudgetDepth are counted.
-OuterBudget outerBudgets[MaxBudgetDepth];
-int budgetDepth = 0;
-// Budgets begun (cpuBudgetGeneration).
-uint32_t generation = 0;
-
-// Positions of the applications whose calls are running, innermost last.
-int16_t callStack[MaxCallDepth];
-int callDepth = 0;
-// Entries pushed beyond MaxCallDepth are counted but not stored.
-int lostEntries = 0;
 bool initialised = false;
-// Set when the hook stopped the running call: from then on the hook runs at
-// every instruction and stops the call again, so a pcall inside the
-// application cannot catch the stop and run on.
-bool cpuStopped = false;
-
-bool limitActive()
-{
-    const Config& config = appConfig();
-    return config.cpuLimit == 1 && config.debugOptions == 0;
-}
-
-void cpuLimitHook(lua_State* L, lua_Debug* event);
-
-// Ends the running call: from then on the hook runs at every instruction and
-// stops it again.
-[[noreturn]] void stopRunningCall(lua_State* L)
-{
-    cpuStopped = true;
-    lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, 1);
-    luaL_error(L, "");
-    __builtin_unreachable();
-}
-
-void checkCallTime(lua_State* L)
-{
-    if (cpuStopped)
-        luaL_error(L, "");
-    if (callWindow.active && callWindow.clock.passed())
-        stopRunningCall(L);
-}
-
-// Counts Lua instructions only: work done in C checks the time bound
-// (checkCallTime through lua_workcheck) but uses none of the count.
-void cpuLimitHook(lua_State* L, lua_Debug* /*event*/)
-{
-    checkCallTime(L);
-    if (luaHookCount > CpuLimitCount)
-        return;
-    ++luaHookCount;
-    if (luaHookCount == CpuLimitCount && limitActive())
-        stopRunningCall(L);
-}
-
-// The Lua core's check of C work (lua_cwork): an overrun is more work than
-// any call finishes within the bound.
-extern "C" void checkWorkTime(lua_State* L, int overrun)
-{
-    if (overrun && callWindow.active)
-        stopRunningCall(L);
-    checkCallTime(L);
-}
 
 void updateMaxCpu(LuaApp& app)
 {
@@ -149,13 +49,35 @@ int runPendingCall(lua_State* L)
     return 0;
 }
 
+// Runs the pending call in the frame on top and reports its failure, or a
+// stop it caught, as the application's while the frame is still there.
+void runInFrame(int32_t appId, const PendingCall& call)
+{
+    lua_State* L = luaState;
+    lua_pushcfunction(L, runPendingCall);
+    lua_pushlightuserdata(L, const_cast<PendingCall*>(&call));
+    pendingCall = &call;
+    const int depth = frameDepth();
+    const int result = lua_pcall(L, 1, 0, 0);
+    pendingCall = nullptr;
+    unwindFrames(depth);
+    LuaApp* app = findApp(appId);
+    // Reported once: an application a nested call ended was reported there.
+    if ((result != LUA_OK || runningFrameStopped()) && app && app->status == AppRunning)
+        reportAppFailure(*app, result != LUA_OK ? lua_tostring(L, -1) : nullptr);
+    if (result != LUA_OK)
+        lua_pop(L, 1);
+    if (app && app->status == AppRunning)
+        updateMaxCpu(*app);
+}
+
 } // namespace
 
 namespace lua_runtime {
 
 void reportAppFailure(LuaApp& app, const char* message)
 {
-    if (cpuStopped) {
+    if (runningFrameStopped()) {
         lua_writestringerror("Error in %s: Script killed\n", app.file);
         app.status = AppKilled;
     } else {
@@ -165,28 +87,9 @@ void reportAppFailure(LuaApp& app, const char* message)
     }
 }
 
-bool cpuStopRaised()
-{
-    return cpuStopped;
-}
-
-double cpuTimeLeft()
-{
-    if (!timeBudget.limited)
-        return -1.0;
-    const std::chrono::duration<double> left = timeBudget.deadline - BudgetClock::now();
-    return std::max(0.0, left.count());
-}
-
 } // namespace lua_runtime
 
 namespace {
-
-// Resets the counter, the stop and the time of the running budget.
-void startFreshBudget(lua_State* L)
-{
-    resumeCpuBudget(L, freshCpuBudget());
-}
 
 struct FormatArguments
 {
@@ -233,9 +136,7 @@ namespace lua_runtime {
 
 LuaApp* currentApp()
 {
-    if (callDepth == 0 || lostEntries > 0)
-        return nullptr;
-    return appAt(callStack[callDepth - 1]);
+    return findApp(runningAppId());
 }
 
 bool appsInitialised()
@@ -243,61 +144,9 @@ bool appsInitialised()
     return initialised;
 }
 
-void pushCallEntry()
+void applicationCall(FrameKind frame, const CallKind& call, int position, int reference,
+                     ArgumentPusher push, void* context, ResultReader read)
 {
-    if (callDepth < MaxCallDepth)
-        callStack[callDepth++] = -1;
-    else
-        ++lostEntries;
-}
-
-void setCallEntry(int position)
-{
-    if (callDepth > 0 && lostEntries == 0)
-        callStack[callDepth - 1] = static_cast<int16_t>(position);
-}
-
-void popCallEntry()
-{
-    if (lostEntries > 0)
-        --lostEntries;
-    else if (callDepth > 0)
-        --callDepth;
-}
-
-int32_t beginCpuBudget(lua_State* L)
-{
-    const int32_t saved = luaHookCount;
-    ++generation;
-    if (budgetDepth < MaxBudgetDepth) {
-        OuterBudget& outer = outerBudgets[budgetDepth];
-        outer.waits = timeBudget;
-        outer.timed = callWindow.active;
-        outer.used = callWindow.active ? callWindow.clock.used() : CallTimeUsed{};
-    }
-    ++budgetDepth;
-    startFreshBudget(L);
-    return saved;
-}
-
-void endCpuBudget(lua_State* L, int32_t saved)
-{
-    luaHookCount = saved;
-    cpuStopped = false;
-    if (budgetDepth > 0 && --budgetDepth < MaxBudgetDepth) {
-        const OuterBudget& outer = outerBudgets[budgetDepth];
-        timeBudget = outer.waits;
-        callWindow.active = outer.timed;
-        if (outer.timed)
-            callWindow.clock = CallClock::resumedAt(outer.used);
-    }
-    lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, HookInstructions);
-}
-
-void applicationCall(int position, int reference, ArgumentPusher push, void* context,
-                     ResultReader read)
-{
-    setCallEntry(position);
     LuaApp* app = appAt(position);
     lua_State* L = luaState;
     if (!app || !L)
@@ -309,36 +158,23 @@ void applicationCall(int position, int reference, ArgumentPusher push, void* con
             updateMaxCpu(*app);
         return;
     }
-    PendingCall call{reference, push, context, read};
-    lua_pushcfunction(L, runPendingCall);
-    lua_pushlightuserdata(L, &call);
-    pendingCall = &call;
-    callWindow.active = true;
-    callWindow.clock = CallClock::resumedAt({});
-    const int result = lua_pcall(L, 1, 0, 0);
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(callWindow.clock.used().cpu);
-    pendingCall = nullptr;
-    app = appAt(position);
-    if (app)
-        app->lastCallMicros = static_cast<uint32_t>(
-            std::min<std::chrono::microseconds::rep>(micros.count(), UINT32_MAX));
-    if (result != LUA_OK || cpuStopped) {
-        // A call that returns after its stop caught it (in a coroutine, say):
-        // the stop still ends this application.
-        if (app)
-            reportAppFailure(*app, result != LUA_OK ? lua_tostring(L, -1) : nullptr);
-        if (result != LUA_OK)
-            lua_pop(L, 1);
-        if (cpuStopped) // the rest of the pass runs under a fresh budget
-            startFreshBudget(L);
+    const int32_t appId = app->appId;
+    if (!pushFrame(L, {frame, appId, call.name, call.limit})) {
+        lua_writestringerror("Error in %s: calls nested too deeply\n", app->file);
+        app->status = AppFailed;
+        releaseApp(*app);
+        return;
     }
+    runInFrame(appId, PendingCall{reference, push, context, read});
+    const FrameEnd end = popFrame();
+    app = findApp(appId);
     if (!app)
         return;
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(end.used);
+    app->lastCallMicros =
+        static_cast<uint32_t>(std::min<std::chrono::microseconds::rep>(micros.count(), UINT32_MAX));
     if (app->status != AppRunning)
         releaseApp(*app);
-    else
-        updateMaxCpu(*app);
 }
 
 int callApps(int kind, int argument)
@@ -349,14 +185,19 @@ int callApps(int kind, int argument)
         return 0;
     pollLuaSerial();
     dispatchDeviceReplies();
-    // A form opened here runs ticks of its own, which may close Lua.
-    openPendingExternal();
+    // A view opens outside every application call: its form runs ticks of
+    // its own, and a form may close Lua.
+    if (!callFramesOnStack())
+        openPendingExternal();
     lua_State* L = luaState;
     if (!L)
         return AppLuaDisabled;
-    const bool enabled = underRecoveryPoint([L, kind, argument] {
-        const int32_t saved = beginCpuBudget(L);
-        pushCallEntry();
+    const CallKind call = kind == LuaAppInit   ? InitCall
+                          : kind == LuaAppLoop ? CallKind{"loop"}
+                                               : CallKind{"destroy"};
+    const bool enabled = underRecoveryPoint([L, kind, argument, &call] {
+        if (!pushFrame(L, {FrameKind::Pass}))
+            return;
         for (int position = 0; position < appCount(); ++position) {
             const LuaApp* app = appAt(position);
             const int reference = kind == LuaAppInit   ? app->initRef
@@ -364,15 +205,14 @@ int callApps(int kind, int argument)
                                                        : app->destroyRef;
             int value = argument;
             applicationCall(
-                position, reference,
+                FrameKind::PassCall, call, position, reference,
                 [](lua_State* state, void* context) {
                     lua_pushinteger(state, *static_cast<int*>(context));
                     return 1;
                 },
                 &value);
         }
-        popCallEntry();
-        endCpuBudget(L, saved);
+        popFrame();
     });
     if (!enabled)
         return AppLuaDisabled;
@@ -383,19 +223,16 @@ int callApps(int kind, int argument)
     return 0;
 }
 
-int callAppFunction(int32_t appId, int reference, ArgumentPusher push, void* context)
+int callAppFunction(int32_t appId, int reference, const CallKind& call, ArgumentPusher push,
+                    void* context)
 {
     LuaApp* app = findApp(appId);
     lua_State* L = luaState;
     if (!app || !L)
         return 1;
     const int position = appPosition(app);
-    const bool enabled = underRecoveryPoint([L, position, reference, push, context] {
-        const int32_t saved = beginCpuBudget(L);
-        pushCallEntry();
-        applicationCall(position, reference, push, context);
-        popCallEntry();
-        endCpuBudget(L, saved);
+    const bool enabled = underRecoveryPoint([position, reference, push, context, &call] {
+        applicationCall(FrameKind::Call, call, position, reference, push, context);
     });
     if (!enabled)
         return AppLuaDisabled;
@@ -403,12 +240,12 @@ int callAppFunction(int32_t appId, int reference, ArgumentPusher push, void* con
     return 0;
 }
 
-int callAppFunction(int32_t appId, int reference, const char* format, ...)
+int callAppFunction(int32_t appId, int reference, const CallKind& call, const char* format, ...)
 {
     FormatArguments arguments;
     arguments.format = format;
     va_start(arguments.list, format);
-    const int result = callAppFunction(appId, reference, pushFormatArguments, &arguments);
+    const int result = callAppFunction(appId, reference, call, pushFormatArguments, &arguments);
     va_end(arguments.list);
     return result;
 }
@@ -445,75 +282,9 @@ void releaseApp(LuaApp& app)
     });
 }
 
-CpuBudget runningCpuBudget(lua_State* L)
-{
-    CpuBudget budget;
-    budget.count = luaHookCount;
-    budget.stopped = cpuStopped;
-    budget.limited = timeBudget.limited;
-    budget.deadline = timeBudget.deadline;
-    budget.timed = callWindow.active;
-    if (callWindow.active)
-        budget.callTime = callWindow.clock.used();
-    budget.hook = lua_gethook(L);
-    budget.hookMask = lua_gethookmask(L);
-    budget.hookCount = lua_gethookcount(L);
-    return budget;
-}
-
-void resumeCpuBudget(lua_State* L, const CpuBudget& budget)
-{
-    luaHookCount = budget.count;
-    cpuStopped = budget.stopped;
-    timeBudget.limited = budget.limited;
-    timeBudget.deadline = budget.deadline;
-    callWindow.active = budget.timed;
-    if (budget.timed)
-        callWindow.clock = CallClock::resumedAt(budget.callTime);
-    lua_sethook(L, budget.hook, budget.hookMask, budget.hookCount);
-}
-
-CpuBudget freshCpuBudget()
-{
-    CpuBudget budget;
-    budget.limited = limitActive();
-    budget.deadline = BudgetClock::now() + CpuTimeBudget;
-    budget.timed = true;
-    budget.hook = cpuLimitHook;
-    budget.hookMask = LUA_MASKCOUNT;
-    budget.hookCount = HookInstructions;
-    return budget;
-}
-
-CpuBudget stoppedCpuBudget()
-{
-    CpuBudget budget = freshCpuBudget();
-    budget.count = CpuLimitCount;
-    budget.stopped = true;
-    budget.limited = true;
-    budget.deadline = BudgetClock::now();
-    budget.callTime.cpu = CallTimeLimit;
-    budget.hookCount = 1;
-    return budget;
-}
-
-uint32_t cpuBudgetGeneration()
-{
-    return generation;
-}
-
-void installCallTimeCheck()
-{
-    lua_workcheck = checkWorkTime;
-}
-
 void resetAppCalls()
 {
-    callDepth = 0;
-    lostEntries = 0;
     initialised = false;
-    cpuStopped = false;
-    callWindow.active = false;
 }
 
 } // namespace lua_runtime

@@ -44,25 +44,21 @@ AppFormSlot* loadedSlot(int32_t appId, int formIndex)
 // found.
 template <class... Arguments>
 int callSlotFunction(int32_t appId, int formIndex, int32_t AppFormSlot::*function,
-                     const char* format, Arguments... arguments)
+                     const CallKind& call, const char* format, Arguments... arguments)
 {
     const AppFormSlot* slot = loadedSlot(appId, formIndex);
     if (!slot)
         return 1;
-    return callAppFunction(appId, slot->*function, format, arguments...);
+    return callAppFunction(appId, slot->*function, call, format, arguments...);
 }
 
 // Runs the function of the application at `position` with the arguments
-// under its own budget and a recovery point: false when Lua got disabled.
-bool callUnderBudget(int position, int reference, ArgumentPusher push, void* context)
+// in a frame of its own under a recovery point: false when Lua got disabled.
+bool callInFrame(const CallKind& call, int position, int reference, ArgumentPusher push,
+                 void* context)
 {
-    lua_State* L = luaState;
-    return underRecoveryPoint([L, position, reference, push, context] {
-        const int32_t saved = beginCpuBudget(L);
-        pushCallEntry();
-        applicationCall(position, reference, push, context);
-        popCallEntry();
-        endCpuBudget(L, saved);
+    return underRecoveryPoint([&call, position, reference, push, context] {
+        applicationCall(FrameKind::Call, call, position, reference, push, context);
     });
 }
 
@@ -194,18 +190,18 @@ int callFormInit(int32_t appId, int formIndex, int subForm, int32_t argument)
         return 1;
     if (slot->initRef == LuaNoReference)
         return 0;
-    return callAppFunction(appId, slot->initRef, "ii", static_cast<int32_t>(uint8_t(subForm)),
-                           argument);
+    return callAppFunction(appId, slot->initRef, CallKind{"form init"}, "ii",
+                           static_cast<int32_t>(uint8_t(subForm)), argument);
 }
 
 int callFormKey(int32_t appId, int formIndex, int32_t key)
 {
-    return callSlotFunction(appId, formIndex, &AppFormSlot::keyRef, "i", key);
+    return callSlotFunction(appId, formIndex, &AppFormSlot::keyRef, CallKind{"form key"}, "i", key);
 }
 
 int callFormClose(int32_t appId, int formIndex)
 {
-    return callSlotFunction(appId, formIndex, &AppFormSlot::closeRef, "");
+    return callSlotFunction(appId, formIndex, &AppFormSlot::closeRef, CallKind{"form close"}, "");
 }
 
 int callFormPrint(int32_t appId, int formIndex, Canvas& canvas)
@@ -218,7 +214,9 @@ int callFormPrint(int32_t appId, int formIndex, Canvas& canvas)
         return AppLuaDisabled;
     CanvasSize size{pixelsToLuaUnits(canvas.width()), pixelsToLuaUnits(canvas.height())};
     const ScopedLuaCanvas drawing(&canvas);
-    return callUnderBudget(position, slot->printRef, pushCanvasSize, &size) ? 0 : AppLuaDisabled;
+    return callInFrame(CallKind{"form print"}, position, slot->printRef, pushCanvasSize, &size)
+               ? 0
+               : AppLuaDisabled;
 }
 
 void callFormItemCallback(int item, FormComponent* control)
@@ -232,7 +230,8 @@ void callFormItemCallback(int item, FormComponent* control)
         entry->callbackRef != LuaNoReference) {
         ItemValue value{entry->kind, control};
         const ScopedLuaCanvas noDrawing(nullptr);
-        callUnderBudget(appPosition(app), entry->callbackRef, pushItemValue, &value);
+        callInFrame(CallKind{"change"}, appPosition(app), entry->callbackRef, pushItemValue,
+                    &value);
     }
     itemCallbackGuard = false;
 }

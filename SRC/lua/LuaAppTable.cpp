@@ -1,6 +1,7 @@
 #include "lua/LuaApp.h"
 
 #include "lua/LuaAppCalls.h"
+#include "lua/LuaCallFrames.h"
 #include "lua/LuaPropStore.h"
 #include "lua/LuaSandbox.h"
 #include "platform/Checksum.h"
@@ -27,8 +28,8 @@ constexpr int InitFlag = 2;
 
 LuaApp apps[MaxLuaApps];
 int count = 0;
-// The application loadApp is loading (0: none).
-int32_t loadingApp = 0;
+// The record loadApp is filling (null: none); not in the table yet.
+LuaApp* loadingRecord = nullptr;
 
 void resetRecord(LuaApp& app, int32_t appId)
 {
@@ -131,12 +132,20 @@ void readAppTable(lua_State* L, LuaApp& app)
     }
 }
 
+// Loads and runs the chunk in a frame of its own.
 void loadIntoRecord(lua_State* L, const char* path, LuaApp& app)
 {
+    if (!pushFrame(L, {FrameKind::Load, app.appId, "load", StartTimeLimit})) {
+        lua_writestringerror("Error in %s: calls nested too deeply\n", app.file);
+        app.status = AppFailed;
+        return;
+    }
     lua_pushcfunction(L, runChunkFile);
     lua_pushstring(L, path);
+    const int result = lua_pcall(L, 1, 1, 0);
     // A stop the chunk caught (in a coroutine, say) fails the load all the same.
-    if (lua_pcall(L, 1, 1, 0) != LUA_OK || lua_type(L, -1) != LUA_TTABLE || cpuStopRaised()) {
+    const bool stopped = popFrame().stopped;
+    if (result != LUA_OK || lua_type(L, -1) != LUA_TTABLE || stopped) {
         lua_writestringerror("Error in %s: ", app.file);
         const char* text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
         lua_writestringerror("%s\n", text);
@@ -265,7 +274,16 @@ int appPosition(const LuaApp* app)
 
 int32_t loadingAppId()
 {
-    return loadingApp;
+    return loadingRecord ? loadingRecord->appId : 0;
+}
+
+LuaApp* appRecord(int32_t appId)
+{
+    if (appId == 0)
+        return nullptr;
+    if (loadingRecord && loadingRecord->appId == appId)
+        return loadingRecord;
+    return findApp(appId);
 }
 
 int loadApp(const char* path, LuaApp& app)
@@ -279,14 +297,10 @@ int loadApp(const char* path, LuaApp& app)
     lua_State* L = luaState;
     if (luaStatus == LuaStatusDisabled || !L)
         return AppLuaDisabled;
-    int32_t saved = 0;
-    loadingApp = app.appId;
-    const bool enabled = underRecoveryPoint([L, path, &app, &saved] {
-        saved = beginCpuBudget(L);
-        loadIntoRecord(L, path, app);
-    });
-    loadingApp = 0;
-    endCpuBudget(L, saved);
+    LuaApp* const outerRecord = loadingRecord;
+    loadingRecord = &app;
+    const bool enabled = underRecoveryPoint([L, path, &app] { loadIntoRecord(L, path, app); });
+    loadingRecord = outerRecord;
     if (!enabled)
         return AppLuaDisabled;
     if (app.status != AppRunning) {
@@ -349,7 +363,7 @@ int loadAppByPath(const char* path, int32_t* appId, int flags)
         return code;
     if (flags & InitFlag) {
         const LuaApp* app = findApp(id);
-        if (!app || callAppFunction(id, app->initRef, "i", 1) != 0)
+        if (!app || callAppFunction(id, app->initRef, InitCall, "i", 1) != 0)
             return AppLoadFailed;
     }
     return 0;

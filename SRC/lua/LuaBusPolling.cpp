@@ -47,7 +47,8 @@ void pollLuaSerial()
         return;
     }
     if (arrived)
-        callAppFunction(owner.appId, owner.callbackRef, pushReceivedBytes, &port);
+        callAppFunction(owner.appId, owner.callbackRef, CallKind{"serial receive"},
+                        pushReceivedBytes, &port);
 }
 
 void dispatchDeviceReplies()
@@ -68,10 +69,11 @@ void dispatchDeviceReplies()
             continue;
         const auto appId = static_cast<int32_t>(owner >> OwnerAppIdShift);
         const auto reference = static_cast<int32_t>(owner & OwnerReferenceMask);
+        const CallKind call{"device answer"};
         if (length > 0)
-            callAppFunction(appId, reference, "S", answer, static_cast<int32_t>(length));
+            callAppFunction(appId, reference, call, "S", answer, static_cast<int32_t>(length));
         else
-            callAppFunction(appId, reference, "");
+            callAppFunction(appId, reference, call, "");
         // Each request took a reference of its own for its one answer.
         luaUnref(reference);
     }

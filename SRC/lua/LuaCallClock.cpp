@@ -17,11 +17,6 @@ nanoseconds readClock(clockid_t clock)
     return std::chrono::seconds(now.tv_sec) + nanoseconds(now.tv_nsec);
 }
 
-nanoseconds coarseWallTime()
-{
-    return readClock(CLOCK_MONOTONIC_COARSE);
-}
-
 } // namespace
 
 nanoseconds threadCpuTime()
@@ -29,51 +24,47 @@ nanoseconds threadCpuTime()
     return readClock(CLOCK_THREAD_CPUTIME_ID);
 }
 
-CallClock CallClock::resumedAt(CallTimeUsed used)
+nanoseconds coarseMonotonicTime()
 {
-    CallClock clock;
-    if (used.cpu == nanoseconds::zero() && used.wall == nanoseconds::zero())
-        return clock;
-    const nanoseconds now = coarseWallTime();
-    clock.started = true;
-    clock.cpuKnown = true;
-    clock.cpuStart = threadCpuTime() - used.cpu;
-    clock.wallStart = now - used.wall;
-    clock.nextLook = now + std::max<nanoseconds>(CallTimeLimit - used.cpu, {});
-    return clock;
+    return readClock(CLOCK_MONOTONIC_COARSE);
+}
+
+nanoseconds fineMonotonicTime()
+{
+    return std::chrono::steady_clock::now().time_since_epoch();
 }
 
 bool CallClock::passed()
 {
-    const nanoseconds now = coarseWallTime();
-    if (!started) {
-        started = true;
-        wallStart = now;
-        nextLook = now + EarlyLook;
-        return false;
+    const nanoseconds now = coarseMonotonicTime();
+    if (!running_) {
+        running_ = true;
+        cpuStart_ = threadCpuTime();
+        nextLook_ = now + std::max<nanoseconds>(limit_ - used_, {});
+        return used_ >= limit_;
     }
-    if (now < nextLook)
+    if (now < nextLook_)
         return false;
-    const nanoseconds cpuNow = threadCpuTime();
-    if (!cpuKnown) {
-        cpuKnown = true;
-        cpuStart = cpuNow - std::min<nanoseconds>(now - wallStart, 2 * EarlyLook);
-    }
-    const nanoseconds cpu = cpuNow - cpuStart;
-    if (cpu >= CallTimeLimit)
+    const nanoseconds total = used_ + (threadCpuTime() - cpuStart_);
+    if (total >= limit_)
         return true;
-    nextLook = now + (CallTimeLimit - cpu);
+    nextLook_ = now + (limit_ - total);
     return false;
 }
 
-CallTimeUsed CallClock::used() const
+void CallClock::addWait(nanoseconds waited)
 {
-    if (!started)
-        return {};
-    const nanoseconds wall = coarseWallTime() - wallStart;
-    if (!cpuKnown)
-        return {std::min<nanoseconds>(wall, 2 * EarlyLook), wall};
-    return {threadCpuTime() - cpuStart, wall};
+    used_ += std::max<nanoseconds>(waited, {});
+    // The bound is nearer now: the next look reads the CPU clock.
+    nextLook_ = {};
+}
+
+void CallClock::pause()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    used_ += threadCpuTime() - cpuStart_;
 }
 
 } // namespace lua_runtime

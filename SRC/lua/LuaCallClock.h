@@ -6,55 +6,64 @@
 #include <cstdint>
 
 // The time bound of application code: the emulator's guard against a call
-// that would hold the firmware thread. It counts the CPU time the firmware
-// thread itself ran, so a busy machine does not end a well-behaved call.
-// Reading that clock is a system call, so a window reads no clock when it
-// starts: its first look (the first check of the running call) starts it on
-// the coarse monotonic clock (a few nanoseconds to read, a few milliseconds
-// fine), and the thread's CPU clock is read only once that clock says
-// EarlyLook went by, and then only when the bound may have passed (the
-// thread cannot run longer than the time that went by). What ran before the
-// first CPU reading is taken as its wall time, at most 2 × EarlyLook.
+// that would hold the firmware thread. A call's time is the CPU time the
+// firmware thread ran in it plus the time it waited (sleeps, socket waits),
+// so a busy machine does not end a well-behaved call and a wait counts.
+//
+// Reading the thread's CPU clock is a system call, so a call that never
+// reaches a check reads no clock: the first look (the first check of the
+// call: the count hook or C work) reads the CPU clock and starts a window;
+// later looks read only the coarse monotonic clock until it says the bound
+// may have passed (the thread cannot run longer than the time that went
+// by). The end of a window reads the CPU clock again. What ran before the
+// first look (less than one check's worth of work) is not counted, and no
+// wall time is ever counted as CPU time.
 
 namespace lua_runtime {
 
 // A build under AddressSanitizer runs the same code many times slower; its
-// bound is scaled so that the same applications fit.
+// bounds are scaled so that the same applications fit.
 inline constexpr int SanitizedSlowdown = RCE_ADDRESS_SANITIZER ? 10 : 1;
-// What one call of application code may run: three firmware ticks.
-inline constexpr std::chrono::milliseconds CallTimeLimit{60 * SanitizedSlowdown};
-// A call shorter than this never reads the thread's CPU clock.
-inline constexpr std::chrono::milliseconds EarlyLook{4};
+// What one call of application code may use: five firmware ticks.
+inline constexpr std::chrono::milliseconds CallTimeLimit{100 * SanitizedSlowdown};
+// What loading an application and its init may use: both run once, and the
+// transmitter stalls while it loads applications too.
+inline constexpr std::chrono::milliseconds StartTimeLimit{1000 * SanitizedSlowdown};
 
-// The time a call used, for a call set aside and resumed later.
-struct CallTimeUsed
-{
-    std::chrono::nanoseconds cpu{0};
-    std::chrono::nanoseconds wall{0};
-};
-
-// The running window of one call.
+// The running window of one call, set aside while other code runs
+// (pause) and going on afterwards.
 class CallClock
 {
 public:
-    // A window that starts at its first look, having used `used` already.
-    static CallClock resumedAt(CallTimeUsed used);
-    // Whether the call ran past CallTimeLimit; the first look starts the window.
+    CallClock() = default;
+    explicit CallClock(std::chrono::nanoseconds limit) : limit_(limit) {}
+
+    // Whether the call used its limit; the first look starts a window.
     bool passed();
-    // What the call used so far (nothing before its first look).
-    CallTimeUsed used() const;
+    // Counts time the call waited.
+    void addWait(std::chrono::nanoseconds waited);
+    // Ends the running window, reading the CPU clock once more; the next
+    // look starts a new one. Nothing happens without a window.
+    void pause();
+    // What the call used in ended windows and waits.
+    std::chrono::nanoseconds used() const { return used_; }
+    std::chrono::nanoseconds limit() const { return limit_; }
 
 private:
-    bool started = false;
-    bool cpuKnown = false;
-    std::chrono::nanoseconds cpuStart{0};
-    // Coarse monotonic times.
-    std::chrono::nanoseconds wallStart{0};
-    // Before this point the bound cannot have passed.
-    std::chrono::nanoseconds nextLook{0};
+    std::chrono::nanoseconds limit_ = CallTimeLimit;
+    std::chrono::nanoseconds used_{0};
+    bool running_ = false;
+    // The thread's CPU time when the window started.
+    std::chrono::nanoseconds cpuStart_{0};
+    // Coarse monotonic time before which the limit cannot pass.
+    std::chrono::nanoseconds nextLook_{0};
 };
 
 // Thread CPU time of the calling thread.
 std::chrono::nanoseconds threadCpuTime();
+// The monotonic clock, coarse (a few milliseconds) and cheap to read.
+std::chrono::nanoseconds coarseMonotonicTime();
+// The monotonic clock, fine (for the length of a wait).
+std::chrono::nanoseconds fineMonotonicTime();
 
 } // namespace lua_runtime

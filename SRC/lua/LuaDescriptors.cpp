@@ -24,12 +24,6 @@ struct HeldDescriptor
 
 std::array<HeldDescriptor, LuaDescriptorLimit> held;
 
-int32_t runningAppId()
-{
-    const LuaApp* app = lua_runtime::currentApp();
-    return app ? app->appId : lua_runtime::loadingAppId();
-}
-
 HeldDescriptor* entryOf(int descriptor)
 {
     const auto found =
@@ -49,7 +43,7 @@ int socketMayOpen()
 bool luaMayOpenDescriptor()
 {
     return entryOf(NoDescriptor) != nullptr &&
-           luaDescriptorsOf(runningAppId()) < AppDescriptorLimit;
+           luaDescriptorsOf(lua_runtime::runningAppId()) < AppDescriptorLimit;
 }
 
 void luaDescriptorOpened(int descriptor)
@@ -59,7 +53,7 @@ void luaDescriptorOpened(int descriptor)
     if (entry == nullptr)
         entry = entryOf(NoDescriptor);
     if (entry != nullptr)
-        *entry = {descriptor, runningAppId()};
+        *entry = {descriptor, lua_runtime::runningAppId()};
 }
 
 void luaDescriptorClosing(int descriptor)

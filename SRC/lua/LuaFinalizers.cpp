@@ -5,8 +5,9 @@
 #include "lua.hpp"
 
 extern "C" {
-// LuaSocket's limit on blocking (timeout.c).
+// LuaSocket's limit on blocking and its report of waits (timeout.c).
 extern double (*socket_timeleft)(void);
+extern void (*socket_waiting)(int begins);
 // Runs every finalizer through the embedder (lgc.c).
 // roads: allow void-notification - the Lua core's own callback signature
 extern int (*lua_gcfinalizer)(lua_State* L, int (*call)(lua_State* L, void* object), void* object);
@@ -22,7 +23,12 @@ constexpr const char* FinalizerOwners = "finalizerOwners";
 
 extern "C" double socketTimeLeft(void)
 {
-    return cpuTimeLeft();
+    return waitTimeLeft();
+}
+
+extern "C" void socketWaiting(int begins)
+{
+    noteWait(begins != 0);
 }
 
 // Whether the metatable of the value at `index` has a "__gc" field.
@@ -42,11 +48,11 @@ bool hasFinalizer(lua_State* L, int index)
 int ownedSetmetatable(lua_State* L)
 {
     const int results = lua_tocfunction(L, lua_upvalueindex(1))(L);
-    const LuaApp* app = currentApp();
-    if (app && lua_istable(L, 1) && hasFinalizer(L, 1)) {
+    const int32_t owner = runningAppId();
+    if (owner != 0 && lua_istable(L, 1) && hasFinalizer(L, 1)) {
         if (lua_getfield(L, LUA_REGISTRYINDEX, FinalizerOwners) == LUA_TTABLE) {
             lua_pushvalue(L, 1);
-            lua_pushinteger(L, app->appId);
+            lua_pushinteger(L, owner);
             lua_rawset(L, -3);
         }
         lua_pop(L, 1);
@@ -55,83 +61,83 @@ int ownedSetmetatable(lua_State* L)
 }
 
 // The application that gave the object at the top of the stack its
-// finalizer, or null when none did or it has left the table.
-LuaApp* finalizerOwner(lua_State* L)
+// finalizer (the table's or the loading one), or 0 when none did or it has
+// left the table.
+int32_t finalizerOwner(lua_State* L)
 {
     if (!lua_checkstack(L, 2))
-        return nullptr;
-    LuaApp* owner = nullptr;
+        return 0;
+    int32_t owner = 0;
     if (lua_getfield(L, LUA_REGISTRYINDEX, FinalizerOwners) == LUA_TTABLE) {
         lua_pushvalue(L, -2);
         if (lua_rawget(L, -2) == LUA_TNUMBER)
-            owner = findApp(static_cast<int32_t>(lua_tointeger(L, -1)));
+            owner = static_cast<int32_t>(lua_tointeger(L, -1));
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
-    return owner;
+    return appRecord(owner) ? owner : 0;
 }
 
-// The budget the finalizers of one owner share during one generation of
-// budgets (cpuBudgetGeneration): from the start of a pass or call to the
-// start of the next one, the collection after it included.
+// The budget the finalizers of one owner share from one top-level entry to
+// the next (frameGeneration), the collection after it included.
 struct FinalizerBudget
 {
     int32_t ownerId = 0;
     uint32_t generation = 0;
     bool used = false;
-    CpuBudget budget;
+    FrameBudget budget;
 };
-// Slot 0 for finalizers without an owner, then one per table position.
-FinalizerBudget finalizerBudgets[MaxLuaApps + 1];
+// Slot 0 for finalizers without an owner, then one per application (the
+// table's and a loading one).
+FinalizerBudget finalizerBudgets[MaxLuaApps + 2];
 // Whether an error of the running finalizer is reported: not once its
 // budget stopped before it started.
 bool reportingErrors = true;
-// The slot of the running finalizer's budget; -1 outside finalizers.
-int runningSlot = -1;
 
-// The budget for a finalizer of `owner` (null: none) at table slot `slot`.
-CpuBudget& budgetFor(const LuaApp* owner, int slot)
+// The budget for a finalizer of `ownerId` (0: none).
+FrameBudget& budgetFor(int32_t ownerId)
 {
-    FinalizerBudget& entry = finalizerBudgets[slot];
-    const int32_t ownerId = owner ? owner->appId : 0;
-    if (!entry.used || entry.generation != cpuBudgetGeneration() || entry.ownerId != ownerId) {
-        entry.used = true;
-        entry.generation = cpuBudgetGeneration();
-        entry.ownerId = ownerId;
-        entry.budget = freshCpuBudget();
+    FinalizerBudget* entry = &finalizerBudgets[0];
+    if (ownerId != 0) {
+        for (FinalizerBudget& candidate : finalizerBudgets) {
+            if (&candidate == &finalizerBudgets[0])
+                continue;
+            if (candidate.used && candidate.ownerId == ownerId) {
+                entry = &candidate;
+                break;
+            }
+            if (entry == &finalizerBudgets[0] &&
+                (!candidate.used || candidate.generation != frameGeneration()))
+                entry = &candidate;
+        }
     }
+    if (!entry->used || entry->generation != frameGeneration() || entry->ownerId != ownerId) {
+        entry->used = true;
+        entry->generation = frameGeneration();
+        entry->ownerId = ownerId;
+        entry->budget = FrameBudget{};
+    }
+    const LuaApp* owner = appRecord(ownerId);
     if (owner && owner->status != AppRunning)
-        entry.budget = stoppedCpuBudget();
-    return entry.budget;
+        entry->budget.stopped = true;
+    return entry->budget;
 }
 
-// Runs one finalizer (the finalized object at -1) as its owner's code under
-// the owner's finalizer budget; the interrupted call's budget and current
-// application come back unchanged. A finalizer that interrupts one of the
-// same owner (through a collection it runs) goes on with that budget.
+// Runs one finalizer (the finalized object at -1) as its owner's code in a
+// frame of its own with the owner's finalizer budget; the interrupted
+// frame is set aside and put back exactly.
 // roads: allow void-notification - the Lua core's own callback signature
 extern "C" int runFinalizer(lua_State* L, int (*call)(lua_State* L, void* object), void* object)
 {
-    const LuaApp* owner = finalizerOwner(L);
-    const int position = owner ? appPosition(owner) : -1;
-    const int slot = position + 1;
-    const CpuBudget interrupted = runningCpuBudget(L);
+    const int32_t ownerId = finalizerOwner(L);
+    FrameBudget& budget = budgetFor(ownerId);
     const bool outerReporting = reportingErrors;
-    const int outerSlot = runningSlot;
-    CpuBudget& budget = budgetFor(owner, slot);
-    if (slot == outerSlot && !budget.stopped)
-        budget = interrupted;
-    reportingErrors = !budget.stopped;
-    runningSlot = slot;
-    resumeCpuBudget(L, budget);
-    pushCallEntry();
-    setCallEntry(position);
+    const bool framed = pushFrame(L, {FrameKind::Finalizer, ownerId, "finalizer"}, &budget);
+    reportingErrors = !runningFrameStopped();
     const int status = call(L, object);
-    popCallEntry();
-    budget = runningCpuBudget(L);
-    runningSlot = outerSlot;
+    if (framed)
+        popFrame();
     reportingErrors = outerReporting;
-    resumeCpuBudget(L, slot == outerSlot ? budget : interrupted);
     return status;
 }
 
@@ -142,12 +148,12 @@ extern "C" void reportFinalizerError(lua_State* L)
     if (!reportingErrors)
         return;
     const char* message = lua_tostring(L, -2);
-    if (LuaApp* owner = currentApp()) {
+    if (LuaApp* owner = appRecord(runningAppId())) {
         if (owner->status == AppRunning)
             reportAppFailure(*owner, message);
     } else {
         lua_writestringerror("Error in finalizer: %s\n",
-                             cpuStopRaised() ? "Script killed" : (message ? message : ""));
+                             runningFrameStopped() ? "Script killed" : (message ? message : ""));
     }
 }
 
@@ -167,4 +173,5 @@ void watchFinalizersAndWaits(lua_State* L)
     lua_gcerror = reportFinalizerError;
     lua_gcfinalizer = runFinalizer;
     socket_timeleft = socketTimeLeft;
+    socket_waiting = socketWaiting;
 }

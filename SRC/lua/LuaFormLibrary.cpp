@@ -9,6 +9,7 @@
 #include "gui/widgets/TextLabel.h"
 #include "gui/widgets/Textbox.h"
 #include "lua/LuaAppForm.h"
+#include "lua/LuaCallFrames.h"
 #include "lua/LuaFormControls.h"
 #include "lua/LuaFormProps.h"
 #include "lua/LuaLibraryFunctions.h"
@@ -270,9 +271,16 @@ int formQuestion(lua_State* L)
     const auto timeoutMs = static_cast<int32_t>(luaOptTruncatedInteger(L, 4, 0));
     const bool okOnly = lua_toboolean(L, 5) != 0;
     const auto keyDelayMs = static_cast<int32_t>(luaOptTruncatedInteger(L, 6, 0));
+    // The box runs the firmware's loop inside this call: a frame of the
+    // firmware's own, so its ticks and frames are not the caller's time.
+    if (!lua_runtime::pushFrame(nullptr, {lua_runtime::FrameKind::FirmwareLoop})) {
+        lua_pushinteger(L, QuestionBusy);
+        return 1;
+    }
     questionGuard = true;
     const int answer = showQuestion(title, text, extra, timeoutMs, okOnly, keyDelayMs);
     questionGuard = false;
+    lua_runtime::popFrame();
     lua_pushinteger(L, answer);
     return 1;
 }

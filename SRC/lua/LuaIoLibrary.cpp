@@ -28,6 +28,9 @@ constexpr size_t MaxModeLength = 3;
 // reload): a bound on the disk it can fill.
 constexpr uint64_t WriteLimitMiB = 256;
 constexpr uint64_t WriteLimitBytes = WriteLimitMiB << 20;
+// What code of no application (a finalizer whose owner left) wrote since the
+// state was made: counted like one application's.
+uint64_t writtenWithoutApp = 0;
 // The failure results for a precompiled chunk file the library may not change.
 int refuseChunkFile(lua_State* L, const char* path)
 {
@@ -219,13 +222,12 @@ int ioReadall(lua_State* L)
 void countWrite(lua_State* L, size_t bytes)
 {
     lua_cwork(L, 1, bytes);
-    LuaApp* app = lua_runtime::currentApp();
-    if (!app)
-        return;
-    if (bytes > WriteLimitBytes - app->bytesWritten)
+    LuaApp* app = lua_runtime::appRecord(lua_runtime::runningAppId());
+    uint64_t& written = app ? app->bytesWritten : writtenWithoutApp;
+    if (bytes > WriteLimitBytes - written)
         luaL_error(L, "write limit reached (%d MiB per application and run)",
                    static_cast<int>(WriteLimitMiB));
-    app->bytesWritten += bytes;
+    written += bytes;
 }
 
 // Room for the text of any number in the formats of io.write.
@@ -317,6 +319,7 @@ const luaL_Reg ioFunctions[] = {
 
 void addIoFunctions(lua_State* L)
 {
+    writtenWithoutApp = 0;
     newProtectedMetatable(L, LUA_FILEHANDLE);
     lua_pushcfunction(L, collectHandle);
     lua_setfield(L, -2, "__gc");

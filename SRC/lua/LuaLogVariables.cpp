@@ -97,18 +97,18 @@ int sampleLogVariables(LogVariableSample* samples)
     if (!appsInitialised())
         return LogVariablesSampled;
     const bool enabled = underRecoveryPoint([L, samples] {
-        const int32_t saved = beginCpuBudget(L);
-        pushCallEntry();
+        if (!pushFrame(L, {FrameKind::Pass}))
+            return;
         for (int slot = 1; slot <= count; ++slot) {
             const LuaLogVariable& variable = variables[slot - 1];
             const LuaApp* app = variable.owner != 0 ? findApp(variable.owner) : nullptr;
             if (!app)
                 continue;
             Sampling sampling{slot, &samples[slot - 1]};
-            applicationCall(appPosition(app), variable.function, pushSlot, &sampling, readSample);
+            applicationCall(FrameKind::PassCall, CallKind{"log variable"}, appPosition(app),
+                            variable.function, pushSlot, &sampling, readSample);
         }
-        popCallEntry();
-        endCpuBudget(L, saved);
+        popFrame();
     });
     if (!enabled)
         return LogVariablesLuaDisabled;

@@ -126,18 +126,69 @@ void luaLogClear()
     logRingColumn = 0;
 }
 
-extern "C" void lua_writestring(const char* s, size_t /*length*/)
+namespace {
+
+// Bytes of the normal output's current line, and whether it was cut.
+size_t lineBytes = 0;
+bool lineCut = false;
+
+// Writes `length` bytes of normal output, keeping each line within
+// LuaLogLineLimit.
+void writeNormal(const char* text, size_t length)
 {
-    luaLogSink(s, LuaLogNormal);
+    char piece[LuaLogLineLimit + sizeof LuaLogCutMark + 1];
+    size_t used = 0;
+    const auto flush = [&piece, &used] {
+        piece[used] = '\0';
+        if (used > 0)
+            luaLogSink(piece, LuaLogNormal);
+        used = 0;
+    };
+    for (size_t i = 0; i < length; ++i) {
+        if (lineCut && text[i] != '\n') {
+            const void* newline = std::memchr(text + i, '\n', length - i);
+            if (!newline)
+                break;
+            i = static_cast<size_t>(static_cast<const char*>(newline) - text);
+        }
+        const char byte = text[i];
+        if (byte == '\n') {
+            piece[used++] = '\n';
+            lineBytes = 0;
+            lineCut = false;
+            flush();
+        } else if (lineBytes == LuaLogLineLimit) {
+            std::memcpy(piece + used, LuaLogCutMark, sizeof LuaLogCutMark - 1);
+            used += sizeof LuaLogCutMark - 1;
+            lineCut = true;
+        } else if (byte != '\0') {
+            piece[used++] = byte;
+            ++lineBytes;
+        }
+    }
+    flush();
+}
+
+} // namespace
+
+extern "C" void lua_writestring(const char* s, size_t length)
+{
+    writeNormal(s, length);
 }
 
 extern "C" void lua_writeline(void)
 {
-    luaLogSink("\n", LuaLogNormal);
+    writeNormal("\n", 1);
 }
 
 extern "C" void lua_writestringerror(const char* format, const char* argument)
 {
+    char cutArgument[LuaLogLineLimit + sizeof LuaLogCutMark];
+    if (argument && strnlen(argument, LuaLogLineLimit + 1) > LuaLogLineLimit) {
+        std::memcpy(cutArgument, argument, LuaLogLineLimit);
+        std::memcpy(cutArgument + LuaLogLineLimit, LuaLogCutMark, sizeof LuaLogCutMark);
+        argument = cutArgument;
+    }
     const int length = std::snprintf(nullptr, 0, format, argument);
     if (length < 0)
         return;

@@ -44,8 +44,15 @@ const LuaLogLine* luaLogLine(int index);
 // Empties all 11 lines.
 void luaLogClear();
 
+// The longest line of Lua output: the bytes of a longer line (what print
+// writes, the text of an error) are dropped from there to the line's end,
+// and LuaLogCutMark ends it.
+inline constexpr size_t LuaLogLineLimit = 1024;
+inline constexpr char LuaLogCutMark[] = " [...]";
+
 // The Lua library's output hooks (declared by the patched luaconf.h):
 // lua_writestring(text, length), lua_writeline(), and
 // lua_writestringerror(format, argument), which writes the formatted text to
 // standard error and the desktop log, and at most 127 bytes of it to the ring
-// at level 1.
+// at level 1. Both keep to LuaLogLineLimit; a zero byte of a text is left
+// out.

@@ -12,8 +12,7 @@ uint64_t keptBytes = 0;
 
 uint64_t currentBound()
 {
-    const bool applicationRuns = lua_runtime::currentApp() || lua_runtime::loadingAppId() != 0;
-    return applicationRuns ? LuaPoolCeiling : LuaPoolCeiling + FirmwareWorkRoom;
+    return lua_runtime::applicationCodeRuns() ? LuaPoolCeiling : LuaPoolCeiling + FirmwareWorkRoom;
 }
 
 void addTo(uint64_t& counter, int64_t change)

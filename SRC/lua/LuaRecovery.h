@@ -1,15 +1,19 @@
 #pragma once
 
+#include "lua/LuaCallFrames.h"
+
 #include <csetjmp>
 #include <cstdint>
 
 struct lua_State;
 
-// One entry from the firmware into Lua: the previous head of the chain and the
-// jump context. Lives on the stack of the entering function.
+// One entry from the firmware into Lua: the previous head of the chain, the
+// jump context and the call frames on the stack at the entry. Lives on the
+// stack of the entering function.
 struct LuaRecoveryPoint
 {
     LuaRecoveryPoint* previous;
+    int frames;
     std::jmp_buf jump;
 };
 
@@ -40,14 +44,17 @@ void disableLua();
 // "disabled" result.
 //
 // The panic handler longjmps back into this frame, skipping the frames of
-// body: they must hold no C++ object with a destructor across a Lua call.
+// body: they must hold no C++ object with a destructor across a Lua call;
+// the call frames body pushed are dropped.
 template <class Body> bool underRecoveryPoint(Body&& body)
 {
     LuaRecoveryPoint point;
     point.previous = luaAllocState.recoveryHead;
+    point.frames = lua_runtime::frameDepth();
     luaAllocState.recoveryHead = &point;
     if (setjmp(point.jump) != 0) {
         luaAllocState.recoveryHead = point.previous;
+        lua_runtime::unwindFrames(point.frames);
         disableLua();
         return false;
     }

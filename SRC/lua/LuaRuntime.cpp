@@ -47,6 +47,13 @@ void closeOpenAppForm()
     lua_runtime::clearCurrentLuaForm();
 }
 
+// Lua is never closed under a running call: the forms that close it are not
+// opened from inside one, so this only reports a path that got around that.
+void refuseClosing()
+{
+    lua_writestringerror("%s", "Lua not closed: an application call is running\n");
+}
+
 } // namespace
 
 void disableLua()
@@ -80,6 +87,10 @@ void* luaPoolAlloc(void* userData, void* block, std::size_t oldSize, std::size_t
 
 void lua_runtime::restart()
 {
+    if (lua_runtime::callFramesOnStack()) {
+        refuseClosing();
+        return;
+    }
     close();
     if (luaStatus == LuaStatusDisabled)
         return;
@@ -100,6 +111,10 @@ uint32_t lua_runtime::stateGeneration()
 
 void lua_runtime::close()
 {
+    if (lua_runtime::callFramesOnStack()) {
+        refuseClosing();
+        return;
+    }
     lua_runtime::callApps(LuaAppDestroy, 0);
     if (luaState) {
         lua_State* L = luaState;

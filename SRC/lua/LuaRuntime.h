@@ -20,9 +20,11 @@ namespace lua_runtime {
 // Closes Lua, then, unless Lua is disabled, creates a new state over the
 // firmware heap with the panic handler and opens the libraries under a
 // recovery point. A failed creation prints "Lua disabled!" and disables Lua.
+// Refused (and logged) while a call frame is on the stack.
 void restart();
 // Runs every application's destroy, closes the state under a recovery point
-// (finalisers run) and drops the applications' device requests.
+// (finalisers run) and drops the applications' device requests. Refused
+// (and logged) while a call frame is on the stack.
 void close();
 // Counts the states closed so far: a registry reference taken under another
 // count belongs to a closed state and must not be released.

@@ -78,7 +78,10 @@ public:
         stopLuaApps();
         ::reloadLuaApps(0);
     }
-    bool isInsideLuaCall() override { return luaAllocState.recoveryHead != nullptr; }
+    bool isInsideLuaCall() override
+    {
+        return luaAllocState.recoveryHead != nullptr || lua_runtime::callFramesOnStack();
+    }
 };
 
 LuaRuntimeServices runtimeServices;

@@ -51,8 +51,7 @@ AppTelemetrySlot* findTelemetryWindow(int32_t appId, int index)
 int callTelemetryWindow(int32_t appId, int index, Canvas& canvas)
 {
     LuaApp* app = findApp(appId);
-    lua_State* L = luaState;
-    if (!app || !L)
+    if (!app || !luaState)
         return 1;
     if (!isWindowIndex(index))
         return 0;
@@ -60,12 +59,9 @@ int callTelemetryWindow(int32_t appId, int index, Canvas& canvas)
     const int reference = app->telemetry[index - 1].printRef;
     PrintSize size{pixelsToLuaUnits(canvas.width()), pixelsToLuaUnits(canvas.height())};
     const ScopedLuaCanvas drawOn(&canvas);
-    const bool enabled = underRecoveryPoint([L, position, reference, &size] {
-        const int32_t saved = beginCpuBudget(L);
-        pushCallEntry();
-        applicationCall(position, reference, pushPrintSize, &size);
-        popCallEntry();
-        endCpuBudget(L, saved);
+    const bool enabled = underRecoveryPoint([position, reference, &size] {
+        applicationCall(FrameKind::Call, CallKind{"telemetry print"}, position, reference,
+                        pushPrintSize, &size);
     });
     return enabled ? 0 : AppLuaDisabled;
 }

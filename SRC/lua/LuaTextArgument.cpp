@@ -1,5 +1,7 @@
 #include "lua/LuaTextArgument.h"
 
+#include <cstdint>
+
 const char* luaCheckText(lua_State* L, int arg)
 {
     std::size_t bytes = 0;
@@ -17,7 +19,6 @@ void luaChargeText(lua_State* L, std::size_t bytes)
 {
     // A glyph costs about as much as copying this many steps of bytes.
     constexpr std::size_t StepsPerByte = 32;
-    const std::size_t steps =
-        bytes > LUA_CWORKOVERRUN / StepsPerByte ? LUA_CWORKOVERRUN : bytes * StepsPerByte;
-    lua_cwork(L, steps, 0);
+    constexpr std::size_t MostBytes = SIZE_MAX / StepsPerByte;
+    lua_cwork(L, (bytes > MostBytes ? MostBytes : bytes) * StepsPerByte, 0);
 }

@@ -6,9 +6,8 @@
 
 // Text arguments of the drawing and form functions. Drawing, measuring or
 // keeping a text counts as C work of the steps a glyph costs per byte
-// (lua_cwork), added before the work: a text too long to draw or measure
-// within the time bound of the call stops the call at once, and a loop over
-// long texts is stopped at the bound instead of holding the firmware.
+// (lua_cwork), added before the work, so that a loop over long texts is
+// stopped at the time bound instead of holding the firmware.
 
 // Argument `arg` as a text (a number is converted, as luaL_checkstring does).
 const char* luaCheckText(lua_State* L, int arg);

@@ -613,7 +613,7 @@ void callAsApplication(int32_t appId, lua_CFunction function, int upvalues)
     lua_State* L = luaState;
     lua_pushcclosure(L, function, upvalues);
     const int reference = luaL_ref(L, LUA_REGISTRYINDEX);
-    callAppFunction(appId, reference, "");
+    callAppFunction(appId, reference, CallKind{"fuzz"}, "");
     if (luaState)
         luaL_unref(luaState, LUA_REGISTRYINDEX, reference);
 }

@@ -70,15 +70,17 @@ TEST_F(QuitAndFailureRunTest, CloseImmediatelyEndsAtOnceAndWritesNothing)
     EXPECT_EQ(folderContents(data()), before);
 }
 
-// An application blocked in C for as long as it likes (a sleep with the CPU
-// limit off) holds the firmware thread: "Close immediately" still ends the
-// program, without waiting for it, and says so.
+// An application that holds the firmware thread for as long as it likes (in
+// debug mode, with its own hook in place of the time bound's) cannot stop
+// "Close immediately": the program still ends, without waiting for it, and
+// says so.
 TEST_F(QuitAndFailureRunTest, CloseImmediatelyEndsTheProgramWhileTheFirmwareIsBlocked)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const QByteArray appId = QByteArray::number(crc16OfText("sleeper.lua"));
     writeDataFile("Apps/sleeper.lua",
-                  "return {loop = function() print('asleep') require('socket').sleep(1e6) end}");
+                  "return {loop = function() print('running') if debug.sethook then "
+                  "print('blocking') debug.sethook() while true do end end end}");
     writeDataFile("Model/0001Test.jsn",
                   R"({"Global":{"Type":"Global","Name":"Trainer","Model-Type":1},)"
                   R"("Lua":[{"Type":"Lua-Props","appID":)" +
@@ -87,9 +89,13 @@ TEST_F(QuitAndFailureRunTest, CloseImmediatelyEndsTheProgramWhileTheFirmwareIsBl
         {
             MainWindow::setFirmwareEndWait(MainWindow::FirmwareEndWaitMs);
             startToHomeScreen();
-            appConfig().cpuLimit = 0;
             auto* console = window->findChild<QTextBrowser*>("dbgText");
-            waitFor([console] { return console->toPlainText().contains("asleep"); },
+            waitFor([console] { return console->toPlainText().contains("running"); },
+                    StartTimeoutMs);
+            // Debug mode opens the full debug library at the next reload.
+            appConfig().debugOptions = 1;
+            window->widgets()->btnReload->click();
+            waitFor([console] { return console->toPlainText().contains("blocking"); },
                     StartTimeoutMs);
             QTest::qWait(200);
             runEventLoopWhile([this] { window->widgets()->actionClose->trigger(); });

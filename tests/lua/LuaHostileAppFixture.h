@@ -12,9 +12,13 @@
 #include "model/system/Config.h"
 #include "support/ModelAppsList.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <time.h>
 
 // Runs a hostile application beside a well-behaved victim. The attacker runs
 // first in identifier order, so a stop it leaves behind would reach the victim.
@@ -24,6 +28,52 @@ namespace fs = std::filesystem;
 using namespace lua_runtime;
 
 constexpr const char* Hostile = "hostile.lua";
+
+// The test's own clocks, not the ones the runtime reads: the thread's CPU
+// time, the wall time around what the firmware runs, and the time the
+// thread was ready but another one ran (the kernel's scheduler statistics),
+// so that wall minus that is the time it ran or waited, on a busy machine
+// too.
+struct TestTime
+{
+    std::chrono::nanoseconds cpu{0};
+    std::chrono::nanoseconds wall{0};
+    std::chrono::nanoseconds queued{0};
+    // What the thread ran and waited for.
+    std::chrono::nanoseconds used() const { return wall - queued; }
+};
+inline std::chrono::nanoseconds testThreadCpu()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+// Time the thread spent ready to run; zero where the kernel keeps no count.
+inline std::chrono::nanoseconds testThreadQueued()
+{
+    long long running = 0;
+    long long queued = 0;
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!file)
+        return {};
+    if (std::fscanf(file, "%lld %lld", &running, &queued) != 2)
+        queued = 0;
+    std::fclose(file);
+    return std::chrono::nanoseconds(queued);
+}
+template <class Body> TestTime timed(Body&& body)
+{
+    const auto queuedStart = testThreadQueued();
+    const auto cpuStart = testThreadCpu();
+    const auto wallStart = std::chrono::steady_clock::now();
+    body();
+    const auto wall = std::chrono::steady_clock::now() - wallStart;
+    const auto cpu = testThreadCpu() - cpuStart;
+    return {cpu, wall, testThreadQueued() - queuedStart};
+}
+// What a call past its bound may still run: the work of one step between two
+// checks (a collection, a write, a wait of the tick).
+constexpr std::chrono::milliseconds StopMargin{30 * SanitizedSlowdown};
 
 class LuaHostileAppFixture : public LuaTestHost
 {
@@ -80,11 +130,32 @@ protected:
         listApp(Hostile);
         listApp(victim);
         const size_t start = desktopLog().size();
+        slowestPass = {};
         scanModelApps(appConfig().model, false);
-        lua_runtime::callApps(LuaAppInit, 1);
+        timePass([] { lua_runtime::callApps(LuaAppInit, 1); });
         for (int pass = 0; pass < passes; ++pass)
-            lua_runtime::callApps(LuaAppLoop, 0);
+            timePass([] { lua_runtime::callApps(LuaAppLoop, 0); });
         return desktopLog().substr(start);
+    }
+    // Runs what the firmware runs and keeps the slowest time.
+    template <class Body> void timePass(Body&& body)
+    {
+        const TestTime time = timed(body);
+        if (time.used() > slowestPass.used())
+            slowestPass = time;
+    }
+    // Whether the slowest pass kept within `bound` and one step beyond: the
+    // time its thread ran or waited.
+    ::testing::AssertionResult passesKeptWithin(std::chrono::nanoseconds bound) const
+    {
+        const auto limit = bound + StopMargin;
+        if (slowestPass.used() <= limit)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "slowest pass: " << slowestPass.used().count() / 1000000 << " ms ("
+               << slowestPass.cpu.count() / 1000000 << " ms CPU, "
+               << slowestPass.wall.count() / 1000000 << " ms wall); bound "
+               << limit.count() / 1000000 << " ms";
     }
     uint8_t status(const std::string& name)
     {
@@ -93,6 +164,7 @@ protected:
     }
 
     std::string victim;
+    TestTime slowestPass;
 };
 
 } // namespace hostile_apps

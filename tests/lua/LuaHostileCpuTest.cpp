@@ -18,11 +18,6 @@ namespace {
 
 using namespace hostile_apps;
 
-// What a call may run, and what its stop may take beyond it (the work of
-// one step between two checks: a collection, a write).
-constexpr auto BoundMicros = std::chrono::microseconds(CallTimeLimit).count();
-constexpr uint32_t StopMarginMicros = 30000 * SanitizedSlowdown;
-
 // Builds the hostile application's data with the limit off (as an
 // application may), then attacks from its loop under the limit.
 std::string hostileSource(const std::string& data, const std::string& loop)
@@ -49,9 +44,7 @@ protected:
         EXPECT_NE(log.find("Error in hostile: Script killed"), std::string::npos) << what << ":\n"
                                                                                   << log;
         EXPECT_EQ(status(Hostile), AppKilled) << what << ":\n" << log;
-        const LuaApp* app = findApp(appIdOfName(Hostile));
-        ASSERT_NE(app, nullptr) << what;
-        EXPECT_LE(app->lastCallMicros, BoundMicros + StopMarginMicros) << what;
+        EXPECT_TRUE(passesKeptWithin(CallTimeLimit)) << what;
         EXPECT_EQ(status(victim), AppRunning) << what << ":\n" << log;
         EXPECT_NE(log.find("victim 2"), std::string::npos) << what << ":\n" << log;
         EXPECT_NE(luaStatus, LuaStatusDisabled) << what;
@@ -195,7 +188,9 @@ TEST_F(LuaHostileCpuTest, AHugeTextDrawnInAPrintCallbackIsStoppedWithinTheBound)
     Canvas window(&root);
     constexpr int WindowWidth = 200, WindowHeight = 100;
     window.setRect(0, 0, WindowWidth, WindowHeight);
-    EXPECT_EQ(lua_runtime::callTelemetryWindow(appIdOfName(Hostile), 1, window), 0);
+    timePass([&window] {
+        EXPECT_EQ(lua_runtime::callTelemetryWindow(appIdOfName(Hostile), 1, window), 0);
+    });
     lua_runtime::callApps(LuaAppLoop, 0);
     expectStoppedWithinTheBound("lcd.drawText in a print callback", desktopLog().substr(start));
 }

@@ -1,5 +1,4 @@
-#include "LuaFormTestSupport.h"
-#include "LuaHostileAppFixture.h"
+#include "LuaHostileFormFixture.h"
 
 #include "gui/widgets/Lbel.h"
 #include "lua/LuaAppForm.h"
@@ -18,25 +17,7 @@ namespace {
 
 using namespace hostile_apps;
 
-class LuaHostileValuesTest : public LuaHostileAppFixture
-{
-protected:
-    void SetUp() override
-    {
-        LuaHostileAppFixture::SetUp();
-        checkHeapReturned = false;
-        startFormScreen(display, harness);
-    }
-    void TearDown() override
-    {
-        harness.reset();
-        display.reset();
-        LuaHostileAppFixture::TearDown();
-    }
-
-    std::unique_ptr<DisplayDriver> display;
-    std::unique_ptr<LoopHarness> harness;
-};
+using LuaHostileValuesTest = LuaHostileFormFixture;
 
 // The application call an attack runs in.
 enum class Call
