@@ -5,11 +5,13 @@ Usage: check-roads.py [ROOT]   (ROOT holds SRC/; the repository by default)
 
 Prints "<file>:<line>: <rule>: <the line>" for every bypass and a count per
 rule, and exits 1 when it found any. Comments and the contents of string and
-character literals never match. A rule's allow-list names the files that
-implement its road, each exactly; every entry says why it may do what the
-rule forbids. Anywhere else one use may go around a road only with a marker
-comment on its line (or on a comment line right above it) that names the rule
-and the reason in a few words:
+character literals never match. Included `.inl` files and sources the build
+configures (`.cpp.in`) are code too. A rule's allow-list names the files that
+implement its road, each exactly, or the one use (`Use`) a file with another
+job may make; every entry says why it may do what the rule forbids. Anywhere
+else one use may go around a road only with a marker comment on its line (or
+on a comment line right above it) that names the rule and the reason in a few
+words:
 
     // roads: allow firmware-file - the desktop settings file lies outside
 
@@ -29,7 +31,9 @@ import pathlib
 import re
 import sys
 
-SOURCE_SUFFIXES = {".c", ".cc", ".cpp", ".h", ".hpp"}
+SOURCE_SUFFIXES = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".tpp"}
+# What the build configures into a source (TextId.h.in).
+CONFIGURED = ".in"
 
 # The desktop program (Qt widgets, files the user picks, the real clock) is
 # not firmware; everything else in SRC is.
@@ -109,20 +113,37 @@ class Check:
             yield match.span()
 
 
+class Use:
+    """The one use a file with another job may make of what a rule forbids:
+    a match of the rule that `pattern` matches where it starts."""
+
+    def __init__(self, path, pattern):
+        self.path = path
+        self.pattern = re.compile(pattern)
+
+
 class Rule:
-    """Checks and the files that implement the road (globs, or a function of
-    the file for roads a file joins by what it contains)."""
+    """Checks and what implements the road: files (paths), the uses of files
+    with another job (`Use`), or a function of the file for roads a file
+    joins by what it contains."""
 
     def __init__(self, name, checks, allowed, road_file=None):
         self.name = name
         self.checks = checks
-        self.allowed = allowed
+        self.allowed = {entry for entry in allowed if isinstance(entry, str)}
+        self.uses = [entry for entry in allowed if isinstance(entry, Use)]
         self.road_file = road_file
 
     def is_allowed(self, source):
         if source.relative in self.allowed:
             return True
         return bool(self.road_file and self.road_file(source))
+
+    def allows_use(self, source, start):
+        return any(
+            use.path == source.relative and use.pattern.match(source.code, start)
+            for use in self.uses
+        )
 
 
 MUTEX_DECLARATION = re.compile(
@@ -170,15 +191,6 @@ def names_no_derived_form(match, source):
     return match["built"] == FORM_BASE or builds_no_form(match, source)
 
 
-# The time bound of Lua calls reads the thread's CPU-time clock, whatever
-# names its id.
-CPU_BUDGET_CLOCK_FILES = {"SRC/lua/LuaCallClock.cpp"}
-
-
-def reads_cpu_budget_clock(match, source):
-    return source.relative in CPU_BUDGET_CLOCK_FILES
-
-
 def registers_forms(source):
     """A group's registration file: its register...Forms() adds factories to
     the form table."""
@@ -190,6 +202,13 @@ def registers_forms(source):
             return True
     return False
 
+
+# The message box's factory and the key it is opened by.
+LOOP_BOX = r"createMessageBox\b|form_key::MessageBox\b"
+
+# A clock id named elsewhere (a parameter, a call, a choice), never a
+# constant or a number: spelled ids are checked where they are spelled.
+CLOCK_NAMED_ELSEWHERE = r"clock_gettime\s*\(\s*(?!CLOCK_|\d)"
 
 RULES = [
     # The model changes only inside one ModelEdit (or the tick-side guard
@@ -283,9 +302,11 @@ RULES = [
         [
             "SRC/gui/dialogs/MessageBoxForm.h",  # the box itself
             "SRC/gui/dialogs/MessageBoxForm.cpp",
-            "SRC/gui/dialogs/DialogRegistration.cpp",  # its factory
-            "SRC/gui/LoopServices.h",  # the loop's box, which tests substitute
-            "SRC/gui/LoopServices.cpp",
+            # its factory, registered under its key
+            Use("SRC/gui/dialogs/DialogRegistration.cpp", LOOP_BOX),
+            # the loop's box, which tests substitute
+            Use("SRC/gui/LoopServices.h", LOOP_BOX),
+            Use("SRC/gui/LoopServices.cpp", LOOP_BOX),
             "SRC/gui/dialogs/YesNoQuestion.cpp",  # the question helper
         ],
     ),
@@ -299,6 +320,8 @@ RULES = [
             Check(r"(?<![\w.>])(?:std::|::)?(?:fopen|freopen|fdopen|tmpfile)\s*\(", FIRMWARE),
             Check(r"\bstd::(?:[io]?fstream|filebuf|filesystem)\b", FIRMWARE),
             Check(r"<(?:fstream|filesystem)>", FIRMWARE),
+            # FreeType opening a path itself.
+            Check(r"\b(?:FT_New_Face|FT_Attach_File)\s*\(|\bFT_OPEN_PATHNAME\b", FIRMWARE),
             Check(
                 r"\bQ(?:File|FileInfo|Dir|DirIterator|SaveFile|Temporary\w+|Settings|LockFile"
                 r"|FileSystemWatcher|StorageInfo|StandardPaths|Process|Library|PluginLoader"
@@ -341,7 +364,8 @@ RULES = [
     # Firmware takes the time from the loop's clock, which tests set. Elapsed
     # time (steady_clock, a monotonic or CPU-time clock_gettime, e.g. the Lua
     # CPU budget) is not a wall clock and a stored time stamp may be converted
-    # (gmtime_r), so neither is checked here.
+    # (gmtime_r), so neither is checked here. A wall clock's id is, wherever
+    # it is spelled.
     Rule(
         "wall-clock",
         [
@@ -356,13 +380,14 @@ RULES = [
                 FIRMWARE,
             ),
             Check(r"\b(?:gettimeofday|localtime(?:_r|_s)?|ftime|timespec_get)\s*\(", FIRMWARE),
+            # The call with its clock id, one use with a wall clock's id in it.
             Check(
-                r"\bclock_gettime\s*\(",
+                r"\bclock_gettime\s*\([^,;)]*",
                 FIRMWARE,
                 unless=r"clock_gettime\s*\(\s*CLOCK_(?:MONOTONIC|BOOTTIME|THREAD_CPUTIME_ID"
                 r"|PROCESS_CPUTIME_ID)",
-                exempt=reads_cpu_budget_clock,
             ),
+            Check(r"\bCLOCK_(?:REALTIME|TAI)\w*", FIRMWARE),
             Check(r"\bQDateTime\b|\bQTime::currentTime\b|\bQDate::currentDate\b", FIRMWARE),
         ],
         [
@@ -370,6 +395,9 @@ RULES = [
             "SRC/platform/Clock.cpp",
             "SRC/gui/LoopClock.h",  # the loop's clock on the host
             "SRC/gui/LoopClock.cpp",
+            # the time bound of application calls reads the clock its callers
+            # name: the thread's CPU time or the coarse monotonic clock
+            Use("SRC/lua/LuaCallClock.cpp", CLOCK_NAMED_ELSEWHERE),
         ],
     ),
     # The file layer and confinePath decide which paths are allowed.
@@ -496,6 +524,7 @@ def bypasses_in(source, line_starts):
             continue
         checks = [check for check in rule.checks if check.applies_to(source.relative)]
         spans = [span for check in checks for span in check.spans_found(source)]
+        spans = [span for span in spans if not rule.allows_use(source, span[0])]
         for start, _ in merged(spans):
             found[(bisect.bisect_right(line_starts, start), rule.name)] += 1
     return found
@@ -523,10 +552,15 @@ def check_file(source, text):
     )
 
 
+def is_code(path):
+    suffixes = path.suffixes[-2:] if path.suffix == CONFIGURED else path.suffixes[-1:]
+    return bool(suffixes) and suffixes[0] in SOURCE_SUFFIXES
+
+
 def main(arguments):
     root = pathlib.Path(arguments[0]) if arguments else pathlib.Path(__file__).resolve().parents[1]
     found = (root / "SRC").rglob("*")
-    paths = sorted(path for path in found if path.suffix in SOURCE_SUFFIXES and path.is_file())
+    paths = sorted(path for path in found if is_code(path) and path.is_file())
     if not paths:
         print(f"check-roads: no sources under {root / 'SRC'}", file=sys.stderr)
         return 2

@@ -17,3 +17,11 @@ long threadNanoseconds()
     clock_gettime(CLOCK_REALTIME, &now); // planted: wall-clock
     return now.tv_nsec;
 }
+
+// A clock id passed in is the time bound's file's use alone.
+long anyClock(clockid_t id)
+{
+    timespec now{};
+    clock_gettime(id, &now); // planted: wall-clock
+    return now.tv_nsec;
+}

@@ -1,4 +1,5 @@
 // planted: wall-clock QDateTime::currentMSecsSinceEpoch
+// planted: qt QDateTime::currentMSecsSinceEpoch
 #include "tools/ToolStreams.h"
 
 qint64 labelStamp()

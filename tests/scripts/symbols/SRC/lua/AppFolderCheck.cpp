@@ -1,4 +1,5 @@
 // planted: firmware-file std::filesystem::
+// planted: qt qt_version_tag
 #include "tools/ToolStreams.h"
 
 using namespace std;

@@ -1,5 +1,6 @@
 // planted: firmware-file std::basic_ifstream<char
 // planted: firmware-file QMimeDatabase::
+// planted: qt QMimeDatabase::
 #include "tools/ToolStreams.h"
 
 bool logReadable(const char* path)

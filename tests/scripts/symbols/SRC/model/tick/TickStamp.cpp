@@ -1,4 +1,5 @@
 // planted: wall-clock QTime::currentTime
+// planted: qt QTime::currentTime
 // planted: firmware-file syscall
 // planted: process system
 #include <QTime>

@@ -1,0 +1,1 @@
+../../elsewhere/HostPathOutside.cpp
