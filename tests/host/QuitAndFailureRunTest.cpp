@@ -160,6 +160,38 @@ TEST_F(QuitAndFailureRunTest, UnreadableModelIsShownAndLeftUntouched)
     EXPECT_EQ(fileBytes(modelPath()), truncated);
 }
 
+// The running model moved in Select Model (F3 at the start question, then
+// F1): after "Close immediately" the next start, which reads the settings
+// from disk, runs the same model from its new file.
+TEST_F(QuitAndFailureRunTest, AMovedRunningModelRunsAgainAfterCloseImmediately)
+{
+    writeDataFile("Model/0002Test.jsn", R"({"Global":{"Type":"Global","Name":"Glider"}})");
+    waitForFirstFrame();
+    ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, StartTimeoutMs));
+    waitForKeyScans();
+    tap(KEY_3);
+    ASSERT_TRUE(waitFor(
+        [this] { return forms.top() == FormStackProbe::SelectModel && forms.toast().empty(); },
+        EndTimeoutMs))
+        << "the list is built";
+    tap(KEY_1); // the running Trainer down
+    ASSERT_TRUE(
+        waitFor([this] { return fileBytes(modelPath()).contains("Glider"); }, EndTimeoutMs));
+    ASSERT_TRUE(closeImmediately());
+
+    // A new process: nothing of the last run in memory.
+    appConfig().model.clear(true);
+    appConfig().model.runtime.runState = Model::RunNone;
+    appConfig().setModelFile("");
+    setStatusWordBits(StatusShutdown, false);
+    forms.forget();
+    openWindow();
+    startToHomeScreen();
+    ASSERT_TRUE(closeImmediately());
+    EXPECT_STREQ(appConfig().modelFile, "0002Test.jsn");
+    EXPECT_STREQ(appConfig().model.name.c_str(), "Trainer");
+}
+
 // Settings the firmware cannot read are copied aside before anything can
 // write the defaults over them; the log says so.
 TEST_F(QuitAndFailureRunTest, UnreadableSettingsAreKeptAsBackup)

@@ -282,9 +282,8 @@ bool SelectModelForm::swapWith(ModelListItem& item, ModelListItem& partner)
     const int code = swapModelListItems(&item, &partner);
     if (code != ResultOk) {
         toastResult(code, SwapToastSeconds);
-        return false;
     }
-    return true;
+    return modelFilesExchanged(code);
 }
 
 bool SelectModelForm::moveDown()

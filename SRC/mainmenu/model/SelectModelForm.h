@@ -69,6 +69,8 @@ private:
     // failed (a numbering before it may have renamed them); its toast stays.
     bool moveDown();
     bool moveUp();
+    // True when the two files changed places; a failed move, or settings
+    // that could not be written after it, is shown as a toast.
     bool swapWith(ModelListItem& item, ModelListItem& partner);
     bool deleteFocused();
     void loadModel();

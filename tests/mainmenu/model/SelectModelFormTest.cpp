@@ -219,6 +219,64 @@ TEST_F(SelectModelFormTest, MovingAModelRenamesTheFilesAndTheRunningModelFollows
     EXPECT_STREQ(check.name.c_str(), "Model 01");
 }
 
+// The running model moved: Config.jsn names its new file at once, so a start
+// that reads the settings back (after "Close immediately" or a crash) runs
+// the same model. Files of one name part, and files that share a prefix
+// (numbered first).
+TEST_F(SelectModelFormTest, AMoveOfTheRunningModelIsWrittenToTheSettingsAtOnce)
+{
+    const struct
+    {
+        std::vector<const char*> names;
+        const char* runningFile;
+        const char* movedTo;
+    } cases[] = {
+        {{"Glider", "Glider2"}, "0001Glid.jsn", "0002Glid.jsn"},
+        {{"Heli", "Xcopter"}, "0001Heli.jsn", "0002Heli.jsn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runningFile);
+        harness = std::make_unique<LoopHarness>();
+        fs::remove_all(fs::path(folder.workDir()) / "Model");
+        for (const char* name : c.names)
+            folder.saveModel(name);
+        ASSERT_EQ(installModelFile(c.runningFile), 0);
+        const std::string running = appConfig().model.name.c_str();
+        press(KEY_1, 400); // the screen opens on the running model
+        press(KEY_ESC, 700);
+        run();
+        ASSERT_EQ(appConfig().load(), 0) << "the settings as a new start reads them";
+        EXPECT_STREQ(appConfig().modelFile, c.movedTo);
+        Model next;
+        ASSERT_EQ(next.load(appConfig().modelFile, false), 0);
+        EXPECT_EQ(next.name.c_str(), running);
+    }
+}
+
+// Config.jsn cannot be replaced: the files moved all the same, the focus
+// follows the model and the toast says that the settings were not saved.
+TEST_F(SelectModelFormTest, SettingsThatCannotBeWrittenAfterAMoveAreReported)
+{
+    saveModels(2);
+    ASSERT_EQ(installModelFile(files[0].c_str()), 0);
+    fs::remove(fs::path(folder.workDir()) / "Config.jsn");
+    folder.writeFile("Config.jsn/blocked", "x"); // a folder in its place
+    press(KEY_1, 400);
+    std::string before;
+    std::string after;
+    int focused = -1;
+    harness->at(600, [this, &focused, &after] {
+        focused = shown->list()->focusIndex;
+        after = toastText.c_str();
+        closeForm();
+    });
+    run([&before](SelectModelForm&) { before = toastText.c_str(); });
+    EXPECT_EQ(before, "") << "the settings were unchanged when the screen opened";
+    EXPECT_EQ(after, "Unable to save configuration");
+    EXPECT_EQ(focused, 2) << "the moved model keeps the focus";
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Model 02", "Model 01"}));
+}
+
 // The save as the screen opens from the menu fails: its toast outlasts the
 // first build, which removes "Loading...".
 TEST_F(SelectModelFormTest, ASaveThatFailsAsTheScreenOpensSaysSo)
