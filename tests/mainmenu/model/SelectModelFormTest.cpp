@@ -162,6 +162,24 @@ TEST_F(SelectModelFormTest, AnUnreadableFileShowsItsNameACrossAndWhy)
     });
 }
 
+// Row 8 damaged below a sound row 7: focused low in the list, it says so on
+// its own line and nothing is drawn over row 7.
+TEST_F(SelectModelFormTest, ADamagedFileSaysSoOnItsOwnRowNeverOnAnother)
+{
+    saveModels(7);
+    folder.writeFile("Model/0008Cut.jsn", R"({"Global":{"Type":"Global","Name":"Cut"},"Com)");
+    pinDate("0008Cut.jsn");
+    run([](SelectModelForm& form) {
+        ASSERT_EQ(form.page()->count(), 8);
+        EXPECT_FALSE((*form.page())[7].readable);
+        form.list()->focusChild(true, 8);
+        form.updateSoftKeys();
+        paintScreen(form);
+        EXPECT_TRUE(matchesGoldenScreen("select_model_damaged_low_row"));
+        closeForm();
+    });
+}
+
 TEST_F(SelectModelFormTest, KeysBeforeTheListIsBuiltAreSwallowed)
 {
     saveModels(2);
