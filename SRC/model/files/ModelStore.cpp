@@ -13,6 +13,8 @@
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 
+#include <QtGlobal>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -586,6 +588,11 @@ int Model::load(const char* text, bool isPath, ModelLoadFailure* failure)
     sortTelemetry();
     restSequencers();
     if (result != 0) {
+        if (pathOk) {
+            logModelLoadFailure(path.c_str(), why);
+        } else {
+            qDebug("Model file \"%s\" not loaded: that is no model file name", text ? text : "");
+        }
         if (failure) {
             *failure = why;
         }

@@ -495,4 +495,55 @@ TEST_F(SelectModelFormTest, FileThatFailsToLoadLeavesTheRunningModel)
     EXPECT_FALSE(folder.exists("Model/0002broken.jsn"));
 }
 
+// Every model file that fails to load from the screen is logged with its
+// path, why and where the reader stopped: cut short, a value the reader
+// refuses, and a chosen file gone before it could be read.
+TEST_F(SelectModelFormTest, AModelFileThatFailsToLoadIsLoggedWithWhereAndWhy)
+{
+    const std::string cut = R"({"Global":{"Type":"Global","Name":"Cut"},"Common":)";
+    const std::string gone = folder.workDir() + "/Downloads/gone.jsn";
+    const struct
+    {
+        const char* file; // in the working folder
+        std::string text; // empty: no file
+        const char* toast;
+        std::string logged; // the line's start
+        std::string why;    // and what it says after the start
+    } cases[] = {
+        {"Model/0002Cut.jsn", cut, "Unable to open model file",
+         "Model file ./Model/0002Cut.jsn not loaded: reader result 4 ",
+         "(a value out of place or the file ends early) at line 1, column " +
+             std::to_string(cut.size())},
+        {"Model/0003Odd.jsn",
+         R"({"Global":{"Type":"Global","Name":"Odd"},"Lua":[{"Type":"Lua-Props","data":[]}]})",
+         "Unable to open model file", "Model file ./Model/0003Odd.jsn not loaded: reader result ",
+         "1 (a section of the file was refused) at line 1, column "},
+        {"Downloads/gone.jsn", "", "Error opening file", "Model file " + gone + " not loaded: ",
+         "it could not be copied into ./Model (result 5: No such file or directory)"},
+    };
+    saveModels(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        harness = std::make_unique<LoopHarness>();
+        if (!c.text.empty())
+            folder.writeFile(c.file, c.text);
+        const QString chosen = QString::fromStdString(folder.workDir() + "/" + c.file);
+        press(KEY_5, 400);
+        harness->at(600, [chosen] { answerFileDialogRequest(chosen); });
+        std::string toast;
+        harness->at(800, [&toast] { toast = toastText.c_str(); });
+        press(KEY_ESC, 1000);
+        LogCapture log;
+        run();
+        EXPECT_EQ(toast, c.toast);
+        std::vector<std::string> lines;
+        for (const std::string& line : log.lines()) {
+            if (line.rfind(c.logged, 0) == 0)
+                lines.push_back(line.substr(c.logged.size()));
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(c.why, 0), 0u) << lines[0];
+    }
+}
+
 } // namespace
