@@ -38,11 +38,15 @@ protected:
     QString modelPath() const { return data() + "/Model/0001Test.jsn"; }
 
     // Runs the application's event loop as the program does until it ends;
-    // -1 when it did not end within the time.
+    // -1 when it did not end within the time. The time limit goes with the
+    // loop: left pending, it would end a later test's dialog at once.
     static int runEventLoopWhile(const std::function<void()>& action)
     {
         QTimer::singleShot(0, action);
-        QTimer::singleShot(EndTimeoutMs, [] { QCoreApplication::exit(-1); });
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        limit.start(EndTimeoutMs);
         return QApplication::exec();
     }
 
