@@ -10,6 +10,7 @@
 #include "host/SerialMonitor.h"
 #include "host/SxControl.h"
 #include "host/UserDataFolder.h"
+#include "host/WorkingFolderLock.h"
 #include "model/system/SystemStatus.h"
 #include "platform/FirmwareHeap.h"
 #include "platform/HostBridge.h"
@@ -76,9 +77,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     WindowWake::setReceiver(this);
 
     const QString folder = UserDataFolder::path();
-    if (UserDataFolder::needsPreparation(folder) && !UserDataFolder::prepare(folder))
+    if (!lockDataFolder(folder)) {
+        startFailed_ = true;
+        firmwareStartPending = false;
+    } else if (UserDataFolder::needsPreparation(folder) && !UserDataFolder::prepare(folder)) {
         QMessageBox::warning(nullptr, "Error", "Error creating user data");
-    if (!QDir::setCurrent(folder)) {
+    }
+    if (!startFailed_ && !QDir::setCurrent(folder)) {
         // Never let the firmware write its files into another folder.
         startFailed_ = true;
         firmwareStartPending = false;
@@ -101,6 +106,30 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
 
     displayWidget->setFocus(Qt::OtherFocusReason);
     setMaximumSize(minimumSizeHint());
+}
+
+bool MainWindow::lockDataFolder(const QString& folder)
+{
+    folderLock_ = std::make_unique<WorkingFolderLock>(folder);
+    switch (folderLock_->take()) {
+    case WorkingFolderLock::Outcome::Taken:
+        return true;
+    case WorkingFolderLock::Outcome::Unavailable:
+        qWarning("The working folder could not be locked (%s): it is used without a lock",
+                 qPrintable(folderLock_->lockFilePath()));
+        return true;
+    case WorkingFolderLock::Outcome::HeldByOther:
+        break;
+    }
+    const QString text =
+        "Another emulator is using the working folder\n" + QDir::toNativeSeparators(folder) +
+        "\n(" + folderLock_->holder() +
+        ").\nOne working folder serves one emulator at a time, so this one does not start."
+        "\nIf no other emulator is running, delete\n" +
+        QDir::toNativeSeparators(folderLock_->lockFilePath());
+    qWarning("%s", qPrintable(text));
+    QMessageBox::critical(nullptr, "Working folder in use", text);
+    return false;
 }
 
 void MainWindow::setFirmwareEndWait(int milliseconds)

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <memory>
 
 class DisplayDriver;
 class DisplayWidget;
@@ -15,6 +16,7 @@ class QTimer;
 class SerialMonitor;
 class SxControl;
 class Ui_MainWindow;
+class WorkingFolderLock;
 
 // The emulator's one window: the emulated display, the transmitter's keys,
 // sliders and switches, the log console and the menus. It prepares the user
@@ -45,9 +47,11 @@ public:
     // The console keeps at most this many lines; older ones go.
     static constexpr int ConsoleMaximumLines = 5000;
 
-    // Builds the window, prepares the user data folder and makes it the
-    // current folder. When it cannot become the current folder, startFailed()
-    // is set and no firmware is started.
+    // Builds the window, takes the user data folder's lock, prepares the
+    // folder and makes it the current folder. When another emulator holds
+    // the folder (the user is told which one) or it cannot become the
+    // current folder, startFailed() is set, no firmware is started and,
+    // for a held folder, nothing in it is touched.
     explicit MainWindow(QWidget* parent = nullptr);
     // Tests on a loaded machine give a slow but working firmware thread more
     // time than a user waits; the default is FirmwareEndWaitMs.
@@ -135,8 +139,13 @@ private:
     // its forced release, and not at all otherwise.
     void followKeyActivity();
     void showButtons(bool withObButtons);
+    // Takes the folder's lock: false, after telling the user, when another
+    // running emulator holds it.
+    bool lockDataFolder(const QString& folder);
 
     Ui_MainWindow* ui;
+    // Held until the window is gone, after the firmware's last save.
+    std::unique_ptr<WorkingFolderLock> folderLock_;
     QTimer* tickTimer = nullptr;
     QElapsedTimer keyReleaseTimer;
     DisplayDriver* display = nullptr;

@@ -42,6 +42,8 @@ void MainWindow::appendLog(const QString& text)
 
 // The picture is written in the format its suffix names when Qt can write
 // it; a name without a suffix, or with one Qt cannot write, gets ".png".
+// The dialog asked about the name as typed: a file that the added suffix
+// names is replaced only after the same question.
 void MainWindow::on_actionSave_screenshot_triggered()
 {
     QString name =
@@ -52,6 +54,12 @@ void MainWindow::on_actionSave_screenshot_triggered()
     if (!QImageWriter::supportedImageFormats().contains(format)) {
         name += ".png";
         format = "png";
+        if (QFileInfo::exists(name) &&
+            QMessageBox::question(this, "Save screenshot",
+                                  QFileInfo(name).fileName() +
+                                      " already exists.\nDo you want to replace it?") !=
+                QMessageBox::Yes)
+            return;
     }
     QPixmap pixmap(displayWidget->size());
     displayWidget->render(&pixmap, QPoint(0, 0), QRegion(),

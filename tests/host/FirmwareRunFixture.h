@@ -56,16 +56,22 @@ protected:
         ASSERT_TRUE(model.open(QIODevice::WriteOnly));
         model.write(MinimalModel);
         model.close();
-        window = std::make_unique<MainWindow>();
-        window->firmware()->setLoopObserver(&forms);
-        mainWindow = window.get();
-        window->show();
+        openWindow();
     }
     void TearDown() override
     {
         mainWindow = nullptr;
         window.reset();
         HostTest::TearDown();
+    }
+
+    // Builds and shows the window, its firmware followed by the probe.
+    void openWindow()
+    {
+        window = std::make_unique<MainWindow>();
+        window->firmware()->setLoopObserver(&forms);
+        mainWindow = window.get();
+        window->show();
     }
 
     void waitForFirstFrame()

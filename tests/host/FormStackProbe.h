@@ -5,6 +5,7 @@
 #include "mainmenu/HomeScreenForm.h"
 #include "mainmenu/MainMenuForm.h"
 #include "mainmenu/model/NewModelForm.h"
+#include "mainmenu/model/SelectModelForm.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,7 @@ public:
         HomeScreen,
         MainMenu,
         NewModel,
+        SelectModel,
         OtherForm,
     };
 
@@ -57,6 +59,14 @@ public:
         return toast_;
     }
     uint32_t redraws() const { return redraws_.load(std::memory_order_acquire); }
+    // Forgets the last firmware run; only while no firmware thread runs.
+    void forget()
+    {
+        state_.store(NoForm, std::memory_order_release);
+        redraws_.store(0, std::memory_order_release);
+        const std::lock_guard<std::mutex> guard(toastMutex_);
+        toast_.clear();
+    }
 
 private:
     static constexpr int CountShift = 8;
@@ -72,6 +82,8 @@ private:
             return MainMenu;
         if (dynamic_cast<NewModelForm*>(form))
             return NewModel;
+        if (dynamic_cast<SelectModelForm*>(form))
+            return SelectModel;
         return OtherForm;
     }
 

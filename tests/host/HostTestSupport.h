@@ -31,6 +31,10 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance())
             new QApplication(argc, argv);
+        // The program ends when its window closes; here a window one test
+        // closes would leave a quit behind that ends a later test's dialogs
+        // at once.
+        QApplication::setQuitOnLastWindowClosed(false);
     }
 
     void SetUp() override

@@ -6,7 +6,9 @@
 #include "host/UserDataFolder.h"
 #include "ui_MainWindow.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
@@ -36,8 +38,9 @@ protected:
     }
 
     // Triggers `action` and answers every modal dialog it shows: a file
-    // dialog with `fileName` (an empty name cancels it), a message box with
-    // Ok after noting its text. Returns the kinds of dialog shown, in order,
+    // dialog with `fileName` (an empty name cancels it), a message box,
+    // after noting its text, with `questionAnswer` where it has that button
+    // and with Ok otherwise. Returns the kinds of dialog shown, in order,
     // joined by spaces ("file message").
     std::string triggerAnswering(QAction* action, const QString& fileName = QString())
     {
@@ -57,7 +60,10 @@ protected:
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 shown << "message";
                 messageText = box->text();
-                box->accept();
+                if (QAbstractButton* answer = box->button(questionAnswer))
+                    answer->click();
+                else
+                    box->accept();
             }
         });
         poll.start(0);
@@ -70,6 +76,7 @@ protected:
     std::unique_ptr<MainWindow> window;
     QString shots;
     QString messageText;
+    QMessageBox::StandardButton questionAnswer = QMessageBox::No;
 };
 
 TEST_F(MainWindowMenuTest, CancelledScreenshotWritesNothing)
@@ -103,6 +110,43 @@ TEST_F(MainWindowMenuTest, ScreenshotIsA480SquarePictureInTheFormatOfItsName)
         EXPECT_EQ(QImage(saved).size(), QSize(DisplaySide, DisplaySide));
         QFile::remove(saved);
         EXPECT_TRUE(savedFiles().isEmpty()) << savedFiles().join(" ").toStdString();
+    }
+}
+
+// The dialog asks before it replaces the file typed; a file that only the
+// added ".png" names is replaced only after the same question.
+TEST_F(MainWindowMenuTest, ScreenshotAsksBeforeReplacingTheFileItsAddedSuffixNames)
+{
+    const struct
+    {
+        const char* typed;
+        const char* existing;
+        QMessageBox::StandardButton answer;
+    } cases[] = {{"shot4", "shot4.png", QMessageBox::No},
+                 {"shot4", "shot4.png", QMessageBox::Yes},
+                 {"shot5.xyz", "shot5.xyz.png", QMessageBox::No}};
+    const QByteArray old = "an earlier picture";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed + std::string(" answered ") +
+                     (c.answer == QMessageBox::Yes ? "Yes" : "No"));
+        const QString existing = shots + "/" + c.existing;
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(old);
+        file.close();
+        questionAnswer = c.answer;
+        EXPECT_EQ(triggerAnswering(window->widgets()->actionSave_screenshot, shots + "/" + c.typed),
+                  "file message");
+        EXPECT_TRUE(messageText.contains(c.existing)) << messageText.toStdString();
+        if (c.answer == QMessageBox::Yes) {
+            EXPECT_EQ(QImage(existing).size(), QSize(DisplaySide, DisplaySide));
+        } else {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), old);
+            file.close();
+        }
+        EXPECT_EQ(savedFiles(), QStringList{c.existing}) << "nothing else written";
+        QFile::remove(existing);
     }
 }
 

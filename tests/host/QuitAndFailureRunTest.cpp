@@ -38,11 +38,15 @@ protected:
     QString modelPath() const { return data() + "/Model/0001Test.jsn"; }
 
     // Runs the application's event loop as the program does until it ends;
-    // -1 when it did not end within the time.
+    // -1 when it did not end within the time. The time limit goes with the
+    // loop: left pending, it would end a later test's dialog at once.
     static int runEventLoopWhile(const std::function<void()>& action)
     {
         QTimer::singleShot(0, action);
-        QTimer::singleShot(EndTimeoutMs, [] { QCoreApplication::exit(-1); });
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        limit.start(EndTimeoutMs);
         return QApplication::exec();
     }
 
@@ -164,6 +168,38 @@ TEST_F(QuitAndFailureRunTest, UnreadableModelIsShownAndLeftUntouched)
     EXPECT_TRUE(waitFor([this] { return forms.top() == FormStackProbe::NewModel; }, EndTimeoutMs));
     ASSERT_TRUE(closeImmediately());
     EXPECT_EQ(fileBytes(modelPath()), truncated);
+}
+
+// The running model moved in Select Model (F3 at the start question, then
+// F1): after "Close immediately" the next start, which reads the settings
+// from disk, runs the same model from its new file.
+TEST_F(QuitAndFailureRunTest, AMovedRunningModelRunsAgainAfterCloseImmediately)
+{
+    writeDataFile("Model/0002Test.jsn", R"({"Global":{"Type":"Global","Name":"Glider"}})");
+    waitForFirstFrame();
+    ASSERT_TRUE(waitFor([this] { return formCount() == 2; }, StartTimeoutMs));
+    waitForKeyScans();
+    tap(KEY_3);
+    ASSERT_TRUE(waitFor(
+        [this] { return forms.top() == FormStackProbe::SelectModel && forms.toast().empty(); },
+        EndTimeoutMs))
+        << "the list is built";
+    tap(KEY_1); // the running Trainer down
+    ASSERT_TRUE(
+        waitFor([this] { return fileBytes(modelPath()).contains("Glider"); }, EndTimeoutMs));
+    ASSERT_TRUE(closeImmediately());
+
+    // A new process: nothing of the last run in memory.
+    appConfig().model.clear(true);
+    appConfig().model.runtime.runState = Model::RunNone;
+    appConfig().setModelFile("");
+    setStatusWordBits(StatusShutdown, false);
+    forms.forget();
+    openWindow();
+    startToHomeScreen();
+    ASSERT_TRUE(closeImmediately());
+    EXPECT_STREQ(appConfig().modelFile, "0002Test.jsn");
+    EXPECT_STREQ(appConfig().model.name.c_str(), "Trainer");
 }
 
 // Settings the firmware cannot read are copied aside before anything can

@@ -4,11 +4,15 @@
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
+#include "platform/FailureReason.h"
 #include "platform/FileLayer.h"
 #include "platform/FileSave.h"
 #include "platform/ResultCode.h"
 #include "platform/String.h"
 
+#include <QtGlobal>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -120,13 +124,20 @@ int importModelFile(const char* hostPath, char fileName[ModelFileNameSize], bool
         std::snprintf(fileName, ModelFileNameSize, "%s", present.c_str());
         return ResultOk;
     }
-    if (!newModelFileName(hostPath, fileName)) {
-        return ResultOpenFailed;
+    int result = ResultOpenFailed;
+    if (newModelFileName(hostPath, fileName)) {
+        String path;
+        modelFilePath(fileName, &path);
+        errno = 0;
+        result = copyIntoWorkFolder(hostPath, path.c_str());
+    } else {
+        errno = 0; // every name taken: no system error
     }
-    String path;
-    modelFilePath(fileName, &path);
-    const int result = copyIntoWorkFolder(hostPath, path.c_str());
     *copied = result == ResultOk;
+    if (!*copied) {
+        qDebug("Model file %s not loaded: it could not be copied into ./Model %s", hostPath,
+               FailureReason(result, errno).c_str());
+    }
     return result;
 }
 

@@ -21,7 +21,8 @@ int deleteModelFile(const char* fileName);
 // A file that already lies in ./Model keeps its name; any other file is
 // copied in under a new name that sorts after every model ("NNNN" + the start
 // of its own name + ".jsn"). 0; 5 when the file cannot be read or no name is
-// free; 2 when the copy cannot be written (nothing is left behind).
+// free; 2 when the copy cannot be written (nothing is left behind). A file
+// not copied is logged with the result and the system's reason.
 // `copied` tells whether a copy was made. The only reader of a file outside
 // the working folder (fileOpenReadOutside).
 int importModelFile(const char* hostPath, char fileName[ModelFileNameSize], bool* copied);

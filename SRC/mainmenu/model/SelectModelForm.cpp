@@ -39,6 +39,7 @@ constexpr int16_t NumberWidth = 48;
 constexpr int16_t NameWidth = 197;
 constexpr int16_t PictureWidth = 62;
 constexpr int16_t MarkWidth = 34;
+constexpr int DateFontRole = 3;
 constexpr int DescriptionAboveFrom = 89;
 
 void toastResult(int code, int seconds)
@@ -216,10 +217,19 @@ void SelectModelForm::addModelRow(const ModelListItem& item, bool current)
     String number;
     number.appendFixed(item.number, 0, 2);
     row->addChild(label(number.c_str(), 1, 0, role), NumberWidth);
+    // A damaged file says so in place of its date; its name column gives
+    // the text the room it takes beyond a date, so the cross stays in the
+    // column of the pictures.
+    const String date = dateText(fileDate(item.fileName));
+    const String& dateOrWhy =
+        item.readable ? date : appLocale().text(resultTextId(ResultFileCorrupted));
+    const int32_t dateFont = fontForRole(DateFontRole);
+    const int32_t beyondDate =
+        textWidth(dateFont, dateOrWhy.c_str()) - textWidth(dateFont, date.c_str());
     Lbel* name = label(item.name.c_str(), 0, 4, role);
     name->flags |= FlagStretch;
-    row->addChild(name, NameWidth);
-    row->addChild(label(dateText(fileDate(item.fileName)).c_str(), 1, 5, 3), -1);
+    row->addChild(name, static_cast<int16_t>(NameWidth - beyondDate));
+    row->addChild(label(dateOrWhy.c_str(), 1, 5, DateFontRole), -1);
     row->addChild(pictureButton(item.readable ? modelTypePicture(item.modelType)
                                               : builtinIcon(BuiltinIcon::Cross)),
                   PictureWidth);
@@ -282,9 +292,8 @@ bool SelectModelForm::swapWith(ModelListItem& item, ModelListItem& partner)
     const int code = swapModelListItems(&item, &partner);
     if (code != ResultOk) {
         toastResult(code, SwapToastSeconds);
-        return false;
     }
-    return true;
+    return modelFilesExchanged(code);
 }
 
 bool SelectModelForm::moveDown()
@@ -434,12 +443,10 @@ void SelectModelForm::paintForm(Canvas& canvas)
 {
     Form::paintForm(canvas);
     const ModelListItem* item = itemOfRow(focusedRow());
-    if (!item) {
-        return;
+    if (!item || !item->readable) {
+        return; // a damaged file says so on its own row
     }
-    const char* description = item->readable
-                                  ? item->description.c_str()
-                                  : appLocale().text(resultTextId(ResultFileCorrupted)).c_str();
+    const char* description = item->description.c_str();
     if (description[0] == '\0') {
         return;
     }

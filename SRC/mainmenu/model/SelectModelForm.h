@@ -9,16 +9,16 @@
 class Frame;
 
 // The Select Model screen: the model files of ./Model as pages of up to 20
-// rows between a Back and a Next row, the running model's row in bold with
-// a check mark; a file whose header cannot be read shows its file name, a
-// cross instead of the type picture and "File corrupted" as its
-// description. F1 and F2 move the focused model down and up (its file
-// changes place with its neighbour's, across page ends too), F4 deletes the
-// focused model's file after a question (never the running model's), and F5
-// or Enter load a model file chosen in the desktop's file dialog: it is
-// brought into ./Model, installed as the running model (with the
-// controls-changed warning when its controls differ) and every form closes
-// back to the home screen.
+// rows between a Back and a Next row, the running model's row in bold with a
+// check mark; a file whose header cannot be read shows its file name, a
+// cross instead of the type picture and "File corrupted" instead of its
+// date, on its own row, and no description box. F1 and F2 move the focused
+// model down and up (its file changes place with its neighbour's, across
+// page ends too), F4 deletes the focused model's file after a question
+// (never the running model's), and F5 or Enter load a model file chosen in
+// the desktop's file dialog: it is brought into ./Model, installed as the
+// running model (with the controls-changed warning when its controls differ)
+// and every form closes back to the home screen.
 //
 // Opened from the Model menu the running model is saved before the list is
 // built; keys are swallowed until then. The Lua applications stop while the
@@ -36,7 +36,8 @@ public:
     // Keeps the periodic warnings away and rebuilds the rows when asked.
     bool update(int elapsedMs) override;
     int32_t updatePeriod() override;
-    // The rows, then the focused model's description in a box beside it.
+    // The rows, then the focused model's description in a box above or
+    // below its row.
     void paintForm(Canvas& canvas) override;
 
     // Rebuilds the rows of the page from the model files.
@@ -69,6 +70,8 @@ private:
     // failed (a numbering before it may have renamed them); its toast stays.
     bool moveDown();
     bool moveUp();
+    // True when the two files changed places; a failed move, or settings
+    // that could not be written after it, is shown as a toast.
     bool swapWith(ModelListItem& item, ModelListItem& partner);
     bool deleteFocused();
     void loadModel();

@@ -5,13 +5,13 @@
 #include "gui/ScreenManager.h"
 #include "gui/dialogs/YesNoQuestion.h"
 #include "model/files/ConfigFile.h"
+#include "model/files/ModelFileReader.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "model/system/UiNotifier.h"
 #include "platform/FileLayer.h"
 #include "platform/FileSave.h"
-#include "platform/JsonDoc.h"
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 
@@ -75,42 +75,6 @@ void installDefaultSettings(bool mayReplaceFile)
                ConfigFilePath, saved);
 }
 
-// What a model load failure means: for the log, and as a result code whose
-// text the user sees.
-struct LoadFailureMeaning
-{
-    const char* description;
-    int result;
-};
-
-LoadFailureMeaning meaningOf(const ModelLoadFailure& failure)
-{
-    static constexpr struct
-    {
-        int code;
-        LoadFailureMeaning meaning;
-    } ReaderCodes[] = {
-        {JsonDoc::ResultStreamFailed, {"the file could not be read", ResultOpenFailed}},
-        {JsonDoc::ResultLexical, {"a byte that cannot stand there", ResultFileCorrupted}},
-        {JsonDoc::ResultStructure,
-         {"a value out of place or the file ends early", ResultFileCorrupted}},
-        {JsonDoc::ResultNoMemory, {"out of memory", ResultLowMemory}},
-    };
-    switch (failure.cause) {
-    case ModelLoadFailure::SectionRefused:
-        return {"a section of the file was refused", ResultFileCorrupted};
-    case ModelLoadFailure::ListsMismatch:
-        return {"flight modes do not match the functions or free mixes", ResultFileCorrupted};
-    default:
-        break;
-    }
-    for (const auto& row : ReaderCodes) {
-        if (row.code == failure.readerResult)
-            return row.meaning;
-    }
-    return {"the file could not be opened", ResultModelOpenFailed};
-}
-
 } // namespace
 
 int readSettings(int cardErrorSeconds)
@@ -154,17 +118,13 @@ int installLastModel(int32_t deferWarningsMs, ModelLoadFailure* failure)
 
 void showModelLoadFailure(const char* fileName, const ModelLoadFailure& failure)
 {
-    const LoadFailureMeaning meaning = meaningOf(failure);
     String path;
     modelFilePath(fileName, &path);
     FileInfo info;
     if (fileStat(path.c_str(), &info) == 0) {
-        qDebug("Model file %s not loaded: there is no such file", path.c_str());
         toastResult(ResultModelOpenFailed); // no file: nothing more to tell
         return;
     }
-    qDebug("Model file %s not loaded: reader result %d (%s) at line %d, column %d", path.c_str(),
-           failure.readerResult, meaning.description, int(failure.line), int(failure.column));
     String where;
     where.assign(path);
     if (failure.line > 0) {
@@ -174,7 +134,7 @@ void showModelLoadFailure(const char* fileName, const ModelLoadFailure& failure)
         where.appendFixed(failure.column, 0);
     }
     showMessage(appLocale().text(TextId::UnableToOpenModel), &where,
-                &appLocale().text(resultTextId(meaning.result)));
+                &appLocale().text(resultTextId(modelLoadFailureMeaning(failure).result)));
 }
 
 void warnWhenControlsChanged()

@@ -27,8 +27,8 @@ int readSettings(int cardErrorSeconds);
 // given, no toast: it receives why, for showModelLoadFailure.
 int installLastModel(int32_t deferWarningsMs, ModelLoadFailure* failure = nullptr);
 
-// Logs why the model file did not load (the reader's code, what it means,
-// line and column) and tells the user: for a file that exists, a message
+// Tells the user why the model file did not load (Model::load has logged
+// it with the reader's code, line and column): for a file that exists, a message
 // box (OK) with "<path>:<line>:<column>" and the text of the result code
 // that says what went wrong, waited for; for a missing file the toast of
 // code 21 for 3 s. The file is not touched.

@@ -2,6 +2,10 @@
 
 #include "model/files/ModelFileSections.h"
 #include "model/record/Model.h"
+#include "platform/FileLayer.h"
+#include "platform/ResultCode.h"
+
+#include <QtGlobal>
 
 namespace {
 
@@ -64,4 +68,44 @@ int readModelDocument(Model& model, JsonDoc::ReadFn source, void* user, ModelLoa
             noted.refused ? ModelLoadFailure::SectionRefused : ModelLoadFailure::ReaderFailed;
     }
     return result;
+}
+
+ModelLoadFailureMeaning modelLoadFailureMeaning(const ModelLoadFailure& failure)
+{
+    static constexpr struct
+    {
+        int code;
+        ModelLoadFailureMeaning meaning;
+    } ReaderCodes[] = {
+        {JsonDoc::ResultStreamFailed, {"the file could not be read", ResultOpenFailed}},
+        {JsonDoc::ResultLexical, {"a byte that cannot stand there", ResultFileCorrupted}},
+        {JsonDoc::ResultStructure,
+         {"a value out of place or the file ends early", ResultFileCorrupted}},
+        {JsonDoc::ResultNoMemory, {"out of memory", ResultLowMemory}},
+    };
+    switch (failure.cause) {
+    case ModelLoadFailure::SectionRefused:
+        return {"a section of the file was refused", ResultFileCorrupted};
+    case ModelLoadFailure::ListsMismatch:
+        return {"flight modes do not match the functions or free mixes", ResultFileCorrupted};
+    default:
+        break;
+    }
+    for (const auto& row : ReaderCodes) {
+        if (row.code == failure.readerResult)
+            return row.meaning;
+    }
+    return {"the file could not be opened", ResultModelOpenFailed};
+}
+
+void logModelLoadFailure(const char* path, const ModelLoadFailure& failure)
+{
+    FileInfo info;
+    if (fileStat(path, &info) == 0) { // 0: no such entry
+        qDebug("Model file %s not loaded: there is no such file", path);
+        return;
+    }
+    qDebug("Model file %s not loaded: reader result %d (%s) at line %d, column %d", path,
+           failure.readerResult, modelLoadFailureMeaning(failure).description, int(failure.line),
+           int(failure.column));
 }

@@ -29,3 +29,18 @@ bool readModelSection(JsonValue* value, int* result, void* target);
 // column of the input the parse reached.
 int readModelDocument(Model& model, JsonDoc::ReadFn source, void* user,
                       ModelLoadFailure* failure = nullptr);
+
+// What a load failure means: a few words for the log and the result code
+// whose text the user is shown (5, 6, 1 or 21).
+struct ModelLoadFailureMeaning
+{
+    const char* description;
+    int result;
+};
+ModelLoadFailureMeaning modelLoadFailureMeaning(const ModelLoadFailure& failure);
+
+// Logs why the model file at the working-folder path did not load:
+//   "Model file <path> not loaded: there is no such file"
+//   "Model file <path> not loaded: reader result <n> (<meaning>) at line <l>, column <c>"
+// Model::load calls it for every failure, whichever screen loads.
+void logModelLoadFailure(const char* path, const ModelLoadFailure& failure);

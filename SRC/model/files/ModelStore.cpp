@@ -13,6 +13,8 @@
 #include "platform/Locale.h"
 #include "platform/ResultCode.h"
 
+#include <QtGlobal>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -429,6 +431,78 @@ int renameCrosswise(const String& oldA, const String& oldB, const String& newA, 
     return ResultOk;
 }
 
+// Exchanges the two entries' files (numbering the folder first when it
+// must) and the entries; the running model's file name and the settings'
+// "model-File" (the model the next start runs, also before one runs) each
+// follow their renamed file. 0 or the failing step's result.
+int exchangeModelFiles(ModelListItem& a, ModelListItem& b)
+{
+    bool renumbered = false;
+    const int numbered = numberModelFiles(&renumbered);
+    if (numbered != ResultOk) {
+        return numbered;
+    }
+    if (renumbered) {
+        followNumbering(a);
+        followNumbering(b);
+    }
+    char nameA[Model::FileNameSize];
+    char nameB[Model::FileNameSize];
+    String oldPathA;
+    String oldPathB;
+    String newPathA;
+    String newPathB;
+    if (!exchangedName(a.fileName, b.fileName, nameA) ||
+        !exchangedName(b.fileName, a.fileName, nameB) ||
+        modelFilePath(a.fileName, &oldPathA) != 0 || modelFilePath(b.fileName, &oldPathB) != 0 ||
+        modelFilePath(nameA, &newPathA) != 0 || modelFilePath(nameB, &newPathB) != 0) {
+        return ResultOpenFailed;
+    }
+    const int result = renameCrosswise(oldPathA, oldPathB, newPathA, newPathB);
+    if (result != 0) {
+        return result;
+    }
+
+    // Model A now sits behind entry b's new name, model B behind a's.
+    const auto movedName = [&](const char* name) -> const char* {
+        return std::strcmp(name, a.fileName) == 0   ? nameB
+               : std::strcmp(name, b.fileName) == 0 ? nameA
+                                                    : nullptr;
+    };
+    Config& config = appConfig();
+    {
+        const ModelEdit edit(config.model); // the file moved, the model did not change
+        if (const char* running = movedName(config.model.fileName)) {
+            config.model.setFileName(running);
+        }
+    }
+    if (const char* named = movedName(config.modelFile)) {
+        config.setModelFile(named);
+    }
+
+    std::swap(a.receiverId, b.receiverId);
+    std::swap(a.name, b.name);
+    std::swap(a.description, b.description);
+    std::swap(a.modelType, b.modelType);
+    std::swap(a.attributes, b.attributes);
+    setCharField(a.fileName, nameA);
+    setCharField(b.fileName, nameB);
+    return ResultOk;
+}
+
+// Writes Config.jsn at once when "model-File" no longer reads `before`, so
+// that the next start, however this one ends, runs the model that runs now.
+// The move's result, or 18 after a move whose settings were not written.
+int saveFollowedModelFile(const char* before, int moveResult)
+{
+    Config& config = appConfig();
+    if (std::strcmp(before, config.modelFile) == 0) {
+        return moveResult;
+    }
+    const int saved = config.save();
+    return moveResult != ResultOk ? moveResult : saved;
+}
+
 // A file read as a JSON source that ends after `left` bytes.
 struct BoundedFileSource
 {
@@ -514,6 +588,11 @@ int Model::load(const char* text, bool isPath, ModelLoadFailure* failure)
     sortTelemetry();
     restSequencers();
     if (result != 0) {
+        if (pathOk) {
+            logModelLoadFailure(path.c_str(), why);
+        } else {
+            qDebug("Model file \"%s\" not loaded: that is no model file name", text ? text : "");
+        }
         if (failure) {
             *failure = why;
         }
@@ -624,55 +703,7 @@ int swapModelListItems(ModelListItem* a, ModelListItem* b)
     if (!a || !b || a == b) {
         return ResultOk;
     }
-    bool renumbered = false;
-    const int numbered = numberModelFiles(&renumbered);
-    if (numbered != ResultOk) {
-        return numbered;
-    }
-    if (renumbered) {
-        followNumbering(*a);
-        followNumbering(*b);
-    }
-    char nameA[Model::FileNameSize];
-    char nameB[Model::FileNameSize];
-    String oldPathA;
-    String oldPathB;
-    String newPathA;
-    String newPathB;
-    if (!exchangedName(a->fileName, b->fileName, nameA) ||
-        !exchangedName(b->fileName, a->fileName, nameB) ||
-        modelFilePath(a->fileName, &oldPathA) != 0 || modelFilePath(b->fileName, &oldPathB) != 0 ||
-        modelFilePath(nameA, &newPathA) != 0 || modelFilePath(nameB, &newPathB) != 0) {
-        return ResultOpenFailed;
-    }
-    const int result = renameCrosswise(oldPathA, oldPathB, newPathA, newPathB);
-    if (result != 0) {
-        return result;
-    }
-
-    Config& config = appConfig();
-    const char* runningName = nullptr;
-    {
-        const ModelEdit edit(config.model); // the file moved, the model did not change
-        if (std::strcmp(config.model.fileName, a->fileName) == 0) {
-            runningName = nameB; // model A now sits behind entry b
-        } else if (std::strcmp(config.model.fileName, b->fileName) == 0) {
-            runningName = nameA;
-        }
-        if (runningName) {
-            config.model.setFileName(runningName);
-        }
-    }
-    if (runningName) {
-        config.setModelFile(runningName);
-    }
-
-    std::swap(a->receiverId, b->receiverId);
-    std::swap(a->name, b->name);
-    std::swap(a->description, b->description);
-    std::swap(a->modelType, b->modelType);
-    std::swap(a->attributes, b->attributes);
-    setCharField(a->fileName, nameA);
-    setCharField(b->fileName, nameB);
-    return ResultOk;
+    char runningBefore[Model::FileNameSize];
+    setCharField(runningBefore, appConfig().modelFile);
+    return saveFollowedModelFile(runningBefore, exchangeModelFiles(*a, *b));
 }

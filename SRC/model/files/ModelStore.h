@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/JsonValue.h"
+#include "platform/ResultCode.h"
 #include "platform/String.h"
 #include "platform/Vector.h"
 
@@ -61,9 +62,19 @@ std::unique_ptr<ModelList> buildModelListPage(int first, int* total, int count =
 // two files of ./Model share a prefix (or one has none) every file is first
 // given the prefix of its place ("0001", "0002", ...), keeping the rest of
 // its name, and the two entries' file names follow. Files move through
-// temporary names, never over another file. When one of them was the running
-// model's file, the settings' "model-File" and the running model's file name
-// follow it. 0, or the failing rename's result with the two entries and
-// files as they were after the numbering; the files not renamed are logged
-// with the failing step's result and reason (model/files/UserFileChanges.h).
+// temporary names, never over another file. The running model's file name
+// and the settings' "model-File" each follow their file when it is renamed,
+// and a changed "model-File" is written to Config.jsn at once
+// (Config::save), so that the next start runs the same model whether or not
+// this one saves again. 0; the failing rename's result with the two entries
+// and files as they were after the numbering (the files not renamed are
+// logged with the failing step's result and reason,
+// model/files/UserFileChanges.h); or 18 when the files and entries were
+// exchanged but Config.jsn could not be written.
 int swapModelListItems(ModelListItem* a, ModelListItem* b);
+
+// True when swapModelListItems' result means the two files were exchanged.
+inline bool modelFilesExchanged(int result)
+{
+    return result == ResultOk || result == ResultConfigSaveFailed;
+}

@@ -182,7 +182,8 @@ public:
     Model& makeCurrentModel(const Model& source);
     // Loads "./Model/<text>" (isPath false) or the file at path `text`: 0, or
     // 21 with the model cleared to its default flight mode and alarm; then
-    // `failure`, when given, says why.
+    // `failure`, when given, says why, and the log always does
+    // (logModelLoadFailure, model/files/ModelFileReader.h).
     int load(const char* text, bool isPath, ModelLoadFailure* failure = nullptr);
     // Writes the model file through a temporary file and a rename (the old file stays
     // on any failure): 0 when written or nothing to write, 20 when the model

@@ -162,6 +162,24 @@ TEST_F(SelectModelFormTest, AnUnreadableFileShowsItsNameACrossAndWhy)
     });
 }
 
+// Row 8 damaged below a sound row 7: focused low in the list, it says so on
+// its own line and nothing is drawn over row 7.
+TEST_F(SelectModelFormTest, ADamagedFileSaysSoOnItsOwnRowNeverOnAnother)
+{
+    saveModels(7);
+    folder.writeFile("Model/0008Cut.jsn", R"({"Global":{"Type":"Global","Name":"Cut"},"Com)");
+    pinDate("0008Cut.jsn");
+    run([](SelectModelForm& form) {
+        ASSERT_EQ(form.page()->count(), 8);
+        EXPECT_FALSE((*form.page())[7].readable);
+        form.list()->focusChild(true, 8);
+        form.updateSoftKeys();
+        paintScreen(form);
+        EXPECT_TRUE(matchesGoldenScreen("select_model_damaged_low_row"));
+        closeForm();
+    });
+}
+
 TEST_F(SelectModelFormTest, KeysBeforeTheListIsBuiltAreSwallowed)
 {
     saveModels(2);
@@ -217,6 +235,64 @@ TEST_F(SelectModelFormTest, MovingAModelRenamesTheFilesAndTheRunningModelFollows
     Model check;
     ASSERT_EQ(check.load(runningFile.c_str(), false), 0);
     EXPECT_STREQ(check.name.c_str(), "Model 01");
+}
+
+// The running model moved: Config.jsn names its new file at once, so a start
+// that reads the settings back (after "Close immediately" or a crash) runs
+// the same model. Files of one name part, and files that share a prefix
+// (numbered first).
+TEST_F(SelectModelFormTest, AMoveOfTheRunningModelIsWrittenToTheSettingsAtOnce)
+{
+    const struct
+    {
+        std::vector<const char*> names;
+        const char* runningFile;
+        const char* movedTo;
+    } cases[] = {
+        {{"Glider", "Glider2"}, "0001Glid.jsn", "0002Glid.jsn"},
+        {{"Heli", "Xcopter"}, "0001Heli.jsn", "0002Heli.jsn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runningFile);
+        harness = std::make_unique<LoopHarness>();
+        fs::remove_all(fs::path(folder.workDir()) / "Model");
+        for (const char* name : c.names)
+            folder.saveModel(name);
+        ASSERT_EQ(installModelFile(c.runningFile), 0);
+        const std::string running = appConfig().model.name.c_str();
+        press(KEY_1, 400); // the screen opens on the running model
+        press(KEY_ESC, 700);
+        run();
+        ASSERT_EQ(appConfig().load(), 0) << "the settings as a new start reads them";
+        EXPECT_STREQ(appConfig().modelFile, c.movedTo);
+        Model next;
+        ASSERT_EQ(next.load(appConfig().modelFile, false), 0);
+        EXPECT_EQ(next.name.c_str(), running);
+    }
+}
+
+// Config.jsn cannot be replaced: the files moved all the same, the focus
+// follows the model and the toast says that the settings were not saved.
+TEST_F(SelectModelFormTest, SettingsThatCannotBeWrittenAfterAMoveAreReported)
+{
+    saveModels(2);
+    ASSERT_EQ(installModelFile(files[0].c_str()), 0);
+    fs::remove(fs::path(folder.workDir()) / "Config.jsn");
+    folder.writeFile("Config.jsn/blocked", "x"); // a folder in its place
+    press(KEY_1, 400);
+    std::string before;
+    std::string after;
+    int focused = -1;
+    harness->at(600, [this, &focused, &after] {
+        focused = shown->list()->focusIndex;
+        after = toastText.c_str();
+        closeForm();
+    });
+    run([&before](SelectModelForm&) { before = toastText.c_str(); });
+    EXPECT_EQ(before, "") << "the settings were unchanged when the screen opened";
+    EXPECT_EQ(after, "Unable to save configuration");
+    EXPECT_EQ(focused, 2) << "the moved model keeps the focus";
+    EXPECT_EQ(namesOnDisk(), (std::vector<std::string>{"Model 02", "Model 01"}));
 }
 
 // The save as the screen opens from the menu fails: its toast outlasts the
@@ -417,6 +493,57 @@ TEST_F(SelectModelFormTest, FileThatFailsToLoadLeavesTheRunningModel)
     EXPECT_GE(closedAt, 1000);
     EXPECT_EQ(appConfig().model.runtime.runState, Model::RunNone);
     EXPECT_FALSE(folder.exists("Model/0002broken.jsn"));
+}
+
+// Every model file that fails to load from the screen is logged with its
+// path, why and where the reader stopped: cut short, a value the reader
+// refuses, and a chosen file gone before it could be read.
+TEST_F(SelectModelFormTest, AModelFileThatFailsToLoadIsLoggedWithWhereAndWhy)
+{
+    const std::string cut = R"({"Global":{"Type":"Global","Name":"Cut"},"Common":)";
+    const std::string gone = folder.workDir() + "/Downloads/gone.jsn";
+    const struct
+    {
+        const char* file; // in the working folder
+        std::string text; // empty: no file
+        const char* toast;
+        std::string logged; // the line's start
+        std::string why;    // and what it says after the start
+    } cases[] = {
+        {"Model/0002Cut.jsn", cut, "Unable to open model file",
+         "Model file ./Model/0002Cut.jsn not loaded: reader result 4 ",
+         "(a value out of place or the file ends early) at line 1, column " +
+             std::to_string(cut.size())},
+        {"Model/0003Odd.jsn",
+         R"({"Global":{"Type":"Global","Name":"Odd"},"Lua":[{"Type":"Lua-Props","data":[]}]})",
+         "Unable to open model file", "Model file ./Model/0003Odd.jsn not loaded: reader result ",
+         "1 (a section of the file was refused) at line 1, column "},
+        {"Downloads/gone.jsn", "", "Error opening file", "Model file " + gone + " not loaded: ",
+         "it could not be copied into ./Model (result 5: No such file or directory)"},
+    };
+    saveModels(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        harness = std::make_unique<LoopHarness>();
+        if (!c.text.empty())
+            folder.writeFile(c.file, c.text);
+        const QString chosen = QString::fromStdString(folder.workDir() + "/" + c.file);
+        press(KEY_5, 400);
+        harness->at(600, [chosen] { answerFileDialogRequest(chosen); });
+        std::string toast;
+        harness->at(800, [&toast] { toast = toastText.c_str(); });
+        press(KEY_ESC, 1000);
+        LogCapture log;
+        run();
+        EXPECT_EQ(toast, c.toast);
+        std::vector<std::string> lines;
+        for (const std::string& line : log.lines()) {
+            if (line.rfind(c.logged, 0) == 0)
+                lines.push_back(line.substr(c.logged.size()));
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(c.why, 0), 0u) << lines[0];
+    }
 }
 
 } // namespace
