@@ -216,12 +216,14 @@ void preparePool(lua_State* L)
 int runSteps(lua_State* L)
 {
     preparePool(L);
-    // Making every pool value at once takes more than one call's CPU budget.
-    const uint8_t cpuLimit = appConfig().cpuLimit;
-    appConfig().cpuLimit = 0;
-    listTargetsOnce(L);
-    appConfig().cpuLimit = cpuLimit;
     runStepList(L, currentInput.steps);
+    return 0;
+}
+
+int listTargetsCall(lua_State* L)
+{
+    preparePool(L);
+    listTargetsOnce(L);
     return 0;
 }
 
@@ -298,6 +300,22 @@ int32_t startApplication()
     return appId;
 }
 
+// Lists the functions once a process, in a state of its own that no input
+// sees: making every pool value writes files, opens sockets and takes
+// memory, and takes more than one call's CPU budget.
+void listTargetsInOwnState()
+{
+    static bool listed = false;
+    if (listed)
+        return;
+    listed = true;
+    FuzzUser user;
+    const int32_t appId = startApplication();
+    appConfig().cpuLimit = 0;
+    callAsApplication(appId, listTargetsCall, 0);
+    lua_runtime::close();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -306,6 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     callbackRuns = 0;
     callbackRunning = false;
     startProcessOnce(appIdOfName(AppFile));
+    listTargetsInOwnState();
     FuzzUser user;
     currentUser = &user;
     const int32_t appId = startApplication();

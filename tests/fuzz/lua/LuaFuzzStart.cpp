@@ -1,5 +1,6 @@
 #include "LuaFuzzStart.h"
 
+#include "devices/registry/DeviceRegistry.h"
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
 #include "graphics/ImageFile.h"
@@ -164,6 +165,7 @@ void startFresh()
     systemState() = first.system;
     replaceStatusWordBits(0xFFFF, first.statusWord);
     appConfig().clearChanged();
+    deviceRegistry().reset(true);
     lua_runtime::externalViewRequest().waiting = false;
     setMemoryReportEnabled(false);
     popupOpen = false;

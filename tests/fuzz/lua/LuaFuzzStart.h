@@ -7,8 +7,8 @@
 // the target's application listed) and the system state. Before each input
 // the working folder is emptied and given the application's file and the
 // view files again, the settings are read back from the recorded file, and
-// the model, the system state, the status word and the loop's flags are put
-// back.
+// the model, the system state, the device list and requests, the status word
+// and the loop's flags are put back.
 
 #include <cstdint>
 
