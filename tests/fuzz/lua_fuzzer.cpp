@@ -111,8 +111,10 @@ bool cpuLimited()
 lua_Integer repeatsOf(const std::string& token)
 {
     const double count = std::strtod(token.c_str(), nullptr);
+    if (!(count > 0)) // NaN too
+        return 0;
     const auto most = static_cast<double>(cpuLimited() ? MaxRepeats : MaxUnboundedRepeats);
-    return static_cast<lua_Integer>(std::clamp(count, 0.0, most));
+    return static_cast<lua_Integer>(std::min(count, most));
 }
 
 void pushChunkStep(lua_State* L, const std::string& name)
@@ -310,10 +312,12 @@ void listTargetsInOwnState()
         return;
     listed = true;
     FuzzUser user;
+    currentUser = &user;
     const int32_t appId = startApplication();
     appConfig().cpuLimit = 0;
     callAsApplication(appId, listTargetsCall, 0);
     lua_runtime::close();
+    currentUser = nullptr;
 }
 
 } // namespace

@@ -418,6 +418,10 @@ void listTargetsOnce(lua_State* L)
 
 void pushTarget(lua_State* L, const std::string& head)
 {
+    if (targets.empty()) {
+        lua_pushnil(L);
+        return;
+    }
     const auto found = targetByName.find(head);
     const Target& target =
         targets[found != targetByName.end() ? found->second : hashOf(head) % targets.size()];
