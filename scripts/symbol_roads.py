@@ -273,6 +273,8 @@ RULES = [
             ),
             logs("SRC/audio/VoiceRecognizer.cpp"),
             logs("SRC/model/files/UserFileChanges.cpp"),
+            logs("SRC/model/files/ModelFileReader.cpp"),
+            logs("SRC/model/files/ModelStore.cpp"),
             Allowance(
                 "SRC/model/sounds/VoiceOutput.cpp",
                 "hands the host's log the played voice files",
@@ -290,6 +292,7 @@ RULES = [
                 "imports the file the host's file dialog chose",
                 only=qt("QString", "QByteArray"),
             ),
+            logs("SRC/mainmenu/model/ModelLibrary.cpp"),
             logs("SRC/mainmenu/system/BootMessageForm.cpp"),
             logs("SRC/mainmenu/system/SystemLoads.cpp"),
             logs("SRC/mainmenu/system/UsbForm.cpp"),

@@ -176,13 +176,14 @@ int DeviceRegistry::addDevice(uint32_t id, uint32_t reserved, uint16_t hwVersion
 
 void DeviceRegistry::logWhenNew(const DeviceInfo& record)
 {
-    if (record.id == 0)
+    const uint32_t id = record.id; // packed field: copied, never referenced
+    if (id == 0)
         return; // a placeholder, not a device yet
     const uint32_t* begin = logged_;
     const uint32_t* end = begin + loggedCount_;
-    if (std::find(begin, end, record.id) != end || loggedCount_ == MaxLogged)
+    if (std::find(begin, end, id) != end || loggedCount_ == MaxLogged)
         return;
-    logged_[loggedCount_++] = record.id;
+    logged_[loggedCount_++] = id;
     qDebug("Device added: %X, Num Ext: %u, HW: %u,FW:%u.%u, Features:%u, Parent:[%u,%u]", record.id,
            record.extCount, record.hwVersion, record.fwMajor, record.fwMinor, record.features,
            record.parentId, record.parentExt);
