@@ -4,6 +4,7 @@
 #include "lua/LuaTelemetryWindows.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -39,12 +40,13 @@ const std::string Endless = "endless = {__len = function() return math.maxintege
 class LuaHostileCpuTest : public LuaHostileAppFixture
 {
 protected:
-    void expectStoppedWithinTheBound(const std::string& what, const std::string& log)
+    void expectStoppedWithinTheBound(const std::string& what, const std::string& log,
+                                     std::chrono::nanoseconds bound = CallTimeLimit)
     {
         EXPECT_NE(log.find("Error in hostile: Script killed"), std::string::npos) << what << ":\n"
                                                                                   << log;
         EXPECT_EQ(status(Hostile), AppKilled) << what << ":\n" << log;
-        EXPECT_TRUE(passesKeptWithin(CallTimeLimit)) << what;
+        EXPECT_TRUE(passesKeptWithin(bound)) << what;
         EXPECT_EQ(status(victim), AppRunning) << what << ":\n" << log;
         EXPECT_NE(log.find("victim 2"), std::string::npos) << what << ":\n" << log;
         EXPECT_NE(luaStatus, LuaStatusDisabled) << what;
@@ -214,18 +216,29 @@ std::string modelJson()
     return json + "]}";
 }
 
-constexpr const char* PublishedApp = R"(
+// A published application's init reads a model file and decodes it
+// (`rounds` times), builds its names, then runs `tail`.
+std::string publishedApp(int rounds = 1, const std::string& tail = "")
+{
+    return R"(
     local names, lines = {}, nil
     return {
       init = function()
-        local f = io.open('Apps/model.json')
-        local text = io.read(f, 65536)
-        io.close(f)
-        local model = json.decode(text)
+        local model
+        for round = 1, )" +
+           std::to_string(rounds) + R"( do
+          local f = io.open('Apps/model.json')
+          local text = io.read(f, 65536)
+          io.close(f)
+          model = json.decode(text)
+        end
         for i, servo in ipairs(model.Servos) do
           names[i] = servo.Name .. ' at ' .. servo.Center
         end
         title = string.format('%s (%d servos)', model.Name, #model.Servos)
+        )" +
+           tail +
+           R"(
       end,
       loop = function()
         local shown = {}
@@ -233,6 +246,7 @@ constexpr const char* PublishedApp = R"(
         lines = table.concat(shown, '\n'):upper()
         passes = (passes or 0) + 1
       end})";
+}
 
 TEST_F(LuaHostileCpuTest, PublishedApplicationsThatShareAModelRunTogether)
 {
@@ -245,7 +259,7 @@ TEST_F(LuaHostileCpuTest, PublishedApplicationsThatShareAModelRunTogether)
     std::vector<std::string> names;
     for (int i = 1; i <= Applications; ++i) {
         names.push_back("published" + std::to_string(i) + ".lua");
-        writeFile("card/Apps/" + names.back(), PublishedApp);
+        writeFile("card/Apps/" + names.back(), publishedApp());
         listApp(names.back());
     }
     ASSERT_EQ(appConfig().cpuLimit, 1);
@@ -258,6 +272,44 @@ TEST_F(LuaHostileCpuTest, PublishedApplicationsThatShareAModelRunTogether)
     for (const std::string& name : names)
         EXPECT_EQ(status(name), AppRunning) << name << ":\n" << log;
     EXPECT_EQ(log.find("Error in"), std::string::npos) << log;
+}
+
+// An init with three times the work of the heaviest published one (150
+// decodes of the model file: 110 to 180 ms of CPU in a release build here)
+// runs within the bound of a start; with an endless loop at its end it is
+// stopped within it.
+TEST_F(LuaHostileCpuTest, AStartWithThreeTimesThePublishedWorkRuns)
+{
+    constexpr int Rounds = 150;
+    writeFile("card/Apps/model.json", modelJson());
+    std::string log = runApps(publishedApp(Rounds), VictimSource, 1);
+    EXPECT_EQ(status(Hostile), AppRunning) << log;
+    EXPECT_EQ(log.find("Error in"), std::string::npos) << log;
+    appConfig().cpuLimit = 0;
+    log = runApps(publishedApp(Rounds, "while true do end"), VictimSource, 2);
+    expectStoppedWithinTheBound("an endless init", log, StartTimeLimit);
+}
+
+// A call that uses more than half of its bound says so, so that its author
+// sees the margin; a short one says nothing.
+TEST_F(LuaHostileCpuTest, ACallPastHalfItsBoundLogsItsMargin)
+{
+    const auto boundSeconds = std::chrono::duration<double>(CallTimeLimit).count();
+    const std::string busy = "local start = os.clock() while os.clock() - start < " +
+                             std::to_string(boundSeconds * 0.7) + " do end";
+    appConfig().cpuLimit = 0;
+    const std::string log = runBeside("if not busy then busy = true " + busy + " end");
+    const std::string line = "hostile: loop used ";
+    const size_t at = log.find(line);
+    ASSERT_NE(at, std::string::npos) << log;
+    const int usedMs = std::atoi(log.c_str() + at + line.size());
+    const auto boundMs = std::chrono::duration_cast<std::chrono::milliseconds>(CallTimeLimit);
+    EXPECT_GE(usedMs, boundMs.count() / 2) << log;
+    EXPECT_NE(log.find(" ms of its " + std::to_string(boundMs.count()) + " ms\n", at),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find(victim.substr(0, victim.find('.')) + ": "), std::string::npos) << log;
+    EXPECT_EQ(status(Hostile), AppRunning) << log;
 }
 
 } // namespace
