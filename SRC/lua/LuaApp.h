@@ -32,6 +32,14 @@ struct AppFormSlot
     FixedString<32> label;
 };
 
+// What an application put on the disk since it loaded: bytes written
+// (with the gap a seek past a file's end opens) and files and folders made.
+struct AppDiskUse
+{
+    uint64_t bytes = 0;
+    uint32_t entries = 0;
+};
+
 struct LuaApp
 {
     static constexpr int FileBytes = 15;
@@ -51,7 +59,7 @@ struct LuaApp
     uint8_t maxCpu = 0; // highest CPU count of a successful call
     uint32_t lastCallMicros =
         0; // CPU time of the last call as its time bound saw it (0 when too short to look)
-    uint64_t bytesWritten = 0; // what io.write wrote since the application loaded
+    AppDiskUse disk;
     int32_t appId = 0;
     AppFormSlot forms[Slots];
     AppTelemetrySlot telemetry[Slots];

@@ -19,18 +19,62 @@
 // Handles are "FILE*" userdata; a closed handle is marked and refuses
 // further use, and collecting a handle closes its file. Precompiled chunk
 // files (.lc, .lc2) are the user's own: the library neither creates, writes
-// nor renames to them.
+// nor renames to them. What an application puts on the disk (bytes, gaps,
+// files and folders) counts against its limits per run.
 
 namespace {
 
 constexpr size_t MaxModeLength = 3;
-// What one application may write in one run (from its load to the next
-// reload): a bound on the disk it can fill.
+// What one application may put on the disk in one run (from its load to the
+// next reload): bytes it writes or leaves as a gap past a file's end, and
+// files and folders it makes. Bounds on the space and on the entries of the
+// file system it can take.
 constexpr uint64_t WriteLimitMiB = 256;
 constexpr uint64_t WriteLimitBytes = WriteLimitMiB << 20;
-// What code of no application (a finalizer whose owner left) wrote since the
-// state was made: counted like one application's.
-uint64_t writtenWithoutApp = 0;
+constexpr uint32_t EntryLimit = 1000;
+// What code of no application (a finalizer whose owner left) put on the disk
+// since the state was made: counted like one application's.
+AppDiskUse diskWithoutApp;
+
+AppDiskUse& runningDiskUse()
+{
+    LuaApp* app = lua_runtime::appRecord(lua_runtime::runningAppId());
+    return app ? app->disk : diskWithoutApp;
+}
+
+// Counts `bytes` about to be written, or left as a gap, against the running
+// application's limit; raises past it.
+void countBytes(lua_State* L, uint64_t bytes)
+{
+    AppDiskUse& disk = runningDiskUse();
+    if (bytes > WriteLimitBytes - disk.bytes)
+        luaL_error(L, "write limit reached (%d MiB per application and run)",
+                   static_cast<int>(WriteLimitMiB));
+    disk.bytes += bytes;
+}
+
+// Counts a file or folder about to be made; raises past the limit. The
+// caller gives it back (forgetEntry) when nothing was made.
+void countEntry(lua_State* L)
+{
+    AppDiskUse& disk = runningDiskUse();
+    if (disk.entries >= EntryLimit)
+        luaL_error(L, "entry limit reached (%d files and folders per application and run)",
+                   static_cast<int>(EntryLimit));
+    ++disk.entries;
+}
+
+void forgetEntry()
+{
+    AppDiskUse& disk = runningDiskUse();
+    if (disk.entries > 0)
+        --disk.entries;
+}
+
+bool exists(const char* path)
+{
+    return fileStat(path, nullptr) != 0;
+}
 // The failure results for a precompiled chunk file the library may not change.
 int refuseChunkFile(lua_State* L, const char* path)
 {
@@ -140,7 +184,14 @@ int ioOpen(lua_State* L)
         if (luaIsChunkFile(path))
             return refuseChunkFile(L, path);
     }
-    return openStream(L, path, mode) ? 1 : luaL_fileresult(L, 0, path);
+    const bool makes = mode[0] != 'r' && !exists(path);
+    if (makes)
+        countEntry(L);
+    if (openStream(L, path, mode))
+        return 1;
+    if (makes)
+        forgetEntry();
+    return luaL_fileresult(L, 0, path);
 }
 
 // io.close(handle)
@@ -222,12 +273,7 @@ int ioReadall(lua_State* L)
 void countWrite(lua_State* L, size_t bytes)
 {
     lua_cwork(L, 1, bytes);
-    LuaApp* app = lua_runtime::appRecord(lua_runtime::runningAppId());
-    uint64_t& written = app ? app->bytesWritten : writtenWithoutApp;
-    if (bytes > WriteLimitBytes - written)
-        luaL_error(L, "write limit reached (%d MiB per application and run)",
-                   static_cast<int>(WriteLimitMiB));
-    written += bytes;
+    countBytes(L, bytes);
 }
 
 // Room for the text of any number in the formats of io.write.
@@ -265,6 +311,15 @@ int ioWrite(lua_State* L)
     return 1;
 }
 
+// A seek of the file to a position a write would fill the gap up to: the
+// gap counts as written.
+void countGapBefore(lua_State* L, std::FILE* file, uint64_t end)
+{
+    const long position = std::ftell(file);
+    if (position > 0 && static_cast<uint64_t>(position) > end)
+        countBytes(L, static_cast<uint64_t>(position) - end);
+}
+
 // io.seek(handle, position) answers the seek's result; io.seek(handle
 // [, whence = "cur" [, offset = 0]]) the new position.
 int ioSeek(lua_State* L)
@@ -272,15 +327,19 @@ int ioSeek(lua_State* L)
     static const char* const whenceNames[] = {"set", "cur", "end", nullptr};
     static const int whenceModes[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     std::FILE* file = checkFile(L);
+    const uint64_t end = fileSize(&file);
     if (lua_gettop(L) == 2 && lua_type(L, 2) == LUA_TNUMBER) {
-        lua_pushinteger(L,
-                        std::fseek(file, static_cast<long>(luaToTruncatedInteger(L, 2)), SEEK_SET));
+        const int result =
+            std::fseek(file, static_cast<long>(luaToTruncatedInteger(L, 2)), SEEK_SET);
+        countGapBefore(L, file, end);
+        lua_pushinteger(L, result);
         return 1;
     }
     const int whence = whenceModes[luaL_checkoption(L, 2, "cur", whenceNames)];
     const lua_Integer offset = luaOptTruncatedInteger(L, 3, 0);
     if (std::fseek(file, static_cast<long>(offset), whence) != 0)
         return luaL_fileresult(L, 0, nullptr);
+    countGapBefore(L, file, end);
     lua_pushinteger(L, static_cast<lua_Integer>(std::ftell(file)));
     return 1;
 }
@@ -306,7 +365,13 @@ int ioRename(lua_State* L)
 int ioMkdir(lua_State* L)
 {
     const char* path = luaCheckAppPath(L, luaL_checkstring(L, 1));
-    return luaL_fileresult(L, folderCreate(path) == 0, nullptr);
+    const bool makes = !exists(path);
+    if (makes)
+        countEntry(L);
+    const bool made = folderCreate(path) == 0;
+    if (makes && !made)
+        forgetEntry();
+    return luaL_fileresult(L, made, nullptr);
 }
 
 const luaL_Reg ioFunctions[] = {
@@ -319,7 +384,7 @@ const luaL_Reg ioFunctions[] = {
 
 void addIoFunctions(lua_State* L)
 {
-    writtenWithoutApp = 0;
+    diskWithoutApp = {};
     newProtectedMetatable(L, LUA_FILEHANDLE);
     lua_pushcfunction(L, collectHandle);
     lua_setfield(L, -2, "__gc");

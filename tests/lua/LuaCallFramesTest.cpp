@@ -171,7 +171,7 @@ TEST_F(LuaCallFramesTest, WritesAndDescriptorsOfALoadingChunkAreItsOwn)
     const LuaApp* app = findApp(appIdOfName(Hostile));
     ASSERT_NE(app, nullptr) << log;
     EXPECT_EQ(app->status, AppRunning) << log;
-    EXPECT_GE(app->bytesWritten, static_cast<uint64_t>(ChunkBytes + 2 * FinalizerBytes)) << log;
+    EXPECT_GE(app->disk.bytes, static_cast<uint64_t>(ChunkBytes + 2 * FinalizerBytes)) << log;
     EXPECT_EQ(luaDescriptorsOf(appIdOfName(Hostile)), 1);
 }
 

@@ -176,6 +176,40 @@ TEST_F(LuaHostileCpuTest, WhatAnApplicationWritesIsBoundedPerRun)
     EXPECT_EQ(status(victim), AppRunning);
 }
 
+// Files and folders an application makes count against a number per run,
+// and a seek past a file's end counts the gap a write there fills.
+TEST_F(LuaHostileCpuTest, WhatAnApplicationMakesOnTheDiskIsBoundedPerRun)
+{
+    constexpr int EntryLimit = 1000;
+    const std::string log = runApps(
+        hostileSource("made = 0 ", "for i = 1, 50 do made = made + 1 io.mkdir('Data/d' .. made) "
+                                   "io.close(io.open('Data/f' .. made, 'w')) end"),
+        VictimSource, 12);
+    EXPECT_NE(log.find("entry limit reached (1000 files and folders per application and run)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(status(Hostile), AppFailed);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("Data"))
+        ++entries;
+    // Data held three entries before: two links and a folder link.
+    constexpr int Before = 3;
+    EXPECT_EQ(entries, EntryLimit + Before);
+    EXPECT_EQ(status(victim), AppRunning);
+
+    const std::string gaps = runBeside(
+        "if done then return end done = true local f = io.open('Data/gap.bin', 'w') "
+        "io.seek(f, 'set', 1000) io.write(f, 'x') io.close(f) "
+        "f = io.open('Data/sparse.bin', 'w') print(pcall(io.seek, f, 'set', 300 * 1024 * 1024)) "
+        "io.write(f, 'x') io.close(f)");
+    EXPECT_NE(gaps.find("false\twrite limit reached (256 MiB per application and run)"),
+              std::string::npos)
+        << gaps;
+    const LuaApp* app = findApp(appIdOfName(Hostile));
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->disk.bytes, 1001u + 1u) << gaps;
+}
+
 TEST_F(LuaHostileCpuTest, AHugeTextDrawnInAPrintCallbackIsStoppedWithinTheBound)
 {
     checkHeapReturned = false; // the fonts' glyphs live on the heap
