@@ -332,6 +332,8 @@ void HtmlScanner::addChildren(uint32_t count)
 
 void HtmlScanner::addElement(uint8_t tag, int depth, const Attributes& attributes)
 {
+    if (depth > page_limits::MaxDepth)
+        refuse(PageCheck::TooDeep);
     ++figures_.elements;
     TagFigures& figures = figures_.tags[tag];
     ++figures.count;

@@ -173,6 +173,7 @@ TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
         {"deeper.htm", nested(5000), PageCheck::TooDeep},
         {"deepest.htm", nested(MaxDepth - 2), PageCheck::Accepted}, // with html and body
         {"over.htm", nested(MaxDepth - 1), PageCheck::TooDeep},
+        {"void.htm", repeated("<div>", MaxDepth - 2) + "<br>", PageCheck::TooDeep},
         {"lists.htm", repeated("<ul><li>x", MaxDepth / 2), PageCheck::TooDeep},
         {"items.htm", "<ul>" + repeated("<li>item <p>text", 200) + "</ul>", PageCheck::Accepted},
         {"reopened.htm", reopened, PageCheck::TooDeep},
