@@ -170,42 +170,6 @@ void setMemoryReportEnabled(bool on)
     memoryReportEnabled = on;
 }
 
-void luaClearStack()
-{
-    if (luaState)
-        lua_settop(luaState, 0);
-}
-
-const char* luaTableString(int reference, int index)
-{
-    lua_State* L = luaState;
-    if (!L || reference <= 0 || index <= 0)
-        return nullptr;
-    const char* text = nullptr;
-    const bool enabled = underRecoveryPoint([L, reference, index, &text] {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
-        if (lua_type(L, -1) == LUA_TTABLE && lua_geti(L, -1, index) == LUA_TSTRING)
-            text = lua_tostring(L, -1);
-    });
-    return enabled ? text : nullptr;
-}
-
-const char* luaStackTableString(int index)
-{
-    lua_State* L = luaState;
-    if (!L)
-        return nullptr;
-    const char* text = nullptr;
-    const bool enabled = underRecoveryPoint([L, index, &text] {
-        if (lua_gettop(L) >= 2 && lua_type(L, -2) == LUA_TTABLE) {
-            lua_pop(L, 1);
-            if (lua_geti(L, -1, index) == LUA_TSTRING)
-                text = lua_tostring(L, -1);
-        }
-    });
-    return enabled ? text : nullptr;
-}
-
 void luaUnref(int reference)
 {
     lua_State* L = luaState;

@@ -50,17 +50,6 @@ void reportLuaMemory();
 bool isMemoryReportEnabled();
 void setMemoryReportEnabled(bool on);
 
-// --- Services for the Lua selection box ---
-// Empties the Lua stack.
-void luaClearStack();
-// Element `index` of the table held by registry reference `reference` when it
-// is a string, else null (also for a reference or index below 1, and while
-// Lua is disabled). Leaves its values on the stack: the caller empties it with
-// luaClearStack.
-const char* luaTableString(int reference, int index);
-// Element `index` of the table just below the top of the stack when it is a
-// string, else null; removes the top value first.
-const char* luaStackTableString(int index);
 // Releases a registry reference; nothing for LuaNoReference.
 void luaUnref(int reference);
 

@@ -18,8 +18,10 @@ constexpr int BoldRole = 1;
 LuaSelectForm::LuaSelectForm(LuaSelectbox* box) : box_(box)
 {
     option_popup::dress(*this, true);
+    // One walk counts the options, then each is read by its key.
+    const int count = box_->optionCount();
     String text;
-    for (int index = 1; box_->option(index, text); ++index) {
+    for (int index = 1; index <= count && box_->optionAt(index, text); ++index) {
         auto* row = new Row;
         const int role = index == box_->selected ? BoldRole : NormalRole;
         row->addChild(new Lbel(text.c_str(), 0, option_popup::LabelPadding, fontForRole(role)));

@@ -6,8 +6,9 @@
 
 class LuaSelectbox;
 
-// The option list of a Lua option box: one row per option, the selected one
-// bold and focused. F5 or Enter selects the focused option in the box (the
+// The option list of a Lua option box: one row per option (at most
+// LuaSelectbox::MaxOptions, each read once), the selected one bold and
+// focused. F5 or Enter selects the focused option in the box (the
 // result is 1 when that changed the selection), F1 or Esc closes unchanged.
 class LuaSelectForm : public Form
 {

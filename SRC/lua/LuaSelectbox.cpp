@@ -13,6 +13,8 @@
 
 #include "lua.hpp"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t MarkSize = value_box::MarkSize;
@@ -40,30 +42,55 @@ LuaSelectbox::~LuaSelectbox()
         luaL_unref(luaState, LUA_REGISTRYINDEX, optionsRef);
 }
 
-bool LuaSelectbox::option(int index, String& text) const
+int LuaSelectbox::optionCount(int limit) const
 {
     lua_State* L = luaState;
-    if (!L || index < 1 || lua_runtime::stateGeneration() != stateGeneration)
+    if (!L || lua_runtime::stateGeneration() != stateGeneration)
+        return 0;
+    const int last = std::min(limit, static_cast<int>(MaxOptions));
+    int count = 0;
+    const int32_t reference = optionsRef;
+    underRecoveryPoint([L, reference, last, &count] {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+        // The options end at the first key without a string.
+        if (lua_type(L, -1) == LUA_TTABLE) {
+            while (count < last) {
+                const bool isText = lua_rawgeti(L, -1, count + 1) == LUA_TSTRING;
+                lua_pop(L, 1);
+                if (!isText)
+                    break;
+                ++count;
+            }
+        }
+        lua_pop(L, 1);
+    });
+    return luaStatus != LuaStatusDisabled ? count : 0;
+}
+
+bool LuaSelectbox::optionAt(int index, String& text) const
+{
+    lua_State* L = luaState;
+    if (!L || index < 1 || index > MaxOptions || lua_runtime::stateGeneration() != stateGeneration)
         return false;
     bool found = false;
     const int32_t reference = optionsRef;
     underRecoveryPoint([L, reference, index, &text, &found] {
         lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
-        // The options end at the first key without a string.
-        for (int key = 1; lua_type(L, -1) == LUA_TTABLE && key <= index; ++key) {
-            lua_rawgeti(L, -1, key);
-            const bool isText = lua_type(L, -1) == LUA_TSTRING;
-            if (isText && key == index) {
+        if (lua_type(L, -1) == LUA_TTABLE) {
+            if (lua_rawgeti(L, -1, index) == LUA_TSTRING) {
                 text.assign(lua_tostring(L, -1));
                 found = true;
             }
             lua_pop(L, 1);
-            if (!isText)
-                break;
         }
         lua_pop(L, 1);
     });
     return found && luaStatus != LuaStatusDisabled;
+}
+
+bool LuaSelectbox::option(int index, String& text) const
+{
+    return index >= 1 && optionCount(index) == index && optionAt(index, text);
 }
 
 void LuaSelectbox::setIndex(int index)

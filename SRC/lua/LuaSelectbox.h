@@ -9,10 +9,10 @@ class Canvas;
 
 // The option box of application forms: shows one text of a Lua table of
 // options (option i is the string at key i; the options end at the first
-// key without a string) and steps through them in place, or, in list mode,
-// lets the user pick one from the option list (LuaSelectForm). The options
-// stay in the application's table and are read whenever they are needed.
-// Every change the user makes notifies.
+// key without a string, and at MaxOptions) and steps through them in place,
+// or, in list mode, lets the user pick one from the option list
+// (LuaSelectForm). The options stay in the application's table and are read
+// whenever they are needed. Every change the user makes notifies.
 class LuaSelectbox : public FormComponent
 {
 public:
@@ -23,6 +23,9 @@ public:
         AlignRight = 0x04, // the text ends at the mark
     };
     static constexpr uint8_t BoxPadding = 10;
+    // Options a box takes: the list's rows stay within reach of its scroll
+    // and open within a tick.
+    static constexpr int MaxOptions = 500;
 
     // Takes over the registry reference of the options table. Shows option
     // `selectedIndex`, or nothing (index 0) when it does not exist.
@@ -44,6 +47,12 @@ public:
     // Option `index` (1-based) into text; false when it does not exist or
     // reading it failed.
     bool option(int index, String& text) const;
+    // The number of options, at most `limit` (and MaxOptions); one walk of
+    // the table.
+    int optionCount(int limit = MaxOptions) const;
+    // The text at key `index` alone, for an index below optionCount(): no
+    // walk; false when it is no string (or reading failed).
+    bool optionAt(int index, String& text) const;
     void setListMode(bool on);
     void setAlignRight(bool on);
 

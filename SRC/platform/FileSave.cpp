@@ -107,6 +107,54 @@ int logNotSaved(int result)
     return result;
 }
 
+// The file a save's temporary file was made for: its name without the
+// random part and ".tmp".
+std::string ownFileOf(const std::string& temporary)
+{
+    return temporary.substr(0, temporary.size() - 1 - RandomDigits - std::strlen(TempSuffix));
+}
+
+bool isFile(const std::string& path)
+{
+    FileInfo info;
+    return fileStat(path.c_str(), &info) != 0 && !(info.attributes & FileAttributeFolder);
+}
+
+void deleteTemporary(const std::string& path)
+{
+    const int result = fileDelete(path.c_str());
+    if (result == ResultOk)
+        qDebug("Temporary file of an interrupted save deleted: %s", path.c_str());
+    else
+        qDebug("Temporary file of an interrupted save not deleted: %s (result %d)", path.c_str(),
+               result);
+}
+
+// A temporary file whose own file is missing may hold the only copy of it:
+// it goes back under its own name, or, when that name is taken meanwhile (by
+// another such file), it is set aside under a ".move" name that nothing
+// deletes. Nothing is deleted; the log says where it went.
+void keepTemporary(const std::string& path)
+{
+    const std::string own = ownFileOf(path);
+    FileInfo taken;
+    if (fileStat(own.c_str(), &taken) == 0 && fileRename(path.c_str(), own.c_str()) == ResultOk) {
+        qDebug("Temporary file of an interrupted save restored: %s -> %s", path.c_str(),
+               own.c_str());
+        return;
+    }
+    String aside;
+    const int result = makeTemporaryFile(own.c_str(), &aside);
+    if (result == ResultOk && fileRename(path.c_str(), aside.c_str()) == ResultOk) {
+        qDebug("Temporary file of an interrupted save set aside: %s -> %s", path.c_str(),
+               aside.c_str());
+        return;
+    }
+    if (result == ResultOk)
+        fileDelete(aside.c_str());
+    qDebug("Temporary file of an interrupted save kept: %s", path.c_str());
+}
+
 } // namespace
 
 const SaveFailure& lastSaveFailure()
@@ -183,12 +231,15 @@ void removeStaleTemporaries(const char* folder)
             stale.push_back(std::string(folder) + "/" + entry.name.c_str());
     }
     dirClose(&listing);
-    for (const std::string& path : stale) {
-        const int result = fileDelete(path.c_str());
-        if (result == ResultOk)
-            qDebug("Temporary file of an interrupted save deleted: %s", path.c_str());
+    // Which temporary files have their own file, decided before any is
+    // moved: only those are surely copies.
+    std::vector<bool> ownFilePresent;
+    for (const std::string& path : stale)
+        ownFilePresent.push_back(isFile(ownFileOf(path)));
+    for (size_t i = 0; i < stale.size(); ++i) {
+        if (ownFilePresent[i])
+            deleteTemporary(stale[i]);
         else
-            qDebug("Temporary file of an interrupted save not deleted: %s (result %d)",
-                   path.c_str(), result);
+            keepTemporary(stale[i]);
     }
 }

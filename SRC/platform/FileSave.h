@@ -29,12 +29,19 @@ int saveFile(const char* path, FileSaveWriter write, void* user);
 // can be created.
 int makeTemporaryFile(const char* path, String* name);
 
-// Deletes the temporary files that saves cut short before their rename left
-// right inside folder ("./Model"): the files, not folders, whose names end
-// as saveFile makes them ("." + 16 lowercase hexadecimal digits + ".tmp"
-// after at least one byte). Each is logged as "Temporary file of an
-// interrupted save deleted: <folder>/<name>", or "... not deleted: <path>
-// (result <n>)". Nothing happens when the folder cannot be listed.
+// Clears away the temporary files that saves cut short before their rename
+// left right inside folder ("./Model"): the files, not folders, whose names
+// end as saveFile makes them ("." + 16 lowercase hexadecimal digits + ".tmp"
+// after at least one byte). One whose own file (the name without that
+// ending) is there is deleted, logged as "Temporary file of an interrupted
+// save deleted: <folder>/<name>" or "... not deleted: <path> (result <n>)".
+// One whose own file is missing may be the only copy of it (a first save,
+// or a move of older versions, which moved files through such names): it
+// is never deleted but renamed to its own name ("... restored: <path> ->
+// <own path>"), or, when that name is taken, set aside like a model in a
+// move ("... set aside: <path> -> <own path>.<digits>.move"), or left where
+// it is ("... kept: <path>"). Nothing happens when the folder cannot be
+// listed.
 void removeStaleTemporaries(const char* folder);
 
 // Saves a copy of the file at source as target (through a temporary file):

@@ -2,9 +2,12 @@
 
 #include "gui/Keys.h"
 #include "lua/LuaAppForm.h"
+#include "lua/LuaCallClock.h"
 #include "lua/LuaSelectForm.h"
 #include "lua/LuaSelectbox.h"
+#include "support/GoldenImage.h"
 
+#include <chrono>
 #include <string>
 
 // The option box of application forms and its option list.
@@ -132,6 +135,43 @@ TEST_F(LuaSelectboxTest, ListModeChangesOnlyForAnotherOption)
         EXPECT_EQ(global("calls"), c.calls);
         EXPECT_FALSE(box->isEditing());
     }
+}
+
+// Opening the list of 65,000 options takes a few ticks (scaled like the
+// call bound under the sanitizers), measured with the test's own clock: the
+// list holds the first MaxOptions, each read once, and its last row can be
+// scrolled to.
+TEST_F(LuaSelectboxTest, ALongOptionListOpensWithinAFewTicks)
+{
+    constexpr auto FewTicks = std::chrono::milliseconds(3 * 20 * lua_runtime::SanitizedSlowdown);
+    const int32_t appId = startApp("long.lua", R"(
+        system.setProperty('CpuLimit', 0)
+        local options = {}
+        for i = 1, 65000 do options[i] = i <= 1000 and 'Option ' .. i or 'More' end
+        system.setProperty('CpuLimit', 1)
+        local function init() form.addSelectbox(options, 2, true) end
+        return {init = function() system.registerForm(1, 5, 'Sel', init) end})");
+    LuaAppForm form(appId, 1, formTitle, 0);
+    auto* box = static_cast<LuaSelectbox*>(form.item(0)->control);
+    const auto start = std::chrono::steady_clock::now();
+    LuaSelectForm list(box);
+    paintScreen(list);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, FewTicks);
+    ASSERT_EQ(list.childCount(), LuaSelectbox::MaxOptions);
+    EXPECT_EQ(list.focusIndex, 1);
+    String text;
+    EXPECT_TRUE(box->option(LuaSelectbox::MaxOptions, text));
+    EXPECT_STREQ(text.c_str(), "Option 500");
+    EXPECT_FALSE(box->option(LuaSelectbox::MaxOptions + 1, text));
+
+    ASSERT_TRUE(list.childAt(LuaSelectbox::MaxOptions - 1)->focus());
+    for (int frame = 0; frame < 40; ++frame)
+        paintScreen(list);
+    const int32_t lastRow = list.childOffset(LuaSelectbox::MaxOptions - 1);
+    EXPECT_EQ(list.scrollPos, list.scrollTarget);
+    EXPECT_GT(list.scrollPos, lastRow - DisplayDriver::Height);
+    EXPECT_LE(list.scrollPos, lastRow);
+    EXPECT_TRUE(matchesGoldenScreen("lua_select_last_option"));
 }
 
 } // namespace

@@ -302,19 +302,17 @@ TEST_F(LuaStateTest, CollectionsSkipPassesThatAllocatedNothingOnlyForAWhile)
     EXPECT_EQ(luaAllocState.skippedCollections, 0u) << "a pass that allocated collects";
 }
 
-TEST_F(LuaStateTest, TableStringServicesReadTablesByReference)
+TEST_F(LuaStateTest, ReferencesAreReleasedByNumber)
 {
     ASSERT_EQ(run("_t = {'one', 2}"), "");
     lua_getglobal(L(), "_t");
     const int reference = luaL_ref(L(), LUA_REGISTRYINDEX);
-    EXPECT_STREQ(luaTableString(reference, 1), "one");
-    luaClearStack();
-    EXPECT_EQ(luaTableString(reference, 2), nullptr);
-    luaClearStack();
-    EXPECT_EQ(luaTableString(reference, 0), nullptr);
     luaUnref(reference);
     luaUnref(LuaNoReference);
     EXPECT_EQ(lua_gettop(L()), 0);
+    // The number is free again: the next reference takes it.
+    lua_newtable(L());
+    EXPECT_EQ(luaL_ref(L(), LUA_REGISTRYINDEX), reference);
 }
 
 } // namespace

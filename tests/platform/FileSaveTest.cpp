@@ -176,7 +176,8 @@ TEST_F(FileSaveTest, JsonFilesAreSavedThroughTheSameRoad)
 }
 
 // At start only the names saves give their temporary files are removed, each
-// logged: a file set aside for a rename and names that only look alike stay.
+// logged, and only beside their own file: a file set aside for a rename and
+// names that only look alike stay.
 TEST_F(FileSaveTest, TemporariesOfSavesCutShortAreRemovedAndNothingElse)
 {
     // The name a save cut short while writing leaves behind.
@@ -188,6 +189,8 @@ TEST_F(FileSaveTest, TemporariesOfSavesCutShortAreRemovedAndNothingElse)
     });
     ASSERT_FALSE(cutShort.empty());
     writeFile(cutShort, "partial");
+    writeFile("Config.jsn", "saved");
+    writeFile("Model/0001a.jsn", "saved");
     writeFile("Model/0001a.jsn.fedcba9876543210.tmp", "partial");
     String aside;
     ASSERT_EQ(makeTemporaryFile("./Model/0001a.jsn", &aside), ResultOk);
@@ -210,4 +213,49 @@ TEST_F(FileSaveTest, TemporariesOfSavesCutShortAreRemovedAndNothingElse)
                         "./Model/0001a.jsn.fedcba9876543210.tmp"),
               1);
     EXPECT_EQ(log.count("Temporary file of an interrupted save"), 2);
+}
+
+// A temporary file whose own file is missing may be the only copy of it (a
+// save of a new file, or a move of older versions cut short): it is put back
+// under its own name, or set aside as a ".move" file when that name is taken,
+// never deleted, and the log says which.
+TEST_F(FileSaveTest, ATemporaryWithoutItsOwnFileIsPutBackNotDeleted)
+{
+    const std::string orphan = "Model/0002b.jsn.0123456789abcdef.tmp";
+    const std::string twins[] = {"Model/0003c.jsn.00000000000000aa.tmp",
+                                 "Model/0003c.jsn.00000000000000bb.tmp"};
+    const std::string blocked = "Model/0004d.jsn.0123456789abcdef.tmp";
+    writeFile(orphan, "only copy b");
+    writeFile(twins[0], "copy c one");
+    writeFile(twins[1], "copy c two");
+    writeFile(blocked, "only copy d");
+    fs::create_directories("Model/0004d.jsn/inside");
+    LogCapture log;
+    removeStaleTemporaries("./Model");
+
+    // Every file's contents are still in ./Model, each once.
+    std::vector<std::string> contents;
+    for (const fs::directory_entry& entry : fs::directory_iterator("Model"))
+        if (entry.is_regular_file())
+            contents.push_back(readFile(entry.path().string()));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents,
+              (std::vector<std::string>{"copy c one", "copy c two", "only copy b", "only copy d"}));
+    EXPECT_EQ(readFile("Model/0002b.jsn"), "only copy b");
+    EXPECT_EQ(log.count("Temporary file of an interrupted save restored: ./" + orphan +
+                        " -> ./Model/0002b.jsn"),
+              1);
+    const std::string restoredTwin = readFile("Model/0003c.jsn");
+    EXPECT_TRUE(restoredTwin == "copy c one" || restoredTwin == "copy c two") << restoredTwin;
+    const std::regex setAside(R"(Temporary file of an interrupted save set aside: \./Model/)"
+                              R"((0003c|0004d)\.jsn\.[0-9a-f]{16}\.tmp -> \./Model/\1\.jsn\.)"
+                              R"([0-9a-f]{16}\.move)");
+    int asideLines = 0;
+    for (const std::string& line : log.lines())
+        asideLines += std::regex_match(line, setAside);
+    EXPECT_EQ(asideLines, 2);
+    EXPECT_TRUE(fs::is_directory("Model/0004d.jsn/inside"));
+    EXPECT_EQ(log.count("Temporary file of an interrupted save deleted"), 0);
+    for (const std::string& name : {orphan, twins[0], twins[1], blocked})
+        EXPECT_FALSE(fs::exists(name)) << name;
 }

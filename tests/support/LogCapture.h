@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
@@ -7,12 +8,14 @@
 #include <string>
 #include <vector>
 
-// Collects the program's log lines while it lives (one capture at a time).
+// Collects the program's log lines while it lives (one capture at a time),
+// debug lines too, even after a test turned them off.
 class LogCapture
 {
 public:
     LogCapture()
     {
+        QLoggingCategory::setFilterRules("default.debug=true");
         active() = this;
         previous_ = qInstallMessageHandler(&LogCapture::collect);
     }

@@ -37,7 +37,7 @@ HelpPageForm::HelpPageForm(const char* path) : path_(path)
     } else {
         char index[32];
         std::snprintf(index, sizeof index, "Help/%s/index.htm", helpLanguageCode());
-        if (!viewer_.open(index, -1, 0))
+        if (viewer_.open(index, -1, 0) != PageCheck::Accepted)
             viewer_.open("Help/en/index.htm", -1, 0);
     }
     lastPaintMs_ = static_cast<int32_t>(hostClockMs());
@@ -103,8 +103,11 @@ void HelpPageForm::paintError(const Canvas& canvas)
     const int32_t x = canvas.clipX() + ErrorX;
     const int32_t y = canvas.clipY() + ErrorY;
     const int32_t errorFont = fontForRole(1);
+    const int32_t pathFont = fontForRole(0);
     canvas.drawText(x, y, appLocale().text(TextId::ErrorOpeningFile).c_str(), errorFont);
-    canvas.drawText(x, y + fontHeight(errorFont), path_ ? path_ : "index.htm", fontForRole(0));
+    canvas.drawText(x, y + fontHeight(errorFont), path_ ? path_ : "index.htm", pathFont);
+    if (const char* refusal = pageRefusalText(viewer_.pageCheck()))
+        canvas.drawText(x, y + fontHeight(errorFont) + fontHeight(pathFont), refusal, pathFont);
 }
 
 void HelpPageForm::paintScrollBar(const Canvas& canvas)

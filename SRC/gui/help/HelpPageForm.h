@@ -11,7 +11,8 @@
 // pages left by links and closes the form when there is none, F5 closes it.
 //
 // A page that cannot be loaded shows "Error opening file" and the path the
-// form was opened with instead.
+// form was opened with instead, and for a page the viewer refused the line
+// that says why (pageRefusalText).
 class HelpPageForm : public Form
 {
 public:

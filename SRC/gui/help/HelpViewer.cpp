@@ -55,6 +55,14 @@ char* copyText(char* out, const char* text)
     return out + length;
 }
 
+// Pages named ".htm" or ".html" (any case) are HTML; the rest plain text.
+bool isHtmlPath(const char* path)
+{
+    char extension[MaxExtensionLength + 1];
+    pathExtension(path, extension);
+    return std::strcmp(extension, "htm") == 0 || std::strcmp(extension, "html") == 0;
+}
+
 void appendRgb(char* buffer, size_t size, uint32_t colour)
 {
     const size_t used = std::strlen(buffer);
@@ -107,14 +115,14 @@ void HelpViewer::buildUserStyleSheet()
     userStyleSheet_.sort_selectors();
 }
 
-char* HelpViewer::readWholeFile(const char* path, uint32_t* size)
+char* HelpViewer::readWholeFile(const char* path, uint32_t limit, uint32_t* size, bool* tooLarge)
 {
     FileHandle file = nullptr;
     if (fileOpenRead(path, &file) != 0)
         return nullptr;
     const uint32_t length = fileSize(&file);
-    char* buffer =
-        length < UINT32_MAX ? static_cast<char*>(heapMalloc(length + 1, firmwarePool())) : nullptr;
+    *tooLarge = length > limit;
+    char* buffer = *tooLarge ? nullptr : static_cast<char*>(heapMalloc(length + 1, firmwarePool()));
     uint32_t count = 0;
     if (buffer && (fileRead(buffer, length, &file, &count) != 0 || count != length)) {
         heapFree(buffer, firmwarePool());
@@ -126,6 +134,35 @@ char* HelpViewer::readWholeFile(const char* path, uint32_t* size)
         *size = length;
     }
     return buffer;
+}
+
+PageCheck HelpViewer::readCheckedPage(const char* path, PageScan& scan, char** text, uint32_t* size)
+{
+    bool tooLarge = false;
+    *text = readWholeFile(path, page_limits::MaxPageBytes, size, &tooLarge);
+    if (!*text)
+        return tooLarge ? PageCheck::TooLarge : PageCheck::Unreadable;
+    const PageCheck check =
+        isHtmlPath(path) ? scan.scanHtml(*text, *size) : scan.scanText(*text, *size);
+    if (check != PageCheck::Accepted) {
+        heapFree(*text, firmwarePool());
+        *text = nullptr;
+    }
+    return check;
+}
+
+PageCheck HelpViewer::checkPage(const char* path)
+{
+    String resolved;
+    if (!path || resolvePageReference("", path, &resolved) != 0)
+        return PageCheck::Unreadable;
+    PageScan scan;
+    char* text = nullptr;
+    uint32_t size = 0;
+    const PageCheck check = readCheckedPage(resolved.c_str(), scan, &text, &size);
+    if (text)
+        heapFree(text, firmwarePool());
+    return check;
 }
 
 bool HelpViewer::createTextDocument(const char* text, uint32_t size)
@@ -153,15 +190,16 @@ bool HelpViewer::createTextDocument(const char* text, uint32_t size)
     return document_ != nullptr;
 }
 
-bool HelpViewer::open(const char* path, int linkIndex, int scroll)
+PageCheck HelpViewer::open(const char* path, int linkIndex, int scroll)
 {
     const String requested(path); // path may point into this viewer's own texts
     images_.clear();
     reset();
     folder_.assign(requested);
+    pageCheck_ = PageCheck::Unreadable;
     const int length = requested.length();
     if (length <= 1 || requested.c_str()[length - 1] == '/')
-        return false;
+        return pageCheck_;
 
     String resolved;
     char* text = nullptr;
@@ -174,19 +212,15 @@ bool HelpViewer::open(const char* path, int linkIndex, int scroll)
         for (const char* p = resolved.c_str(); p < name; ++p)
             folder_.append(*p);
         buildUserStyleSheet();
-        text = readWholeFile(resolved.c_str(), &size);
+        pageCheck_ = readCheckedPage(resolved.c_str(), scan_, &text, &size);
     }
-    if (!text) {
-        fileName_.clear();
-        folder_.assign(requested);
-        return false;
-    }
-
-    char extension[MaxExtensionLength + 1];
-    pathExtension(resolved.c_str(), extension);
-    if (std::strcmp(extension, "htm") == 0 || std::strcmp(extension, "html") == 0) {
+    if (text && isHtmlPath(resolved.c_str())) {
+        styleRefused_ = false;
         document_ = litehtml::document::createFromUTF8(text, this, &context_, &userStyleSheet_);
-        heapFree(text, firmwarePool());
+        if (styleRefused_) {
+            document_.reset();
+            pageCheck_ = PageCheck::TooComplex;
+        }
         if (document_) {
             docKind_ = DocHtml;
             collectLinks(linkIndex);
@@ -194,18 +228,19 @@ bool HelpViewer::open(const char* path, int linkIndex, int scroll)
                 shownScroll_ = scroll;
                 targetScroll_ = scroll;
             }
-            return true;
         }
-    } else {
-        const bool created = createTextDocument(text, size);
-        heapFree(text, firmwarePool());
-        if (created) {
-            docKind_ = DocText;
-            return true;
-        }
+    } else if (text && createTextDocument(text, size)) {
+        docKind_ = DocText;
     }
-    folder_.assign(requested);
-    return false;
+    if (text)
+        heapFree(text, firmwarePool());
+    if (!document_) {
+        if (pageCheck_ == PageCheck::Accepted)
+            pageCheck_ = PageCheck::Unreadable;
+        fileName_.clear();
+        folder_.assign(requested);
+    }
+    return pageCheck_;
 }
 
 void HelpViewer::collectLinks(int linkIndex)

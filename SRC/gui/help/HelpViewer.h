@@ -11,6 +11,11 @@
 // resolved against the page's folder and confined to the working folder
 // (resolvePageReference); open() confines the paths it is given the same way.
 //
+// A page is opened only within the limits of gui/help/PageCheck.h, checked
+// before it is parsed (its linked style sheets as the parse meets them), so
+// that opening, parsing and laying it out stays within the time bound of
+// application calls; a refused page opens nothing and pageCheck() says why.
+//
 // Scroll positions are the vertical offset of the document's top in the
 // client area: 0 shows the top of the page, negative values scroll down. The
 // shown position follows the target at each draw. `ScrollNotSet` (1) means
@@ -19,6 +24,7 @@
 // Firmware thread only.
 
 #include "gui/help/HelpImageCache.h"
+#include "gui/help/PageScan.h"
 #include "platform/String.h"
 #include "platform/Vector.h"
 
@@ -49,9 +55,14 @@ public:
     // Discards the current page (document, links, images; not the history)
     // and loads the file: ".htm"/".html" as HTML, anything else as plain
     // text. With an HTML page, link `linkIndex` (when valid) is selected and a
-    // non-zero `scroll` becomes the shown and target position. False when
-    // nothing could be loaded; folder() then holds the requested path.
-    bool open(const char* path, int linkIndex, int scroll);
+    // non-zero `scroll` becomes the shown and target position. Accepted when
+    // the page was loaded; otherwise nothing is loaded, folder() holds the
+    // requested path and the result (also pageCheck()) says why.
+    PageCheck open(const char* path, int linkIndex, int scroll);
+    // What open() would answer for the path without parsing the page: its
+    // size, nesting and work (of the page and its own style elements; linked
+    // style sheets are checked only by open()).
+    static PageCheck checkPage(const char* path);
     // Draws the page into the canvas's clip rectangle; the page is laid out
     // again whenever the clip size changed. `elapsedMs` drives the scroll
     // animation.
@@ -77,6 +88,8 @@ public:
 
     // --- State for the form and tests ---
     bool hasDocument() const { return document_ != nullptr; }
+    // The result of the last open(); Unreadable before the first.
+    PageCheck pageCheck() const { return pageCheck_; }
     int docKind() const { return docKind_; }
     int32_t documentWidth() const;
     int32_t documentHeight() const;
@@ -150,8 +163,12 @@ private:
     // rules.
     void buildUserStyleSheet();
     // Reads the whole file into a zero-terminated firmware-heap buffer
-    // (release with heapFree); null when unreadable or out of memory.
-    static char* readWholeFile(const char* path, uint32_t* size);
+    // (release with heapFree) when it has at most `limit` bytes; null when it
+    // is larger (*tooLarge set), unreadable or out of memory.
+    static char* readWholeFile(const char* path, uint32_t limit, uint32_t* size, bool* tooLarge);
+    // Reads the page at a resolved path and checks it with the scan:
+    // Accepted with the text in *text (release with heapFree), or why not.
+    static PageCheck readCheckedPage(const char* path, PageScan& scan, char** text, uint32_t* size);
     // Creates the document of a plain-text file.
     bool createTextDocument(const char* text, uint32_t size);
     // Lays the document out for the client width, then once more at the
@@ -168,6 +185,11 @@ private:
     litehtml::element* linkElement(int index) const;
 
     int docKind_ = DocNone;
+    PageCheck pageCheck_ = PageCheck::Unreadable;
+    // The page's estimate, which its linked style sheets join while it is
+    // parsed; set when one of them was refused.
+    PageScan scan_;
+    bool styleRefused_ = false;
     ImageCache images_;
     String folder_;
     String fileName_;

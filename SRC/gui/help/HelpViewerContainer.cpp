@@ -335,11 +335,16 @@ void HelpViewer::import_css(litehtml::tstring& text, const litehtml::tstring& ur
     if (resolvePageReference(folder_.c_str(), url.c_str(), &path) != 0)
         return;
     uint32_t size = 0;
-    char* content = readWholeFile(path.c_str(), &size);
-    if (!content)
-        return;
-    text.assign(content, size);
-    heapFree(content, firmwarePool());
+    bool tooLarge = false;
+    char* content = readWholeFile(path.c_str(), page_limits::MaxStyleSheetBytes, &size, &tooLarge);
+    // A sheet past the limits is withheld and the page refused once parsed
+    // (a missing sheet leaves the page without it).
+    if (tooLarge || (content && scan_.addStyleSheet(content, size) != PageCheck::Accepted))
+        styleRefused_ = true;
+    else if (content)
+        text.assign(content, size);
+    if (content)
+        heapFree(content, firmwarePool());
 }
 
 void HelpViewer::set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool)

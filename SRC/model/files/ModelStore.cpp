@@ -503,11 +503,14 @@ int saveFollowedModelFile(const char* before, int moveResult)
     return moveResult != ResultOk ? moveResult : saved;
 }
 
-// A file read as a JSON source that ends after `left` bytes.
+// A file read as a JSON source that ends after `left` bytes. No read goes
+// past the mark `untilMark` bytes ahead, so what was read tells whether a
+// value ended before it.
 struct BoundedFileSource
 {
     const char* path;
     int32_t left;
+    int32_t untilMark = 0; // 0 or less: the mark is passed (or there is none)
 };
 
 int16_t boundedFileSource(char* buffer, int16_t count, bool open, void* user)
@@ -520,31 +523,43 @@ int16_t boundedFileSource(char* buffer, int16_t count, bool open, void* user)
     if (source->left <= 0) {
         return -1;
     }
-    const int16_t read = jsonFileSource(
-        buffer, static_cast<int16_t>(count < source->left ? count : source->left), false, nullptr);
+    int32_t wanted = count < source->left ? count : source->left;
+    if (source->untilMark > 0 && source->untilMark < wanted) {
+        wanted = source->untilMark;
+    }
+    const int16_t read = jsonFileSource(buffer, static_cast<int16_t>(wanted), false, nullptr);
     if (read > 0) {
         source->left -= read;
+        source->untilMark -= read;
     }
     return read;
 }
 
-// A value callback that keeps nothing: the parse only checks the syntax.
-bool dropValue(JsonValue*, int*, void*)
+// One read of a listed file: its header, kept only when the "Global"
+// section ends within the first HeaderReadLimit bytes, while the rest of
+// the file is only checked.
+struct ListEntryRead
 {
-    return false;
-}
+    ModelListItem* item;
+    const BoundedFileSource* source;
+    bool header = false;
+};
 
-// Whether "./Model/<fileName>" is one complete JSON document within its
-// first ModelListReadLimit bytes.
-bool isCompleteDocument(const char* fileName)
+// Value callback over a ListEntryRead: readModelHeader until the header is
+// read or can no longer be, then nothing is kept.
+bool readListEntry(JsonValue* value, int* /*result*/, void* target)
 {
-    String path;
-    if (modelFilePath(fileName, &path) != 0) {
+    ListEntryRead& read = *static_cast<ListEntryRead*>(target);
+    if (read.header || read.source->untilMark < 0) {
         return false;
     }
-    JsonDoc doc;
-    BoundedFileSource source{path.c_str(), ModelListReadLimit};
-    return doc.parse(boundedFileSource, dropValue, &source, nullptr) == 0;
+    int headerResult = ResultOk;
+    const bool keep = readModelHeader(value, &headerResult, read.item);
+    if (headerResult == HeaderDone) {
+        read.header = true;
+        return false;
+    }
+    return keep;
 }
 
 } // namespace
@@ -670,6 +685,18 @@ int readModelListItem(const char* fileName, ModelListItem* item)
     return result == 0 || result == HeaderDone ? ResultOk : ResultModelOpenFailed;
 }
 
+bool readModelListEntry(const char* fileName, ModelListItem* item)
+{
+    String path;
+    if (modelFilePath(fileName, &path) != 0) {
+        return false;
+    }
+    JsonDoc doc;
+    BoundedFileSource source{path.c_str(), ModelListReadLimit, HeaderReadLimit};
+    ListEntryRead read{item, &source};
+    return doc.parse(boundedFileSource, readListEntry, &source, &read) == 0 && read.header;
+}
+
 std::unique_ptr<ModelList> buildModelListPage(int first, int* total, int count)
 {
     ModelFileNames names;
@@ -684,7 +711,7 @@ std::unique_ptr<ModelList> buildModelListPage(int first, int* total, int count)
     for (int i = first < 0 ? 0 : first; i < names.count() && page->count() < count; ++i) {
         ModelListItem item;
         const char* fileName = names[static_cast<uint16_t>(i)].name;
-        if (readModelListItem(fileName, &item) != ResultOk || !isCompleteDocument(fileName)) {
+        if (!readModelListEntry(fileName, &item)) {
             item = ModelListItem();
             item.name.assign(fileName);
             item.readable = false;

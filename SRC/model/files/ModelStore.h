@@ -48,12 +48,18 @@ inline constexpr int ModelListPageSize = 20;
 // Most bytes the list reads of one model file.
 inline constexpr int32_t ModelListReadLimit = 1024 * 1024;
 
+// Fills the item from one read of "./Model/<fileName>" to its end: true
+// when the file is one complete JSON document within its first
+// ModelListReadLimit bytes whose "Global" section ends within the first
+// 16 KiB; false otherwise (the item may then hold part of a header).
+bool readModelListEntry(const char* fileName, ModelListItem* item);
+
 // One page of at most `count` entries starting at list position `first`,
-// and the number of model files in *total. Each file is read to its end:
-// an entry whose header cannot be read, or whose file is no complete JSON
-// document within its first ModelListReadLimit bytes (cut short, broken
-// anywhere or longer), is named by its file name and marked not readable.
-// Null when the list cannot be allocated.
+// and the number of model files in *total. Each file is read once, to its
+// end (readModelListEntry): an entry it refuses (header missing or beyond
+// its first 16 KiB, file cut short, broken anywhere or longer) is named by
+// its file name and marked not readable. Null when the list cannot be
+// allocated.
 std::unique_ptr<ModelList> buildModelListPage(int first, int* total, int count = ModelListPageSize);
 
 // Exchanges two entries and their files on disk: the two files exchange

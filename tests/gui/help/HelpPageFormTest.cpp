@@ -260,6 +260,22 @@ TEST_F(HelpPageFormTest, UnreadablePageShowsTheErrorAndThePath)
     EXPECT_LT(harness->clock.now, 1000);
 }
 
+// A page the viewer refuses shows the error, the path and why.
+TEST_F(HelpPageFormTest, RefusedPageShowsWhy)
+{
+    std::string deep;
+    for (int i = 0; i < 10000; ++i)
+        deep += "<div>";
+    writeFile("Help/en/deep.htm", deep);
+    harness->at(100, [&] {
+        EXPECT_EQ(top()->viewer().pageCheck(), PageCheck::TooDeep);
+        EXPECT_TRUE(matchesGoldenScreen("help_page_refused"));
+    });
+    press(KEY_ESC, 200);
+    manager().pushForm(std::make_unique<HelpPageForm>("./Help/en/deep.htm"), true);
+    EXPECT_LT(harness->clock.now, 1000);
+}
+
 TEST_F(HelpPageFormTest, PageMatchesGoldenImage)
 {
     harness->at(1000, [&] { EXPECT_TRUE(matchesGoldenScreen("help_page_form")); });

@@ -11,6 +11,7 @@
 #include "graphics/ImageFileCache.h"
 #include "gui/ColourScheme.h"
 #include "gui/help/HelpPageSupport.h"
+#include "gui/help/PageCheck.h"
 #include "platform/FirmwareHeap.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ protected:
 
 TEST_F(HelpViewerTest, OpensAnHtmlPage)
 {
-    ASSERT_TRUE(viewer->open(IndexPage, -1, 0));
+    ASSERT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Accepted);
     EXPECT_EQ(viewer->docKind(), HelpViewer::DocHtml);
     EXPECT_STREQ(viewer->folder().c_str(), "Help/en/");
     EXPECT_STREQ(viewer->fileName().c_str(), "index.htm");
@@ -85,7 +86,7 @@ TEST_F(HelpViewerTest, OpensAnHtmlPage)
 
 TEST_F(HelpViewerTest, LaysThePageOutAtTheClientWidth)
 {
-    ASSERT_TRUE(viewer->open(IndexPage, -1, 0));
+    ASSERT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Accepted);
     drawAt(480, 400);
     EXPECT_EQ(viewer->clientWidth(), 480);
     EXPECT_EQ(viewer->clientHeight(), 400);
@@ -123,14 +124,109 @@ TEST_F(HelpViewerTest, RefusesPagesItCannotLoad)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_FALSE(viewer->open(c.path, -1, 0));
+        EXPECT_EQ(viewer->open(c.path, -1, 0), PageCheck::Unreadable);
         EXPECT_FALSE(viewer->hasDocument());
         EXPECT_EQ(viewer->docKind(), HelpViewer::DocNone);
         EXPECT_STREQ(viewer->folder().c_str(), c.folderAfter);
         drawAt(480, 400); // nothing to draw, nothing breaks
     }
     // A leading '/' is the root of the working folder.
-    EXPECT_TRUE(viewer->open("/Help/en/index.htm", -1, 0));
+    EXPECT_EQ(viewer->open("/Help/en/index.htm", -1, 0), PageCheck::Accepted);
+}
+
+std::string repeated(const std::string& part, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += part;
+    return out;
+}
+
+std::string nested(int depth)
+{
+    return "<html><body>" + repeated("<div>", depth) + "x" + repeated("</div>", depth) +
+           "</body></html>";
+}
+
+// Pages past the limits are refused before they are parsed, for the reason
+// the viewer shows; the check says the same without opening them. The
+// nesting counts what the HTML parser builds: lists and paragraphs left open,
+// formatting elements it reopens in every block, and end tags it ignores.
+// Elements of svg, math and template are refused whatever their size.
+TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
+{
+    using namespace page_limits;
+    const std::string deepRule = "<style>span" + repeated(" div", 12) + "{color:red}</style>";
+    std::string reopened;
+    for (int i = 0; i < 100; ++i)
+        reopened += "<div><b class=" + std::to_string(i) + "></div>";
+    struct Case
+    {
+        const char* file;
+        std::string page;
+        PageCheck expected;
+    };
+    const Case cases[] = {
+        {"big.txt", std::string(MaxPageBytes + 1, 'a'), PageCheck::TooLarge},
+        {"limit.txt", std::string(MaxPageBytes, 'a'), PageCheck::Accepted},
+        {"deep.htm", nested(100000), PageCheck::TooLarge},
+        {"deeper.htm", nested(5000), PageCheck::TooDeep},
+        {"deepest.htm", nested(MaxDepth - 2), PageCheck::Accepted}, // with html and body
+        {"over.htm", nested(MaxDepth - 1), PageCheck::TooDeep},
+        {"void.htm", repeated("<div>", MaxDepth - 2) + "<br>", PageCheck::TooDeep},
+        {"lists.htm", repeated("<ul><li>x", MaxDepth / 2), PageCheck::TooDeep},
+        {"items.htm", "<ul>" + repeated("<li>item <p>text", 200) + "</ul>", PageCheck::Accepted},
+        {"reopened.htm", reopened, PageCheck::TooDeep},
+        {"misnested.htm", repeated("<span><div></span>", MaxDepth), PageCheck::TooDeep},
+        // Content the viewer never shows, and a page that stops the HTML
+        // parser with a failed assertion (the process would end).
+        {"svg.htm", "<svg>" + repeated("<path d='M0 0'/>", 200) + "</svg>", PageCheck::Unsupported},
+        {"parser.htm", "<table><math><td class=2><mi><select class=4></table>",
+         PageCheck::Unsupported},
+        {"template.htm", "<template><p>x</p></template>", PageCheck::Unsupported},
+        {"cells.htm", "<table><tr><td colspan=100000>a" + repeated("<tr><td>a", 10) + "</table>",
+         PageCheck::TooComplex},
+        {"table.htm", "<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>",
+         PageCheck::TooComplex},
+        {"rules.htm", deepRule + nested(MaxDepth - 4), PageCheck::TooComplex},
+        {"words.txt", repeated("word ", 13000), PageCheck::TooComplex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string("./Help/en/") + c.file;
+        writeFile(path, c.page);
+        EXPECT_EQ(HelpViewer::checkPage(path.c_str()), c.expected);
+        EXPECT_EQ(viewer->open(path.c_str(), -1, 0), c.expected);
+        EXPECT_EQ(viewer->pageCheck(), c.expected);
+        EXPECT_EQ(viewer->hasDocument(), c.expected == PageCheck::Accepted);
+        EXPECT_EQ(pageRefusalText(c.expected) == nullptr, c.expected == PageCheck::Accepted);
+        drawAt(460, 415);
+    }
+}
+
+// Linked and imported style sheets are checked as the parse meets them: one
+// too large, or one sheet too many (a sheet that imports itself), refuses
+// the page; a missing one leaves the page without it.
+TEST_F(HelpViewerTest, RefusesPagesWhoseStyleSheetsArePastTheLimits)
+{
+    writeFile("Help/en/huge.css", repeated("p{color:red}", 6000));
+    writeFile("Help/en/self.css", "@import url(self.css); p{color:red}");
+    const struct
+    {
+        const char* sheet;
+        PageCheck expected;
+    } cases[] = {{"huge.css", PageCheck::TooComplex},
+                 {"self.css", PageCheck::TooComplex},
+                 {"missing.css", PageCheck::Accepted},
+                 {"style.css", PageCheck::Accepted}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        writeFile("Help/en/linked.htm",
+                  std::string("<link rel=\"stylesheet\" href=\"") + c.sheet + "\"><p>text</p>");
+        EXPECT_EQ(HelpViewer::checkPage("./Help/en/linked.htm"), PageCheck::Accepted);
+        EXPECT_EQ(viewer->open("./Help/en/linked.htm", -1, 0), c.expected);
+        EXPECT_EQ(viewer->hasDocument(), c.expected == PageCheck::Accepted);
+    }
 }
 
 TEST(HelpPageReference, ResolvesInsideTheWorkingFolderOnly)
@@ -174,7 +270,7 @@ TEST(HelpPageReference, ResolvesInsideTheWorkingFolderOnly)
 
 TEST_F(HelpViewerTest, SelectsVisibleLinksThenScrolls)
 {
-    ASSERT_TRUE(viewer->open(SecondPage, -1, 0));
+    ASSERT_EQ(viewer->open(SecondPage, -1, 0), PageCheck::Accepted);
     drawAt(480, 200);
     ASSERT_EQ(viewer->linkCount(), 9);
     const auto wholyVisible = [&](int link) {
@@ -208,10 +304,10 @@ TEST_F(HelpViewerTest, TextPageKeepsItsLineBreaks)
 {
     writeFile("Help/en/one.txt", "alpha beta gamma");
     writeFile("Help/en/three.txt", "alpha\nbeta\ngamma");
-    ASSERT_TRUE(viewer->open("./Help/en/one.txt", -1, 0));
+    ASSERT_EQ(viewer->open("./Help/en/one.txt", -1, 0), PageCheck::Accepted);
     drawAt(480, 200);
     const int32_t oneLine = viewer->documentHeight();
-    ASSERT_TRUE(viewer->open("./Help/en/three.txt", -1, 0));
+    ASSERT_EQ(viewer->open("./Help/en/three.txt", -1, 0), PageCheck::Accepted);
     EXPECT_EQ(viewer->docKind(), HelpViewer::DocText);
     drawAt(480, 200);
     const int32_t line = viewer->get_default_font_size();
@@ -220,7 +316,7 @@ TEST_F(HelpViewerTest, TextPageKeepsItsLineBreaks)
 
 TEST_F(HelpViewerTest, ScrollStaysWithinThePage)
 {
-    ASSERT_TRUE(viewer->open("./Help/en/notes.txt", -1, 0));
+    ASSERT_EQ(viewer->open("./Help/en/notes.txt", -1, 0), PageCheck::Accepted);
     EXPECT_EQ(viewer->docKind(), HelpViewer::DocText);
     EXPECT_EQ(viewer->linkCount(), 0);
     drawAt(480, 200);
@@ -255,7 +351,7 @@ TEST_F(HelpViewerTest, ScrollStaysWithinThePage)
 TEST_F(HelpViewerTest, ShortPageCanBePlacedAtTheBottom)
 {
     writeFile("Help/en/short.htm", "<html><body><p>Short.</p></body></html>");
-    ASSERT_TRUE(viewer->open("./Help/en/short.htm", -1, 0));
+    ASSERT_EQ(viewer->open("./Help/en/short.htm", -1, 0), PageCheck::Accepted);
     drawAt(480, 400);
     const int32_t bottom = viewer->clientHeight() - viewer->documentHeight();
     ASSERT_GT(bottom, 0);
@@ -270,7 +366,7 @@ TEST_F(HelpViewerTest, ShortPageCanBePlacedAtTheBottom)
 
 TEST_F(HelpViewerTest, FollowsLinksAndGoesBack)
 {
-    ASSERT_TRUE(viewer->open(IndexPage, -1, 0));
+    ASSERT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Accepted);
     drawAt(480, 400);
     viewer->moveSelection(2);
     ASSERT_EQ(viewer->selectedLink(), 0);
@@ -294,7 +390,7 @@ TEST_F(HelpViewerTest, FollowsLinksAndGoesBack)
 
 TEST_F(HelpViewerTest, HistoryKeepsTheLastFivePages)
 {
-    ASSERT_TRUE(viewer->open(SecondPage, 0, 0));
+    ASSERT_EQ(viewer->open(SecondPage, 0, 0), PageCheck::Accepted);
     for (int i = 0; i < 6; ++i) {
         drawAt(480, 400);
         ASSERT_GE(viewer->selectedLink(), 0);
@@ -308,7 +404,7 @@ TEST_F(HelpViewerTest, HistoryKeepsTheLastFivePages)
 
 TEST_F(HelpViewerTest, LinkIndexPutsTheLinkAtMidHeight)
 {
-    ASSERT_TRUE(viewer->open(SecondPage, 3, 0));
+    ASSERT_EQ(viewer->open(SecondPage, 3, 0), PageCheck::Accepted);
     EXPECT_EQ(viewer->selectedLink(), 3);
     drawAt(480, 200);
     int32_t top = 0;
@@ -320,7 +416,7 @@ TEST_F(HelpViewerTest, LinkIndexPutsTheLinkAtMidHeight)
 
 TEST_F(HelpViewerTest, RefusesLinksLeavingTheWorkingFolder)
 {
-    ASSERT_TRUE(viewer->open(IndexPage, 1, 0));
+    ASSERT_EQ(viewer->open(IndexPage, 1, 0), PageCheck::Accepted);
     ASSERT_STREQ(viewer->linkTarget(1), "../../../../outside.htm");
     drawAt(480, 400);
     viewer->followLink();
@@ -339,7 +435,7 @@ TEST_F(HelpViewerTest, RefusesLinksLeavingTheWorkingFolder)
 
 TEST_F(HelpViewerTest, SurvivesBrokenPagesAndMissingTargets)
 {
-    ASSERT_TRUE(viewer->open("./Help/en/broken.htm", -1, 0));
+    ASSERT_EQ(viewer->open("./Help/en/broken.htm", -1, 0), PageCheck::Accepted);
     for (int i = 0; i < 3; ++i)
         drawAt(480, 300);
     for (int i = 0; i < 10; ++i)
@@ -348,7 +444,7 @@ TEST_F(HelpViewerTest, SurvivesBrokenPagesAndMissingTargets)
     drawAt(480, 300);
 
     writeFile("Help/en/dead.htm", "<a href=\"gone.htm\">gone</a>");
-    ASSERT_TRUE(viewer->open("./Help/en/dead.htm", 0, 0));
+    ASSERT_EQ(viewer->open("./Help/en/dead.htm", 0, 0), PageCheck::Accepted);
     drawAt(480, 300);
     viewer->followLink();
     EXPECT_FALSE(viewer->hasDocument());
@@ -358,7 +454,7 @@ TEST_F(HelpViewerTest, SurvivesBrokenPagesAndMissingTargets)
     EXPECT_TRUE(viewer->hasDocument());
 
     writeFile("Help/en/empty.htm", "");
-    EXPECT_TRUE(viewer->open("./Help/en/empty.htm", -1, 0));
+    EXPECT_EQ(viewer->open("./Help/en/empty.htm", -1, 0), PageCheck::Accepted);
     drawAt(480, 300);
 }
 
@@ -487,7 +583,7 @@ TEST_F(HelpViewerTest, ImageCacheKeepsThreeRecentImagesDecoded)
 
 TEST_F(HelpViewerTest, PageMatchesGoldenImage)
 {
-    ASSERT_TRUE(viewer->open(IndexPage, -1, 0));
+    ASSERT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Accepted);
     drawAt(480, 480); // decodes the picture and lays the page out again
     viewer->moveSelection(2);
     clearScreen();

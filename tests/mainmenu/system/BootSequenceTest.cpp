@@ -108,7 +108,9 @@ TEST_F(BootSequenceTest, FastStartLoadsTheLastModelWithoutAsking)
 }
 
 // Temporary files of saves cut short in the folders the firmware saves into
-// are removed before anything is read; a model set aside for a rename stays.
+// are removed before anything is read where their own file is there; a model
+// set aside for a rename stays, and a temporary file that may be the only copy
+// of its model (its own file missing) is put back under its name and reported.
 TEST_F(BootSequenceTest, TemporariesOfSavesCutShortAreRemovedFirst)
 {
     const std::string model = prepareFolder(true);
@@ -116,9 +118,12 @@ TEST_F(BootSequenceTest, TemporariesOfSavesCutShortAreRemovedFirst)
                                  "./Model/" + model + ".0123456789abcdef.tmp",
                                  "./Export/Receiver.jsn.0123456789abcdef.tmp"};
     const std::string aside = "Model/0009b.jsn.0123456789abcdef.move";
+    const std::string onlyCopy = "./Model/0008Lost.jsn.fedcba9876543210.tmp";
     for (const std::string& path : stale)
         folder.writeFile(path, "partial");
+    folder.writeFile("Export/Receiver.jsn", "exported");
     folder.writeFile(aside, folder.readFile("Model/" + model));
+    folder.writeFile(onlyCopy, folder.readFile("Model/" + model));
     LogCapture log;
     boot();
     for (const std::string& path : stale) {
@@ -126,6 +131,10 @@ TEST_F(BootSequenceTest, TemporariesOfSavesCutShortAreRemovedFirst)
         EXPECT_EQ(log.count("Temporary file of an interrupted save deleted: " + path), 1) << path;
     }
     EXPECT_TRUE(std::filesystem::exists(aside));
+    EXPECT_EQ(folder.readFile("Model/0008Lost.jsn"), folder.readFile("Model/" + model));
+    EXPECT_EQ(log.count("Temporary file of an interrupted save restored: " + onlyCopy +
+                        " -> ./Model/0008Lost.jsn"),
+              1);
     EXPECT_EQ(runningModelName(), "Stored");
 }
 

@@ -410,6 +410,40 @@ TEST_F(ModelListTest, UnreadableFilesAreListedByTheirNamesAndReadToTheirEnd)
     }
 }
 
+// One read of each listed file gives its entry: the header and whether the
+// whole file is JSON. The "Global" section must end within the first 16 KiB.
+TEST_F(ModelListTest, EachListedFileIsReadOnce)
+{
+    constexpr size_t HeaderBytes = 16 * 1024;
+    // A file whose "Global" section ends `before` bytes ahead of the 16 KiB
+    // boundary (negative: behind it).
+    const auto globalEndingAt = [](long before) {
+        const std::string global = R"("Global":{"Type":"Global","Name":"Edge"})";
+        const long padding = long(HeaderBytes) - before - 1 - long(global.size());
+        return "{" + std::string(size_t(padding), ' ') + global + "}";
+    };
+    writeModels(2);
+    writeFile("Model/0003Half.jsn", R"({"Global":{"Type":"Global","Name":"Half"},"Pad":[1,)");
+    writeFile("Model/0004In.jsn", globalEndingAt(0));
+    writeFile("Model/0005Out.jsn", globalEndingAt(-1));
+    writeFile("Model/0006None.jsn", R"({"Other":{"Type":"Other"}})");
+    LogCapture log;
+    auto page = buildModelListPage(0, nullptr);
+    ASSERT_EQ(page->count(), 6);
+    const struct
+    {
+        const char* file;
+        bool readable;
+    } expected[] = {{"0001M1.jsn", true}, {"0002M2.jsn", true},   {"0003Half.jsn", false},
+                    {"0004In.jsn", true}, {"0005Out.jsn", false}, {"0006None.jsn", false}};
+    for (uint16_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(expected[i].file);
+        EXPECT_EQ(log.count(std::string("Opened file (read): ./Model/") + expected[i].file), 1);
+        EXPECT_EQ((*page)[i].readable, expected[i].readable);
+    }
+    EXPECT_STREQ((*page)[3].name.c_str(), "Edge");
+}
+
 TEST_F(ModelListTest, EmptyOrMissingFolderGivesAnEmptyList)
 {
     int total = -1;
