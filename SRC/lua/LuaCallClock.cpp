@@ -37,14 +37,19 @@ nanoseconds fineMonotonicTime()
 bool CallClock::passed()
 {
     const nanoseconds now = coarseMonotonicTime();
+    if (!looked_) {
+        looked_ = true;
+        nextLook_ = now + EarlyLook;
+        return used_ >= limit_;
+    }
+    if (now < nextLook_)
+        return false;
     if (!running_) {
         running_ = true;
         cpuStart_ = threadCpuTime();
         nextLook_ = now + std::max<nanoseconds>(limit_ - used_, {});
         return used_ >= limit_;
     }
-    if (now < nextLook_)
-        return false;
     const nanoseconds total = used_ + (threadCpuTime() - cpuStart_);
     if (total >= limit_)
         return true;
@@ -65,6 +70,7 @@ void CallClock::pause()
         return;
     running_ = false;
     used_ += threadCpuTime() - cpuStart_;
+    nextLook_ = {};
 }
 
 } // namespace lua_runtime
