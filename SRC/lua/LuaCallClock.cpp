@@ -57,6 +57,16 @@ bool CallClock::passed()
     return false;
 }
 
+void CallClock::start()
+{
+    if (running_)
+        return;
+    looked_ = true;
+    running_ = true;
+    cpuStart_ = threadCpuTime();
+    nextLook_ = coarseMonotonicTime() + std::max<nanoseconds>(limit_ - used_, {});
+}
+
 void CallClock::addWait(nanoseconds waited)
 {
     used_ += std::max<nanoseconds>(waited, {});

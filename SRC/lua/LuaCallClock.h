@@ -45,6 +45,9 @@ public:
     // Whether the call used its limit; a look EarlyLook after the first one
     // starts a window.
     bool passed();
+    // Starts a window now, for code that runs in many short calls (a
+    // finalizer), so that each counts whole.
+    void start();
     // Counts time the call waited.
     void addWait(std::chrono::nanoseconds waited);
     // Ends the running window, reading the CPU clock once more; the next

@@ -39,7 +39,10 @@ struct CallFrame
     FrameBudget* carried = nullptr;
     // Coarse monotonic time; zero: none.
     nanoseconds waitDeadline{0};
+    // The thread the frame's code runs on, and its hook as the frame found
+    // it when the frame set it aside.
     lua_State* thread = nullptr;
+    bool hookSetAside = false;
     ThreadHook threadHook;
 };
 
@@ -203,6 +206,10 @@ bool pushFrame(lua_State* L, const FrameStart& start, FrameBudget* carried)
     } else {
         if (outerCode)
             outer.budget.clock.pause();
+        // Finalizers come many at a time, each too short to reach a check:
+        // each counts whole for its owner's budget.
+        if (start.kind == FrameKind::Finalizer)
+            frame.budget.clock.start();
         if (start.kind == FrameKind::PassCall)
             frame.waitDeadline = outer.waitDeadline;
         else if (start.kind != FrameKind::FirmwareLoop)
@@ -214,10 +221,15 @@ bool pushFrame(lua_State* L, const FrameStart& start, FrameBudget* carried)
                        start.kind == FrameKind::Load;
     if (entry && outer.kind == FrameKind::FirmwareLoop)
         ++generation;
-    if (L) {
+    // A frame that goes on with its caller on the caller's thread goes on
+    // with that thread's count too; any other sets the thread's hook aside.
+    frame.hookSetAside = L && !(frame.continues && L == outer.thread);
+    if (frame.hookSetAside) {
         frame.threadHook = hookOf(L);
-        lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT,
-                    frame.budget.stopped && code ? 1 : HookInstructions);
+        const bool stopped = frame.budget.stopped && code;
+        lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, stopped ? 1 : HookInstructions);
+        if (!stopped)
+            lua_sethookleft(L, frame.budget.hookLeft);
     }
     ++depth;
     luaHookCount = frame.budget.count;
@@ -235,8 +247,10 @@ FrameEnd popFrame()
         logMargin(frame, frame.budget);
     }
     const FrameEnd end{frame.budget.stopped, frame.budget.clock.used()};
-    if (frame.thread)
+    if (frame.hookSetAside) {
+        frame.budget.hookLeft = lua_gethookleft(frame.thread);
         putBack(frame.thread, frame.threadHook);
+    }
     if (frame.carried) {
         const CallClock carriedClock = frame.carried->clock;
         *frame.carried = frame.budget;

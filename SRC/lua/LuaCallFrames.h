@@ -64,6 +64,8 @@ enum class FrameKind : uint8_t
 struct FrameBudget
 {
     int32_t count = 0;
+    // Instructions left before the next count-hook call (0: a full count).
+    int hookLeft = 0;
     bool stopped = false;
     // Whether the margin line was written for this budget.
     bool marginLogged = false;

@@ -1,5 +1,8 @@
 #include "LuaHostileAppFixture.h"
 
+#include <fstream>
+#include <string>
+
 // Finalizers of a hostile application run while a victim collects garbage:
 // each runs as its owner's code, so its stop or error and the garbage it
 // makes stay with the hostile application and the victim runs on.
@@ -51,6 +54,26 @@ TEST_F(LuaHostileFinalizersTest, AVictimThatCollectsGarbageRunsOn)
             << log;
         EXPECT_EQ(log.find("Error in victim"), std::string::npos) << c.what << ":\n" << log;
     }
+}
+
+// What a finalizer opens while Lua closes (a file, a renderer) is finalized
+// too before the state goes: the file is flushed and closed, nothing leaks;
+// one that makes objects round after round is stopped by its budget.
+TEST_F(LuaHostileFinalizersTest, WhatFinalizersMakeAsLuaClosesIsFinalizedToo)
+{
+    const std::string log = runApps("keep = setmetatable({}, {__gc = function() "
+                                    "local f = io.open('Data/late.txt', 'w') io.write(f, 'late') "
+                                    "local r = lcd.renderer() r:addPoint(1, 1) end}) "
+                                    "local mt = {} mt.__gc = function() setmetatable({}, mt) end "
+                                    "chain = setmetatable({}, mt) return {loop = function() end}",
+                                    "return {loop = function() end}", 1);
+    EXPECT_EQ(status(Hostile), AppRunning) << log;
+    appConfig().cpuLimit = 0;
+    lua_runtime::close();
+    std::string text;
+    std::getline(std::ifstream("Data/late.txt"), text);
+    EXPECT_EQ(text, "late");
+    EXPECT_EQ(luaState, nullptr);
 }
 
 } // namespace
