@@ -36,7 +36,7 @@ inline constexpr int MaxStyleSheets = 8;
 // Bytes of one linked or imported style sheet.
 inline constexpr uint32_t MaxStyleSheetBytes = 64 * 1024;
 // Estimated microseconds of parsing and laying out one page on the machine
-// the costs were measured on: well below the 60 ms of an application call.
+// the costs were measured on: well below the 100 ms of an application call.
 inline constexpr double WorkBudgetMicros = 20000;
 
 } // namespace page_limits
