@@ -151,20 +151,6 @@ PageCheck HelpViewer::readCheckedPage(const char* path, PageScan& scan, char** t
     return check;
 }
 
-PageCheck HelpViewer::checkPage(const char* path)
-{
-    String resolved;
-    if (!path || resolvePageReference("", path, &resolved) != 0)
-        return PageCheck::Unreadable;
-    PageScan scan;
-    char* text = nullptr;
-    uint32_t size = 0;
-    const PageCheck check = readCheckedPage(resolved.c_str(), scan, &text, &size);
-    if (text)
-        heapFree(text, firmwarePool());
-    return check;
-}
-
 bool HelpViewer::createTextDocument(const char* text, uint32_t size)
 {
     size_t length = sizeof TextPagePrefix + sizeof TextPageSuffix;

@@ -59,10 +59,6 @@ public:
     // the page was loaded; otherwise nothing is loaded, folder() holds the
     // requested path and the result (also pageCheck()) says why.
     PageCheck open(const char* path, int linkIndex, int scroll);
-    // What open() would answer for the path without parsing the page: its
-    // size, nesting and work (of the page and its own style elements; linked
-    // style sheets are checked only by open()).
-    static PageCheck checkPage(const char* path);
     // Draws the page into the canvas's clip rectangle; the page is laid out
     // again whenever the clip size changed. `elapsedMs` drives the scroll
     // animation.

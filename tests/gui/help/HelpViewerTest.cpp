@@ -149,7 +149,7 @@ std::string nested(int depth)
 }
 
 // Pages past the limits are refused before they are parsed, for the reason
-// the viewer shows; the check says the same without opening them. The
+// the viewer shows. The
 // nesting counts what the HTML parser builds: lists and paragraphs left open,
 // formatting elements it reopens in every block, and end tags it ignores.
 // Elements of svg, math and template are refused whatever their size.
@@ -195,7 +195,6 @@ TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
         SCOPED_TRACE(c.file);
         const std::string path = std::string("./Help/en/") + c.file;
         writeFile(path, c.page);
-        EXPECT_EQ(HelpViewer::checkPage(path.c_str()), c.expected);
         EXPECT_EQ(viewer->open(path.c_str(), -1, 0), c.expected);
         EXPECT_EQ(viewer->pageCheck(), c.expected);
         EXPECT_EQ(viewer->hasDocument(), c.expected == PageCheck::Accepted);
@@ -223,7 +222,6 @@ TEST_F(HelpViewerTest, RefusesPagesWhoseStyleSheetsArePastTheLimits)
         SCOPED_TRACE(c.sheet);
         writeFile("Help/en/linked.htm",
                   std::string("<link rel=\"stylesheet\" href=\"") + c.sheet + "\"><p>text</p>");
-        EXPECT_EQ(HelpViewer::checkPage("./Help/en/linked.htm"), PageCheck::Accepted);
         EXPECT_EQ(viewer->open("./Help/en/linked.htm", -1, 0), c.expected);
         EXPECT_EQ(viewer->hasDocument(), c.expected == PageCheck::Accepted);
     }
