@@ -10,7 +10,6 @@
 #include "lua/LuaCallClock.h"
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -22,13 +21,6 @@
 namespace {
 
 using namespace hostile_apps;
-
-std::chrono::nanoseconds threadCpuTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
 
 class LuaHostilePagesTest : public LuaHostileAppFixture
 {
@@ -89,9 +81,9 @@ protected:
         const size_t logStart = desktopLog().size();
         runApps(hostile, VictimSource, 0);
         for (int pass = 0; pass < 3; ++pass) {
-            const std::chrono::nanoseconds before = threadCpuTime();
+            const std::chrono::nanoseconds before = testThreadCpu();
             lua_runtime::callApps(LuaAppLoop, 0);
-            opened.slowestPass = std::max(opened.slowestPass, threadCpuTime() - before);
+            opened.slowestPass = std::max(opened.slowestPass, testThreadCpu() - before);
         }
         opened.log = desktopLog().substr(logStart);
         return opened;
