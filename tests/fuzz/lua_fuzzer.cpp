@@ -43,6 +43,7 @@
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaAppForms.h"
+#include "lua/LuaCallFrames.h"
 #include "lua/LuaRecovery.h"
 #include "lua/LuaRuntime.h"
 #include "model/system/Config.h"
@@ -168,10 +169,14 @@ void runStep(lua_State* L, const Step& step)
     lua_pop(L, 1);
 }
 
+// Runs the steps until the running call is stopped: the next instruction of
+// an application's own code would raise there, so no step of it could run.
 void runStepList(lua_State* L, const std::vector<Step>& steps)
 {
     lua_settop(L, 0);
     for (const Step& step : steps) {
+        if (runningFrameStopped())
+            break;
         runStep(L, step);
         lua_settop(L, 0);
     }
