@@ -73,6 +73,8 @@ constexpr int MenuApps = 5;
 constexpr lua_Integer MaxRepeats = lua_Integer{1} << 24;
 constexpr lua_Integer MaxUnboundedRepeats = 1024;
 constexpr int MaxUnboundedCallbacks = 64;
+// Instructions of a line of Lua that calls a function with a few arguments.
+constexpr int InstructionsPerStep = 8;
 
 // Modules an application loads with require; loaded into every input's
 // state, so that their functions are found and reached.
@@ -169,12 +171,23 @@ void runStep(lua_State* L, const Step& step)
     lua_pop(L, 1);
 }
 
+// Counts a step as the instructions of the line of Lua that would make the
+// call, so that the time bound is checked as often as it is for Lua code.
+int chargeStep(lua_State* L)
+{
+    lua_cstep(L, InstructionsPerStep);
+    return 0;
+}
+
 // Runs the steps until the running call is stopped: the next instruction of
 // an application's own code would raise there, so no step of it could run.
 void runStepList(lua_State* L, const std::vector<Step>& steps)
 {
     lua_settop(L, 0);
     for (const Step& step : steps) {
+        lua_pushcfunction(L, chargeStep);
+        lua_pcall(L, 0, 0, 0);
+        lua_settop(L, 0);
         if (runningFrameStopped())
             break;
         runStep(L, step);

@@ -77,20 +77,21 @@ TEST_F(LuaHostileFinalizersTest, WhatFinalizersMakeAsLuaClosesIsFinalizedToo)
 }
 
 // An object a finalizer makes as Lua closes is finalized after the json
-// library's own state: encoding and decoding from its finalizer answer as
-// before.
-TEST_F(LuaHostileFinalizersTest, JsonEncodesInAFinalizerMadeAsLuaCloses)
+// library's own state: decoding answers as before, encoding raises an error
+// instead of writing through the freed buffer.
+TEST_F(LuaHostileFinalizersTest, JsonInAFinalizerMadeAsLuaClosesIsSafe)
 {
-    const std::string log =
-        runApps("late = setmetatable({}, {__gc = function() setmetatable({}, {__gc = function() "
-                "print('late ' .. json.encode({2, 'a'}) .. json.decode('[3]')[1]) end}) end}) "
-                "return {loop = function() end}",
-                "return {loop = function() end}", 1);
+    const std::string log = runApps(
+        "late = setmetatable({}, {__gc = function() setmetatable({}, {__gc = function() "
+        "print('late ' .. json.decode('[3]')[1] .. ' ' .. select(2, pcall(json.encode, {2}))) "
+        "end}) end}) "
+        "return {loop = function() end}",
+        "return {loop = function() end}", 1);
     EXPECT_EQ(status(Hostile), AppRunning) << log;
     const size_t start = desktopLog().size();
     lua_runtime::close();
     const std::string closing = desktopLog().substr(start);
-    EXPECT_NE(closing.find("late [2,\"a\"]3"), std::string::npos) << closing;
+    EXPECT_NE(closing.find("late 3 json.encode: Lua is closing"), std::string::npos) << closing;
     EXPECT_EQ(luaState, nullptr);
 }
 
