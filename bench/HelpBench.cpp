@@ -17,6 +17,7 @@
 #include "model/system/Config.h"
 #include "platform/FirmwareHeap.h"
 
+#include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -165,6 +166,8 @@ class HelpFirmware : public bench::WorkingFolder
 public:
     HelpFirmware() : WorkingFolder("help-bench")
     {
+        // Every open logs the file it reads.
+        QLoggingCategory::setFilterRules("default.debug=false");
         initFirmwareHeap();
         Font warmUp(FONT_NORMAL);
         display = std::make_unique<DisplayDriver>();
@@ -243,8 +246,13 @@ void BM_RefusePage(benchmark::State& state, std::string page)
 {
     firmware();
     HelpFirmware::write("hostile.htm", page);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(HelpViewer::checkPage("./hostile.htm"));
+    HelpViewer viewer;
+    for (auto _ : state) {
+        if (viewer.open("./hostile.htm", -1, 0) == PageCheck::Accepted) {
+            state.SkipWithError("the hostile page was accepted");
+            return;
+        }
+    }
     state.counters["bytes"] = double(page.size());
 }
 
