@@ -184,20 +184,19 @@ bool pushFrame(lua_State* L, const FrameStart& start, FrameBudget* carried)
         return false;
     CallFrame& outer = top();
     outer.budget.count = luaHookCount;
+    // Every field is written here, none left from the frame's last use:
+    // clearing the whole frame first costs more than the rest of this.
     CallFrame& frame = frames[depth];
-    frame = CallFrame{};
     frame.kind = start.kind;
     frame.appId = start.appId;
     frame.callName = start.callName;
     frame.carried = carried;
     frame.thread = L;
+    frame.waitDeadline = nanoseconds::zero();
     const bool code = runsApplicationCode(start.kind);
     const bool outerCode = runsApplicationCode(outer.kind);
     frame.continues = code && outerCode && start.appId != 0 && outer.appId == start.appId;
-    if (carried)
-        frame.budget = *carried;
-    else
-        frame.budget.clock = CallClock(start.limit);
+    frame.budget = carried ? *carried : FrameBudget{.clock = CallClock(start.limit)};
     if (frame.continues) {
         frame.budget.clock = outer.budget.clock;
         frame.budget.stopped = frame.budget.stopped || outer.budget.stopped;
