@@ -49,7 +49,9 @@ struct CallFrame
 // frames[0] is the firmware's own loop.
 CallFrame frames[MaxCallFrames + 1];
 int depth = 1;
-uint32_t generation = 0;
+// Firmware loops above the firmware's own, and each loop's entries.
+int nestedLoops = 0;
+uint32_t generations[MaxFirmwareLoops] = {};
 // Where the running wait began (fine monotonic time).
 nanoseconds waitStart{0};
 // Set while a stop makes its message: the collector's checks of the
@@ -182,6 +184,9 @@ bool pushFrame(lua_State* L, const FrameStart& start, FrameBudget* carried)
 {
     if (depth > MaxCallFrames)
         return false;
+    const bool loop = start.kind == FrameKind::FirmwareLoop;
+    if (loop && nestedLoops + 1 >= MaxFirmwareLoops)
+        return false;
     CallFrame& outer = top();
     outer.budget.count = luaHookCount;
     // Every field is written here, none left from the frame's last use:
@@ -218,8 +223,13 @@ bool pushFrame(lua_State* L, const FrameStart& start, FrameBudget* carried)
         frame.budget.count = outer.budget.count;
     const bool entry = start.kind == FrameKind::Pass || start.kind == FrameKind::Call ||
                        start.kind == FrameKind::Load;
+    if (loop) {
+        // A new loop: what an earlier one at this level left is stale.
+        ++nestedLoops;
+        ++generations[nestedLoops];
+    }
     if (entry && outer.kind == FrameKind::FirmwareLoop)
-        ++generation;
+        ++generations[nestedLoops];
     // A frame that goes on with its caller on the caller's thread goes on
     // with that thread's count too; any other sets the thread's hook aside.
     frame.hookSetAside = L && !(frame.continues && L == outer.thread);
@@ -257,6 +267,8 @@ FrameEnd popFrame()
             frame.carried->clock = carriedClock;
     }
     --depth;
+    if (frame.kind == FrameKind::FirmwareLoop)
+        --nestedLoops;
     CallFrame& outer = top();
     if (frame.continues) {
         outer.budget.clock = frame.budget.clock;
@@ -285,6 +297,10 @@ void unwindFrames(int frameCount)
     if (frameCount >= 0 && frameCount < depth - 1) {
         depth = frameCount + 1;
         luaHookCount = top().budget.count;
+        nestedLoops =
+            static_cast<int>(std::count_if(frames + 1, frames + depth, [](const CallFrame& frame) {
+                return frame.kind == FrameKind::FirmwareLoop;
+            }));
     }
 }
 
@@ -309,9 +325,9 @@ bool runningFrameStopped()
     return top().budget.stopped;
 }
 
-uint32_t frameGeneration()
+FinalizerScope finalizerScope()
 {
-    return generation;
+    return {nestedLoops, generations[nestedLoops]};
 }
 
 double waitTimeLeft()

@@ -42,6 +42,9 @@ inline constexpr int32_t CpuLimitCount = 100;
 inline constexpr std::chrono::milliseconds WaitTimeLimit{20};
 // Frames the stack holds; Lua's limit of nested C calls is reached first.
 inline constexpr int MaxCallFrames = 512;
+// Firmware loops on the stack: the firmware's own and the loop of one
+// question (form.question asks one at a time).
+inline constexpr int MaxFirmwareLoops = 2;
 
 enum class FrameKind : uint8_t
 {
@@ -113,10 +116,17 @@ int32_t runningAppId();
 bool applicationCodeRuns();
 // Whether the running frame was stopped (by either bound), caught or not.
 bool runningFrameStopped();
-// Counts the top-level entries (a pass, call or load outside any call, or
-// inside a firmware loop), so that the finalizers of one owner share one
-// budget from one entry to the next.
-uint32_t frameGeneration();
+// The firmware loop that runs now (0: the firmware's own, 1: a question's)
+// and the count of its top-level entries (a pass, call or load it starts),
+// so that the finalizers of one owner share one budget from one entry of
+// their loop to the next: what a nested loop starts leaves the budgets of
+// the loop below as they were.
+struct FinalizerScope
+{
+    int loop = 0;
+    uint32_t generation = 0;
+};
+FinalizerScope finalizerScope();
 
 // Seconds that a wait of the running application code may still block (the
 // rest of its tick); -1 (no limit) outside application code.

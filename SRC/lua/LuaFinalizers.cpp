@@ -78,8 +78,9 @@ int32_t finalizerOwner(lua_State* L)
     return appRecord(owner) ? owner : 0;
 }
 
-// The budget the finalizers of one owner share from one top-level entry to
-// the next (frameGeneration), the collection after it included.
+// The budget the finalizers of one owner share from one top-level entry of
+// their firmware loop to the next (finalizerScope), the collection after it
+// included.
 struct FinalizerBudget
 {
     int32_t ownerId = 0;
@@ -87,9 +88,9 @@ struct FinalizerBudget
     bool used = false;
     FrameBudget budget;
 };
-// Slot 0 for finalizers without an owner, then one per application (the
-// table's and a loading one).
-FinalizerBudget finalizerBudgets[MaxLuaApps + 2];
+// For each firmware loop, slot 0 for finalizers without an owner, then one
+// per application (the table's and a loading one).
+FinalizerBudget finalizerBudgets[MaxFirmwareLoops][MaxLuaApps + 2];
 // Whether an error of the running finalizer is reported: not once its
 // budget stopped before it started.
 bool reportingErrors = true;
@@ -97,23 +98,25 @@ bool reportingErrors = true;
 // The budget for a finalizer of `ownerId` (0: none).
 FrameBudget& budgetFor(int32_t ownerId)
 {
-    FinalizerBudget* entry = &finalizerBudgets[0];
+    const FinalizerScope scope = finalizerScope();
+    FinalizerBudget(&budgets)[MaxLuaApps + 2] = finalizerBudgets[scope.loop];
+    FinalizerBudget* entry = &budgets[0];
     if (ownerId != 0) {
-        for (FinalizerBudget& candidate : finalizerBudgets) {
-            if (&candidate == &finalizerBudgets[0])
+        for (FinalizerBudget& candidate : budgets) {
+            if (&candidate == &budgets[0])
                 continue;
             if (candidate.used && candidate.ownerId == ownerId) {
                 entry = &candidate;
                 break;
             }
-            if (entry == &finalizerBudgets[0] &&
-                (!candidate.used || candidate.generation != frameGeneration()))
+            if (entry == &budgets[0] &&
+                (!candidate.used || candidate.generation != scope.generation))
                 entry = &candidate;
         }
     }
-    if (!entry->used || entry->generation != frameGeneration() || entry->ownerId != ownerId) {
+    if (!entry->used || entry->generation != scope.generation || entry->ownerId != ownerId) {
         entry->used = true;
-        entry->generation = frameGeneration();
+        entry->generation = scope.generation;
         entry->ownerId = ownerId;
         entry->budget = FrameBudget{};
     }

@@ -286,6 +286,28 @@ TEST_F(LuaQuestionFramesTest, AQuestionOpenForLongIsNotTheAskersTime)
     harness->manager.setHeaderBar(nullptr);
 }
 
+// A chain of finalizers, each asking a question and giving a new object the
+// finalizer, as Lua closes: the entries the questions' loops start leave the
+// owner's finalizer budget as it was, so the budget ends the chain long
+// before the chain ends itself.
+TEST_F(LuaQuestionFramesTest, FinalizersThatAskAreStoppedByTheirOwnersBudget)
+{
+    appConfig().cpuLimit = 0;
+    constexpr int ChainEnd = 20000;
+    startApp("counter.lua", "return {loop = function() counted = (counted or 0) + 1 end}");
+    startApp("chain.lua", "local links = 0 local mt = {} mt.__gc = function() links = links + 1 "
+                          "if links == " +
+                              std::to_string(ChainEnd) +
+                              " then print('the chain ended itself') return end "
+                              "for i = 1, 20000 do end form.question('Again', '', '', 1) "
+                              "setmetatable({}, mt) end chain = setmetatable({}, mt) "
+                              "return {loop = function() end}");
+    lua_runtime::close();
+    EXPECT_EQ(luaState, nullptr);
+    EXPECT_NE(desktopLog().find("Error in chain: Script killed"), std::string::npos);
+    EXPECT_EQ(desktopLog().find("the chain ended itself"), std::string::npos) << desktopLog();
+}
+
 // When the stand-in for the New Model form first opened (-1: never).
 int64_t newModelOpenedAt = -1;
 
