@@ -45,9 +45,7 @@ bool CallClock::passed()
     if (now < nextLook_)
         return false;
     if (!running_) {
-        running_ = true;
-        cpuStart_ = threadCpuTime();
-        nextLook_ = now + std::max<nanoseconds>(limit_ - used_, {});
+        startWindow(now);
         return used_ >= limit_;
     }
     const nanoseconds total = used_ + (threadCpuTime() - cpuStart_);
@@ -62,9 +60,14 @@ void CallClock::start()
     if (running_)
         return;
     looked_ = true;
+    startWindow(coarseMonotonicTime());
+}
+
+void CallClock::startWindow(nanoseconds now)
+{
     running_ = true;
     cpuStart_ = threadCpuTime();
-    nextLook_ = coarseMonotonicTime() + std::max<nanoseconds>(limit_ - used_, {});
+    nextLook_ = now + std::max<nanoseconds>(limit_ - used_, {});
 }
 
 void CallClock::addWait(nanoseconds waited)

@@ -58,6 +58,9 @@ public:
     std::chrono::nanoseconds limit() const { return limit_; }
 
 private:
+    // Reads the CPU clock; `now` is the coarse time of the look.
+    void startWindow(std::chrono::nanoseconds now);
+
     std::chrono::nanoseconds limit_ = CallTimeLimit;
     std::chrono::nanoseconds used_{0};
     // The first look happened (the coarse clock counts EarlyLook from it).

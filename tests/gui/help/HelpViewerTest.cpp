@@ -149,9 +149,9 @@ std::string nested(int depth)
 }
 
 // Pages past the limits are refused before they are parsed, for the reason
-// the viewer shows. The
-// nesting counts what the HTML parser builds: lists and paragraphs left open,
-// formatting elements it reopens in every block, and end tags it ignores.
+// the viewer shows. The nesting counts what the HTML parser builds: lists
+// and paragraphs left open, formatting elements it reopens in every block,
+// and end tags it ignores.
 // Elements of svg, math and template are refused whatever their size.
 TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
 {
