@@ -397,7 +397,7 @@ RULES = [
             "SRC/gui/LoopClock.cpp",
             # the time bound of application calls reads the clock its callers
             # name: the thread's CPU time or the coarse monotonic clock
-            Use("SRC/lua/LuaCallClock.cpp", CLOCK_NAMED_ELSEWHERE),
+            Use("SRC/lua/LuaTimeBudgets.cpp", CLOCK_NAMED_ELSEWHERE),
         ],
     ),
     # The file layer and confinePath decide which paths are allowed.

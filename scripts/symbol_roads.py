@@ -231,7 +231,7 @@ RULES = [
             Allowance("SRC/platform/Clock.cpp", "the emulated real-time clock"),
             Allowance("SRC/gui/LoopClock.cpp", "the loop's clock on the host"),
             Allowance(
-                "SRC/lua/LuaCallClock.cpp",
+                "SRC/lua/LuaTimeBudgets.cpp",
                 "the time bound of application calls reads the thread's CPU-time clock",
                 only=names(r"clock_gettime"),
             ),

@@ -95,6 +95,11 @@ bool LoopServices::takeLuaReloadRequest()
     return false;
 }
 
+bool LoopServices::luaReloadPending()
+{
+    return false;
+}
+
 bool LoopServices::takeLanguageRequest(LanguageCode&)
 {
     return false;

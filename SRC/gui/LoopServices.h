@@ -61,6 +61,8 @@ public:
     virtual void resetInactivityTimer();
     // True once after the desktop asked for a reload of the Lua applications.
     virtual bool takeLuaReloadRequest();
+    // Whether a reload was asked for and not taken yet (leaves it there).
+    virtual bool luaReloadPending();
     // True once after the desktop chose a language; stores its code.
     virtual bool takeLanguageRequest(LanguageCode& code);
 };

@@ -74,3 +74,8 @@ bool isInsideLuaCall()
 {
     return installed->isInsideLuaCall();
 }
+
+void startLuaTick()
+{
+    installed->startLuaTick();
+}

@@ -7,6 +7,11 @@ bool HostLoopServices::takeLuaReloadRequest()
     return LuaReload::take();
 }
 
+bool HostLoopServices::luaReloadPending()
+{
+    return LuaReload::pending();
+}
+
 bool HostLoopServices::takeLanguageRequest(LanguageCode& code)
 {
     return LanguageChoice::take(code);

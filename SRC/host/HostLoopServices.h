@@ -9,5 +9,6 @@ class HostLoopServices : public LoopServices
 {
 public:
     bool takeLuaReloadRequest() override;
+    bool luaReloadPending() override;
     bool takeLanguageRequest(LanguageCode& code) override;
 };

@@ -56,9 +56,8 @@ struct LuaApp
     char name[NameBytes] = {};
     char author[AuthorBytes] = {};
     char version[VersionBytes] = {};
-    uint8_t maxCpu = 0; // highest CPU count of a successful call
-    uint32_t lastCallMicros =
-        0; // CPU time of the last call as its time bound saw it (0 when too short to look)
+    uint8_t maxCpu = 0;          // highest CPU count of a successful call
+    uint32_t lastCallMicros = 0; // what its budget had used in the tick when its last call ended
     AppDiskUse disk;
     int32_t appId = 0;
     AppFormSlot forms[Slots];

@@ -1,7 +1,10 @@
 #include "lua/LuaAppCalls.h"
 
+#include "gui/LoopServices.h"
+#include "gui/ScreenManager.h"
 #include "lua/LuaBusPolling.h"
 #include "lua/LuaExternalView.h"
+#include "lua/LuaTimeBudgets.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +17,9 @@ namespace {
 using namespace lua_runtime;
 
 bool initialised = false;
+bool closing = false;
+// A tick started since the last pass of loop or destroy calls.
+bool tickStarted = false;
 
 void updateMaxCpu(LuaApp& app)
 {
@@ -61,6 +67,8 @@ void runInFrame(int32_t appId, const PendingCall& call)
     const int result = lua_pcall(L, 1, 0, 0);
     pendingCall = nullptr;
     unwindFrames(depth);
+    // Making the report's text may collect: no check of the call runs then.
+    frameReturned();
     LuaApp* app = findApp(appId);
     // Reported once: an application a nested call ended was reported there.
     if ((result != LUA_OK || runningFrameStopped()) && app && app->status == AppRunning)
@@ -75,11 +83,16 @@ void runInFrame(int32_t appId, const PendingCall& call)
 
 namespace lua_runtime {
 
+void reportAppStop(LuaApp& app)
+{
+    lua_writestringerror("Error in %s: Script killed\n", app.file);
+    app.status = AppKilled;
+}
+
 void reportAppFailure(LuaApp& app, const char* message)
 {
     if (runningFrameStopped()) {
-        lua_writestringerror("Error in %s: Script killed\n", app.file);
-        app.status = AppKilled;
+        reportAppStop(app);
     } else {
         lua_writestringerror("Error in %s: ", app.file);
         lua_writestringerror("%s\n", message ? message : "");
@@ -144,12 +157,30 @@ bool appsInitialised()
     return initialised;
 }
 
+void startTick()
+{
+    startTickBudgets();
+    tickStarted = true;
+}
+
+bool luaEndPending()
+{
+    return closing || loopServices().luaReloadPending() || screenManager().powerOffRequested();
+}
+
+void setLuaClosing(bool isClosing)
+{
+    closing = isClosing;
+}
+
 void applicationCall(FrameKind frame, const CallKind& call, int position, int reference,
                      ArgumentPusher push, void* context, ResultReader read)
 {
     LuaApp* app = appAt(position);
     lua_State* L = luaState;
     if (!app || !L)
+        return;
+    if (!call.runsAtEnd && luaEndPending())
         return;
     if (reference == LuaNoReference || app->status != AppRunning) {
         if (app->status != AppRunning)
@@ -159,7 +190,7 @@ void applicationCall(FrameKind frame, const CallKind& call, int position, int re
         return;
     }
     const int32_t appId = app->appId;
-    if (!pushFrame(L, {frame, appId, call.name, call.limit})) {
+    if (!pushFrame(L, {frame, appId, call.name, call.budget})) {
         lua_writestringerror("Error in %s: calls nested too deeply\n", app->file);
         app->status = AppFailed;
         releaseApp(*app);
@@ -181,6 +212,12 @@ int callApps(int kind, int argument)
 {
     if (!luaState)
         return AppLuaDisabled;
+    if (kind != LuaAppInit) {
+        // Destroy runs at the end, on a whole budget.
+        if (!tickStarted || kind == LuaAppDestroy)
+            startTickBudgets();
+        tickStarted = false;
+    }
     if (kind != LuaAppInit && !initialised)
         return 0;
     pollLuaSerial();
@@ -194,7 +231,7 @@ int callApps(int kind, int argument)
         return AppLuaDisabled;
     const CallKind call = kind == LuaAppInit   ? InitCall
                           : kind == LuaAppLoop ? CallKind{"loop"}
-                                               : CallKind{"destroy"};
+                                               : CallKind{"destroy", BudgetKind::Tick, true};
     const bool enabled = underRecoveryPoint([L, kind, argument, &call] {
         if (!pushFrame(L, {FrameKind::Pass}))
             return;

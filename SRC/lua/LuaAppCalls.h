@@ -40,14 +40,28 @@ using ArgumentPusher = int (*)(lua_State* L, void* context);
 using ResultReader = void (*)(lua_State* L, void* context);
 
 // What a call of application code is: its name in the margin line
-// ("<app>: <call> used N ms of its M ms") and its time bound.
+// ("<app>: <call> used N ms of its M ms"), the budget it draws on, and
+// whether it still runs once the end of Lua is pending (destroy).
 struct CallKind
 {
     const char* name;
-    std::chrono::nanoseconds limit = CallTimeLimit;
+    BudgetKind budget = BudgetKind::Tick;
+    bool runsAtEnd = false;
 };
 // An application's init runs once, like its load.
-inline constexpr CallKind InitCall{"init", StartTimeLimit};
+inline constexpr CallKind InitCall{"init", BudgetKind::Start};
+
+// A firmware tick starts: each application's budget is whole again. A pass
+// of loop or destroy calls that no tick started since the last one starts
+// one too (a pass run on its own).
+void startTick();
+
+// Whether the end of Lua is pending: a reload asked for, the power-off
+// form, or Lua closing. Then no application call starts but destroy, and
+// a question answers 0 at once, so the end is taken once the stack unwinds.
+bool luaEndPending();
+// Lua closes (its finalizers run) until set back.
+void setLuaClosing(bool closing);
 
 // Calls the function at `reference` of the application in a frame of its
 // own. 0 (also when the function failed: see the application's status), 1
@@ -65,6 +79,9 @@ int callAppFunction(int32_t appId, int reference, const CallKind& call, const ch
 void applicationCall(FrameKind frame, const CallKind& call, int position, int reference,
                      ArgumentPusher push, void* context, ResultReader read = nullptr);
 
+// Reports the stop of an application ("Error in <file>: Script killed") and
+// sets its status.
+void reportAppStop(LuaApp& app);
 // Reports a failed call of the running frame's application ("Error in
 // <file>: ...", or "Script killed" after a stop) and sets its status.
 void reportAppFailure(LuaApp& app, const char* message);

@@ -135,7 +135,7 @@ void readAppTable(lua_State* L, LuaApp& app)
 // Loads and runs the chunk in a frame of its own.
 void loadIntoRecord(lua_State* L, const char* path, LuaApp& app)
 {
-    if (!pushFrame(L, {FrameKind::Load, app.appId, "load", StartTimeLimit})) {
+    if (!pushFrame(L, {FrameKind::Load, app.appId, "load", BudgetKind::Start})) {
         lua_writestringerror("Error in %s: calls nested too deeply\n", app.file);
         app.status = AppFailed;
         return;

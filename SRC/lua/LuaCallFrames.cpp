@@ -30,15 +30,15 @@ struct ThreadHook
 struct CallFrame
 {
     FrameKind kind = FrameKind::FirmwareLoop;
-    // Goes on with the time, deadline and stop of the frame below.
+    // Goes on with the budget and hook count of the frame below.
     bool continues = false;
+    // The code returned; the firmware reports its outcome.
+    bool returned = false;
     int32_t appId = 0;
     const char* callName = "";
-    // The budget while the frame runs; its count is luaHookCount then.
-    FrameBudget budget;
-    FrameBudget* carried = nullptr;
-    // Coarse monotonic time; zero: none.
-    nanoseconds waitDeadline{0};
+    Budget budget = NoBudget;
+    // The CPU limit's count while the frame runs (luaHookCount then).
+    int32_t count = 0;
     // The thread the frame's code runs on, and its hook as the frame found
     // it when the frame set it aside.
     lua_State* thread = nullptr;
@@ -49,9 +49,8 @@ struct CallFrame
 // frames[0] is the firmware's own loop.
 CallFrame frames[MaxCallFrames + 1];
 int depth = 1;
-// Firmware loops above the firmware's own, and each loop's entries.
+// Firmware loops above the firmware's own.
 int nestedLoops = 0;
-uint32_t generations[MaxFirmwareLoops] = {};
 // Where the running wait began (fine monotonic time).
 nanoseconds waitStart{0};
 // Set while a stop makes its message: the collector's checks of the
@@ -66,6 +65,12 @@ CallFrame& top()
 bool runsApplicationCode(FrameKind kind)
 {
     return kind != FrameKind::FirmwareLoop && kind != FrameKind::Pass;
+}
+
+// Whether the frame's code runs (and is checked) now.
+bool codeRuns(const CallFrame& frame)
+{
+    return runsApplicationCode(frame.kind) && !frame.returned;
 }
 
 bool limitActive()
@@ -87,12 +92,12 @@ void putBack(lua_State* L, const ThreadHook& hook)
     lua_sethookleft(L, hook.left);
 }
 
-// Ends the running frame's code: from then on the hook runs at every
-// instruction of this thread and stops it again, so a pcall inside the
-// application cannot catch the stop and run on.
+// Ends the running frame's application: from then on the hook runs at
+// every instruction of this thread and stops it again, so a pcall inside
+// the application cannot catch the stop and run on.
 [[noreturn]] void stopRunningFrame(lua_State* L)
 {
-    top().budget.stopped = true;
+    stopBudget(top().budget);
     lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, 1);
     // The message luaL_error(L, "") would raise: the position only.
     makingStopMessage = true;
@@ -102,15 +107,11 @@ void putBack(lua_State* L, const ThreadHook& hook)
     __builtin_unreachable();
 }
 
-// The checks of the running frame that every count-hook call and every
-// check of C work makes.
-void checkRunningFrame(lua_State* L, CallFrame& frame)
+// The check of the running frame that every count-hook call and every
+// check of C work makes: a single load while nothing stopped.
+void checkRunningFrame(lua_State* L, const CallFrame& frame)
 {
-    if (makingStopMessage)
-        return;
-    if (frame.budget.stopped)
-        stopRunningFrame(L);
-    if (frame.budget.clock.passed())
+    if (!makingStopMessage && budgetStopped(frame.budget))
         stopRunningFrame(L);
 }
 
@@ -118,10 +119,10 @@ void checkRunningFrame(lua_State* L, CallFrame& frame)
 // (checkWorkTime) but uses none of the count.
 void cpuLimitHook(lua_State* L, lua_Debug* /*event*/)
 {
-    CallFrame& frame = top();
+    const CallFrame& frame = top();
     // A message that could not be made (no memory) left its mark.
     makingStopMessage = false;
-    if (!runsApplicationCode(frame.kind))
+    if (!codeRuns(frame))
         return;
     checkRunningFrame(L, frame);
     // A thread left counting every instruction by a stop it caught runs
@@ -138,9 +139,17 @@ void cpuLimitHook(lua_State* L, lua_Debug* /*event*/)
 // The Lua core's check of C work (lua_cwork).
 extern "C" void checkWorkTime(lua_State* L)
 {
-    CallFrame& frame = top();
-    if (runsApplicationCode(frame.kind))
+    const CallFrame& frame = top();
+    if (codeRuns(frame))
         checkRunningFrame(L, frame);
+}
+
+// The Lua core asks whether an error's message handler may run: never for
+// a stopped application.
+extern "C" int messageHandlerAllowed(lua_State* /*L*/)
+{
+    const CallFrame& frame = top();
+    return !(codeRuns(frame) && budgetStopped(frame.budget));
 }
 
 int64_t wholeMilliseconds(nanoseconds time)
@@ -149,38 +158,35 @@ int64_t wholeMilliseconds(nanoseconds time)
 }
 
 // "<app>: <call> used N ms of its M ms" once a budget used more than half
-// of its bound, so that an application's author sees the margin.
-void logMargin(const CallFrame& frame, FrameBudget& budget)
+// of its limit, so that an application's author sees the margin.
+void logMargin(const CallFrame& frame)
 {
-    const nanoseconds used = budget.clock.used();
-    if (budget.marginLogged || used * 2 <= budget.clock.limit())
+    const nanoseconds used = budgetUsed(frame.budget);
+    const nanoseconds limit = budgetLimit(frame.budget);
+    if (used * 2 <= limit)
         return;
     const LuaApp* app = appRecord(frame.appId);
-    if (!app)
+    if (!app || !takeMarginLine(frame.budget))
         return;
-    budget.marginLogged = true;
     char line[96];
     std::snprintf(line, sizeof line, "%s: %s used %lld ms of its %lld ms\n", app->file,
                   frame.callName, static_cast<long long>(wholeMilliseconds(used)),
-                  static_cast<long long>(wholeMilliseconds(budget.clock.limit())));
+                  static_cast<long long>(wholeMilliseconds(limit)));
     luaLogSink(line, LuaLogNormal);
 }
 
-// The wait deadline of a new frame that starts a tick of its own, within
-// the tick of the application code below it.
-nanoseconds deadlineBelow(const CallFrame& outer)
+// Publishes the budget of the frame on top as the one that runs.
+void publishTop()
 {
-    const nanoseconds own = coarseMonotonicTime() + WaitTimeLimit;
-    if (outer.kind == FrameKind::FirmwareLoop || outer.waitDeadline == nanoseconds::zero())
-        return own;
-    return std::min(own, outer.waitDeadline);
+    const CallFrame& frame = top();
+    runBudget(codeRuns(frame) ? frame.budget : NoBudget);
 }
 
 } // namespace
 
 namespace lua_runtime {
 
-bool pushFrame(lua_State* L, const FrameStart& start, FrameBudget* carried)
+bool pushFrame(lua_State* L, const FrameStart& start)
 {
     if (depth > MaxCallFrames)
         return false;
@@ -188,60 +194,40 @@ bool pushFrame(lua_State* L, const FrameStart& start, FrameBudget* carried)
     if (loop && nestedLoops + 1 >= MaxFirmwareLoops)
         return false;
     CallFrame& outer = top();
-    outer.budget.count = luaHookCount;
+    outer.count = luaHookCount;
     // Every field is written here, none left from the frame's last use:
     // clearing the whole frame first costs more than the rest of this.
     CallFrame& frame = frames[depth];
     frame.kind = start.kind;
     frame.appId = start.appId;
     frame.callName = start.callName;
-    frame.carried = carried;
     frame.thread = L;
-    frame.waitDeadline = nanoseconds::zero();
+    frame.returned = false;
     const bool code = runsApplicationCode(start.kind);
-    const bool outerCode = runsApplicationCode(outer.kind);
-    frame.continues = code && outerCode && start.appId != 0 && outer.appId == start.appId;
-    frame.budget = carried ? *carried : FrameBudget{.clock = CallClock(start.limit)};
+    frame.continues = code && codeRuns(outer) && start.appId != 0 && outer.appId == start.appId;
     if (frame.continues) {
-        frame.budget.clock = outer.budget.clock;
-        frame.budget.stopped = frame.budget.stopped || outer.budget.stopped;
-        frame.budget.marginLogged = outer.budget.marginLogged;
-        frame.waitDeadline = outer.waitDeadline;
+        frame.budget = outer.budget;
+    } else if (code) {
+        frame.budget = budgetOf(start.appId, start.budget);
+        if (start.budget == BudgetKind::Start)
+            restartBudget(frame.budget);
     } else {
-        if (outerCode)
-            outer.budget.clock.pause();
-        // Finalizers come many at a time, each too short to reach a check:
-        // each counts whole for its owner's budget.
-        if (start.kind == FrameKind::Finalizer)
-            frame.budget.clock.start();
-        if (start.kind == FrameKind::PassCall)
-            frame.waitDeadline = outer.waitDeadline;
-        else if (start.kind != FrameKind::FirmwareLoop)
-            frame.waitDeadline = deadlineBelow(outer);
+        frame.budget = NoBudget;
     }
-    if (start.kind == FrameKind::PassCall)
-        frame.budget.count = outer.budget.count;
-    const bool entry = start.kind == FrameKind::Pass || start.kind == FrameKind::Call ||
-                       start.kind == FrameKind::Load;
-    if (loop) {
-        // A new loop: what an earlier one at this level left is stale.
+    frame.count = start.kind == FrameKind::PassCall ? outer.count : 0;
+    if (loop)
         ++nestedLoops;
-        ++generations[nestedLoops];
-    }
-    if (entry && outer.kind == FrameKind::FirmwareLoop)
-        ++generations[nestedLoops];
     // A frame that goes on with its caller on the caller's thread goes on
     // with that thread's count too; any other sets the thread's hook aside.
     frame.hookSetAside = L && !(frame.continues && L == outer.thread);
     if (frame.hookSetAside) {
         frame.threadHook = hookOf(L);
-        const bool stopped = frame.budget.stopped && code;
+        const bool stopped = code && budgetStopped(frame.budget);
         lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, stopped ? 1 : HookInstructions);
-        if (!stopped)
-            lua_sethookleft(L, frame.budget.hookLeft);
     }
     ++depth;
-    luaHookCount = frame.budget.count;
+    luaHookCount = frame.count;
+    publishTop();
     return true;
 }
 
@@ -250,41 +236,36 @@ FrameEnd popFrame()
     if (depth <= 1)
         return {};
     CallFrame& frame = top();
-    frame.budget.count = luaHookCount;
-    if (!frame.continues && runsApplicationCode(frame.kind)) {
-        frame.budget.clock.pause();
-        logMargin(frame, frame.budget);
+    frame.count = luaHookCount;
+    const bool code = runsApplicationCode(frame.kind);
+    if (!frame.continues && code) {
+        logMargin(frame);
+        luaEndOutputLine();
     }
-    const FrameEnd end{frame.budget.stopped, frame.budget.clock.used()};
-    if (frame.hookSetAside) {
-        frame.budget.hookLeft = lua_gethookleft(frame.thread);
+    const FrameEnd end{code && budgetStopped(frame.budget), budgetUsed(frame.budget)};
+    if (frame.hookSetAside)
         putBack(frame.thread, frame.threadHook);
-    }
-    if (frame.carried) {
-        const CallClock carriedClock = frame.carried->clock;
-        *frame.carried = frame.budget;
-        if (frame.continues)
-            frame.carried->clock = carriedClock;
-    }
     --depth;
     if (frame.kind == FrameKind::FirmwareLoop)
         --nestedLoops;
     CallFrame& outer = top();
-    if (frame.continues) {
-        outer.budget.clock = frame.budget.clock;
-        outer.budget.stopped = outer.budget.stopped || frame.budget.stopped;
-        outer.budget.marginLogged = frame.budget.marginLogged;
-    }
     // An application that a nested call ended (a stop, an error) ends here too.
-    if (runsApplicationCode(outer.kind) && outer.kind != FrameKind::Load) {
+    if (codeRuns(outer) && outer.kind != FrameKind::Load) {
         const LuaApp* app = appRecord(outer.appId);
         if (app && app->status != AppRunning)
-            outer.budget.stopped = true;
+            stopBudget(outer.budget);
     }
     if (frame.kind == FrameKind::PassCall)
-        outer.budget.count = frame.budget.stopped ? 0 : frame.budget.count;
-    luaHookCount = outer.budget.count;
+        outer.count = end.stopped ? 0 : frame.count;
+    luaHookCount = outer.count;
+    publishTop();
     return end;
+}
+
+void frameReturned()
+{
+    top().returned = true;
+    publishTop();
 }
 
 int frameDepth()
@@ -296,11 +277,12 @@ void unwindFrames(int frameCount)
 {
     if (frameCount >= 0 && frameCount < depth - 1) {
         depth = frameCount + 1;
-        luaHookCount = top().budget.count;
+        luaHookCount = top().count;
         nestedLoops =
             static_cast<int>(std::count_if(frames + 1, frames + depth, [](const CallFrame& frame) {
                 return frame.kind == FrameKind::FirmwareLoop;
             }));
+        publishTop();
     }
 }
 
@@ -322,20 +304,22 @@ bool applicationCodeRuns()
 
 bool runningFrameStopped()
 {
-    return top().budget.stopped;
+    const CallFrame& frame = top();
+    return runsApplicationCode(frame.kind) && budgetStopped(frame.budget);
 }
 
-FinalizerScope finalizerScope()
+bool appStopped(int32_t appId)
 {
-    return {nestedLoops, generations[nestedLoops]};
+    return budgetStopped(budgetOf(appId, BudgetKind::Tick));
 }
 
 double waitTimeLeft()
 {
     const CallFrame& frame = top();
-    if (!runsApplicationCode(frame.kind))
+    if (!codeRuns(frame))
         return -1.0;
-    const std::chrono::duration<double> left = frame.waitDeadline - coarseMonotonicTime();
+    const std::chrono::duration<double> left =
+        std::min<nanoseconds>(WaitTimeLimit, budgetLimit(frame.budget) - budgetUsed(frame.budget));
     return std::max(0.0, left.count());
 }
 
@@ -346,14 +330,16 @@ void noteWait(bool begins)
         waitStart = now;
         return;
     }
-    CallFrame& frame = top();
-    if (runsApplicationCode(frame.kind))
-        frame.budget.clock.addWait(now - waitStart);
+    const CallFrame& frame = top();
+    if (codeRuns(frame))
+        addBudgetWait(frame.budget, now - waitStart);
 }
 
 void installCallTimeCheck()
 {
+    openTimeBudgets();
     lua_workcheck = checkWorkTime;
+    lua_handlerallowed = messageHandlerAllowed;
 }
 
 } // namespace lua_runtime

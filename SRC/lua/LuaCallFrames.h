@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lua/LuaCallClock.h"
+#include "lua/LuaTimeBudgets.h"
 
 #include <chrono>
 #include <cstdint>
@@ -14,19 +14,22 @@ struct LuaApp;
 // question) is a frame on this stack. A frame owns its application, its
 // count of the CPU limit (count-hook calls of 200 Lua instructions, 100 at
 // most while the limit is on), what is left of the hook count of the Lua
-// thread its code runs on, its time bound (LuaCallClock.h), its wait
-// deadline and its stop. Pushing a frame sets the running one aside exactly;
-// popping puts it back exactly, so no nested call gives its caller a fresh
-// count, forgets a stop or charges its time to an application that did not
-// run it.
+// thread its code runs on, and the time budget its code draws on
+// (LuaTimeBudgets.h): its application's budget for the tick, or for
+// starting while it loads or runs init. Pushing a frame sets the running
+// one aside exactly; popping puts it back exactly, so no nested call gives
+// its caller a fresh count or charges its time to an application that did
+// not run it.
 //
-// A frame of the same application directly above another (a change callback
-// inside a print callback, a finalizer of the application whose call
-// allocated) goes on with that frame's time, wait deadline and stop: what it
-// does is its caller's work, and its stop ends its caller too. The bottom
-// frame is the firmware's own loop; the firmware loop a call waits in is a
-// frame of the same kind, so the firmware's ticks and frames there are
-// nobody's time. Firmware thread only.
+// A stop is its application's end: every check in its code raises it again
+// at once, a message handler is not called for it, and no finalizer or
+// callback of the application runs after it. A frame of the same
+// application directly above another (a change callback inside a print
+// callback, a finalizer of the application whose call allocated) goes on
+// with that frame's budget and hook count. The bottom frame is the
+// firmware's own loop; the firmware loop a call waits in is a frame of the
+// same kind, so the firmware's ticks and frames there are nobody's time.
+// Firmware thread only.
 
 namespace lua_runtime {
 
@@ -37,9 +40,6 @@ extern int32_t luaHookCount;
 inline constexpr int HookInstructions = 200;
 // Count-hook calls a budget may make while the CPU limit is on.
 inline constexpr int32_t CpuLimitCount = 100;
-// How long the waits of application code may block from the start of its
-// tick: one firmware tick.
-inline constexpr std::chrono::milliseconds WaitTimeLimit{20};
 // Frames the stack holds; Lua's limit of nested C calls is reached first.
 inline constexpr int MaxCallFrames = 512;
 // Firmware loops on the stack: the firmware's own and the loop of one
@@ -54,25 +54,12 @@ enum class FrameKind : uint8_t
     Pass,
     // One application's call in a pass: spends the pass's budget.
     PassCall,
-    // One call of application code under a budget of its own (callbacks).
+    // One call of application code under a count of its own (callbacks).
     Call,
     // Loading an application's chunk.
     Load,
     // A finalizer, run as the code of the application that set it.
     Finalizer,
-};
-
-// What a frame may still use: carried from one frame to the next for the
-// finalizers of one owner.
-struct FrameBudget
-{
-    int32_t count = 0;
-    // Instructions left before the next count-hook call (0: a full count).
-    int hookLeft = 0;
-    bool stopped = false;
-    // Whether the margin line was written for this budget.
-    bool marginLogged = false;
-    CallClock clock;
 };
 
 struct FrameStart
@@ -82,25 +69,28 @@ struct FrameStart
     int32_t appId = 0;
     // Names the call in the margin line ("<app>: <call> used N ms of its M ms").
     const char* callName = "";
-    std::chrono::nanoseconds limit = CallTimeLimit;
+    // Start: loading and init, under the start budget (restarted here).
+    BudgetKind budget = BudgetKind::Tick;
 };
 
 // What a popped frame's code did.
 struct FrameEnd
 {
     bool stopped = false;
-    // The time it used (for a frame that went on with its caller's time:
-    // what both used so far).
+    // What its budget used so far.
     std::chrono::nanoseconds used{0};
 };
 
 // Pushes a frame whose code runs on thread `L` (null for a firmware loop):
-// the hook of `L` is set aside and the count hook installed. A `carried`
-// budget is where the frame starts and what it leaves behind. False (nothing
+// the hook of `L` is set aside and the count hook installed. False (nothing
 // pushed) when the stack is full: the code must not run.
-bool pushFrame(lua_State* L, const FrameStart& start, FrameBudget* carried = nullptr);
+bool pushFrame(lua_State* L, const FrameStart& start);
 // Pops the top frame (never the bottom one) and puts back what it set aside.
+// An application frame's unfinished output line ends with it.
 FrameEnd popFrame();
+// The top frame's code returned: from here on the firmware reports its
+// outcome, which runs no check of the application.
+void frameReturned();
 // Frames above the bottom one.
 int frameDepth();
 // Drops frames above `depth` without touching Lua (after a long jump from a
@@ -114,28 +104,22 @@ bool callFramesOnStack();
 int32_t runningAppId();
 // Whether the running frame runs application code.
 bool applicationCodeRuns();
-// Whether the running frame was stopped (by either bound), caught or not.
+// Whether the running frame's application was stopped (by either bound),
+// caught or not.
 bool runningFrameStopped();
-// The firmware loop that runs now (0: the firmware's own, 1: a question's)
-// and the count of its top-level entries (a pass, call or load it starts),
-// so that the finalizers of one owner share one budget from one entry of
-// their loop to the next: what a nested loop starts leaves the budgets of
-// the loop below as they were.
-struct FinalizerScope
-{
-    int loop = 0;
-    uint32_t generation = 0;
-};
-FinalizerScope finalizerScope();
+// Whether the application `appId` was stopped.
+bool appStopped(int32_t appId);
 
-// Seconds that a wait of the running application code may still block (the
-// rest of its tick); -1 (no limit) outside application code.
+// Seconds that a wait of the running application code may still block (a
+// tick at most, and what is left of its budget); -1 (no limit) outside
+// application code.
 double waitTimeLeft();
-// A wait begins and ends: its time counts for the running frame.
+// A wait begins and ends: its time counts for the running frame's budget.
 void noteWait(bool begins);
 
-// Makes the Lua core's checks of C work (lua_cwork) check the running
-// frame; once, when the state is made.
+// Makes the Lua core's checks of C work and its choice of a message
+// handler check the running frame, and starts the time budgets; once, when
+// the state is made.
 void installCallTimeCheck();
 
 } // namespace lua_runtime

@@ -78,78 +78,34 @@ int32_t finalizerOwner(lua_State* L)
     return appRecord(owner) ? owner : 0;
 }
 
-// The budget the finalizers of one owner share from one top-level entry of
-// their firmware loop to the next (finalizerScope), the collection after it
-// included.
-struct FinalizerBudget
-{
-    int32_t ownerId = 0;
-    uint32_t generation = 0;
-    bool used = false;
-    FrameBudget budget;
-};
-// For each firmware loop, slot 0 for finalizers without an owner, then one
-// per application (the table's and a loading one).
-FinalizerBudget finalizerBudgets[MaxFirmwareLoops][MaxLuaApps + 2];
-// Whether an error of the running finalizer is reported: not once its
-// budget stopped before it started.
-bool reportingErrors = true;
-
-// The budget for a finalizer of `ownerId` (0: none).
-FrameBudget& budgetFor(int32_t ownerId)
-{
-    const FinalizerScope scope = finalizerScope();
-    FinalizerBudget(&budgets)[MaxLuaApps + 2] = finalizerBudgets[scope.loop];
-    FinalizerBudget* entry = &budgets[0];
-    if (ownerId != 0) {
-        for (FinalizerBudget& candidate : budgets) {
-            if (&candidate == &budgets[0])
-                continue;
-            if (candidate.used && candidate.ownerId == ownerId) {
-                entry = &candidate;
-                break;
-            }
-            if (entry == &budgets[0] &&
-                (!candidate.used || candidate.generation != scope.generation))
-                entry = &candidate;
-        }
-    }
-    if (!entry->used || entry->generation != scope.generation || entry->ownerId != ownerId) {
-        entry->used = true;
-        entry->generation = scope.generation;
-        entry->ownerId = ownerId;
-        entry->budget = FrameBudget{};
-    }
-    const LuaApp* owner = appRecord(ownerId);
-    if (owner && owner->status != AppRunning)
-        entry->budget.stopped = true;
-    return entry->budget;
-}
-
-// Runs one finalizer (the finalized object at -1) as its owner's code in a
-// frame of its own with the owner's finalizer budget; the interrupted
-// frame is set aside and put back exactly.
+// Runs one finalizer (the finalized object at -1, its function below) as
+// its owner's code in a frame of its own; the interrupted frame is set
+// aside and put back exactly. A stopped or failed owner's finalizers are
+// dropped uncalled: none of its code runs again.
 // roads: allow void-notification - the Lua core's own callback signature
 extern "C" int runFinalizer(lua_State* L, int (*call)(lua_State* L, void* object), void* object)
 {
     const int32_t ownerId = finalizerOwner(L);
-    FrameBudget& budget = budgetFor(ownerId);
-    const bool outerReporting = reportingErrors;
-    const bool framed = pushFrame(L, {FrameKind::Finalizer, ownerId, "finalizer"}, &budget);
-    reportingErrors = !runningFrameStopped();
+    LuaApp* owner = appRecord(ownerId);
+    if (appStopped(ownerId) || (owner && owner->status != AppRunning)) {
+        // A stop that came after the owner's last check is reported here.
+        if (owner && owner->status == AppRunning)
+            reportAppStop(*owner);
+        lua_pop(L, 2);
+        return LUA_OK;
+    }
+    const bool framed = pushFrame(L, {FrameKind::Finalizer, ownerId, "finalizer"});
     const int status = call(L, object);
     if (framed)
         popFrame();
-    reportingErrors = outerReporting;
     return status;
 }
 
 // The failed finalizer's message at -2 and its object at -1, inside
-// runFinalizer; raises nothing.
+// runFinalizer; raises nothing and runs no check of the finalizer.
 extern "C" void reportFinalizerError(lua_State* L)
 {
-    if (!reportingErrors)
-        return;
+    frameReturned();
     const char* message = lua_tostring(L, -2);
     if (LuaApp* owner = appRecord(runningAppId())) {
         if (owner->status == AppRunning)

@@ -8,6 +8,7 @@
 #include "gui/widgets/Lbel.h"
 #include "gui/widgets/TextLabel.h"
 #include "gui/widgets/Textbox.h"
+#include "lua/LuaAppCalls.h"
 #include "lua/LuaAppForm.h"
 #include "lua/LuaCallFrames.h"
 #include "lua/LuaFormControls.h"
@@ -271,6 +272,12 @@ int formQuestion(lua_State* L)
     const auto timeoutMs = static_cast<int32_t>(luaOptTruncatedInteger(L, 4, 0));
     const bool okOnly = lua_toboolean(L, 5) != 0;
     const auto keyDelayMs = static_cast<int32_t>(luaOptTruncatedInteger(L, 6, 0));
+    // Once the end of Lua is pending, it is taken as soon as the stack
+    // unwinds: no question holds it.
+    if (lua_runtime::luaEndPending()) {
+        lua_pushinteger(L, 0);
+        return 1;
+    }
     // The box runs the firmware's loop inside this call: a frame of the
     // firmware's own, so its ticks and frames are not the caller's time.
     if (!lua_runtime::pushFrame(nullptr, {lua_runtime::FrameKind::FirmwareLoop})) {

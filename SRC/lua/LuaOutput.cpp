@@ -171,6 +171,12 @@ void writeNormal(const char* text, size_t length)
 
 } // namespace
 
+void luaEndOutputLine()
+{
+    if (lineBytes > 0 || lineCut)
+        writeNormal("\n", 1);
+}
+
 extern "C" void lua_writestring(const char* s, size_t length)
 {
     writeNormal(s, length);

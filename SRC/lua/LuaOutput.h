@@ -50,6 +50,10 @@ void luaLogClear();
 inline constexpr size_t LuaLogLineLimit = 1024;
 inline constexpr char LuaLogCutMark[] = " [...]";
 
+// Ends the normal output's unfinished line (a call that printed part of a
+// line ended): the next line starts whole.
+void luaEndOutputLine();
+
 // The Lua library's output hooks (declared by the patched luaconf.h):
 // lua_writestring(text, length), lua_writeline(), and
 // lua_writestringerror(format, argument), which writes the formatted text to

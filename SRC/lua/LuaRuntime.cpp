@@ -8,6 +8,7 @@
 #include "lua/LuaLibraries.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaLogVariables.h"
+#include "lua/LuaOutput.h"
 #include "lua/LuaPoolShare.h"
 #include "lua/LuaSystemRegistrations.h"
 #include "model/record/ModelEdit.h"
@@ -115,16 +116,20 @@ void lua_runtime::close()
         refuseClosing();
         return;
     }
+    lua_runtime::setLuaClosing(true);
     lua_runtime::callApps(LuaAppDestroy, 0);
     if (luaState) {
         lua_State* L = luaState;
         underRecoveryPoint([L] { lua_close(L); });
         luaState = nullptr;
+        lua_runtime::closeTimeBudgets();
         luaPoolStateClosed();
         ++closedStates;
         ModelEdit edit(appConfig().model);
         deviceRegistry().cancelAppRequests();
     }
+    lua_runtime::setLuaClosing(false);
+    luaEndOutputLine();
     clearApps();
     resetAppCalls();
     clearLogVariables();

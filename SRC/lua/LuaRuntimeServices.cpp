@@ -78,6 +78,7 @@ public:
         stopLuaApps();
         ::reloadLuaApps(0);
     }
+    void startLuaTick() override { lua_runtime::startTick(); }
     bool isInsideLuaCall() override
     {
         return luaAllocState.recoveryHead != nullptr || lua_runtime::callFramesOnStack();

@@ -275,6 +275,11 @@ bool take()
     return luaReloadRequested.exchange(0, std::memory_order_relaxed) != 0;
 }
 
+bool pending()
+{
+    return luaReloadRequested.load(std::memory_order_relaxed) != 0;
+}
+
 } // namespace LuaReload
 
 // --- Language choice ----------------------------------------------------------------

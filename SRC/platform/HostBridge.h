@@ -320,6 +320,8 @@ namespace LuaReload {
 void request();
 // Firmware thread: true once per request.
 bool take();
+// Firmware thread: whether a request waits to be taken.
+bool pending();
 
 } // namespace LuaReload
 

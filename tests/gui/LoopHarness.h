@@ -73,6 +73,7 @@ public:
     void openHelpPage(int page) override { helpPages.push_back(page); }
     void resetInactivityTimer() override { ++inactivityResets; }
     bool takeLuaReloadRequest() override { return std::exchange(luaReloadRequested, false); }
+    bool luaReloadPending() override { return luaReloadRequested; }
 
     std::function<std::unique_ptr<Form>()> powerOffForm;
     // A reload request the loop serves at its next model processing.

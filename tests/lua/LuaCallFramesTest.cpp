@@ -30,15 +30,6 @@ constexpr const char* VictimSource =
 class LuaCallFramesTest : public LuaHostileFormFixture
 {
 protected:
-    void expectStopped(const std::string& what, const std::string& log)
-    {
-        EXPECT_NE(log.find("Error in hostile: Script killed"), std::string::npos) << what << ":\n"
-                                                                                  << log;
-        EXPECT_EQ(status(Hostile), AppKilled) << what;
-        EXPECT_TRUE(passesKeptWithin(CallTimeLimit)) << what;
-        EXPECT_EQ(status(victim), AppRunning) << what << ":\n" << log;
-        EXPECT_NE(log.find("victim 2"), std::string::npos) << what << ":\n" << log;
-    }
     std::string global(const char* name) { return eval(std::string("return ") + name); }
 };
 
@@ -300,12 +291,41 @@ TEST_F(LuaQuestionFramesTest, FinalizersThatAskAreStoppedByTheirOwnersBudget)
                               std::to_string(ChainEnd) +
                               " then print('the chain ended itself') return end "
                               "for i = 1, 20000 do end form.question('Again', '', '', 1) "
-                              "setmetatable({}, mt) end chain = setmetatable({}, mt) "
+                              "setmetatable({}, mt) serial.getPorts() end "
+                              "chain = setmetatable({}, mt) "
                               "return {loop = function() end}");
-    lua_runtime::close();
+    const TestTime closing = timed([] { lua_runtime::close(); });
     EXPECT_EQ(luaState, nullptr);
+    EXPECT_LT(closing.used(), TickTimeLimit * 2 + StopMargin);
     EXPECT_NE(desktopLog().find("Error in chain: Script killed"), std::string::npos);
     EXPECT_EQ(desktopLog().find("the chain ended itself"), std::string::npos) << desktopLog();
+}
+
+// A finalizer that asks a short question and arms the next one keeps a
+// question's loop on the stack at every tick; once a reload is asked for,
+// questions answer at once and no call starts, so the reload is taken
+// within a tick of the stack unwinding.
+TEST_F(LuaQuestionFramesTest, AReloadAskedForWinsOverQuestionsInFinalizers)
+{
+    appConfig().cpuLimit = 0;
+    constexpr int64_t ReloadAtMs = 100;
+    constexpr int64_t TakenWithinMs = 200;
+    // The chain starts once; the reloaded application only says it started.
+    startApp("chain.lua", "if io.open('chained') then print('reloaded') return {} end "
+                          "io.close(io.open('chained', 'w')) local mt = {} "
+                          "mt.__gc = function() form.question('Again', '', '', 1) "
+                          "setmetatable({}, mt) end chain = setmetatable({}, mt) "
+                          "return {loop = function() chain = nil collectgarbage() end}");
+    int64_t reloadedAt = -1;
+    harness->at(ReloadAtMs, [this] { harness->services.luaReloadRequested = true; });
+    harness->clock.afterSleep = [this, &reloadedAt, previous = harness->clock.afterSleep] {
+        if (reloadedAt < 0 && desktopLog().find("reloaded") != std::string::npos)
+            reloadedAt = harness->clock.now;
+        previous();
+    };
+    runLoopUntil(ReloadAtMs + 2000);
+    ASSERT_GE(reloadedAt, ReloadAtMs) << desktopLog();
+    EXPECT_LT(reloadedAt, ReloadAtMs + TakenWithinMs);
 }
 
 // When the stand-in for the New Model form first opened (-1: never).

@@ -157,6 +157,18 @@ protected:
                << slowestPass.wall.count() / 1000000 << " ms wall); bound "
                << limit.count() / 1000000 << " ms";
     }
+    // The hostile application was stopped within the bound of a tick, and
+    // the victim ran on with Lua on.
+    void expectStopped(const std::string& what, const std::string& log)
+    {
+        EXPECT_NE(log.find("Error in hostile: Script killed"), std::string::npos) << what << ":\n"
+                                                                                  << log;
+        EXPECT_EQ(status(Hostile), AppKilled) << what;
+        EXPECT_TRUE(passesKeptWithin(TickTimeLimit)) << what;
+        EXPECT_EQ(status(victim), AppRunning) << what << ":\n" << log;
+        EXPECT_NE(log.find("victim 2"), std::string::npos) << what << ":\n" << log;
+        EXPECT_NE(luaStatus, LuaStatusDisabled) << what;
+    }
     uint8_t status(const std::string& name)
     {
         const LuaApp* app = findApp(appIdOfName(name.c_str()));

@@ -41,7 +41,7 @@ class LuaHostileCpuTest : public LuaHostileAppFixture
 {
 protected:
     void expectStoppedWithinTheBound(const std::string& what, const std::string& log,
-                                     std::chrono::nanoseconds bound = CallTimeLimit)
+                                     std::chrono::nanoseconds bound = TickTimeLimit)
     {
         EXPECT_NE(log.find("Error in hostile: Script killed"), std::string::npos) << what << ":\n"
                                                                                   << log;
@@ -328,7 +328,7 @@ TEST_F(LuaHostileCpuTest, AStartWithThreeTimesThePublishedWorkRuns)
 // sees the margin; a short one says nothing.
 TEST_F(LuaHostileCpuTest, ACallPastHalfItsBoundLogsItsMargin)
 {
-    const auto boundSeconds = std::chrono::duration<double>(CallTimeLimit).count();
+    const auto boundSeconds = std::chrono::duration<double>(TickTimeLimit).count();
     const std::string busy = "local start = os.clock() while os.clock() - start < " +
                              std::to_string(boundSeconds * 0.7) + " do end";
     appConfig().cpuLimit = 0;
@@ -337,7 +337,7 @@ TEST_F(LuaHostileCpuTest, ACallPastHalfItsBoundLogsItsMargin)
     const size_t at = log.find(line);
     ASSERT_NE(at, std::string::npos) << log;
     const int usedMs = std::atoi(log.c_str() + at + line.size());
-    const auto boundMs = std::chrono::duration_cast<std::chrono::milliseconds>(CallTimeLimit);
+    const auto boundMs = std::chrono::duration_cast<std::chrono::milliseconds>(TickTimeLimit);
     EXPECT_GE(usedMs, boundMs.count() / 2) << log;
     EXPECT_NE(log.find(" ms of its " + std::to_string(boundMs.count()) + " ms\n", at),
               std::string::npos)

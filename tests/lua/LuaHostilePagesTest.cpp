@@ -7,7 +7,7 @@
 #include "gui/dialogs/DialogRegistration.h"
 #include "gui/help/HelpPageForm.h"
 #include "gui/help/PageScan.h"
-#include "lua/LuaCallClock.h"
+#include "lua/LuaTimeBudgets.h"
 
 #include <chrono>
 #include <memory>
@@ -119,7 +119,7 @@ TEST_F(LuaHostilePagesTest, PagesPastTheLimitsAreRefusedAndTheVictimRunsOn)
         EXPECT_TRUE(opened.shown);
         EXPECT_EQ(opened.check, c.expected);
         EXPECT_FALSE(opened.document);
-        EXPECT_LT(opened.slowestPass, lua_runtime::CallTimeLimit);
+        EXPECT_LT(opened.slowestPass, lua_runtime::TickTimeLimit);
         EXPECT_NE(opened.log.find("victim 3"), std::string::npos) << opened.log;
         EXPECT_EQ(status(Hostile), AppRunning) << opened.log;
         EXPECT_EQ(status(victim), AppRunning) << opened.log;
@@ -147,7 +147,7 @@ TEST_F(LuaHostilePagesTest, APageAtTheLimitsOpensWithinTheBound)
     EXPECT_TRUE(opened.shown);
     EXPECT_EQ(opened.check, PageCheck::Accepted);
     EXPECT_TRUE(opened.document);
-    EXPECT_LT(opened.slowestPass, lua_runtime::CallTimeLimit);
+    EXPECT_LT(opened.slowestPass, lua_runtime::TickTimeLimit);
     EXPECT_NE(opened.log.find("victim 3"), std::string::npos) << opened.log;
 }
 

@@ -2,9 +2,9 @@
 
 #include "gui/Keys.h"
 #include "lua/LuaAppForm.h"
-#include "lua/LuaCallClock.h"
 #include "lua/LuaSelectForm.h"
 #include "lua/LuaSelectbox.h"
+#include "lua/LuaTimeBudgets.h"
 #include "support/GoldenImage.h"
 
 #include <chrono>
