@@ -117,7 +117,7 @@ bool MainWindow::lockDataFolder(const QString& folder)
     QString where = QDir::toNativeSeparators(folder);
     const QString real = QDir::toNativeSeparators(folderLock_->realPath());
     if (real != where)
-        where += "\n(the folder " + real + ")";
+        where += "\nwhich is " + real;
     const bool held = outcome == WorkingFolderLock::Outcome::HeldByOther;
     const QString text =
         held ? "Another emulator is using the working folder\n" + where + "\n(" +
