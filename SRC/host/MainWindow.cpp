@@ -83,7 +83,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     } else if (UserDataFolder::needsPreparation(folder) && !UserDataFolder::prepare(folder)) {
         QMessageBox::warning(nullptr, "Error", "Error creating user data");
     }
-    if (!startFailed_ && !QDir::setCurrent(folder)) {
+    if (!startFailed_ && !folderLock_->enter()) {
         // Never let the firmware write its files into another folder.
         startFailed_ = true;
         firmwareStartPending = false;
@@ -111,24 +111,25 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
 bool MainWindow::lockDataFolder(const QString& folder)
 {
     folderLock_ = std::make_unique<WorkingFolderLock>(folder);
-    switch (folderLock_->take()) {
-    case WorkingFolderLock::Outcome::Taken:
+    const WorkingFolderLock::Outcome outcome = folderLock_->take();
+    if (outcome == WorkingFolderLock::Outcome::Taken)
         return true;
-    case WorkingFolderLock::Outcome::Unavailable:
-        qWarning("The working folder could not be locked (%s): it is used without a lock",
-                 qPrintable(folderLock_->lockFilePath()));
-        return true;
-    case WorkingFolderLock::Outcome::HeldByOther:
-        break;
-    }
+    QString where = QDir::toNativeSeparators(folder);
+    const QString real = QDir::toNativeSeparators(folderLock_->realPath());
+    if (real != where)
+        where += "\nwhich is " + real;
+    const bool held = outcome == WorkingFolderLock::Outcome::HeldByOther;
     const QString text =
-        "Another emulator is using the working folder\n" + QDir::toNativeSeparators(folder) +
-        "\n(" + folderLock_->holder() +
-        ").\nOne working folder serves one emulator at a time, so this one does not start."
-        "\nIf no other emulator is running, delete\n" +
-        QDir::toNativeSeparators(folderLock_->lockFilePath());
+        held ? "Another emulator is using the working folder\n" + where + "\n(" +
+                   folderLock_->holder() +
+                   ").\nOne working folder serves one emulator at a time, so this one does not "
+                   "start."
+             : "The working folder\n" + where + "\ncannot be locked (" + folderLock_->reason() +
+                   ").\nWithout the lock another emulator could overwrite its files, so this "
+                   "one does not start.";
     qWarning("%s", qPrintable(text));
-    QMessageBox::critical(nullptr, "Working folder in use", text);
+    QMessageBox::critical(nullptr, held ? "Working folder in use" : "Working folder not locked",
+                          text);
     return false;
 }
 

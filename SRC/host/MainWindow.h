@@ -49,9 +49,10 @@ public:
 
     // Builds the window, takes the user data folder's lock, prepares the
     // folder and makes it the current folder. When another emulator holds
-    // the folder (the user is told which one) or it cannot become the
-    // current folder, startFailed() is set, no firmware is started and,
-    // for a held folder, nothing in it is touched.
+    // the folder (the user is told which one), the lock cannot be taken (the
+    // user is told why) or the folder cannot become the current folder,
+    // startFailed() is set, no firmware is started and, without the lock,
+    // nothing in the folder is touched.
     explicit MainWindow(QWidget* parent = nullptr);
     // Tests on a loaded machine give a slow but working firmware thread more
     // time than a user waits; the default is FirmwareEndWaitMs.
@@ -140,7 +141,7 @@ private:
     void followKeyActivity();
     void showButtons(bool withObButtons);
     // Takes the folder's lock: false, after telling the user, when another
-    // running emulator holds it.
+    // emulator holds it or it cannot be taken.
     bool lockDataFolder(const QString& folder);
 
     Ui_MainWindow* ui;

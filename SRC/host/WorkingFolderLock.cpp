@@ -1,30 +1,109 @@
 #include "host/WorkingFolderLock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
-WorkingFolderLock::WorkingFolderLock(const QString& folder)
-    : path_(QDir::cleanPath(folder) + ".lock"), lock_(path_)
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+// The system's table of the locks held, one line each:
+// "<n>: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF";
+// a waiter's line has "->" after the number.
+constexpr char LockTable[] = "/proc/locks";
+constexpr int LockKindField = 1;
+constexpr int LockPidField = 4;
+constexpr int LockFileField = 5;
+
+QString systemReason(int error)
 {
-    // Only a lock whose process has ended is stale, never an old one.
-    lock_.setStaleLockTime(0);
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The pid the lock table gives for the lock on the file `status` describes, 0
+// when it has none.
+qint64 lockHolderPid(const struct stat& status)
+{
+    QFile table(LockTable);
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    const QString file =
+        QString::asprintf("%02x:%02x:%llu", major(status.st_dev), minor(status.st_dev),
+                          static_cast<unsigned long long>(status.st_ino));
+    // Read to the end: the table's size says 0.
+    const QStringList lines = QString::fromLatin1(table.readAll()).split('\n');
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+        if (fields.size() > LockFileField && fields[LockKindField] == "FLOCK" &&
+            fields[LockFileField] == file)
+            return fields[LockPidField].toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+WorkingFolderLock::WorkingFolderLock(const QString& folder) : folder_(QDir::cleanPath(folder)) {}
+
+WorkingFolderLock::~WorkingFolderLock()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
 }
 
 WorkingFolderLock::Outcome WorkingFolderLock::take()
 {
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    if (lock_.tryLock(0))
+    if (!QDir().mkpath(folder_)) {
+        reason_ = "the folder cannot be created";
+        return Outcome::Unavailable;
+    }
+    // Close-on-exec: a program started from here (a file manager) must not
+    // keep the folder locked after the emulator has ended.
+    descriptor_ =
+        ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor_ < 0) {
+        reason_ = systemReason(errno);
+        return Outcome::Unavailable;
+    }
+    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) {
+        taken_ = true;
         return Outcome::Taken;
-    return lock_.error() == QLockFile::LockFailedError ? Outcome::HeldByOther
-                                                       : Outcome::Unavailable;
+    }
+    if (errno == EWOULDBLOCK)
+        return Outcome::HeldByOther;
+    reason_ = systemReason(errno);
+    return Outcome::Unavailable;
+}
+
+bool WorkingFolderLock::enter() const
+{
+    return taken_ && ::fchdir(descriptor_) == 0;
 }
 
 QString WorkingFolderLock::holder() const
 {
-    qint64 pid = 0;
-    QString host;
-    QString program;
-    if (!lock_.getLockInfo(&pid, &host, &program))
+    struct stat status = {};
+    const qint64 pid =
+        descriptor_ >= 0 && ::fstat(descriptor_, &status) == 0 ? lockHolderPid(status) : 0;
+    if (pid <= 0)
         return "a process that left no name";
-    return QString("process %1 (%2) on %3").arg(pid).arg(program, host);
+    QFile command(QString("/proc/%1/comm").arg(pid));
+    const QString program = command.open(QIODevice::ReadOnly)
+                                ? QString::fromLocal8Bit(command.readAll()).trimmed()
+                                : QString("unknown program");
+    return QString("process %1 (%2) on %3").arg(pid).arg(program, QSysInfo::machineHostName());
+}
+
+QString WorkingFolderLock::realPath() const
+{
+    const QString real = QFileInfo(folder_).canonicalFilePath();
+    return real.isEmpty() ? folder_ : real;
 }

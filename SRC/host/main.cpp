@@ -1,3 +1,4 @@
+#include "host/EnvironmentPaths.h"
 #include "host/MainWindow.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 
 int main(int argc, char** argv)
 {
+    EnvironmentPaths::makeAbsolute();
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale::c());
     int exitCode = 1;
