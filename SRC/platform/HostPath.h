@@ -11,8 +11,9 @@ std::string hostRelativePath(const char* path);
 
 // Matches each component of a relative path against the existing folder
 // entries, exactly first and then ignoring ASCII case. The entries of the
-// folder read last are kept while its identity and times stay the same, so
-// looking up missing names in a large folder reads it once. With resolveLast the
+// folder read last are kept while its identity and times stay the same or
+// the file layer made the change (FolderListingUpdate), so looking up
+// missing names in a large folder reads it once. With resolveLast the
 // last component must exist too; without it the last component is kept as
 // given (the name of something about to be created). "." and ".." components
 // are kept. False when a component cannot be found.
