@@ -8,6 +8,7 @@
 #include "gui/ModelApps.h"
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
+#include "lua/LuaCallClock.h"
 #include "lua/LuaCanvas.h"
 #include "lua/LuaRuntime.h"
 #include "lua/LuaRuntimeServices.h"
@@ -24,6 +25,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -44,12 +47,10 @@ end
 return app
 )";
 
-// The state with the loop function of the application `source` in the
+// A new state with the loop function of the application `source` in the
 // registry.
-int startApp(const char* source)
+int loadApp(const char* source)
 {
-    initFirmwareHeap();
-    installLuaRuntime();
     restartLua();
     lua_State* L = luaState;
     luaL_loadstring(L, source);
@@ -58,6 +59,28 @@ int startApp(const char* source)
     const int loop = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pop(L, 1);
     return loop;
+}
+
+int startApp(const char* source)
+{
+    initFirmwareHeap();
+    installLuaRuntime();
+    return loadApp(source);
+}
+
+// Runs the registry's function `function` in a call frame of its own (the
+// count hook counting Lua instructions, C work checking the time bound), as
+// the firmware calls an application; `arguments` are on the stack.
+void callInFrame(lua_State* L, int function, int arguments)
+{
+    underRecoveryPoint([L, function, arguments] {
+        lua_runtime::pushFrame(L, {lua_runtime::FrameKind::Call});
+        lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+        lua_insert(L, -1 - arguments);
+        if (lua_pcall(L, arguments, 0, 0) != LUA_OK)
+            std::abort();
+        lua_runtime::popFrame();
+    });
 }
 
 // One tick of the application: its loop through a protected call under a
@@ -112,15 +135,9 @@ void BM_LuaTypicalAppLoop(benchmark::State& state)
     for (auto _ : state) {
         lcdClear(ScreenBackground);
         lua_runtime::ScopedLuaCanvas scope(&form);
-        underRecoveryPoint([L, loop, draw, &tick] {
-            lua_runtime::pushFrame(L, {lua_runtime::FrameKind::Call});
-            lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
-            lua_pushinteger(L, ++tick);
-            lua_pushboolean(L, draw);
-            if (lua_pcall(L, 2, 0, 0) != LUA_OK)
-                std::abort();
-            lua_runtime::popFrame();
-        });
+        lua_pushinteger(L, ++tick);
+        lua_pushboolean(L, draw);
+        callInFrame(L, loop, 2);
         lcdFlush();
     }
     uninstallLuaRuntime();
@@ -140,6 +157,41 @@ void BM_LuaFullGcPerTick(benchmark::State& state)
     uninstallLuaRuntime();
 }
 BENCHMARK(BM_LuaFullGcPerTick);
+
+// An application that makes files, many in one call.
+constexpr const char* CreatingApp = R"(
+return {loop = function(count)
+  for i = 1, count do io.close(io.open('Data/new' .. i, 'w')) end
+end}
+)";
+constexpr int CreatedInOneCall = 300;
+
+// One call of an application that makes 300 new files in a folder that holds
+// as many entries as the argument says, each name looked up and counted
+// against the application's entries. Each call runs in a new state (a new
+// count) after the files of the last one are gone.
+void BM_LuaCreatingFiles(benchmark::State& state)
+{
+    const bench::WorkingFolder folder("lua-create-bench");
+    std::filesystem::create_directories("Data");
+    for (int64_t i = 0; i < state.range(0); ++i)
+        std::ofstream("Data/held" + std::to_string(i));
+    int loop = startApp(CreatingApp);
+    const double bound = std::chrono::duration<double>(lua_runtime::CallTimeLimit).count();
+    bench::timeAgainst(
+        state, "call_bound", bound,
+        [&loop] {
+            for (int i = 1; i <= CreatedInOneCall; ++i)
+                std::filesystem::remove("Data/new" + std::to_string(i));
+            loop = loadApp(CreatingApp);
+        },
+        [&loop] {
+            lua_pushinteger(luaState, CreatedInOneCall);
+            callInFrame(luaState, loop, 1);
+        });
+    uninstallLuaRuntime();
+}
+BENCHMARK(BM_LuaCreatingFiles)->ArgName("held")->Arg(0)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // The applications scripts/measure-idle.sh runs, read from their files.
 std::string idleAppPath(const char* name)

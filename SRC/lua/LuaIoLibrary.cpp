@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "lua.hpp"
 
 // The device io library: files of the working folder through the file
@@ -27,8 +29,9 @@ namespace {
 constexpr size_t MaxModeLength = 3;
 // What one application may put on the disk in one run (from its load to the
 // next reload): bytes it writes or leaves as a gap past a file's end, and
-// files and folders it makes. Bounds on the space and on the entries of the
-// file system it can take.
+// files and folders it makes (a name that differs from an existing one only
+// in case makes a new entry on the host). Bounds on the space and on the
+// entries of the file system it can take.
 constexpr uint64_t WriteLimitMiB = 256;
 constexpr uint64_t WriteLimitBytes = WriteLimitMiB << 20;
 constexpr uint32_t EntryLimit = 1000;
@@ -71,10 +74,32 @@ void forgetEntry()
         --disk.entries;
 }
 
-bool exists(const char* path)
+// How a handle writes: not at all, where it stands, or at the file's end.
+enum class Writing : uint8_t
 {
-    return fileStat(path, nullptr) != 0;
+    None,
+    InPlace,
+    AtEnd,
+};
+
+// A handle: the C stream first (the userdata is read as a luaL_Stream too)
+// and what the write limit needs of it.
+struct IoHandle
+{
+    luaL_Stream stream;
+    Writing writing;
+    // Moved since its last write: the next write may leave a gap past the
+    // file's end.
+    bool sought;
+};
+
+Writing writingOfMode(const char* mode)
+{
+    if (mode[0] == 'a')
+        return Writing::AtEnd;
+    return mode[0] == 'w' || mode[1] == '+' ? Writing::InPlace : Writing::None;
 }
+
 // The failure results for a precompiled chunk file the library may not change.
 int refuseChunkFile(lua_State* L, const char* path)
 {
@@ -93,28 +118,32 @@ int closeStream(lua_State* L)
 
 // A new handle without a file yet (marked closed until one is opened), so
 // that a failure after the open still leaves the file to the collector.
-luaL_Stream* newStream(lua_State* L)
+IoHandle* newHandle(lua_State* L)
 {
-    auto* stream = static_cast<luaL_Stream*>(lua_newuserdata(L, sizeof(luaL_Stream)));
-    stream->f = nullptr;
-    stream->closef = nullptr;
+    auto* handle = static_cast<IoHandle*>(lua_newuserdata(L, sizeof(IoHandle)));
+    handle->stream.f = nullptr;
+    handle->stream.closef = nullptr;
+    handle->writing = Writing::None;
+    handle->sought = false;
     luaL_setmetatable(L, LUA_FILEHANDLE);
-    return stream;
+    return handle;
 }
 
 std::FILE* openStream(lua_State* L, const char* path, const char* mode)
 {
-    luaL_Stream* stream = newStream(L);
+    IoHandle* handle = newHandle(L);
     if (!luaMayOpenDescriptor()) {
         errno = EMFILE;
         return nullptr;
     }
-    fileOpenMode(path, mode, &stream->f);
-    if (stream->f) {
-        stream->closef = closeStream;
-        luaDescriptorOpened(fileno(stream->f));
+    luaL_Stream& stream = handle->stream;
+    fileOpenMode(path, mode, &stream.f);
+    if (stream.f) {
+        stream.closef = closeStream;
+        handle->writing = writingOfMode(mode);
+        luaDescriptorOpened(fileno(stream.f));
     }
-    return stream->f;
+    return stream.f;
 }
 
 // The file of the handle; raises for a closed one. A finalizer, run by any
@@ -126,9 +155,14 @@ std::FILE* openFileOf(lua_State* L, const luaL_Stream* stream)
     return stream->f;
 }
 
-luaL_Stream* checkStream(lua_State* L)
+IoHandle* checkHandle(lua_State* L)
 {
-    return static_cast<luaL_Stream*>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
+    return static_cast<IoHandle*>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
+}
+
+const luaL_Stream* checkStream(lua_State* L)
+{
+    return &checkHandle(L)->stream;
 }
 
 // The file of the handle argument; raises for a closed one.
@@ -184,7 +218,7 @@ int ioOpen(lua_State* L)
         if (luaIsChunkFile(path))
             return refuseChunkFile(L, path);
     }
-    const bool makes = mode[0] != 'r' && !exists(path);
+    const bool makes = mode[0] != 'r' && !fileExistsAsNamed(path);
     if (makes)
         countEntry(L);
     if (openStream(L, path, mode))
@@ -268,12 +302,29 @@ int ioReadall(lua_State* L)
     return lua_rawlen(L, -1) > 0 ? 1 : 0;
 }
 
-// Counts `bytes` about to be written against the calling application's
-// write limit; raises past it.
-void countWrite(lua_State* L, size_t bytes)
+// Bytes between the file's end and its position: the gap a write there
+// leaves. Right after a seek the stream holds no unwritten bytes, so the
+// file's size is the system's.
+uint64_t gapBefore(std::FILE* file)
+{
+    const long position = std::ftell(file);
+    struct stat status;
+    if (position <= 0 || fstat(fileno(file), &status) != 0 || position <= status.st_size)
+        return 0;
+    return static_cast<uint64_t>(position - status.st_size);
+}
+
+// Counts `bytes` the handle is about to write, with the gap before them
+// once after a seek, against the running application's write limit; raises
+// past it. A handle that cannot write counts nothing.
+void countWrite(lua_State* L, IoHandle* handle, size_t bytes)
 {
     lua_cwork(L, 1, bytes);
-    countBytes(L, bytes);
+    if (handle->writing == Writing::None || bytes == 0)
+        return;
+    const uint64_t gap = handle->sought ? gapBefore(handle->stream.f) : 0;
+    countBytes(L, gap + bytes);
+    handle->sought = false;
 }
 
 // Room for the text of any number in the formats of io.write.
@@ -283,7 +334,8 @@ constexpr size_t NumberTextBytes = 48;
 // texts as their bytes.
 int ioWrite(lua_State* L)
 {
-    std::FILE* file = checkFile(L);
+    IoHandle* handle = checkHandle(L);
+    std::FILE* file = openFileOf(L, &handle->stream);
     const int top = lua_gettop(L);
     bool written = true;
     for (int i = 2; i <= top; ++i) {
@@ -296,12 +348,12 @@ int ioWrite(lua_State* L)
                                                    static_cast<LUAI_UACNUMBER>(lua_tonumber(L, i)));
             const size_t bytes =
                 length > 0 ? std::min(static_cast<size_t>(length), sizeof number - 1) : 0;
-            countWrite(L, bytes);
+            countWrite(L, handle, bytes);
             written = written && bytes > 0 && std::fwrite(number, 1, bytes, file) == bytes;
         } else {
             size_t length = 0;
             const char* text = luaL_checklstring(L, i, &length);
-            countWrite(L, length);
+            countWrite(L, handle, length);
             written = written && std::fwrite(text, 1, length, file) == length;
         }
     }
@@ -311,35 +363,24 @@ int ioWrite(lua_State* L)
     return 1;
 }
 
-// A seek of the file to a position a write would fill the gap up to: the
-// gap counts as written.
-void countGapBefore(lua_State* L, std::FILE* file, uint64_t end)
-{
-    const long position = std::ftell(file);
-    if (position > 0 && static_cast<uint64_t>(position) > end)
-        countBytes(L, static_cast<uint64_t>(position) - end);
-}
-
 // io.seek(handle, position) answers the seek's result; io.seek(handle
 // [, whence = "cur" [, offset = 0]]) the new position.
 int ioSeek(lua_State* L)
 {
     static const char* const whenceNames[] = {"set", "cur", "end", nullptr};
     static const int whenceModes[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    std::FILE* file = checkFile(L);
-    const uint64_t end = fileSize(&file);
+    IoHandle* handle = checkHandle(L);
+    std::FILE* file = openFileOf(L, &handle->stream);
+    handle->sought = handle->writing == Writing::InPlace;
     if (lua_gettop(L) == 2 && lua_type(L, 2) == LUA_TNUMBER) {
-        const int result =
-            std::fseek(file, static_cast<long>(luaToTruncatedInteger(L, 2)), SEEK_SET);
-        countGapBefore(L, file, end);
-        lua_pushinteger(L, result);
+        lua_pushinteger(L,
+                        std::fseek(file, static_cast<long>(luaToTruncatedInteger(L, 2)), SEEK_SET));
         return 1;
     }
     const int whence = whenceModes[luaL_checkoption(L, 2, "cur", whenceNames)];
     const lua_Integer offset = luaOptTruncatedInteger(L, 3, 0);
     if (std::fseek(file, static_cast<long>(offset), whence) != 0)
         return luaL_fileresult(L, 0, nullptr);
-    countGapBefore(L, file, end);
     lua_pushinteger(L, static_cast<lua_Integer>(std::ftell(file)));
     return 1;
 }
@@ -365,7 +406,7 @@ int ioRename(lua_State* L)
 int ioMkdir(lua_State* L)
 {
     const char* path = luaCheckAppPath(L, luaL_checkstring(L, 1));
-    const bool makes = !exists(path);
+    const bool makes = !fileExistsAsNamed(path);
     if (makes)
         countEntry(L);
     const bool made = folderCreate(path) == 0;

@@ -146,12 +146,23 @@ bool walkFolders(FolderChain* chain, std::deque<std::string>* components, int* l
     return true;
 }
 
+// Opens `name` in the open folder; a file it may make joins the kept folder
+// entries.
+int openInFolder(int folder, const std::string& name, int flags, int mode)
+{
+    if (!(flags & O_CREAT))
+        return openat(folder, name.c_str(), flags, mode);
+    const FolderListingUpdate update(folder);
+    const int opened = openat(folder, name.c_str(), flags, mode);
+    if (opened >= 0)
+        update.made(name.c_str());
+    return opened;
+}
+
 } // namespace
 
 int openBeneath(const std::string& path, int flags, int mode)
 {
-    if (flags & O_CREAT)
-        forgetFolderListing();
     if (namesFolderOnly(path.c_str())) {
         if (flags & O_CREAT) {
             errno = EISDIR;
@@ -169,7 +180,7 @@ int openBeneath(const std::string& path, int flags, int mode)
     while (walkFolders(&chain, &components, &linksFollowed, &last)) {
         if (last.empty())
             return openat(chain.top(), ".", (flags & ~(O_CREAT | O_TRUNC)) | O_CLOEXEC);
-        const int opened = openat(chain.top(), last.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int opened = openInFolder(chain.top(), last, flags | O_NOFOLLOW | O_CLOEXEC, mode);
         const int failure = errno;
         if (opened >= 0) {
             struct stat status;
@@ -188,7 +199,6 @@ int openBeneath(const std::string& path, int flags, int mode)
 
 bool openParentBeneath(const std::string& path, int* folder, std::string* name)
 {
-    forgetFolderListing();
     FolderChain chain;
     if (!chain.start())
         return false;

@@ -158,7 +158,11 @@ bool isFolderAt(int folder, const char* name)
 // Makes the folder `name` in the open folder; false with errno set when not.
 bool makeFolderAt(int folder, const char* name)
 {
-    return mkdirat(folder, name, NewFolderPermissions) == 0;
+    const FolderListingUpdate update(folder);
+    if (mkdirat(folder, name, NewFolderPermissions) != 0)
+        return false;
+    update.made(name);
+    return true;
 }
 
 // Deletes the entries of the open folder and then the folder `name` in
@@ -397,6 +401,7 @@ int fileDelete(const char* path)
         errno = EACCES;
         return ResultDeviceFailure;
     }
+    forgetFolderListing();
     const bool folderOnly = namesFolderOnly(path);
     const bool deleted = onEntry(host, [folderOnly](int folder, const char* name) {
         if (folderOnly)
@@ -416,6 +421,7 @@ int fileRename(const char* oldPath, const char* newPath)
         errno = EACCES;
         return ResultDeviceFailure;
     }
+    forgetFolderListing();
     const bool folderOnly = namesFolderOnly(oldPath) || namesFolderOnly(newPath);
     const bool renamed = onEntry(from, [&to, folderOnly](int fromFolder, const char* fromName) {
         if (folderOnly && !isFolderAt(fromFolder, fromName)) {
@@ -504,6 +510,7 @@ int dirRemove(const char* path)
         return ResultOpenFailed;
     if (host.size() >= RemovePathLimit && !S_ISLNK(status.st_mode))
         return ResultDeviceFailure;
+    forgetFolderListing();
     int result = ResultOpenFailed;
     onEntry(host, [&result, &host, &status](int folder, const char* name) {
         if (S_ISLNK(status.st_mode))
@@ -582,6 +589,14 @@ int fileStat(const char* path, FileInfo* info)
     if (info)
         fillInfo(status, info);
     return 1;
+}
+
+bool fileExistsAsNamed(const char* path)
+{
+    std::string host;
+    struct stat status;
+    return confinedHostPath(path, Lookup::New, "stat", &host) && !host.empty() &&
+           stat(host.c_str(), &status) == 0;
 }
 
 int fileSetAttributes(const char*, uint8_t)

@@ -168,6 +168,11 @@ int dirClose(DirHandle* handle);
 // 1 when the path exists, filling attributes, size and date (not the name);
 // 0 otherwise (also when refused).
 int fileStat(const char* path, FileInfo* info);
+// True when the entry that opening the path for writing or making it a folder
+// would reach is there already: its folders are found ignoring case, its own
+// name only as given, so a name that differs from an existing one only in case
+// is a new entry. False also when refused.
+bool fileExistsAsNamed(const char* path);
 // Has no effect in the emulator (no read-only or hidden bits): 0.
 int fileSetAttributes(const char* path, uint8_t attributes);
 

@@ -42,10 +42,22 @@ struct FolderListing
     timespec changed{};
     std::unordered_map<std::string, std::string> byFoldedName;
 
+    bool isOf(const struct stat& folder) const
+    {
+        return valid && folder.st_dev == device && folder.st_ino == inode;
+    }
     bool describes(const struct stat& folder) const
     {
-        return valid && folder.st_dev == device && folder.st_ino == inode &&
-               sameTime(folder.st_mtim, modified) && sameTime(folder.st_ctim, changed);
+        return isOf(folder) && sameTime(folder.st_mtim, modified) &&
+               sameTime(folder.st_ctim, changed);
+    }
+    void take(const struct stat& folder)
+    {
+        valid = true;
+        device = folder.st_dev;
+        inode = folder.st_ino;
+        modified = folder.st_mtim;
+        changed = folder.st_ctim;
     }
 };
 FolderListing folderListing;
@@ -65,11 +77,7 @@ std::string findIgnoringCase(const std::string& folder, const std::string& name)
         while (const dirent* entry = readdir(listing))
             folderListing.byFoldedName.emplace(foldedCase(entry->d_name), entry->d_name);
         closedir(listing);
-        folderListing.valid = true;
-        folderListing.device = status.st_dev;
-        folderListing.inode = status.st_ino;
-        folderListing.modified = status.st_mtim;
-        folderListing.changed = status.st_ctim;
+        folderListing.take(status);
     }
     const auto found = folderListing.byFoldedName.find(foldedCase(name.c_str()));
     return found == folderListing.byFoldedName.end() ? std::string() : found->second;
@@ -160,6 +168,25 @@ void forgetFolderListing()
 {
     folderListing.valid = false;
     folderListing.byFoldedName.clear();
+}
+
+FolderListingUpdate::FolderListingUpdate(int folder) : folder_(folder)
+{
+    struct stat status;
+    current_ = fstat(folder, &status) == 0 && folderListing.describes(status);
+}
+
+void FolderListingUpdate::made(const char* name) const
+{
+    struct stat status;
+    if (fstat(folder_, &status) != 0) {
+        forgetFolderListing();
+    } else if (current_) {
+        folderListing.byFoldedName.emplace(foldedCase(name), name);
+        folderListing.take(status);
+    } else if (folderListing.isOf(status)) {
+        forgetFolderListing();
+    }
 }
 
 bool staysInsideCurrentFolder(const std::string& path)

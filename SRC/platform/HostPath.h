@@ -11,16 +11,32 @@ std::string hostRelativePath(const char* path);
 
 // Matches each component of a relative path against the existing folder
 // entries, exactly first and then ignoring ASCII case. The entries of the
-// folder read last are kept while its identity and times stay the same, so
-// looking up missing names in a large folder reads it once. With resolveLast the
+// folder read last are kept while its identity and times stay the same or
+// the file layer made the change (FolderListingUpdate), so looking up
+// missing names in a large folder reads it once. With resolveLast the
 // last component must exist too; without it the last component is kept as
 // given (the name of something about to be created). "." and ".." components
 // are kept. False when a component cannot be found.
 bool resolveCaseInsensitive(const std::string& path, bool resolveLast, std::string* resolved);
 
-// Drops the kept folder entries: the file layer calls it before it creates,
-// deletes or renames an entry.
+// Drops the kept folder entries: the file layer calls it before it deletes or
+// renames an entry.
 void forgetFolderListing();
+
+// Keeps the kept folder entries current across an entry the file layer makes
+// in an open folder: made with the folder's descriptor before the entry is
+// made, told its name once it is. Entries kept of that folder as it was gain
+// the name instead of being read again; older ones of it are dropped.
+class FolderListingUpdate
+{
+public:
+    explicit FolderListingUpdate(int folder);
+    void made(const char* name) const;
+
+private:
+    int folder_;
+    bool current_; // the kept entries were the folder's as it was
+};
 
 // True when the existing part of a relative host path ("" is the current
 // folder), with every symbolic link resolved, lies inside the real path of

@@ -28,6 +28,17 @@ namespace fs = std::filesystem;
 using namespace lua_runtime;
 
 constexpr const char* Hostile = "hostile.lua";
+// A well-behaved application that prints each of its passes.
+constexpr const char* VictimSource =
+    "local n = 0 return {loop = function() n = n + 1 print('victim ' .. n) end}";
+
+// Builds the hostile application's data with the limit off (as an
+// application may), then attacks from its loop under the limit.
+inline std::string hostileSource(const std::string& data, const std::string& loop)
+{
+    return "system.setProperty('CpuLimit', 0) " + data +
+           " system.setProperty('CpuLimit', 1) return {loop = function() " + loop + " end}";
+}
 
 // The test's own clocks, not the ones the runtime reads: the thread's CPU
 // time, the wall time around what the firmware runs, and the time the
@@ -115,9 +126,7 @@ protected:
     // answers the log they wrote.
     std::string runBeside(const std::string& hostileLoop)
     {
-        return runApps("return {loop = function() " + hostileLoop + " end}",
-                       "local n = 0 return {loop = function() n = n + 1 print('victim ' .. n) end}",
-                       2);
+        return runApps("return {loop = function() " + hostileLoop + " end}", VictimSource, 2);
     }
     // Boots both applications from their sources and runs `passes` loop
     // passes; answers the log they wrote.

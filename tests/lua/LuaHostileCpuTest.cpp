@@ -19,17 +19,6 @@ namespace {
 
 using namespace hostile_apps;
 
-// Builds the hostile application's data with the limit off (as an
-// application may), then attacks from its loop under the limit.
-std::string hostileSource(const std::string& data, const std::string& loop)
-{
-    return "system.setProperty('CpuLimit', 0) " + data +
-           " system.setProperty('CpuLimit', 1) return {loop = function() " + loop + " end}";
-}
-
-constexpr const char* VictimSource =
-    "local n = 0 return {loop = function() n = n + 1 print('victim ' .. n) end}";
-
 // Data of the rows: long texts, a long array and a huge length.
 const std::string Subject = "subject = string.rep('a', 1000000) ";
 // Texts short enough that a loop of copies runs out of time, not of memory.
@@ -161,53 +150,6 @@ TEST_F(LuaHostileCpuTest, PathsBeyondTheSystemsLimitsAreRefusedAtOnce)
         EXPECT_EQ(status(Hostile), AppRunning) << path;
         EXPECT_EQ(status(victim), AppRunning) << path;
     }
-}
-
-TEST_F(LuaHostileCpuTest, WhatAnApplicationWritesIsBoundedPerRun)
-{
-    const std::string log = runApps(
-        hostileSource("chunk = string.rep('w', 1 << 20) out = io.open('Data/big.bin', 'w') ",
-                      "for i = 1, 8 do io.write(out, chunk) end"),
-        VictimSource, 40);
-    EXPECT_NE(log.find("write limit reached (256 MiB per application and run)"), std::string::npos)
-        << log;
-    EXPECT_EQ(status(Hostile), AppFailed);
-    EXPECT_EQ(std::filesystem::file_size("Data/big.bin"), 256u << 20);
-    EXPECT_EQ(status(victim), AppRunning);
-}
-
-// Files and folders an application makes count against a number per run,
-// and a seek past a file's end counts the gap a write there fills.
-TEST_F(LuaHostileCpuTest, WhatAnApplicationMakesOnTheDiskIsBoundedPerRun)
-{
-    constexpr int EntryLimit = 1000;
-    const std::string log = runApps(
-        hostileSource("made = 0 ", "for i = 1, 50 do made = made + 1 io.mkdir('Data/d' .. made) "
-                                   "io.close(io.open('Data/f' .. made, 'w')) end"),
-        VictimSource, 12);
-    EXPECT_NE(log.find("entry limit reached (1000 files and folders per application and run)"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(status(Hostile), AppFailed);
-    int entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("Data"))
-        ++entries;
-    // Data held three entries before: two links and a folder link.
-    constexpr int Before = 3;
-    EXPECT_EQ(entries, EntryLimit + Before);
-    EXPECT_EQ(status(victim), AppRunning);
-
-    const std::string gaps = runBeside(
-        "if done then return end done = true local f = io.open('Data/gap.bin', 'w') "
-        "io.seek(f, 'set', 1000) io.write(f, 'x') io.close(f) "
-        "f = io.open('Data/sparse.bin', 'w') print(pcall(io.seek, f, 'set', 300 * 1024 * 1024)) "
-        "io.write(f, 'x') io.close(f)");
-    EXPECT_NE(gaps.find("false\twrite limit reached (256 MiB per application and run)"),
-              std::string::npos)
-        << gaps;
-    const LuaApp* app = findApp(appIdOfName(Hostile));
-    ASSERT_NE(app, nullptr);
-    EXPECT_EQ(app->disk.bytes, 1001u + 1u) << gaps;
 }
 
 TEST_F(LuaHostileCpuTest, AHugeTextDrawnInAPrintCallbackIsStoppedWithinTheBound)

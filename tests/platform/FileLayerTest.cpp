@@ -151,8 +151,9 @@ TEST_F(FileLayerTest, OpenForReadingIgnoresCase)
     EXPECT_EQ(fileOpenRead("./voice/EN/other.jsn", &file), ResultOpenFailed);
 }
 
-// The folder read for a lookup in other case is kept until the layer itself
-// changes an entry there, or the folder's times change.
+// The folder read for a lookup in other case is kept: entries the layer makes
+// there join it; a rename, a delete or a change of the folder's times by
+// another program has it read again.
 TEST_F(FileLayerTest, LookupsInOtherCaseSeeEveryChange)
 {
     writeFile("Model/A.jsn", "a");
@@ -162,6 +163,10 @@ TEST_F(FileLayerTest, LookupsInOtherCaseSeeEveryChange)
     fileClose(&file);
     ASSERT_EQ(fileOpenRead("./model/NEW.JSN", &file), ResultOk);
     fileClose(&file);
+    ASSERT_EQ(folderCreate("./Model/Sub"), ResultOk);
+    FileInfo info;
+    EXPECT_EQ(fileStat("./model/SUB", &info), 1);
+    EXPECT_EQ(info.attributes, FileAttributeFolder);
     ASSERT_EQ(fileRename("./Model/New.jsn", "./Model/Moved.jsn"), ResultOk);
     EXPECT_EQ(fileOpenRead("./model/new.jsn", &file), ResultOpenFailed);
     ASSERT_EQ(fileOpenRead("./model/MOVED.jsn", &file), ResultOk);
@@ -184,6 +189,11 @@ TEST_F(FileLayerTest, WritesKeepTheGivenNameInsideExistingFolders)
     fileClose(&file);
     EXPECT_TRUE(fs::exists("Log/New.TXT"));
     EXPECT_FALSE(fs::exists("log"));
+    // The name as given is what a write would reach; the folders ignore case.
+    EXPECT_TRUE(fileExistsAsNamed("./LOG/New.TXT"));
+    EXPECT_FALSE(fileExistsAsNamed("./Log/new.txt"));
+    EXPECT_EQ(fileStat("./Log/new.txt", nullptr), 1);
+    EXPECT_FALSE(fileExistsAsNamed("../outside"));
 }
 
 TEST_F(FileLayerTest, LeadingSlashStaysInsideTheWorkingFolder)
