@@ -41,26 +41,28 @@ void MainWindow::appendLog(const QString& text)
 }
 
 // The picture is written in the format its suffix names when Qt can write
-// it; a name without a suffix, or with one Qt cannot write, gets ".png".
-// The dialog asked about the name as typed: a file that the added suffix
-// names is replaced only after the same question.
+// it; a name without a suffix, or with one Qt cannot write, gets ".png". The
+// name is settled before anything is asked, so the question names the file
+// that is written: the dialog's own question, about the name as typed, is
+// left out.
 void MainWindow::on_actionSave_screenshot_triggered()
 {
     QString name =
-        QFileDialog::getSaveFileName(this, "Save screenshot", QString(), "PNG files (*.png)");
+        QFileDialog::getSaveFileName(this, "Save screenshot", QString(), "PNG files (*.png)",
+                                     nullptr, QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty())
         return;
     QByteArray format = QFileInfo(name).suffix().toLower().toLatin1();
     if (!QImageWriter::supportedImageFormats().contains(format)) {
         name += ".png";
         format = "png";
-        if (QFileInfo::exists(name) &&
-            QMessageBox::question(this, "Save screenshot",
-                                  QFileInfo(name).fileName() +
-                                      " already exists.\nDo you want to replace it?") !=
-                QMessageBox::Yes)
-            return;
     }
+    if (QFileInfo::exists(name) &&
+        QMessageBox::question(this, "Save screenshot",
+                              QFileInfo(name).fileName() +
+                                  " already exists.\nDo you want to replace it?") !=
+            QMessageBox::Yes)
+        return;
     QPixmap pixmap(displayWidget->size());
     displayWidget->render(&pixmap, QPoint(0, 0), QRegion(),
                           QWidget::DrawWindowBackground | QWidget::DrawChildren);

@@ -114,10 +114,36 @@ std::string ownFileOf(const std::string& temporary)
     return temporary.substr(0, temporary.size() - 1 - RandomDigits - std::strlen(TempSuffix));
 }
 
-bool isFile(const std::string& path)
+// Whether the two files hold the same bytes; false when either cannot be
+// read to its end.
+bool sameBytes(const std::string& one, const std::string& other)
 {
+    FileHandle files[2] = {nullptr, nullptr};
+    bool same = fileOpenRead(one.c_str(), &files[0]) == ResultOk &&
+                fileOpenRead(other.c_str(), &files[1]) == ResultOk &&
+                fileSize(&files[0]) == fileSize(&files[1]);
+    while (same) {
+        char chunks[2][CopyChunkBytes];
+        uint32_t counts[2] = {0, 0};
+        same = fileRead(chunks[0], CopyChunkBytes, &files[0], &counts[0]) == ResultOk &&
+               fileRead(chunks[1], CopyChunkBytes, &files[1], &counts[1]) == ResultOk &&
+               counts[0] == counts[1] && std::memcmp(chunks[0], chunks[1], counts[0]) == 0;
+        if (counts[0] == 0)
+            break;
+    }
+    fileClose(&files[0]);
+    fileClose(&files[1]);
+    return same;
+}
+
+// Whether the temporary file is a copy of its own file, which is then there
+// as a file and holds the same bytes.
+bool isCopyOfOwnFile(const std::string& temporary)
+{
+    const std::string own = ownFileOf(temporary);
     FileInfo info;
-    return fileStat(path.c_str(), &info) != 0 && !(info.attributes & FileAttributeFolder);
+    return fileStat(own.c_str(), &info) != 0 && !(info.attributes & FileAttributeFolder) &&
+           sameBytes(temporary, own);
 }
 
 void deleteTemporary(const std::string& path)
@@ -130,10 +156,10 @@ void deleteTemporary(const std::string& path)
                result);
 }
 
-// A temporary file whose own file is missing may hold the only copy of it:
-// it goes back under its own name, or, when that name is taken meanwhile (by
-// another such file), it is set aside under a ".move" name that nothing
-// deletes. Nothing is deleted; the log says where it went.
+// A temporary file that is no copy of its own file may hold the only copy
+// of a file: it goes back under its own name when that is free, or else is
+// set aside under a ".move" name that nothing deletes. Nothing is deleted;
+// the log says where it went.
 void keepTemporary(const std::string& path)
 {
     const std::string own = ownFileOf(path);
@@ -231,13 +257,13 @@ void removeStaleTemporaries(const char* folder)
             stale.push_back(std::string(folder) + "/" + entry.name.c_str());
     }
     dirClose(&listing);
-    // Which temporary files have their own file, decided before any is
-    // moved: only those are surely copies.
-    std::vector<bool> ownFilePresent;
+    // Which temporary files are copies of their own file, decided before
+    // any is moved: only those can go.
+    std::vector<bool> copies;
     for (const std::string& path : stale)
-        ownFilePresent.push_back(isFile(ownFileOf(path)));
+        copies.push_back(isCopyOfOwnFile(path));
     for (size_t i = 0; i < stale.size(); ++i) {
-        if (ownFilePresent[i])
+        if (copies[i])
             deleteTemporary(stale[i]);
         else
             keepTemporary(stale[i]);

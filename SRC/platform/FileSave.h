@@ -33,15 +33,15 @@ int makeTemporaryFile(const char* path, String* name);
 // left right inside folder ("./Model"): the files, not folders, whose names
 // end as saveFile makes them ("." + 16 lowercase hexadecimal digits + ".tmp"
 // after at least one byte). One whose own file (the name without that
-// ending) is there is deleted, logged as "Temporary file of an interrupted
-// save deleted: <folder>/<name>" or "... not deleted: <path> (result <n>)".
-// One whose own file is missing may be the only copy of it (a first save,
-// or a move of older versions, which moved files through such names): it
-// is never deleted but renamed to its own name ("... restored: <path> ->
-// <own path>"), or, when that name is taken, set aside like a model in a
-// move ("... set aside: <path> -> <own path>.<digits>.move"), or left where
-// it is ("... kept: <path>"). Nothing happens when the folder cannot be
-// listed.
+// ending) holds the same bytes is a copy and is deleted, logged as
+// "Temporary file of an interrupted save deleted: <folder>/<name>" or "...
+// not deleted: <path> (result <n>)". Any other may be the only copy of a
+// file (a first save, or a move of older versions, which moved files through
+// such names and may have left one beside a file that took its name since):
+// it is never deleted but renamed to its own name when that is free ("...
+// restored: <path> -> <own path>"), or else set aside like a model in a move
+// ("... set aside: <path> -> <own path>.<digits>.move"), or left where it is
+// ("... kept: <path>"). Nothing happens when the folder cannot be listed.
 void removeStaleTemporaries(const char* folder);
 
 // Saves a copy of the file at source as target (through a temporary file):

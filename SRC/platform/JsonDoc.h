@@ -116,6 +116,9 @@ public:
     // Column of the last byte read on that line (1-based; 0 before the
     // line's first byte): where a parse error lies in a file of one line.
     int32_t column() const { return column_; }
+    // Whether the source answered its end during the last parse: a lexical
+    // or structural error then means the input ran out where more was due.
+    bool inputEnded() const { return bufferFill_ < 0; }
     JsonValue& root() { return root_; }
     // Final result of a parse, or the latched result of the writer.
     int result() const { return result_; }

@@ -60,6 +60,10 @@ protected:
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 shown << "message";
                 messageText = box->text();
+                const QString boxes = qEnvironmentVariable("RCE_SCREENSHOT_DIR");
+                if (!boxes.isEmpty())
+                    box->grab().save(boxes + "/menu_message_" + QString::number(++boxesSaved) +
+                                     ".png");
                 if (QAbstractButton* answer = box->button(questionAnswer))
                     answer->click();
                 else
@@ -76,6 +80,7 @@ protected:
     std::unique_ptr<MainWindow> window;
     QString shots;
     QString messageText;
+    int boxesSaved = 0;
     QMessageBox::StandardButton questionAnswer = QMessageBox::No;
 };
 
@@ -113,18 +118,23 @@ TEST_F(MainWindowMenuTest, ScreenshotIsA480SquarePictureInTheFormatOfItsName)
     }
 }
 
-// The dialog asks before it replaces the file typed; a file that only the
-// added ".png" names is replaced only after the same question.
-TEST_F(MainWindowMenuTest, ScreenshotAsksBeforeReplacingTheFileItsAddedSuffixNames)
+// The question before a file is replaced names the file that is written
+// (".png" added where it is), and only when that file exists: a file of the
+// name as typed stays and is not asked about.
+TEST_F(MainWindowMenuTest, ScreenshotAsksBeforeReplacingTheFileItWrites)
 {
     const struct
     {
         const char* typed;
         const char* existing;
+        const char* written;
         QMessageBox::StandardButton answer;
-    } cases[] = {{"shot4", "shot4.png", QMessageBox::No},
-                 {"shot4", "shot4.png", QMessageBox::Yes},
-                 {"shot5.xyz", "shot5.xyz.png", QMessageBox::No}};
+    } cases[] = {{"shot4", "shot4.png", "shot4.png", QMessageBox::No},
+                 {"shot4", "shot4.png", "shot4.png", QMessageBox::Yes},
+                 {"shot5.xyz", "shot5.xyz.png", "shot5.xyz.png", QMessageBox::No},
+                 {"shot6", "shot6", "shot6.png", QMessageBox::Yes},
+                 {"shot7.png", "shot7.png", "shot7.png", QMessageBox::No},
+                 {"shot7.png", "shot7.png", "shot7.png", QMessageBox::Yes}};
     const QByteArray old = "an earlier picture";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed + std::string(" answered ") +
@@ -135,18 +145,29 @@ TEST_F(MainWindowMenuTest, ScreenshotAsksBeforeReplacingTheFileItsAddedSuffixNam
         file.write(old);
         file.close();
         questionAnswer = c.answer;
+        const bool asked = QString(c.existing) == c.written;
         EXPECT_EQ(triggerAnswering(window->widgets()->actionSave_screenshot, shots + "/" + c.typed),
-                  "file message");
-        EXPECT_TRUE(messageText.contains(c.existing)) << messageText.toStdString();
-        if (c.answer == QMessageBox::Yes) {
-            EXPECT_EQ(QImage(existing).size(), QSize(DisplaySide, DisplaySide));
-        } else {
+                  asked ? "file message" : "file");
+        if (asked) {
+            EXPECT_EQ(messageText,
+                      QString(c.written) + " already exists.\nDo you want to replace it?");
+        }
+        const bool replaced = asked && c.answer == QMessageBox::Yes;
+        if (!replaced) {
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), old);
             file.close();
         }
-        EXPECT_EQ(savedFiles(), QStringList{c.existing}) << "nothing else written";
-        QFile::remove(existing);
+        const bool written = !asked || replaced;
+        if (written) {
+            EXPECT_EQ(QImage(shots + "/" + c.written).size(), QSize(DisplaySide, DisplaySide));
+        }
+        QStringList expected{c.existing};
+        if (written && !asked)
+            expected << c.written;
+        EXPECT_EQ(savedFiles(), expected) << "nothing else written";
+        for (const QString& name : savedFiles())
+            QFile::remove(shots + "/" + name);
     }
 }
 

@@ -176,8 +176,8 @@ TEST_F(FileSaveTest, JsonFilesAreSavedThroughTheSameRoad)
 }
 
 // At start only the names saves give their temporary files are removed, each
-// logged, and only beside their own file: a file set aside for a rename and
-// names that only look alike stay.
+// logged, and only beside an own file of the same bytes: a file set aside for
+// a rename and names that only look alike stay.
 TEST_F(FileSaveTest, TemporariesOfSavesCutShortAreRemovedAndNothingElse)
 {
     // The name a save cut short while writing leaves behind.
@@ -188,10 +188,10 @@ TEST_F(FileSaveTest, TemporariesOfSavesCutShortAreRemovedAndNothingElse)
         return WriterFailure;
     });
     ASSERT_FALSE(cutShort.empty());
-    writeFile(cutShort, "partial");
+    writeFile(cutShort, "saved");
     writeFile("Config.jsn", "saved");
     writeFile("Model/0001a.jsn", "saved");
-    writeFile("Model/0001a.jsn.fedcba9876543210.tmp", "partial");
+    writeFile("Model/0001a.jsn.fedcba9876543210.tmp", "saved");
     String aside;
     ASSERT_EQ(makeTemporaryFile("./Model/0001a.jsn", &aside), ResultOk);
     const std::vector<std::string> kept = {
@@ -258,4 +258,44 @@ TEST_F(FileSaveTest, ATemporaryWithoutItsOwnFileIsPutBackNotDeleted)
     EXPECT_EQ(log.count("Temporary file of an interrupted save deleted"), 0);
     for (const std::string& name : {orphan, twins[0], twins[1], blocked})
         EXPECT_FALSE(fs::exists(name)) << name;
+}
+
+// A temporary file whose own file holds other bytes (a move of older versions
+// cut short while the next model already held the name it waited for) may be
+// the only copy of a model: it is set aside, not deleted.
+TEST_F(FileSaveTest, ATemporaryUnlikeItsOwnFileIsSetAsideNotDeleted)
+{
+    const struct
+    {
+        std::string temporary;
+        std::string own;
+        bool deleted;
+    } cases[] = {
+        {"model b", "model c", false}, // same size, other bytes
+        {"model b", "model b, longer", false},
+        {std::string(1500, 'b') + "b", std::string(1500, 'b') + "c", false}, // past a chunk
+        {"model b", "model b", true},
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.temporary);
+        fs::remove_all("Model");
+        const std::string temporary = "Model/0002b.jsn.0123456789abcdef.tmp";
+        writeFile(temporary, c.temporary);
+        writeFile("Model/0002b.jsn", c.own);
+        LogCapture log;
+        removeStaleTemporaries("./Model");
+        EXPECT_FALSE(fs::exists(temporary));
+        EXPECT_EQ(readFile("Model/0002b.jsn"), c.own);
+        std::vector<std::string> moved;
+        for (const fs::directory_entry& entry : fs::directory_iterator("Model"))
+            if (entry.path().extension() == ".move")
+                moved.push_back(readFile(entry.path().string()));
+        EXPECT_EQ(moved,
+                  c.deleted ? std::vector<std::string>{} : std::vector<std::string>{c.temporary});
+        EXPECT_EQ(log.count("Temporary file of an interrupted save deleted: ./" + temporary),
+                  c.deleted ? 1 : 0);
+        EXPECT_EQ(log.count("Temporary file of an interrupted save set aside: ./" + temporary),
+                  c.deleted ? 0 : 1);
+    }
 }

@@ -10,9 +10,9 @@ class Frame;
 
 // The Select Model screen: the model files of ./Model as pages of up to 20
 // rows between a Back and a Next row, the running model's row in bold with a
-// check mark; a file whose header cannot be read shows its file name, a
-// cross instead of the type picture and "File corrupted" instead of its
-// date, on its own row, and no description box. F1 and F2 move the focused
+// check mark; a file the loader's reader refuses (readModelListEntry) shows
+// its file name, a cross instead of the type picture and "File corrupted"
+// instead of its date, on its own row, and no description box. F1 and F2 move the focused
 // model down and up (its file changes place with its neighbour's, across
 // page ends too), F4 deletes the focused model's file after a question
 // (never the running model's), and F5 or Enter load a model file chosen in

@@ -3,6 +3,7 @@
 #include "model/files/ModelFileSections.h"
 #include "model/record/Model.h"
 #include "platform/FileLayer.h"
+#include "platform/JsonStream.h"
 #include "platform/ResultCode.h"
 
 #include <QtGlobal>
@@ -64,8 +65,47 @@ int readModelDocument(Model& model, JsonDoc::ReadFn source, void* user, ModelLoa
         failure->readerResult = result;
         failure->line = doc.line();
         failure->column = doc.column();
-        failure->cause =
-            noted.refused ? ModelLoadFailure::SectionRefused : ModelLoadFailure::ReaderFailed;
+        const bool syntax = result == JsonDoc::ResultLexical || result == JsonDoc::ResultStructure;
+        if (noted.refused)
+            failure->cause = ModelLoadFailure::SectionRefused;
+        else if (syntax && doc.inputEnded())
+            failure->cause = ModelLoadFailure::EndedEarly;
+        else
+            failure->cause = ModelLoadFailure::ReaderFailed;
+    }
+    return result;
+}
+
+int16_t modelFileSource(char* buffer, int16_t count, bool open, void* user)
+{
+    ModelFileSource* source = static_cast<ModelFileSource*>(user);
+    if (open) { // the closing call passes no source
+        return jsonFileSource(buffer, count, open,
+                              source ? const_cast<char*>(source->path) : nullptr);
+    }
+    if (source->left <= 0) {
+        char beyond = 0;
+        source->tooLarge = jsonFileSource(&beyond, 1, false, nullptr) > 0;
+        return -1;
+    }
+    int32_t wanted = count < source->left ? count : source->left;
+    if (source->untilMark > 0 && source->untilMark < wanted) {
+        wanted = source->untilMark;
+    }
+    const int16_t read = jsonFileSource(buffer, static_cast<int16_t>(wanted), false, nullptr);
+    if (read > 0) {
+        source->left -= read;
+        source->untilMark -= read;
+    }
+    return read;
+}
+
+int readModelFile(Model& model, const char* path, ModelLoadFailure* failure)
+{
+    ModelFileSource source{path};
+    const int result = readModelDocument(model, modelFileSource, &source, failure);
+    if (failure && source.tooLarge) {
+        failure->cause = ModelLoadFailure::TooLarge;
     }
     return result;
 }
@@ -79,8 +119,7 @@ ModelLoadFailureMeaning modelLoadFailureMeaning(const ModelLoadFailure& failure)
     } ReaderCodes[] = {
         {JsonDoc::ResultStreamFailed, {"the file could not be read", ResultOpenFailed}},
         {JsonDoc::ResultLexical, {"a byte that cannot stand there", ResultFileCorrupted}},
-        {JsonDoc::ResultStructure,
-         {"a value out of place or the file ends early", ResultFileCorrupted}},
+        {JsonDoc::ResultStructure, {"a value out of place", ResultFileCorrupted}},
         {JsonDoc::ResultNoMemory, {"out of memory", ResultLowMemory}},
     };
     switch (failure.cause) {
@@ -88,6 +127,11 @@ ModelLoadFailureMeaning modelLoadFailureMeaning(const ModelLoadFailure& failure)
         return {"a section of the file was refused", ResultFileCorrupted};
     case ModelLoadFailure::ListsMismatch:
         return {"flight modes do not match the functions or free mixes", ResultFileCorrupted};
+    case ModelLoadFailure::EndedEarly:
+        return {"the file ends early", ResultFileCorrupted};
+    case ModelLoadFailure::TooLarge:
+        static_assert(ModelFileSizeLimit == 1024 * 1024);
+        return {"the file is longer than 1 MiB", ResultFileCorrupted};
     default:
         break;
     }

@@ -503,45 +503,13 @@ int saveFollowedModelFile(const char* before, int moveResult)
     return moveResult != ResultOk ? moveResult : saved;
 }
 
-// A file read as a JSON source that ends after `left` bytes. No read goes
-// past the mark `untilMark` bytes ahead, so what was read tells whether a
-// value ended before it.
-struct BoundedFileSource
-{
-    const char* path;
-    int32_t left;
-    int32_t untilMark = 0; // 0 or less: the mark is passed (or there is none)
-};
-
-int16_t boundedFileSource(char* buffer, int16_t count, bool open, void* user)
-{
-    BoundedFileSource* source = static_cast<BoundedFileSource*>(user);
-    if (open) { // the closing call passes no source
-        return jsonFileSource(buffer, count, open,
-                              source ? const_cast<char*>(source->path) : nullptr);
-    }
-    if (source->left <= 0) {
-        return -1;
-    }
-    int32_t wanted = count < source->left ? count : source->left;
-    if (source->untilMark > 0 && source->untilMark < wanted) {
-        wanted = source->untilMark;
-    }
-    const int16_t read = jsonFileSource(buffer, static_cast<int16_t>(wanted), false, nullptr);
-    if (read > 0) {
-        source->left -= read;
-        source->untilMark -= read;
-    }
-    return read;
-}
-
 // One read of a listed file: its header, kept only when the "Global"
 // section ends within the first HeaderReadLimit bytes, while the rest of
 // the file is only checked.
 struct ListEntryRead
 {
     ModelListItem* item;
-    const BoundedFileSource* source;
+    const ModelFileSource* source;
     bool header = false;
 };
 
@@ -584,7 +552,7 @@ int Model::load(const char* text, bool isPath, ModelLoadFailure* failure)
     ModelLoadFailure why;
     why.readerResult = result;
     if (pathOk) {
-        result = readModelDocument(*this, jsonFileSource, const_cast<char*>(path.c_str()), &why);
+        result = readModelFile(*this, path.c_str(), &why);
     }
     if (result == 0) {
         storeLoadedFileName(*this, text, isPath);
@@ -680,8 +648,8 @@ int readModelListItem(const char* fileName, ModelListItem* item)
         return ResultModelOpenFailed;
     }
     JsonDoc doc;
-    BoundedFileSource source{path.c_str(), HeaderReadLimit};
-    const int result = doc.parse(boundedFileSource, readModelHeader, &source, item);
+    ModelFileSource source{path.c_str(), HeaderReadLimit};
+    const int result = doc.parse(modelFileSource, readModelHeader, &source, item);
     return result == 0 || result == HeaderDone ? ResultOk : ResultModelOpenFailed;
 }
 
@@ -692,9 +660,15 @@ bool readModelListEntry(const char* fileName, ModelListItem* item)
         return false;
     }
     JsonDoc doc;
-    BoundedFileSource source{path.c_str(), ModelListReadLimit, HeaderReadLimit};
+    ModelFileSource source{path.c_str(), ModelFileSizeLimit, HeaderReadLimit};
     ListEntryRead read{item, &source};
-    return doc.parse(boundedFileSource, readListEntry, &source, &read) == 0 && read.header;
+    if (doc.parse(modelFileSource, readListEntry, &source, &read) != 0) {
+        return false;
+    }
+    if (!read.header) {
+        item->name.assign(fileName);
+    }
+    return true;
 }
 
 std::unique_ptr<ModelList> buildModelListPage(int first, int* total, int count)

@@ -26,7 +26,7 @@ struct ModelListItem
     uint16_t number = 0;              // 1-based position
     uint16_t attributes = 0;
     String description;
-    bool readable = true; // false: the header could not be read, name = file name
+    bool readable = true; // false: the file is no model the loader reads, name = file name
 };
 
 using ModelList = Vector<ModelListItem>;
@@ -45,21 +45,20 @@ int readModelListItem(const char* fileName, ModelListItem* item);
 // Entries of one page of the list.
 inline constexpr int ModelListPageSize = 20;
 
-// Most bytes the list reads of one model file.
-inline constexpr int32_t ModelListReadLimit = 1024 * 1024;
-
-// Fills the item from one read of "./Model/<fileName>" to its end: true
+// Fills the item from one read of "./Model/<fileName>" to its end, through
+// the loader's source and limit (ModelFileSource, ModelFileReader.h): true
 // when the file is one complete JSON document within its first
-// ModelListReadLimit bytes whose "Global" section ends within the first
-// 16 KiB; false otherwise (the item may then hold part of a header).
+// ModelFileSizeLimit bytes, as the loader's reader demands; false otherwise
+// (the item may then hold part of a header). The header is taken when the
+// "Global" section ends within the first 16 KiB; a sound file without one
+// there gives the defaults named by the file name.
 bool readModelListEntry(const char* fileName, ModelListItem* item);
 
 // One page of at most `count` entries starting at list position `first`,
 // and the number of model files in *total. Each file is read once, to its
-// end (readModelListEntry): an entry it refuses (header missing or beyond
-// its first 16 KiB, file cut short, broken anywhere or longer) is named by
-// its file name and marked not readable. Null when the list cannot be
-// allocated.
+// end (readModelListEntry): an entry it refuses (file cut short, broken
+// anywhere or too large) is named by its file name and marked not readable.
+// Null when the list cannot be allocated.
 std::unique_ptr<ModelList> buildModelListPage(int first, int* total, int count = ModelListPageSize);
 
 // Exchanges two entries and their files on disk: the two files exchange

@@ -39,6 +39,8 @@ struct ModelLoadFailure
         ReaderFailed = 0,   // the JSON reader's code
         SectionRefused = 1, // a section reader's code
         ListsMismatch = 2,  // flight modes that do not match the lists
+        EndedEarly = 3,     // the JSON reader's code where the input ran out
+        TooLarge = 4,       // the document goes on past ModelFileSizeLimit
     };
     int readerResult = 0;
     int32_t line = 0;

@@ -512,8 +512,7 @@ TEST_F(SelectModelFormTest, AModelFileThatFailsToLoadIsLoggedWithWhereAndWhy)
     } cases[] = {
         {"Model/0002Cut.jsn", cut, "Unable to open model file",
          "Model file ./Model/0002Cut.jsn not loaded: reader result 4 ",
-         "(a value out of place or the file ends early) at line 1, column " +
-             std::to_string(cut.size())},
+         "(the file ends early) at line 1, column " + std::to_string(cut.size())},
         {"Model/0003Odd.jsn",
          R"({"Global":{"Type":"Global","Name":"Odd"},"Lua":[{"Type":"Lua-Props","data":[]}]})",
          "Unable to open model file", "Model file ./Model/0003Odd.jsn not loaded: reader result ",

@@ -108,9 +108,10 @@ TEST_F(BootSequenceTest, FastStartLoadsTheLastModelWithoutAsking)
 }
 
 // Temporary files of saves cut short in the folders the firmware saves into
-// are removed before anything is read where their own file is there; a model
-// set aside for a rename stays, and a temporary file that may be the only copy
-// of its model (its own file missing) is put back under its name and reported.
+// are removed before anything is read where their own file holds the same
+// bytes; a model set aside for a rename stays, and a temporary file that may
+// be the only copy of its model (its own file missing) is put back under its
+// name and reported.
 TEST_F(BootSequenceTest, TemporariesOfSavesCutShortAreRemovedFirst)
 {
     const std::string model = prepareFolder(true);
@@ -119,9 +120,10 @@ TEST_F(BootSequenceTest, TemporariesOfSavesCutShortAreRemovedFirst)
                                  "./Export/Receiver.jsn.0123456789abcdef.tmp"};
     const std::string aside = "Model/0009b.jsn.0123456789abcdef.move";
     const std::string onlyCopy = "./Model/0008Lost.jsn.fedcba9876543210.tmp";
-    for (const std::string& path : stale)
-        folder.writeFile(path, "partial");
     folder.writeFile("Export/Receiver.jsn", "exported");
+    const size_t ending = std::string(".0123456789abcdef.tmp").size();
+    for (const std::string& path : stale) // copies of their own files
+        folder.writeFile(path, folder.readFile(path.substr(0, path.size() - ending)));
     folder.writeFile(aside, folder.readFile("Model/" + model));
     folder.writeFile(onlyCopy, folder.readFile("Model/" + model));
     LogCapture log;

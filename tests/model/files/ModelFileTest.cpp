@@ -6,6 +6,7 @@
 #include "model/support/ModelFileTestSupport.h"
 #include "model/system/Config.h"
 #include "platform/JsonStream.h"
+#include "platform/ResultCode.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -346,13 +349,30 @@ TEST_F(ModelFileTest, MissingRequiredKeyEndsTheLoadWithItsCode)
     EXPECT_EQ(model->luaProps.count(), 0);
 }
 
-TEST_F(ModelFileTest, EveryTruncationOfAFileFailsCleanly)
+// Wherever a file is cut (between tokens, inside a string, a number, an
+// escape or a comment), the load fails and says the file ends early.
+TEST_F(ModelFileTest, EveryTruncationOfAFileSaysItEndsEarly)
 {
     fillSections(*model);
     const std::string written = writeText(*model);
+    const std::string real = dataFile("model", "full-aero.jsn"); // escapes in its texts
+    const std::string commented = "{\"Common\":{\"Type\":\"Common\", // a comment\n}}";
+    std::vector<std::pair<const std::string*, size_t>> cuts;
+    for (size_t length = 0; length < written.size(); ++length)
+        cuts.emplace_back(&written, length);
+    for (const std::string* text : {&real, &commented})
+        for (size_t length = 0; length < text->rfind('}'); ++length)
+            if (text == &commented || length % 41 == 0 || (*text)[length - 1] == '\\')
+                cuts.emplace_back(text, length);
     auto target = std::make_unique<Model>();
-    for (size_t length = 0; length < written.size(); ++length) {
-        EXPECT_NE(readText(*target, written.substr(0, length)), 0) << "length " << length;
+    for (const auto& [text, length] : cuts) {
+        SCOPED_TRACE(text->substr(length > 20 ? length - 20 : 0, length > 20 ? 20 : length));
+        JsonMemorySource source{text->data(), length, 0};
+        target->clear(true); // full lists would refuse the next cut's sections
+        ModelLoadFailure failure;
+        EXPECT_NE(readModelDocument(*target, jsonMemorySource, &source, &failure), 0);
+        EXPECT_STREQ(modelLoadFailureMeaning(failure).description, "the file ends early");
+        EXPECT_EQ(modelLoadFailureMeaning(failure).result, ResultFileCorrupted);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "model/files/ModelStore.h"
+#include "model/files/ModelFileReader.h"
 #include "model/files/ModelFileWriter.h"
 #include "model/record/Model.h"
 #include "model/system/Config.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -236,15 +238,20 @@ TEST_F(ModelStoreTest, LoadFailureSaysWhereTheReaderStoppedAndWhy)
         std::string text;
         int result;
         uint8_t cause;
+        const char* meaning;
         int32_t line;
         int32_t column;
     } cases[] = {
-        {"a stray byte", head + "@}", 3, ModelLoadFailure::ReaderFailed, 1,
-         int32_t(head.size() + 1)},
-        {"cut short", head, 4, ModelLoadFailure::ReaderFailed, 1, int32_t(head.size())},
-        {"on a later line", "{\n\"Global\":\n  #", 3, ModelLoadFailure::ReaderFailed, 3, 3},
+        {"a stray byte", head + "@}", 3, ModelLoadFailure::ReaderFailed,
+         "a byte that cannot stand there", 1, int32_t(head.size() + 1)},
+        {"cut short", head, 4, ModelLoadFailure::EndedEarly, "the file ends early", 1,
+         int32_t(head.size())},
+        {"cut in a text", head + R"({"Type":"Comm)", 3, ModelLoadFailure::EndedEarly,
+         "the file ends early", 1, int32_t(head.size() + 13)},
+        {"on a later line", "{\n\"Global\":\n  #", 3, ModelLoadFailure::ReaderFailed,
+         "a byte that cannot stand there", 3, 3},
         {"a section refused", fixture("missing-app-id.jsn"), 0, ModelLoadFailure::SectionRefused,
-         -1, -1},
+         "a section of the file was refused", -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,6 +260,7 @@ TEST_F(ModelStoreTest, LoadFailureSaysWhereTheReaderStoppedAndWhy)
         ModelLoadFailure failure;
         EXPECT_EQ(model.load("0001Bad.jsn", false, &failure), 21);
         EXPECT_EQ(failure.cause, c.cause);
+        EXPECT_STREQ(modelLoadFailureMeaning(failure).description, c.meaning);
         if (c.result != 0)
             EXPECT_EQ(failure.readerResult, c.result);
         else
@@ -382,36 +390,66 @@ TEST_F(ModelListTest, PagesListTheRealFilesInPositionOrder)
     EXPECT_EQ(page->count(), 0);
 }
 
-TEST_F(ModelListTest, UnreadableFilesAreListedByTheirNamesAndReadToTheirEnd)
+// The list reads each file the way the loader does: a file it marks is
+// refused by the loader with the text the list shows, and a file the loader
+// takes is listed as sound (a header missing or beyond the first 16 KiB gives
+// the file name). A file's JSON may take the whole limit, not a byte more.
+TEST_F(ModelListTest, TheListAndTheLoaderAgree)
 {
-    writeModels(1);
-    writeFile("Model/0002Junk.jsn", std::string("\x7f\x45\x4c\x46\x02\x01junk", 10));
+    const auto padded = [](const std::string& head, size_t length, const std::string& tail) {
+        return head + std::string(length - head.size() - tail.size(), ' ') + tail;
+    };
+    const std::string whole = fixture("full-aero.jsn");
+    const std::string global = R"({"Global":{"Type":"Global","Name":"Edge")";
     std::string padding = R"({"Pad":[)";
     for (int i = 0; i < 20000; ++i)
         padding += "1,";
-    writeFile("Model/0003Long.jsn", padding + R"(1],"Global":{"Type":"Global","Name":"Late"}})");
-    writeFile("Model/0004Empty.jsn", "");
-    const std::string whole = fixture("full-aero.jsn");
-    writeFile("Model/0005Half.jsn", whole.substr(0, whole.size() / 2)); // the header intact
-    std::string longer = R"({"Global":{"Type":"Global","Name":"Long"},"Pad":[)";
-    while (longer.size() <= static_cast<size_t>(ModelListReadLimit))
-        longer += "1,";
-    writeFile("Model/0006Huge.jsn", longer + "1]}");
+    const struct
+    {
+        const char* file;
+        std::string text;
+        const char* why; // null: sound
+        const char* name;
+    } cases[] = {
+        {"0001Aero.jsn", whole, nullptr,
+         "Glider \xc3\x84"
+         "1"},
+        {"0002Junk.jsn", std::string("\x7f\x45\x4c\x46\x02\x01junk", 10),
+         "a byte that cannot stand there", "0002Junk.jsn"},
+        {"0003Long.jsn", padding + R"(1],"Global":{"Type":"Global","Name":"Late"}})", nullptr,
+         "0003Long.jsn"},
+        {"0004Empty.jsn", "", "the file ends early", "0004Empty.jsn"},
+        {"0005Half.jsn", whole.substr(0, whole.size() / 2), "the file ends early", "0005Half.jsn"},
+        {"0006Limit.jsn", padded(global + "}", size_t(ModelFileSizeLimit), "}"), nullptr, "Edge"},
+        {"0007Over.jsn", padded(global, size_t(ModelFileSizeLimit) + 1, "}}"),
+         "the file is longer than 1 MiB", "0007Over.jsn"},
+        {"0008After.jsn", padded("{}", size_t(ModelFileSizeLimit) * 2, "x"), nullptr,
+         "0008After.jsn"},
+    };
+    for (const auto& c : cases)
+        writeFile(std::string("Model/") + c.file, c.text);
     auto page = buildModelListPage(0, nullptr);
-    ASSERT_EQ(page->count(), 6);
-    EXPECT_TRUE((*page)[0].readable);
-    EXPECT_STREQ((*page)[0].name.c_str(), "Model 1");
-    for (int i : {1, 2, 3, 4, 5}) {
-        const ModelListItem& item = (*page)[static_cast<uint16_t>(i)];
-        SCOPED_TRACE(item.fileName);
-        EXPECT_FALSE(item.readable);
-        EXPECT_STREQ(item.name.c_str(), item.fileName);
+    ASSERT_EQ(page->count(), int(std::size(cases)));
+    for (uint16_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.file);
+        const ModelListItem& item = (*page)[i];
+        EXPECT_EQ(item.readable, c.why == nullptr);
+        EXPECT_STREQ(item.name.c_str(), c.name);
         EXPECT_EQ(item.number, i + 1);
+        Model model;
+        ModelLoadFailure failure;
+        EXPECT_EQ(model.load(c.file, false, &failure), c.why ? 21 : 0);
+        if (c.why) {
+            EXPECT_STREQ(modelLoadFailureMeaning(failure).description, c.why);
+            EXPECT_EQ(modelLoadFailureMeaning(failure).result, ResultFileCorrupted);
+        }
     }
 }
 
-// One read of each listed file gives its entry: the header and whether the
-// whole file is JSON. The "Global" section must end within the first 16 KiB.
+// One read of each listed file gives its entry: the header, taken when the
+// "Global" section ends within the first 16 KiB, and whether the whole file
+// is JSON.
 TEST_F(ModelListTest, EachListedFileIsReadOnce)
 {
     constexpr size_t HeaderBytes = 16 * 1024;
@@ -434,14 +472,17 @@ TEST_F(ModelListTest, EachListedFileIsReadOnce)
     {
         const char* file;
         bool readable;
-    } expected[] = {{"0001M1.jsn", true}, {"0002M2.jsn", true},   {"0003Half.jsn", false},
-                    {"0004In.jsn", true}, {"0005Out.jsn", false}, {"0006None.jsn", false}};
+        const char* name;
+    } expected[] = {
+        {"0001M1.jsn", true, "Model 1"},         {"0002M2.jsn", true, "Model 2"},
+        {"0003Half.jsn", false, "0003Half.jsn"}, {"0004In.jsn", true, "Edge"},
+        {"0005Out.jsn", true, "0005Out.jsn"},    {"0006None.jsn", true, "0006None.jsn"}};
     for (uint16_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(expected[i].file);
         EXPECT_EQ(log.count(std::string("Opened file (read): ./Model/") + expected[i].file), 1);
         EXPECT_EQ((*page)[i].readable, expected[i].readable);
+        EXPECT_STREQ((*page)[i].name.c_str(), expected[i].name);
     }
-    EXPECT_STREQ((*page)[3].name.c_str(), "Edge");
 }
 
 TEST_F(ModelListTest, EmptyOrMissingFolderGivesAnEmptyList)
