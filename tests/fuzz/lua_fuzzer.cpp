@@ -75,6 +75,9 @@ constexpr lua_Integer MaxUnboundedRepeats = 1024;
 constexpr int MaxUnboundedCallbacks = 64;
 // Instructions of a line of Lua that calls a function with a few arguments.
 constexpr int InstructionsPerStep = 8;
+// The C library's random generators start each input from this seed:
+// random() behind math.random, rand() in firmware code.
+constexpr unsigned RandomSeed = 1;
 
 // Modules an application loads with require; loaded into every input's
 // state, so that their functions are found and reached.
@@ -347,6 +350,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     callbackRunning = false;
     startProcessOnce(appIdOfName(AppFile));
     listTargetsInOwnState();
+    srandom(RandomSeed);
+    std::srand(RandomSeed);
     FuzzUser user;
     currentUser = &user;
     const int32_t appId = startApplication();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "lua.hpp"
@@ -197,9 +198,13 @@ void pushPoolValue(lua_State* L, size_t index)
         return;
     }
     lua_pop(L, 1);
-    const std::string chunk = std::string("return ") + pool[index].expression;
-    if (luaL_loadbufferx(L, chunk.data(), chunk.size(), "=pool", "t") != LUA_OK ||
-        lua_pcall(L, 0, 1, 0) != LUA_OK) {
+    // The source is a Lua string: Lua may jump out of the load or the call.
+    lua_pushfstring(L, "return %s", pool[index].expression);
+    size_t length = 0;
+    const char* chunk = lua_tolstring(L, -1, &length);
+    const int loaded = luaL_loadbufferx(L, chunk, length, "=pool", "t");
+    lua_remove(L, -2);
+    if (loaded != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) {
         lua_pop(L, 1);
         lua_pushnil(L);
     }
@@ -238,31 +243,53 @@ bool isKeptName(const std::string& token)
     return token == "r1" || token == "r2" || token == "callback";
 }
 
-void addTarget(lua_State* L, int function, Target target)
-{
-    if (!lua_iscfunction(L, function) || skipped.count(target.name))
-        return;
-    const auto [found, added] =
-        targetByFunction.emplace(lua_topointer(L, function), targets.size());
-    targetByName.emplace(target.name, found->second);
-    if (added)
-        targets.push_back(std::move(target));
-}
+// The walk that finds the functions, in Lua so that no C++ object is alive
+// when Lua jumps: each module of package.loaded ("_G" first) to ModuleDepth
+// levels, then the metatable fields (and the __index methods) of the pool's
+// userdata, keys in byte order. Answers a list of {name, module (false for a
+// metatable), pool index, function, {keys}}.
+constexpr const char* ListSource =
+    "local loaded, depth, names, made, metatableOf, methodsOf, before = ... "
+    "local ipairs, next, type, sort = ipairs, next, type, table.sort "
+    "local found, seen = {}, {} "
+    "local function sortedKeys(t) local keys = {} "
+    "  for k in next, t do if type(k) == 'string' then keys[#keys + 1] = k end end "
+    "  sort(keys, before) return keys end "
+    "local function add(name, module, index, value, keys) "
+    "  if type(value) == 'function' then found[#found + 1] = {name, module, index, value, keys} "
+    "  end end "
+    "local function listTable(t, module, name, depth, path) "
+    "  if seen[t] then return end seen[t] = true "
+    "  for _, key in ipairs(sortedKeys(t)) do "
+    "    local inner = name == '' and key or name .. '.' .. key "
+    "    local keys = {table.unpack(path)} keys[#keys + 1] = key "
+    "    local value = t[key] "
+    "    if type(value) == 'table' and depth > 1 then "
+    "      listTable(value, module, inner, depth - 1, keys) "
+    "    else add(inner, module, 0, value, keys) end end end "
+    "local modules = sortedKeys(loaded) "
+    "for i = #modules, 1, -1 do if modules[i] == '_G' then table.remove(modules, i) end end "
+    "table.insert(modules, 1, '_G') "
+    "for _, module in ipairs(modules) do local t = loaded[module] "
+    "  if type(t) == 'table' then listTable(t, module, module == '_G' and '' or module, depth, {}) "
+    "  end end "
+    "for i, name in ipairs(names) do local meta = metatableOf(made(i - 1)) "
+    "  if meta then for _, key in ipairs(sortedKeys(meta)) do local field = meta[key] "
+    "    local methods = key == '__index' and methodsOf(field) "
+    "    if methods then for _, method in ipairs(sortedKeys(methods)) do "
+    "        add(name .. ':' .. method, false, i - 1, methods[method], {key, method}) end "
+    "    else add(name .. ':' .. key, false, i - 1, field, {key}) end end end end "
+    "return found";
 
-// The string keys of the table at `index`, sorted.
-std::vector<std::string> sortedKeys(lua_State* L, int index)
+// Fields of an entry of the walk's list.
+enum ListField : int
 {
-    std::vector<std::string> keys;
-    index = lua_absindex(L, index);
-    lua_pushnil(L);
-    while (lua_next(L, index) != 0) {
-        if (lua_type(L, -2) == LUA_TSTRING)
-            keys.emplace_back(lua_tostring(L, -2));
-        lua_pop(L, 1);
-    }
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
+    FieldName = 1,
+    FieldModule,
+    FieldPoolIndex,
+    FieldFunction,
+    FieldKeys,
+};
 
 // Pushes the table of named methods of the metatable's __index at the top:
 // the table itself, or the method table a C __index keeps as its upvalue.
@@ -281,74 +308,107 @@ bool pushMethodTable(lua_State* L)
     return false;
 }
 
-void listTable(lua_State* L, const Target& at, int depth, std::set<const void*>* seen)
+// The walk's helpers: made(index), metatableOf(value) (userdata only, raw),
+// methodsOf(index field) and before(a, b) (byte order).
+int madeForList(lua_State* L)
 {
-    const int table = lua_absindex(L, -1);
-    if (!seen->insert(lua_topointer(L, table)).second)
+    const lua_Integer index = lua_tointeger(L, 1);
+    if (index < 0 || static_cast<size_t>(index) >= PoolSize)
+        return 0;
+    pushPoolValue(L, static_cast<size_t>(index));
+    return 1;
+}
+
+int metatableForList(lua_State* L)
+{
+    return lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1) ? 1 : 0;
+}
+
+int methodsForList(lua_State* L)
+{
+    lua_settop(L, 1);
+    return pushMethodTable(L) ? 1 : 0;
+}
+
+int beforeForList(lua_State* L)
+{
+    size_t leftLength = 0;
+    size_t rightLength = 0;
+    const char* left = luaL_checklstring(L, 1, &leftLength);
+    const char* right = luaL_checklstring(L, 2, &rightLength);
+    const int order = std::memcmp(left, right, std::min(leftLength, rightLength));
+    lua_pushboolean(L, order < 0 || (order == 0 && leftLength < rightLength));
+    return 1;
+}
+
+// Pushes the walk's list, or nil when the walk failed.
+void pushFoundList(lua_State* L)
+{
+    if (luaL_loadbufferx(L, ListSource, std::strlen(ListSource), "=list", "t") != LUA_OK) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
         return;
-    for (const std::string& key : sortedKeys(L, table)) {
-        Target target = at;
-        target.keys.push_back(key);
-        target.name += (target.name.empty() || target.module.empty() ? "" : ".") + key;
-        lua_getfield(L, table, key.c_str());
-        if (lua_istable(L, -1) && depth > 1)
-            listTable(L, target, depth - 1, seen);
-        else
-            addTarget(L, -1, target);
-        lua_pop(L, 1);
     }
-}
-
-void listModules(lua_State* L)
-{
-    std::set<const void*> seen;
     lua_getfield(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
-    std::vector<std::string> modules = sortedKeys(L, -1);
-    modules.erase(std::remove(modules.begin(), modules.end(), "_G"), modules.end());
-    modules.insert(modules.begin(), "_G");
-    for (const std::string& module : modules) {
-        lua_getfield(L, -1, module.c_str());
-        if (lua_istable(L, -1)) {
-            Target at;
-            at.module = module;
-            at.name = module == "_G" ? "" : module;
-            listTable(L, at, ModuleDepth, &seen);
-        }
-        lua_pop(L, 1);
+    lua_pushinteger(L, ModuleDepth);
+    lua_createtable(L, static_cast<int>(PoolSize), 0);
+    for (size_t i = 0; i < PoolSize; ++i) {
+        lua_pushstring(L, pool[i].name);
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
     }
-    lua_pop(L, 1);
+    for (const lua_CFunction helper :
+         {madeForList, metatableForList, methodsForList, beforeForList})
+        lua_pushcfunction(L, helper);
+    constexpr int ListArguments = 7;
+    if (lua_pcall(L, ListArguments, 1, 0) != LUA_OK || !lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
 }
 
-void listMetatables(lua_State* L)
+// The text of a string field of the table at `table` (raw, so nothing that
+// may jump); empty when it is not a string.
+std::string textField(lua_State* L, int table, lua_Integer field)
 {
-    for (size_t i = 0; i < PoolSize; ++i) {
-        pushPoolValue(L, i);
-        if (lua_type(L, -1) == LUA_TUSERDATA && lua_getmetatable(L, -1)) {
-            Target at;
-            at.poolIndex = i;
-            for (const std::string& key : sortedKeys(L, -1)) {
-                Target target = at;
-                target.name = std::string(pool[i].name) + ":" + key;
-                target.keys = {key};
-                lua_getfield(L, -1, key.c_str());
-                if (key == "__index" && pushMethodTable(L)) {
-                    for (const std::string& method : sortedKeys(L, -1)) {
-                        Target inner = at;
-                        inner.name = std::string(pool[i].name) + ":" + method;
-                        inner.keys = {key, method};
-                        lua_getfield(L, -1, method.c_str());
-                        addTarget(L, -1, inner);
-                        lua_pop(L, 1);
-                    }
-                    lua_pop(L, 1);
-                } else {
-                    addTarget(L, -1, target);
-                }
-                lua_pop(L, 1);
-            }
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
+    const bool text = lua_rawgeti(L, table, field) == LUA_TSTRING;
+    std::string value = text ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return value;
+}
+
+void addTarget(lua_State* L, int function, Target target)
+{
+    if (!lua_iscfunction(L, function) || skipped.count(target.name))
+        return;
+    const auto [found, added] =
+        targetByFunction.emplace(lua_topointer(L, function), targets.size());
+    targetByName.emplace(target.name, found->second);
+    if (added)
+        targets.push_back(std::move(target));
+}
+
+// Copies the walk's list at the top into the targets, with raw reads only:
+// no Lua call here may jump.
+void keepFoundList(lua_State* L)
+{
+    const int list = lua_gettop(L);
+    const auto count = static_cast<lua_Integer>(lua_rawlen(L, list));
+    for (lua_Integer i = 1; i <= count; ++i) {
+        lua_rawgeti(L, list, i);
+        const int entry = lua_gettop(L);
+        Target target;
+        target.name = textField(L, entry, FieldName);
+        target.module = textField(L, entry, FieldModule);
+        lua_rawgeti(L, entry, FieldPoolIndex);
+        target.poolIndex = static_cast<size_t>(lua_tointeger(L, -1));
+        lua_rawgeti(L, entry, FieldKeys);
+        const int keys = lua_gettop(L);
+        const auto keyCount = static_cast<lua_Integer>(lua_rawlen(L, keys));
+        for (lua_Integer k = 1; k <= keyCount; ++k)
+            target.keys.push_back(textField(L, keys, k));
+        lua_rawgeti(L, entry, FieldFunction);
+        addTarget(L, -1, std::move(target));
+        lua_settop(L, list);
     }
 }
 
@@ -408,8 +468,10 @@ void listTargetsOnce(lua_State* L)
 {
     if (!targets.empty())
         return;
-    listModules(L);
-    listMetatables(L);
+    pushFoundList(L);
+    if (lua_istable(L, -1))
+        keepFoundList(L);
+    lua_pop(L, 1);
     if (std::getenv("RCE_FUZZ_LIST")) {
         for (const Target& target : targets)
             std::printf("%s\n", target.name.c_str());
