@@ -4,6 +4,7 @@
 
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
+#include "graphics/ImageFile.h"
 #include "graphics/LcdBridge.h"
 #include "gui/ModelApps.h"
 #include "lua/LuaApp.h"
@@ -29,6 +30,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -273,5 +275,62 @@ void BM_LuaTelemetryWindowUnchanged(benchmark::State& state)
     model.luaProps.clear();
 }
 BENCHMARK(BM_LuaTelemetryWindowUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The library calls that take longest, one call per iteration as an
+// application makes it: the port listing (kept for a second, so a loop
+// lists once) and pictures of about a million pixels.
+constexpr struct
+{
+    const char* label;
+    const char* chunk;
+} SlowCalls[] = {
+    {"serial.getPorts", "serial.getPorts()"},
+    {"lcd.loadImage 1200x900 jpeg", "lcd.loadImage('Apps/flat1200x900.jpg')"},
+    {"lcd.loadImage 1000x1000 png", "lcd.loadImage('Apps/large.png')"},
+};
+constexpr int PngSide = 1000;
+
+// Writes ./Apps/large.png: PngSide x PngSide pixels of varied colours.
+void writeLargePng()
+{
+    std::vector<uint8_t> rgb(size_t{PngSide} * PngSide * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = static_cast<uint8_t>((i * 7) ^ (i >> 9));
+    uint8_t* png = nullptr;
+    size_t size = 0;
+    if (encodeRgbPng(rgb.data(), PngSide, PngSide, &png, &size) != 0)
+        std::abort();
+    std::ofstream file("Apps/large.png", std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png), static_cast<std::streamsize>(size));
+    if (!file)
+        std::abort();
+    heapFree(png, firmwarePool());
+}
+
+void BM_LuaSlowLibraryCall(benchmark::State& state)
+{
+    const auto& call = SlowCalls[state.range(0)];
+    state.SetLabel(call.label);
+    const bench::WorkingFolder folder("lua-bench");
+    bench::WorkingFolder::copyInto(std::string(RCE_TEST_IMAGES_DIR) + "/flat1200x900.jpg", "Apps");
+    initFirmwareHeap();
+    writeLargePng();
+    installLuaRuntime();
+    restartLua();
+    lua_State* L = luaState;
+    if (luaL_loadstring(L, call.chunk) != LUA_OK)
+        std::abort();
+    const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+        underRecoveryPoint([L, chunk] {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+            if (lua_pcall(L, 0, 0, 0) != LUA_OK)
+                std::abort();
+        });
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    }
+    uninstallLuaRuntime();
+}
+BENCHMARK(BM_LuaSlowLibraryCall)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

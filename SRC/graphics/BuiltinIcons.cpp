@@ -60,6 +60,11 @@ int renderIconSheet(const IconSource* sources, int count, uint8_t* pool, int poo
 
 } // namespace icon_shape
 
+void prepareBuiltinIcons()
+{
+    iconSet();
+}
+
 const ImageData& builtinIcon(BuiltinIcon icon)
 {
     return iconSet().images[int(icon)];

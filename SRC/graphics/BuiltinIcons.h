@@ -61,6 +61,9 @@ enum class BuiltinIcon : uint8_t
 
 inline constexpr int BuiltinIconCount = int(BuiltinIcon::Help) + 1;
 
+// Draws every icon now (about 10 ms) instead of at the first use, so that a
+// caller that must answer quickly never draws them.
+void prepareBuiltinIcons();
 // The icon's image; valid for the whole run, never freed.
 const ImageData& builtinIcon(BuiltinIcon icon);
 // The icon's name, e.g. ":help".

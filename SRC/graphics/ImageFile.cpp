@@ -5,7 +5,7 @@
 
 #include <strings.h>
 
-int loadImageFile(ImageData& image, const char* path)
+int loadImageFile(ImageData& image, const char* path, uint32_t maxPixels)
 {
     const char* extension = fileExtension(path);
     const bool jpeg = strcasecmp(extension, "JPG") == 0 || strcasecmp(extension, "JPEG") == 0;
@@ -13,11 +13,11 @@ int loadImageFile(ImageData& image, const char* path)
         return ResultUnsupported;
     image.clear();
     if (!jpeg)
-        return loadPngFile(image, path);
+        return loadPngFile(image, path, maxPixels);
     uint8_t* pixels = nullptr;
     uint16_t width = 0;
     uint16_t height = 0;
-    const int result = loadJpegFile(path, &pixels, &width, &height);
+    const int result = loadJpegFile(path, &pixels, &width, &height, maxPixels);
     if (result == ResultOk)
         image.adopt(pixels, width, height, 24);
     return result;

@@ -12,27 +12,31 @@
 //   decoded (also a PNG too large to show); 7 unsupported extension or not
 //   a BMP.
 // Corrupt or truncated files are refused with these codes; pictures whose
-// pixels would not fit 16-bit sizes or the firmware heap are refused too.
+// pixels would not fit 16-bit sizes or the firmware heap are refused too, and
+// with 6, before any decoding, those with more than `maxPixels` pixels
+// (width x height as stored in the file).
+inline constexpr uint32_t NoPixelLimit = UINT32_MAX;
 
 // Chooses the loader by the extension (text after the last '.', any case):
 // "JPG"/"JPEG" -> a 24-bit image from loadJpegFile, "PNG" -> loadPngFile,
 // anything else (also "BIN") -> 7. The image's old pixels are released first,
 // so after a failure it is empty.
-int loadImageFile(ImageData& image, const char* path);
+int loadImageFile(ImageData& image, const char* path, uint32_t maxPixels = NoPixelLimit);
 
 // Decodes a PNG file: 24 bits (blue, green, red) for colour type RGB, 32 bits
 // (blue, green, red, alpha) for every other colour type. Files with the
 // extension "BIN" are deciphered in 512-byte blocks when the key store has
 // key 2 (it has none here, so they are decoded as they are). On failure the
 // image is left as it was; on success its old pixels are freed.
-int loadPngFile(ImageData& image, const char* path);
+int loadPngFile(ImageData& image, const char* path, uint32_t maxPixels = NoPixelLimit);
 
 // Decodes a baseline JPEG file into blue, green, red pixels on the firmware
 // heap, reduced by 2^s with s = max((w - 1) / 480, (h - 1) / 480), at most 3.
 // On success *pixels, *width and *height receive the output; on failure they
 // are untouched. 1 when the work area or the output cannot be allocated, 6
 // for data the decoder refuses.
-int loadJpegFile(const char* path, uint8_t** pixels, uint16_t* width, uint16_t* height);
+int loadJpegFile(const char* path, uint8_t** pixels, uint16_t* width, uint16_t* height,
+                 uint32_t maxPixels = NoPixelLimit);
 
 // Reads a 1-bit BMP (width a multiple of 8, at most 480 x 480 and 32,000
 // pixels, bottom-up rows) into one block from the C runtime allocator: an

@@ -60,11 +60,13 @@ int outputScale(uint32_t width, uint32_t height)
     return scale > kLargestScale ? kLargestScale : static_cast<int>(scale);
 }
 
-int decodeOpenFile(JpegFileDevice* device, uint8_t* workArea, uint8_t** pixels, uint16_t* width,
-                   uint16_t* height)
+int decodeOpenFile(JpegFileDevice* device, uint8_t* workArea, uint32_t maxPixels, uint8_t** pixels,
+                   uint16_t* width, uint16_t* height)
 {
     JpegDecoder decoder;
     if (jpegPrepare(&decoder, readFromFile, workArea, kWorkAreaSize, device) != JpegOk)
+        return ResultFileCorrupted;
+    if (static_cast<uint64_t>(decoder.width) * decoder.height > maxPixels)
         return ResultFileCorrupted;
     const int scale = outputScale(decoder.width, decoder.height);
     device->outWidth = decoder.width >> scale;
@@ -87,7 +89,8 @@ int decodeOpenFile(JpegFileDevice* device, uint8_t* workArea, uint8_t** pixels, 
 
 } // namespace
 
-int loadJpegFile(const char* path, uint8_t** pixels, uint16_t* width, uint16_t* height)
+int loadJpegFile(const char* path, uint8_t** pixels, uint16_t* width, uint16_t* height,
+                 uint32_t maxPixels)
 {
     JpegFileDevice device{};
     if (int result = fileOpenRead(path, &device.file))
@@ -95,7 +98,7 @@ int loadJpegFile(const char* path, uint8_t** pixels, uint16_t* width, uint16_t* 
     auto* workArea = static_cast<uint8_t*>(std::malloc(kWorkAreaSize));
     int result = ResultLowMemory;
     if (workArea)
-        result = decodeOpenFile(&device, workArea, pixels, width, height);
+        result = decodeOpenFile(&device, workArea, maxPixels, pixels, width, height);
     std::free(workArea);
     fileClose(&device.file);
     return result;

@@ -67,8 +67,8 @@ int readWholeFile(const char* path, uint8_t** data, uint32_t* size)
 }
 
 // Decodes PNG data into heap pixels: RGB for colour type RGB, else RGBA.
-int decodePng(const uint8_t* data, uint32_t size, uint8_t** pixels, unsigned* width,
-              unsigned* height, bool* rgb)
+int decodePng(const uint8_t* data, uint32_t size, uint32_t maxPixels, uint8_t** pixels,
+              unsigned* width, unsigned* height, bool* rgb)
 {
     LodePNGState state;
     lodepng_state_init(&state);
@@ -77,7 +77,8 @@ int decodePng(const uint8_t* data, uint32_t size, uint8_t** pixels, unsigned* wi
         *rgb = state.info_png.color.colortype == LCT_RGB;
         const uint64_t bytes = static_cast<uint64_t>(*width) * *height * (*rgb ? 3 : 4);
         // Sizes that ImageData or the heap cannot hold are refused up front.
-        if (*width <= 0xFFFF && *height <= 0xFFFF && bytes <= kFirmwarePoolSize) {
+        if (*width <= 0xFFFF && *height <= 0xFFFF && bytes <= kFirmwarePoolSize &&
+            static_cast<uint64_t>(*width) * *height <= maxPixels) {
             if (*rgb) {
                 state.info_raw.colortype = LCT_RGB;
                 state.info_raw.bitdepth = 8;
@@ -92,7 +93,7 @@ int decodePng(const uint8_t* data, uint32_t size, uint8_t** pixels, unsigned* wi
 
 } // namespace
 
-int loadPngFile(ImageData& image, const char* path)
+int loadPngFile(ImageData& image, const char* path, uint32_t maxPixels)
 {
     uint8_t* data = nullptr;
     uint32_t size = 0;
@@ -104,7 +105,7 @@ int loadPngFile(ImageData& image, const char* path)
     uint8_t* pixels = nullptr;
     unsigned width = 0, height = 0;
     bool rgb = false;
-    const int result = decodePng(data, size, &pixels, &width, &height, &rgb);
+    const int result = decodePng(data, size, maxPixels, &pixels, &width, &height, &rgb);
     heapFree(data, firmwarePool());
     if (result != ResultOk)
         return result;

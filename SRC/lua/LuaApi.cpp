@@ -1,5 +1,6 @@
 #include "lua/LuaApi.h"
 
+#include "graphics/BuiltinIcons.h"
 #include "graphics/ImageData.h"
 #include "gui/Keys.h"
 #include "lua/LuaDescriptors.h"
@@ -219,6 +220,7 @@ int luaopen_lcd(lua_State* L)
     lua_pushinteger(L, LuaLcdSize);
     lua_setfield(L, -2, "height");
     addLcdFunctions(L);
+    prepareBuiltinIcons(); // lcd and form name icons: drawn before application code runs
     return 1;
 }
 

@@ -21,6 +21,10 @@ constexpr const char* ImageDataType = "ImageData";
 constexpr int MaxCreatedSide = 720;
 constexpr int CreatedDepth = 32;
 constexpr int OpaqueAlpha = 255;
+// The most pixels of a picture lcd.loadImage decodes (1920 x 1080 fits; a
+// PNG that large would not fit Lua's share anyway): decoding cannot be cut
+// short, so its time is bounded by its size.
+constexpr uint32_t MaxLoadedPixels = 1u << 21;
 
 // Images grow by 23/16 on the way to the display, rounded.
 int scaledSide(int pixels)
@@ -128,10 +132,12 @@ void freeImagePixels(lua_State* L, ImageData& image)
 
 int lcdLoadImage(lua_State* L)
 {
+    lua_cworkcheck(L); // a decode takes milliseconds and cannot be cut short
     const char* path = luaCheckAppPath(L, luaL_checkstring(L, 1));
     ImageData* image = pushImageUserdata(L);
     int loaded = 1;
-    luaPoolKeep(L, [image, path, &loaded] { loaded = loadImageFile(*image, path); });
+    luaPoolKeep(L,
+                [image, path, &loaded] { loaded = loadImageFile(*image, path, MaxLoadedPixels); });
     if (loaded != 0 || image->isEmpty() || !luaPoolWithinBound(L)) {
         freeImagePixels(L, *image);
         return 0;

@@ -15,7 +15,8 @@ class ImageData;
 // in units.
 void drawLuaImage(lua_State* L, Canvas& canvas);
 // lcd.loadImage(path): a JPEG or PNG file of the working folder; nothing
-// when it cannot be loaded. Paths outside the working folder raise an error.
+// when it cannot be loaded or has more than 2^21 pixels. Paths outside the
+// working folder raise an error.
 // The pixels count in Lua's share of the pool (lua/LuaPoolShare.h): nothing
 // either when they would take the share past its bound.
 int lcdLoadImage(lua_State* L);

@@ -1,5 +1,6 @@
 #include "devices/bus/SerialParameters.h"
 #include "devices/bus/UserSerialPort.h"
+#include "gui/FormHost.h"
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaSerialOwner.h"
@@ -148,15 +149,48 @@ int serialWrite(lua_State* L)
     return 1;
 }
 
+// The host's port names as serial.getPorts answers them. Listing the ports
+// takes about 20 ms, so a list is kept for PortListLifetimeMs: a loop that
+// asks again and again lists them once. Names longer than the room for one
+// are left out, and ports beyond MaxListedPorts.
+constexpr int64_t PortListLifetimeMs = 1000;
+constexpr int MaxListedPorts = 256;
+constexpr size_t PortNameBytes = 64;
+
+struct PortList
+{
+    char names[MaxListedPorts][PortNameBytes] = {};
+    int count = 0;
+    int64_t listedAt = 0;
+    bool listed = false;
+};
+
+const PortList& currentPorts()
+{
+    static PortList list;
+    const int64_t now = hostClockMs();
+    if (list.listed && now >= list.listedAt && now - list.listedAt < PortListLifetimeMs)
+        return list;
+    list.count = 0;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QByteArray name = info.portName().toUtf8();
+        if (list.count < MaxListedPorts && static_cast<size_t>(name.size()) < PortNameBytes)
+            std::memcpy(list.names[list.count++], name.constData(), name.size() + 1);
+    }
+    list.listedAt = now;
+    list.listed = true;
+    return list;
+}
+
 // serial.getPorts(): the names of the host's serial ports.
 int serialGetPorts(lua_State* L)
 {
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    lua_createtable(L, static_cast<int>(ports.size()), 0);
-    lua_Integer index = 0;
-    for (const QSerialPortInfo& info : ports) {
-        lua_pushstring(L, info.portName().toUtf8().constData());
-        lua_rawseti(L, -2, ++index);
+    lua_cworkcheck(L); // before a listing
+    const PortList& ports = currentPorts();
+    lua_createtable(L, ports.count, 0);
+    for (int i = 0; i < ports.count; ++i) {
+        lua_pushstring(L, ports.names[i]);
+        lua_rawseti(L, -2, i + 1);
     }
     return 1;
 }

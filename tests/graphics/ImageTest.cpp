@@ -326,6 +326,26 @@ TEST_F(ImageFileTest, ExtensionChoosesTheLoader)
     EXPECT_TRUE(other.isEmpty());
 }
 
+// A picture with more pixels than the caller allows is refused.
+TEST_F(ImageFileTest, PicturesAboveThePixelLimitAreRefused)
+{
+    copyFixture("gradient444.jpg", "photo.jpg");
+    copyFixture("rgb8.png", "picture.png");
+    const struct
+    {
+        const char* path;
+        uint32_t pixels; // width x height of the file
+    } cases[] = {{"photo.jpg", 37 * 21}, {"picture.png", 3 * 2}};
+    for (const auto& [path, pixels] : cases) {
+        ImageData image;
+        const uint64_t used = heapUsedSize(firmwarePool());
+        EXPECT_EQ(loadImageFile(image, path, pixels - 1), ResultFileCorrupted) << path;
+        EXPECT_TRUE(image.isEmpty()) << path;
+        EXPECT_EQ(heapUsedSize(firmwarePool()), used) << path;
+        EXPECT_EQ(loadImageFile(image, path, pixels), ResultOk) << path;
+    }
+}
+
 TEST_F(ImageFileTest, LoadingAgainReleasesTheOldPixels)
 {
     copyFixture("gradient420.jpg", "photo.jpg");

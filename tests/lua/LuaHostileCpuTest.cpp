@@ -107,6 +107,10 @@ TEST_F(LuaHostileCpuTest, LoopsOfCCallsAreStoppedByTheTimeBoundWithoutTheCount)
     for (int i = 0; i < FolderEntries; ++i)
         std::ofstream("Big/entry" + std::to_string(i));
     const std::string spaces = "spaces = string.rep(' ', 280000) ";
+    // A picture of a million pixels: each load decodes it.
+    std::filesystem::create_directories("Apps");
+    std::filesystem::copy_file(std::string(RCE_TEST_DATA) + "/images/flat1200x900.jpg",
+                               "Apps/photo.jpg");
     const struct
     {
         const char* what;
@@ -130,6 +134,8 @@ TEST_F(LuaHostileCpuTest, LoopsOfCCallsAreStoppedByTheTimeBoundWithoutTheCount)
          spaces + "local f = io.open('Data/in.bin', 'w') io.write(f, spaces) io.close(f) ",
          "while true do io.readall('Data/in.bin') end"},
         {"a cheap C call", "", "while true do math.abs(1) end"},
+        {"listings of the serial ports", "", "while true do serial.getPorts() end"},
+        {"loads of a picture", "", "while true do lcd.loadImage('Apps/photo.jpg') end"},
     };
     for (const auto& c : cases) {
         const std::string log = runApps(
