@@ -1,4 +1,5 @@
 #include "host/MainWindow.h"
+#include "platform/ProgramRun.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -6,6 +7,8 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // The programs the emulator starts lie beside it.
+    setProgramFolder(QCoreApplication::applicationDirPath().toUtf8().constData());
     QLocale::setDefault(QLocale::c());
     int exitCode = 1;
     {
