@@ -43,12 +43,14 @@ ssize_t writeWithoutSigpipe(int fd, const void* data, size_t size)
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
     const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EPIPE) {
+    const int error = errno;
+    if (written < 0 && error == EPIPE) {
         const timespec now{};
         while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {
         }
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
     return written;
 }
 
