@@ -66,11 +66,11 @@ const char* pageRefusalText(PageCheck check)
     case PageCheck::ParserFailed:
         return "Page refused: the HTML parser failed on it";
     case PageCheck::CheckTimedOut:
-        return "Page refused: the page check ran out of time";
+        return "Page refused: page check out of time";
     case PageCheck::CheckOutOfMemory:
-        return "Page refused: the page check ran out of memory";
+        return "Page refused: page check out of memory";
     case PageCheck::CheckUnavailable:
-        return "Page refused: the page check could not be started";
+        return "Page refused: page check not started";
     default:
         return nullptr;
     }
