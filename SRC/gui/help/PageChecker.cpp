@@ -77,7 +77,8 @@ PageCheck PageChecker::check(const char* html, uint32_t size, const SheetReader&
                     return PageCheck::TooComplex; // the run ends with this object
                 Sheet& sheet = sheets_.emplace_back();
                 sheet.url = line.substr(SheetRequest.size());
-                const SheetRead read = readSheet(sheet.url, &sheet.text);
+                const SheetRead read =
+                    readSheet ? readSheet(sheet.url, &sheet.text) : SheetRead::Missing;
                 if (read == SheetRead::Refused)
                     return PageCheck::TooComplex;
                 sheet.found = read == SheetRead::Found;

@@ -50,7 +50,8 @@ public:
         bool found = false;
     };
 
-    // The page's HTML (zero-terminated at size); Accepted or why not.
+    // The page's HTML (zero-terminated at size); Accepted or why not. Without
+    // a reader every linked sheet is missing.
     PageCheck check(const char* html, uint32_t size, const SheetReader& readSheet);
 
     // Of the last check: the figures the program reported, the estimated

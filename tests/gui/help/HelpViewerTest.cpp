@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -224,20 +225,26 @@ TEST_F(HelpViewerTest, RefusesPagesWhoseStyleSheetsArePastTheLimits)
 {
     writeFile("Help/en/huge.css", repeated("p{color:red}", 6000));
     writeFile("Help/en/self.css", "@import url(self.css); p{color:red}");
+    // The parser applies a linked sheet as it builds the page, before its
+    // work is counted: a rule that tries every chain of ancestors keeps the
+    // check program busy until its time is up.
+    writeFile("Help/en/rules.css", "span" + repeated(" div", 12) + "{color:red}");
     const struct
     {
         const char* sheet;
         PageCheck expected;
-    } cases[] = {{"huge.css", PageCheck::TooComplex},
-                 {"self.css", PageCheck::TooComplex},
-                 {"missing.css", PageCheck::Accepted},
-                 {"../../../../etc/passwd", PageCheck::Accepted},
-                 {"style.css", PageCheck::Accepted}};
+    } cases[] = {
+        {"huge.css", PageCheck::TooComplex},  {"self.css", PageCheck::TooComplex},
+        {"missing.css", PageCheck::Accepted}, {"../../../../etc/passwd", PageCheck::Accepted},
+        {"style.css", PageCheck::Accepted},   {"rules.css", PageCheck::CheckTimedOut}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sheet);
-        writeFile("Help/en/linked.htm",
-                  std::string("<link rel=\"stylesheet\" href=\"") + c.sheet + "\"><p>text</p>");
+        writeFile("Help/en/linked.htm", std::string("<link rel=\"stylesheet\" href=\"") + c.sheet +
+                                            "\">" + nested(page_limits::MaxDepth - 4));
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(viewer->open("./Help/en/linked.htm", -1, 0), c.expected);
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  PageChecker::CheckWallTime + std::chrono::seconds(5));
         EXPECT_EQ(viewer->hasDocument(), c.expected == PageCheck::Accepted);
     }
 }
