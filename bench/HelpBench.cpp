@@ -5,7 +5,9 @@
 // ("x_call": the slowest open / 60 ms, which must stay well below 1), the
 // check's estimate beside it ("estimate_ms"), and the firmware-heap and C
 // heap the open page holds. The refused rows time the check of pages the
-// viewer refuses before parsing them.
+// viewer refuses before parsing them; BM_CheckTypicalPage the page check
+// program's start, parse and answer for a typical help page, the cost every
+// open pays.
 #include "WorkingFolder.h"
 
 #include "graphics/Canvas.h"
@@ -13,9 +15,10 @@
 #include "graphics/Font.h"
 #include "gui/ColourScheme.h"
 #include "gui/help/HelpViewer.h"
-#include "gui/help/PageScan.h"
+#include "gui/help/PageChecker.h"
 #include "model/system/Config.h"
 #include "platform/FirmwareHeap.h"
+#include "platform/ProgramRun.h"
 
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
@@ -125,30 +128,41 @@ const Shape SiblingRules{"page.htm", [](uint32_t n) {
                                          repeat("<p>a</p>", 300));
                          }};
 
+// The HTML the viewer parses for the page: a plain-text page framed as
+// preformatted text.
+std::string viewedHtml(const Shape& shape, const std::string& text)
+{
+    if (std::string(shape.file).find(".txt") == std::string::npos)
+        return text;
+    std::string html = "<html><body><pre style=\"white-space:pre-wrap\">";
+    for (const char c : text)
+        html += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+    return html + "</pre></body></html>";
+}
+
 // The check's verdict on the page of that size.
-PageCheck check(const Shape& shape, uint32_t n, PageScan& scan)
+PageCheck check(const Shape& shape, uint32_t n, PageChecker& checker)
 {
     const std::string text = shape.page(n);
     if (text.size() > page_limits::MaxPageBytes)
         return PageCheck::TooLarge;
-    const bool plain = std::string(shape.file).find(".txt") != std::string::npos;
-    return plain ? scan.scanText(text.data(), uint32_t(text.size()))
-                 : scan.scanHtml(text.data(), uint32_t(text.size()));
+    const std::string html = viewedHtml(shape, text);
+    return checker.check(html.c_str(), uint32_t(html.size()), nullptr);
 }
 
 // The largest size the check accepts.
 uint32_t largestAccepted(const Shape& shape)
 {
-    PageScan scan;
+    PageChecker checker;
     uint32_t good = 0;
     uint32_t bad = 1;
-    while (check(shape, bad, scan) == PageCheck::Accepted) {
+    while (check(shape, bad, checker) == PageCheck::Accepted) {
         good = bad;
         bad *= 2;
     }
     while (bad - good > 1) {
         const uint32_t middle = good + (bad - good) / 2;
-        (check(shape, middle, scan) == PageCheck::Accepted ? good : bad) = middle;
+        (check(shape, middle, checker) == PageCheck::Accepted ? good : bad) = middle;
     }
     return good;
 }
@@ -168,6 +182,7 @@ public:
     {
         // Every open logs the file it reads.
         QLoggingCategory::setFilterRules("default.debug=false");
+        setProgramFolder(RCE_PROGRAM_DIR);
         initFirmwareHeap();
         Font warmUp(FONT_NORMAL);
         display = std::make_unique<DisplayDriver>();
@@ -193,8 +208,8 @@ void BM_OpenPageAtLimit(benchmark::State& state, const Shape& shape)
     const uint32_t n = largestAccepted(shape);
     const std::string text = shape.page(n);
     HelpFirmware::write(shape.file, text);
-    PageScan scan;
-    check(shape, n, scan);
+    PageChecker checker;
+    check(shape, n, checker);
     const std::string path = std::string("./") + shape.file;
     double slowest = 0;
     double total = 0;
@@ -221,7 +236,7 @@ void BM_OpenPageAtLimit(benchmark::State& state, const Shape& shape)
     }
     state.counters["n"] = n;
     state.counters["bytes"] = double(text.size());
-    state.counters["estimate_ms"] = scan.work() / 1000;
+    state.counters["estimate_ms"] = checker.work() / 1000;
     state.counters["mean_ms"] = total / double(state.iterations());
     state.counters["x_call"] = slowest / CallLimitMs;
     state.counters["held_kb"] = double(heldBytes) / 1024;
@@ -256,7 +271,32 @@ void BM_RefusePage(benchmark::State& state, std::string page)
     state.counters["bytes"] = double(page.size());
 }
 
+// The page check of a typical help page (a heading, a few paragraphs with
+// links, a list and an image), timed by the wall clock: the program's start,
+// its parse and its answer, which every open waits for.
+void BM_CheckTypicalPage(benchmark::State& state)
+{
+    firmware();
+    const std::string page =
+        html("<title>Help</title>", "<h1>Model setup</h1>" +
+                                        repeat("<p>Some words of help text, <a href=\"x.htm\">a "
+                                               "link</a> and more words.</p>",
+                                               8) +
+                                        "<ul>" + repeat("<li>an item</li>", 6) +
+                                        "</ul><img src=\"picture.png\">");
+    PageChecker checker;
+    for (auto _ : state) {
+        if (checker.check(page.c_str(), uint32_t(page.size()), nullptr) != PageCheck::Accepted) {
+            state.SkipWithError("the typical page was refused");
+            return;
+        }
+    }
+    state.counters["bytes"] = double(page.size());
+}
+
 const bool registered = [] {
+    benchmark::RegisterBenchmark("BM_CheckTypicalPage", BM_CheckTypicalPage)
+        ->Unit(benchmark::kMillisecond);
     for (size_t i = 0; i < std::size(Shapes); ++i)
         benchmark::RegisterBenchmark((std::string("BM_OpenPageAtLimit/") + ShapeNames[i]).c_str(),
                                      BM_OpenPageAtLimit, *Shapes[i])

@@ -359,6 +359,7 @@ RULES = [
             "SRC/platform/FileSave.cpp",
             "SRC/platform/HostPath.h",  # its host path resolution
             "SRC/platform/HostPath.cpp",
+            "SRC/platform/ProgramRun.cpp",  # the one place that starts programs
         ],
     ),
     # Firmware takes the time from the loop's clock, which tests set. Elapsed

@@ -199,7 +199,13 @@ RULES = [
             ),
             r"\b(?:QProcess|QProcessEnvironment|QLibrary|QPluginLoader|QDesktopServices)\b",
         ],
-        [],
+        [
+            Allowance(
+                "SRC/platform/ProgramRun.cpp",
+                "the one place that starts programs: the emulator's own, under limits",
+                only=names(r"posix_spawn"),
+            ),
+        ],
     ),
     # Firmware takes the time from the loop's clock, which tests set. Elapsed
     # time through std::chrono::steady_clock::now (a symbol of its own) is

@@ -1,5 +1,6 @@
 #include "host/EnvironmentPaths.h"
 #include "host/MainWindow.h"
+#include "platform/ProgramRun.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -8,6 +9,8 @@ int main(int argc, char** argv)
 {
     EnvironmentPaths::makeAbsolute();
     QApplication application(argc, argv);
+    // The programs the emulator starts lie beside it.
+    setProgramFolder(QCoreApplication::applicationDirPath().toUtf8().constData());
     QLocale::setDefault(QLocale::c());
     int exitCode = 1;
     {

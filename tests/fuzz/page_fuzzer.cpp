@@ -1,28 +1,70 @@
-// Scans arbitrary bytes as a help page (HTML and plain text) and as a style
-// sheet of it: every scan ends, a page the check accepts nests and costs
-// within the limits, and the HTML parser the viewer uses reads it without
-// failing (it ends the process on a failed assertion).
-#include "gui/help/PageScan.h"
+// Opens arbitrary bytes as a help page (HTML and plain text) in the viewer,
+// which has the page check program judge it by the HTML parser's own tree
+// first: a page the parser fails on, or that passes the check's limits, ends
+// or stops that program, never this one. Every page the check accepts must
+// then open, lay out and draw here within the stated work, by this target's
+// own clock; its memory is held by the fuzzer's -rss_limit_mb.
+#include "FuzzFiles.h"
 
-#include <gumbo.h>
+#include "graphics/Canvas.h"
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
+#include "gui/help/HelpViewer.h"
+#include "platform/AddressSanitizer.h"
+#include "platform/FirmwareHeap.h"
+#include "platform/ProgramRun.h"
+
+#include <ctime>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+
+namespace {
+
+// A page at the limits opens, laid out and drawn, in about 30 ms of CPU
+// (bench/HelpBench.cpp): the bound leaves room for a busy machine, and the
+// sanitizers' tenfold slowdown.
+constexpr double OpenBoundMs = (RCE_ADDRESS_SANITIZER ? 10 : 1) * 100.0;
+// The help page form's client area.
+constexpr int ClientWidth = 460;
+constexpr int ClientHeight = 415;
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+void openAndDraw(const char* path)
+{
+    const double start = threadCpuMs();
+    HelpViewer viewer;
+    if (viewer.open(path, -1, 0) != PageCheck::Accepted)
+        return;
+    Canvas screen;
+    screen.setRect(0, 0, DisplayDriver::Width, DisplayDriver::Height);
+    Canvas client(&screen);
+    client.setRect(0, 0, ClientWidth, ClientHeight);
+    viewer.draw(client, 20);
+    viewer.draw(client, 20);
+    if (threadCpuMs() - start > OpenBoundMs)
+        std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const char* text = reinterpret_cast<const char*>(data);
-    const auto length = static_cast<uint32_t>(size);
-    PageScan scan;
-    if (scan.scanHtml(text, length) == PageCheck::Accepted) {
-        if (scan.figures().depth > page_limits::MaxDepth ||
-            scan.work() > page_limits::WorkBudgetMicros)
-            std::abort();
-        GumboOutput* parsed = gumbo_parse_with_options(&kGumboDefaultOptions, text, size);
-        gumbo_destroy_output(&kGumboDefaultOptions, parsed);
-        scan.addStyleSheet(text, length);
+    setProgramFolder(RCE_PROGRAM_DIR);
+    initFirmwareHeap();
+    const Font engineStarter(FONT_NORMAL);
+    const auto display = std::make_unique<DisplayDriver>();
+    for (const char* path : {"page.htm", "page.txt"}) {
+        fuzzWriteFile(path, data, size);
+        openAndDraw(path);
     }
-    scan.scanText(text, length);
     return 0;
 }

@@ -1,3 +1,5 @@
+#include "platform/ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -49,6 +51,7 @@ int main(int argc, char** argv)
 {
     const std::filesystem::path home = isolateEnvironment();
     QLocale::setDefault(QLocale::c());
+    setProgramFolder(RCE_PROGRAM_DIR);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EmptyHomeBeforeEachTest(home));
     const int result = RUN_ALL_TESTS();

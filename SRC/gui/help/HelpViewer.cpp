@@ -63,6 +63,32 @@ bool isHtmlPath(const char* path)
     return std::strcmp(extension, "htm") == 0 || std::strcmp(extension, "html") == 0;
 }
 
+// A plain-text page as the HTML of preformatted text, in a firmware-heap
+// buffer (release with heapFree); null when out of memory.
+char* textPageHtml(const char* text, uint32_t size, uint32_t* length)
+{
+    size_t bytes = sizeof TextPagePrefix + sizeof TextPageSuffix;
+    for (uint32_t i = 0; i < size; ++i) {
+        const char* escape = htmlEscape(text[i]);
+        bytes += escape ? std::strlen(escape) : 1;
+    }
+    char* page = static_cast<char*>(heapMalloc(bytes, firmwarePool()));
+    if (!page)
+        return nullptr;
+    char* out = copyText(page, TextPagePrefix);
+    for (uint32_t i = 0; i < size; ++i) {
+        const char* escape = htmlEscape(text[i]);
+        if (escape)
+            out = copyText(out, escape);
+        else
+            *out++ = text[i];
+    }
+    out = copyText(out, TextPageSuffix);
+    *out = '\0';
+    *length = static_cast<uint32_t>(out - page);
+    return page;
+}
+
 void appendRgb(char* buffer, size_t size, uint32_t colour)
 {
     const size_t used = std::strlen(buffer);
@@ -136,44 +162,47 @@ char* HelpViewer::readWholeFile(const char* path, uint32_t limit, uint32_t* size
     return buffer;
 }
 
-PageCheck HelpViewer::readCheckedPage(const char* path, PageScan& scan, char** text, uint32_t* size)
+PageChecker::SheetRead HelpViewer::readStyleSheet(const std::string& url, std::string* text) const
 {
+    String path;
+    if (resolvePageReference(folder_.c_str(), url.c_str(), &path) != 0)
+        return PageChecker::SheetRead::Missing;
+    uint32_t size = 0;
     bool tooLarge = false;
-    *text = readWholeFile(path, page_limits::MaxPageBytes, size, &tooLarge);
-    if (!*text)
-        return tooLarge ? PageCheck::TooLarge : PageCheck::Unreadable;
-    const PageCheck check =
-        isHtmlPath(path) ? scan.scanHtml(*text, *size) : scan.scanText(*text, *size);
-    if (check != PageCheck::Accepted) {
-        heapFree(*text, firmwarePool());
-        *text = nullptr;
-    }
-    return check;
+    char* content = readWholeFile(path.c_str(), page_limits::MaxStyleSheetBytes, &size, &tooLarge);
+    if (tooLarge)
+        return PageChecker::SheetRead::Refused;
+    if (!content)
+        return PageChecker::SheetRead::Missing;
+    text->assign(content, size);
+    heapFree(content, firmwarePool());
+    return PageChecker::SheetRead::Found;
 }
 
-bool HelpViewer::createTextDocument(const char* text, uint32_t size)
+PageCheck HelpViewer::readCheckedPage(const char* path, char** html)
 {
-    size_t length = sizeof TextPagePrefix + sizeof TextPageSuffix;
-    for (uint32_t i = 0; i < size; ++i) {
-        const char* escape = htmlEscape(text[i]);
-        length += escape ? std::strlen(escape) : 1;
+    bool tooLarge = false;
+    uint32_t size = 0;
+    char* text = readWholeFile(path, page_limits::MaxPageBytes, &size, &tooLarge);
+    if (!text)
+        return tooLarge ? PageCheck::TooLarge : PageCheck::Unreadable;
+    if (isHtmlPath(path)) {
+        *html = text;
+    } else {
+        *html = textPageHtml(text, size, &size);
+        heapFree(text, firmwarePool());
+        if (!*html)
+            return PageCheck::Unreadable;
     }
-    char* page = static_cast<char*>(heapMalloc(length, firmwarePool()));
-    if (!page)
-        return false;
-    char* out = page;
-    out = copyText(out, TextPagePrefix);
-    for (uint32_t i = 0; i < size; ++i) {
-        const char* escape = htmlEscape(text[i]);
-        if (escape)
-            out = copyText(out, escape);
-        else
-            *out++ = text[i];
+    const PageCheck check =
+        checker_.check(*html, size, [this](const std::string& url, std::string* sheet) {
+            return readStyleSheet(url, sheet);
+        });
+    if (check != PageCheck::Accepted) {
+        heapFree(*html, firmwarePool());
+        *html = nullptr;
     }
-    std::strcpy(out, TextPageSuffix);
-    document_ = litehtml::document::createFromUTF8(page, this, &context_, &userStyleSheet_);
-    heapFree(page, firmwarePool());
-    return document_ != nullptr;
+    return check;
 }
 
 PageCheck HelpViewer::open(const char* path, int linkIndex, int scroll)
@@ -188,8 +217,7 @@ PageCheck HelpViewer::open(const char* path, int linkIndex, int scroll)
         return pageCheck_;
 
     String resolved;
-    char* text = nullptr;
-    uint32_t size = 0;
+    char* html = nullptr;
     if (resolvePageReference("", requested.c_str(), &resolved) == 0) {
         const char* slash = std::strrchr(resolved.c_str(), '/');
         const char* name = slash ? slash + 1 : resolved.c_str();
@@ -198,28 +226,28 @@ PageCheck HelpViewer::open(const char* path, int linkIndex, int scroll)
         for (const char* p = resolved.c_str(); p < name; ++p)
             folder_.append(*p);
         buildUserStyleSheet();
-        pageCheck_ = readCheckedPage(resolved.c_str(), scan_, &text, &size);
+        pageCheck_ = readCheckedPage(resolved.c_str(), &html);
     }
-    if (text && isHtmlPath(resolved.c_str())) {
+    if (html) {
         styleRefused_ = false;
-        document_ = litehtml::document::createFromUTF8(text, this, &context_, &userStyleSheet_);
+        sheetsTaken_ = 0;
+        document_ = litehtml::document::createFromUTF8(html, this, &context_, &userStyleSheet_);
+        heapFree(html, firmwarePool());
         if (styleRefused_) {
             document_.reset();
             pageCheck_ = PageCheck::TooComplex;
         }
-        if (document_) {
-            docKind_ = DocHtml;
-            collectLinks(linkIndex);
-            if (scroll != 0) {
-                shownScroll_ = scroll;
-                targetScroll_ = scroll;
-            }
+    }
+    if (document_ && isHtmlPath(resolved.c_str())) {
+        docKind_ = DocHtml;
+        collectLinks(linkIndex);
+        if (scroll != 0) {
+            shownScroll_ = scroll;
+            targetScroll_ = scroll;
         }
-    } else if (text && createTextDocument(text, size)) {
+    } else if (document_) {
         docKind_ = DocText;
     }
-    if (text)
-        heapFree(text, firmwarePool());
     if (!document_) {
         if (pageCheck_ == PageCheck::Accepted)
             pageCheck_ = PageCheck::Unreadable;

@@ -11,10 +11,12 @@
 // resolved against the page's folder and confined to the working folder
 // (resolvePageReference); open() confines the paths it is given the same way.
 //
-// A page is opened only within the limits of gui/help/PageCheck.h, checked
-// before it is parsed (its linked style sheets as the parse meets them), so
-// that opening, parsing and laying it out stays within the time bound of
-// application calls; a refused page opens nothing and pageCheck() says why.
+// A page is opened only within the limits of gui/help/PageCheck.h, judged
+// before the viewer parses it by the page check program, which parses it
+// (with the style sheets it links, read here) in a process of its own
+// (gui/help/PageChecker.h), so that opening, parsing and laying it out stays
+// within the time bound of application calls; a refused page opens nothing
+// and pageCheck() says why.
 //
 // Scroll positions are the vertical offset of the document's top in the
 // client area: 0 shows the top of the page, negative values scroll down. The
@@ -24,7 +26,7 @@
 // Firmware thread only.
 
 #include "gui/help/HelpImageCache.h"
-#include "gui/help/PageScan.h"
+#include "gui/help/PageChecker.h"
 #include "platform/String.h"
 #include "platform/Vector.h"
 
@@ -162,11 +164,12 @@ private:
     // (release with heapFree) when it has at most `limit` bytes; null when it
     // is larger (*tooLarge set), unreadable or out of memory.
     static char* readWholeFile(const char* path, uint32_t limit, uint32_t* size, bool* tooLarge);
-    // Reads the page at a resolved path and checks it with the scan:
-    // Accepted with the text in *text (release with heapFree), or why not.
-    static PageCheck readCheckedPage(const char* path, PageScan& scan, char** text, uint32_t* size);
-    // Creates the document of a plain-text file.
-    bool createTextDocument(const char* text, uint32_t size);
+    // Reads the page at a resolved path as the HTML the viewer parses (a
+    // plain-text page framed as preformatted text) and has it checked:
+    // Accepted with the HTML in *html (release with heapFree), or why not.
+    PageCheck readCheckedPage(const char* path, char** html);
+    // Reads a style sheet the page links for the check.
+    PageChecker::SheetRead readStyleSheet(const std::string& url, std::string* text) const;
     // Lays the document out for the client width, then once more at the
     // width it needs when that is narrower.
     void layout();
@@ -182,9 +185,11 @@ private:
 
     int docKind_ = DocNone;
     PageCheck pageCheck_ = PageCheck::Unreadable;
-    // The page's estimate, which its linked style sheets join while it is
-    // parsed; set when one of them was refused.
-    PageScan scan_;
+    // The check of the page, with the style sheets it read, which the parse
+    // takes in the same order (`sheetsTaken_` so far); set when the parse
+    // asked for another.
+    PageChecker checker_;
+    size_t sheetsTaken_ = 0;
     bool styleRefused_ = false;
     ImageCache images_;
     String folder_;

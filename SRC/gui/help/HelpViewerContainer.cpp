@@ -331,20 +331,16 @@ void HelpViewer::transform_text(litehtml::tstring& text, litehtml::text_transfor
 void HelpViewer::import_css(litehtml::tstring& text, const litehtml::tstring& url,
                             litehtml::tstring&)
 {
-    String path;
-    if (resolvePageReference(folder_.c_str(), url.c_str(), &path) != 0)
-        return;
-    uint32_t size = 0;
-    bool tooLarge = false;
-    char* content = readWholeFile(path.c_str(), page_limits::MaxStyleSheetBytes, &size, &tooLarge);
-    // A sheet past the limits is withheld and the page refused once parsed
-    // (a missing sheet leaves the page without it).
-    if (tooLarge || (content && scan_.addStyleSheet(content, size) != PageCheck::Accepted))
+    // The parse asks for the sheets the check read, in the same order; any
+    // other refuses the page once parsed.
+    const std::vector<PageChecker::Sheet>& sheets = checker_.sheets();
+    if (sheetsTaken_ >= sheets.size() || sheets[sheetsTaken_].url != url) {
         styleRefused_ = true;
-    else if (content)
-        text.assign(content, size);
-    if (content)
-        heapFree(content, firmwarePool());
+        return;
+    }
+    const PageChecker::Sheet& sheet = sheets[sheetsTaken_++];
+    if (sheet.found)
+        text = sheet.text;
 }
 
 void HelpViewer::set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool)

@@ -1,28 +1,34 @@
 #pragma once
 
-// What the help viewer accepts of a page: limits it checks before the page
-// is parsed, so that opening, parsing and laying out any page stays well
-// within the time bound of application calls and its memory stays bounded.
-// The layout library's cost does not follow the file size alone (deep
-// nesting, formatting elements reopened in every paragraph, wide table
-// cells, floats and style rules over many elements all cost more than their
-// bytes), so the check estimates the work of a page from its elements, text
-// and style sheets (PageScan) and compares it with a budget measured by
+// What the help viewer accepts of a page: limits judged on the tree the HTML
+// parser itself builds of the page, in the page check program
+// (SRC/pagecheck), before the viewer parses the page, so that opening,
+// parsing and laying out any page stays well within the time bound of
+// application calls and its memory stays bounded. The layout library's cost
+// does not follow the file size alone (deep nesting, wide table cells,
+// floats and style rules over many elements all cost more than their
+// bytes), so the work of a page is estimated from the figures of its tree
+// and style sheets (PageWork.h) and compared with a budget measured by
 // bench/HelpBench.cpp.
 
+#include <chrono>
 #include <cstdint>
 
 enum class PageCheck : uint8_t
 {
     Accepted = 0,
-    Unreadable,  // missing, unreadable or out of memory
-    TooLarge,    // the file is larger than MaxPageBytes
-    TooDeep,     // elements nest deeper than MaxDepth
-    TooComplex,  // the estimated work exceeds the budget, or too many or too
-                 // large style sheets
-    Unsupported, // svg, math or template elements: the layout library shows
-                 // none of them, and the HTML parser fails on some pages that
-                 // mix them with tables
+    Unreadable,       // missing, unreadable or out of memory
+    TooLarge,         // the file is larger than MaxPageBytes
+    TooDeep,          // elements nest deeper than MaxDepth
+    TooComplex,       // the estimated work exceeds the budget, or too many or too
+                      // large style sheets
+    Unsupported,      // svg, math or template elements: the layout library shows
+                      // none of them
+    ParserFailed,     // the check program ended on a signal (the HTML parser
+                      // fails an assertion on some pages) or answered nonsense
+    CheckTimedOut,    // the check program passed its wall or CPU time
+    CheckOutOfMemory, // the check program passed its memory
+    CheckUnavailable, // the check program could not be started
 };
 
 namespace page_limits {

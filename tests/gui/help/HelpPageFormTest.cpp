@@ -260,7 +260,8 @@ TEST_F(HelpPageFormTest, UnreadablePageShowsTheErrorAndThePath)
     EXPECT_LT(harness->clock.now, 1000);
 }
 
-// A page the viewer refuses shows the error, the path and why.
+// A page the viewer refuses shows the error, the path and why: here one the
+// parser's tree makes too deep, and one the parser fails on.
 TEST_F(HelpPageFormTest, RefusedPageShowsWhy)
 {
     std::string deep;
@@ -274,6 +275,16 @@ TEST_F(HelpPageFormTest, RefusedPageShowsWhy)
     press(KEY_ESC, 200);
     manager().pushForm(std::make_unique<HelpPageForm>("./Help/en/deep.htm"), true);
     EXPECT_LT(harness->clock.now, 1000);
+
+    writeFile("Help/en/failing.htm",
+              "<!--><table><math><td class=2><mi><select class=4></table>-->");
+    const int64_t start = harness->clock.now;
+    harness->at(start + 100, [&] {
+        EXPECT_EQ(top()->viewer().pageCheck(), PageCheck::ParserFailed);
+        EXPECT_TRUE(matchesGoldenScreen("help_page_parser_failed"));
+    });
+    press(KEY_ESC, start + 200);
+    manager().pushForm(std::make_unique<HelpPageForm>("./Help/en/failing.htm"), true);
 }
 
 TEST_F(HelpPageFormTest, PageMatchesGoldenImage)

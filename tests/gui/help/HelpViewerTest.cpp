@@ -13,9 +13,11 @@
 #include "gui/help/HelpPageSupport.h"
 #include "gui/help/PageCheck.h"
 #include "platform/FirmwareHeap.h"
+#include "platform/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -148,11 +150,12 @@ std::string nested(int depth)
            "</body></html>";
 }
 
-// Pages past the limits are refused before they are parsed, for the reason
-// the viewer shows. The nesting counts what the HTML parser builds: lists
-// and paragraphs left open, formatting elements it reopens in every block,
-// and end tags it ignores.
-// Elements of svg, math and template are refused whatever their size.
+// Pages past the limits are refused before the viewer parses them, for the
+// reason the viewer shows. The nesting is that of the tree the HTML parser
+// builds (in the page check program): lists and paragraphs left open,
+// formatting elements it reopens in every block, and end tags it ignores.
+// Elements of svg, math and template are refused whatever their size, and a
+// page the parser fails on ends the check program, not the viewer.
 TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
 {
     using namespace page_limits;
@@ -182,7 +185,7 @@ TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
         // parser with a failed assertion (the process would end).
         {"svg.htm", "<svg>" + repeated("<path d='M0 0'/>", 200) + "</svg>", PageCheck::Unsupported},
         {"parser.htm", "<table><math><td class=2><mi><select class=4></table>",
-         PageCheck::Unsupported},
+         PageCheck::ParserFailed},
         {"template.htm", "<template><p>x</p></template>", PageCheck::Unsupported},
         {"cells.htm", "<table><tr><td colspan=100000>a" + repeated("<tr><td>a", 10) + "</table>",
          PageCheck::TooComplex},
@@ -203,26 +206,45 @@ TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
     }
 }
 
-// Linked and imported style sheets are checked as the parse meets them: one
+// Without the page check program every page is refused, and says why.
+TEST_F(HelpViewerTest, RefusesEveryPageWithoutTheCheckProgram)
+{
+    setProgramFolder("/nonexistent");
+    EXPECT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::CheckUnavailable);
+    EXPECT_FALSE(viewer->hasDocument());
+    EXPECT_NE(pageRefusalText(PageCheck::CheckUnavailable), nullptr);
+    setProgramFolder(RCE_PROGRAM_DIR);
+    EXPECT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Accepted);
+}
+
+// Linked and imported style sheets are read for the check as the parser asks
+// for them, and the viewer's parse gets the same texts: one
 // too large, or one sheet too many (a sheet that imports itself), refuses
 // the page; a missing one leaves the page without it.
 TEST_F(HelpViewerTest, RefusesPagesWhoseStyleSheetsArePastTheLimits)
 {
     writeFile("Help/en/huge.css", repeated("p{color:red}", 6000));
     writeFile("Help/en/self.css", "@import url(self.css); p{color:red}");
+    // The parser applies a linked sheet as it builds the page, before its
+    // work is counted: a rule that tries every chain of ancestors keeps the
+    // check program busy until its time is up.
+    writeFile("Help/en/rules.css", "span" + repeated(" div", 12) + "{color:red}");
     const struct
     {
         const char* sheet;
         PageCheck expected;
-    } cases[] = {{"huge.css", PageCheck::TooComplex},
-                 {"self.css", PageCheck::TooComplex},
-                 {"missing.css", PageCheck::Accepted},
-                 {"style.css", PageCheck::Accepted}};
+    } cases[] = {
+        {"huge.css", PageCheck::TooComplex},  {"self.css", PageCheck::TooComplex},
+        {"missing.css", PageCheck::Accepted}, {"../../../../etc/passwd", PageCheck::Accepted},
+        {"style.css", PageCheck::Accepted},   {"rules.css", PageCheck::CheckTimedOut}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sheet);
-        writeFile("Help/en/linked.htm",
-                  std::string("<link rel=\"stylesheet\" href=\"") + c.sheet + "\"><p>text</p>");
+        writeFile("Help/en/linked.htm", std::string("<link rel=\"stylesheet\" href=\"") + c.sheet +
+                                            "\">" + nested(page_limits::MaxDepth - 4));
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(viewer->open("./Help/en/linked.htm", -1, 0), c.expected);
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  PageChecker::CheckWallTime + std::chrono::seconds(5));
         EXPECT_EQ(viewer->hasDocument(), c.expected == PageCheck::Accepted);
     }
 }
@@ -422,13 +444,14 @@ TEST_F(HelpViewerTest, RefusesLinksLeavingTheWorkingFolder)
     EXPECT_EQ(viewer->historyCount(), 0);
     EXPECT_TRUE(viewer->hasDocument());
 
-    // Style sheets are confined the same way.
+    // The parse gets only the style sheets the check read (confined the
+    // same way, RefusesPagesWhoseStyleSheetsArePastTheLimits), in order.
     std::string text = "kept";
     std::string baseUrl;
     viewer->import_css(text, "../../../../etc/passwd", baseUrl);
     EXPECT_EQ(text, "kept");
     viewer->import_css(text, "style.css", baseUrl);
-    EXPECT_NE(text.find("text-transform"), std::string::npos);
+    EXPECT_EQ(text, "kept");
 }
 
 TEST_F(HelpViewerTest, SurvivesBrokenPagesAndMissingTargets)

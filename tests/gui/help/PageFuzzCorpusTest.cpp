@@ -1,5 +1,7 @@
-// Replays every input of the page check's fuzz corpus through the fuzz entry.
+// Replays every input of the help page fuzz corpus through the fuzz entry.
+#include "support/FreshGraphicsHeap.h"
 #include "support/FuzzCorpus.h"
+#include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,11 @@
 
 namespace {
 
-TEST(PageFuzzCorpus, EveryPageIsScannedWithinTheLimits)
+using PageFuzzCorpus = TempWorkDir;
+
+TEST_F(PageFuzzCorpus, EveryAcceptedPageOpensWithinTheBound)
 {
+    freshGraphicsHeap();
     EXPECT_GE(replayFuzzCorpus(RCE_FUZZ_CORPUS_DIR, pageFuzzInput), 10);
 }
 

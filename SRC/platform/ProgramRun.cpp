@@ -1,0 +1,242 @@
+#include "platform/ProgramRun.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr size_t ReadChunk = 4096;
+// How often the end of a program that closed its output is looked for.
+constexpr int EndPollMs = 2;
+
+std::mutex folderMutex;
+std::string programFolder;
+
+void closeDescriptor(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+// A write to a pipe whose reader has gone raises SIGPIPE, which would end
+// the emulator: it is blocked in this thread for the write, and one raised
+// by it is taken before the mask is restored.
+ssize_t writeWithoutSigpipe(int fd, const void* data, size_t size)
+{
+    sigset_t pipeSignal;
+    sigset_t before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    const ssize_t written = ::write(fd, data, size);
+    const int error = errno;
+    if (written < 0 && error == EPIPE) {
+        const timespec now{};
+        while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return written;
+}
+
+bool setLimit(pid_t pid, int resource, uint64_t value)
+{
+    const rlimit limit{value, value};
+    return prlimit(pid, static_cast<__rlimit_resource>(resource), &limit, nullptr) == 0;
+}
+
+} // namespace
+
+void setProgramFolder(const char* folder)
+{
+    const std::lock_guard<std::mutex> lock(folderMutex);
+    programFolder = folder ? folder : "";
+}
+
+ProgramRun::~ProgramRun()
+{
+    finish();
+}
+
+bool ProgramRun::start(const char* name, const char* const* arguments, const ProgramLimits& limits)
+{
+    std::string path;
+    {
+        const std::lock_guard<std::mutex> lock(folderMutex);
+        if (programFolder.empty() || std::strchr(name, '/'))
+            return false;
+        path = programFolder + "/" + name;
+    }
+    int toProgram[2];
+    int fromProgram[2];
+    if (pipe2(toProgram, O_CLOEXEC) != 0)
+        return false;
+    if (pipe2(fromProgram, O_CLOEXEC) != 0) {
+        close(toProgram[0]);
+        close(toProgram[1]);
+        return false;
+    }
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const char* const* argument = arguments; argument && *argument; ++argument)
+        argv.push_back(const_cast<char*>(*argument));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toProgram[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromProgram[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toProgram[0]);
+    close(fromProgram[1]);
+    input_ = toProgram[1];
+    output_ = fromProgram[0];
+    deadline_ = std::chrono::steady_clock::now() + limits.wallTime;
+    if (spawned != 0) {
+        closeDescriptor(input_);
+        closeDescriptor(output_);
+        return false;
+    }
+    pid_ = pid;
+    end_ = ProgramEnd::Exited;
+    // The program waits for its input, which comes only after the limits.
+    const bool limited =
+        (limits.cpuSeconds == 0 || setLimit(pid, RLIMIT_CPU, uint64_t(limits.cpuSeconds))) &&
+        (limits.addressSpaceBytes == 0 || setLimit(pid, RLIMIT_AS, limits.addressSpaceBytes));
+    if (!limited) {
+        finish();
+        end_ = ProgramEnd::NotStarted;
+        return false;
+    }
+    return true;
+}
+
+bool ProgramRun::waitReady(int fd, short events)
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline_ - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut_ = true;
+            return false;
+        }
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, static_cast<int>(std::min<int64_t>(left.count(), 1000)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+void ProgramRun::pauseBriefly()
+{
+    if (std::chrono::steady_clock::now() >= deadline_)
+        timedOut_ = true;
+    else
+        poll(nullptr, 0, EndPollMs);
+}
+
+bool ProgramRun::write(const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        if (input_ < 0 || !waitReady(input_, POLLOUT))
+            return false;
+        const ssize_t written = writeWithoutSigpipe(input_, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            closeInput();
+            return false;
+        }
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+bool ProgramRun::readLine(std::string* line, size_t maxLength)
+{
+    for (;;) {
+        const size_t newline = buffered_.find('\n');
+        if (newline != std::string::npos) {
+            if (newline > maxLength)
+                return false;
+            line->assign(buffered_, 0, newline);
+            buffered_.erase(0, newline + 1);
+            return true;
+        }
+        if (buffered_.size() > maxLength || output_ < 0 || !waitReady(output_, POLLIN))
+            return false;
+        char chunk[ReadChunk];
+        const ssize_t got = read(output_, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            closeDescriptor(output_);
+            return false;
+        }
+        buffered_.append(chunk, size_t(got));
+    }
+}
+
+void ProgramRun::closeInput()
+{
+    closeDescriptor(input_);
+}
+
+ProgramEnd ProgramRun::finish()
+{
+    if (pid_ < 0)
+        return end_;
+    closeInput();
+    // The program ends once its input is closed; its output is drained so
+    // that it never blocks on a full pipe.
+    int status = 0;
+    pid_t reaped = 0;
+    while ((reaped = waitpid(pid_, &status, WNOHANG)) == 0 && !timedOut_) {
+        if (output_ >= 0 && waitReady(output_, POLLIN)) {
+            char chunk[ReadChunk];
+            const ssize_t got = read(output_, chunk, sizeof chunk);
+            if (got <= 0)
+                closeDescriptor(output_);
+        } else if (output_ < 0) {
+            pauseBriefly();
+        }
+    }
+    if (reaped == 0) {
+        kill(pid_, SIGKILL);
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    closeDescriptor(output_);
+    pid_ = -1;
+    if (timedOut_) {
+        end_ = ProgramEnd::TimedOut;
+    } else if (WIFSIGNALED(status)) {
+        end_ = ProgramEnd::Signalled;
+        signal_ = WTERMSIG(status);
+    } else {
+        end_ = ProgramEnd::Exited;
+        exitCode_ = WEXITSTATUS(status);
+    }
+    return end_;
+}
