@@ -9,11 +9,11 @@
 #include "gui/ModelApps.h"
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
-#include "lua/LuaCallClock.h"
 #include "lua/LuaCanvas.h"
 #include "lua/LuaRuntime.h"
 #include "lua/LuaRuntimeServices.h"
 #include "lua/LuaTelemetryWindows.h"
+#include "lua/LuaTimeBudgets.h"
 #include "model/record/LuaPropsEntry.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
@@ -179,7 +179,7 @@ void BM_LuaCreatingFiles(benchmark::State& state)
     for (int64_t i = 0; i < state.range(0); ++i)
         std::ofstream("Data/held" + std::to_string(i));
     int loop = startApp(CreatingApp);
-    const double bound = std::chrono::duration<double>(lua_runtime::CallTimeLimit).count();
+    const double bound = std::chrono::duration<double>(lua_runtime::TickTimeLimit).count();
     bench::timeAgainst(
         state, "call_bound", bound,
         [&loop] {

@@ -77,7 +77,7 @@ TEST_F(LuaHostileDiskTest, NamesThatDifferOnlyInCaseCountAsTheEntriesTheyMake)
         EXPECT_NE(log.find(EntryLimitReached), std::string::npos) << make << ":\n" << log;
         EXPECT_EQ(status(Hostile), AppFailed) << make;
         EXPECT_EQ(entriesIn("Data") - before, EntryLimit) << make;
-        EXPECT_TRUE(passesKeptWithin(CallTimeLimit)) << make;
+        EXPECT_TRUE(passesKeptWithin(TickTimeLimit)) << make;
         EXPECT_EQ(status(victim), AppRunning) << make;
         appConfig().cpuLimit = 1;
     }
@@ -111,7 +111,7 @@ TEST_F(LuaHostileDiskTest, HundredsOfEntriesMadeInOneCallKeepWellWithinTheBound)
             VictimSource, Calls);
         EXPECT_NE(log.find("made 900"), std::string::npos) << c.what << ":\n" << log;
         EXPECT_EQ(status(Hostile), AppRunning) << c.what;
-        EXPECT_TRUE(passesKeptWithin(CallTimeLimit / 2)) << c.what;
+        EXPECT_TRUE(passesKeptWithin(TickTimeLimit / 2)) << c.what;
         EXPECT_EQ(status(victim), AppRunning) << c.what;
         appConfig().cpuLimit = 1;
     }

@@ -130,8 +130,8 @@ ModelLoadFailureMeaning modelLoadFailureMeaning(const ModelLoadFailure& failure)
     case ModelLoadFailure::EndedEarly:
         return {"the file ends early", ResultFileCorrupted};
     case ModelLoadFailure::TooLarge:
-        static_assert(ModelFileSizeLimit == 1024 * 1024);
-        return {"the file is longer than 1 MiB", ResultFileCorrupted};
+        static_assert(ModelFileSizeLimit == 8 * 1024 * 1024);
+        return {"the file is longer than 8 MiB", ResultFileCorrupted};
     default:
         break;
     }

@@ -33,7 +33,7 @@ int readModelDocument(Model& model, JsonDoc::ReadFn source, void* user,
 
 // Most bytes of a model file that are read. A file whose document goes on
 // past them is refused as too large, by the loader and the model list alike.
-inline constexpr int32_t ModelFileSizeLimit = 1024 * 1024;
+inline constexpr int32_t ModelFileSizeLimit = 8 * 1024 * 1024;
 
 // A model file as a JsonDoc source (modelFileSource, user: this record): it
 // ends after `left` bytes, and no read goes past the mark `untilMark` bytes

@@ -422,7 +422,7 @@ TEST_F(ModelListTest, TheListAndTheLoaderAgree)
         {"0005Half.jsn", whole.substr(0, whole.size() / 2), "the file ends early", "0005Half.jsn"},
         {"0006Limit.jsn", padded(global + "}", size_t(ModelFileSizeLimit), "}"), nullptr, "Edge"},
         {"0007Over.jsn", padded(global, size_t(ModelFileSizeLimit) + 1, "}}"),
-         "the file is longer than 1 MiB", "0007Over.jsn"},
+         "the file is longer than 8 MiB", "0007Over.jsn"},
         {"0008After.jsn", padded("{}", size_t(ModelFileSizeLimit) * 2, "x"), nullptr,
          "0008After.jsn"},
     };
