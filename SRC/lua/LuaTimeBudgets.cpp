@@ -21,9 +21,10 @@ constexpr int KindCount = 2;
 // Looks without application code before the monitor sleeps until the
 // firmware wakes it.
 constexpr int IdleLooksBeforeSleep = 3;
-// The longest the monitor sleeps unwoken (a wake-up the firmware's relaxed
-// publish missed costs at most this).
-constexpr std::chrono::milliseconds LongestSleep{5};
+// The longest the monitor sleeps unwoken: a tick, so that an idle emulator
+// wakes it no more often than the firmware wakes; a wake-up the firmware's
+// relaxed publish missed leaves at most this uncharged.
+constexpr std::chrono::milliseconds LongestSleep{20};
 
 struct Entry
 {
