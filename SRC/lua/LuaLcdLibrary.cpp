@@ -102,6 +102,9 @@ void drawPoint(lua_State* L, Canvas& canvas)
 
 void drawLine(lua_State* L, Canvas& canvas)
 {
+    // A line far past the canvas is walked whole (about 4.5 ms): every one
+    // checks first, so a loop of them stops within one.
+    lua_cworkcheck(L);
     canvas.drawLine(checkPixels(L, 1), checkPixels(L, 2), checkPixels(L, 3), checkPixels(L, 4), 1);
 }
 
