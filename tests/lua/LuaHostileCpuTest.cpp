@@ -1,6 +1,7 @@
 #include "LuaHostileAppFixture.h"
 
 #include "graphics/Canvas.h"
+#include "lua/LuaLogVariables.h"
 #include "lua/LuaTelemetryWindows.h"
 
 #include <chrono>
@@ -218,6 +219,7 @@ std::string publishedApp(int rounds = 1, const std::string& tail = "")
           names[i] = servo.Name .. ' at ' .. servo.Center
         end
         title = string.format('%s (%d servos)', model.Name, #model.Servos)
+        system.registerLogVariable('Servos', '', function() return #names end)
         )" +
            tail +
            R"(
@@ -232,7 +234,7 @@ std::string publishedApp(int rounds = 1, const std::string& tail = "")
 
 TEST_F(LuaHostileCpuTest, PublishedApplicationsThatShareAModelRunTogether)
 {
-    constexpr int Applications = 4;
+    constexpr int Applications = 6;
     constexpr int Passes = 50;
     const std::string json = modelJson();
     ASSERT_GT(json.size(), 40000u);
@@ -248,12 +250,16 @@ TEST_F(LuaHostileCpuTest, PublishedApplicationsThatShareAModelRunTogether)
     const size_t start = desktopLog().size();
     scanModelApps(appConfig().model, false);
     lua_runtime::callApps(LuaAppInit, 1);
-    for (int pass = 0; pass < Passes; ++pass)
+    for (int pass = 0; pass < Passes; ++pass) {
         lua_runtime::callApps(LuaAppLoop, 0);
+        LogVariableSample samples[MaxLogVariables];
+        lua_runtime::sampleLogVariables(samples);
+    }
     const std::string log = desktopLog().substr(start);
     for (const std::string& name : names)
         EXPECT_EQ(status(name), AppRunning) << name << ":\n" << log;
     EXPECT_EQ(log.find("Error in"), std::string::npos) << log;
+    EXPECT_EQ(log.find(" used "), std::string::npos) << log;
 }
 
 // An init with three times the work of the heaviest published one (150
