@@ -71,10 +71,15 @@ int startApp(const char* source)
 }
 
 // Runs the registry's function `function` in a call frame of its own (the
-// count hook counting Lua instructions, C work checking the time bound), as
+// count hook counting Lua instructions, C work checking the time budget), as
 // the firmware calls an application; `arguments` are on the stack.
 void callInFrame(lua_State* L, int function, int arguments)
 {
+    // A tick's worth of calls draws on one budget, as in the firmware.
+    constexpr int CallsPerTick = 100;
+    static int calls = 0;
+    if (++calls % CallsPerTick == 0)
+        lua_runtime::startTickBudgets();
     underRecoveryPoint([L, function, arguments] {
         lua_runtime::pushFrame(L, {lua_runtime::FrameKind::Call});
         lua_rawgeti(L, LUA_REGISTRYINDEX, function);
@@ -265,6 +270,7 @@ void BM_LuaTelemetryWindowUnchanged(benchmark::State& state)
     constexpr int TileX = 245, TileY = 230, TileWidth = 214, TileHeight = 60;
     tile.setRect(TileX, TileY, TileWidth, TileHeight);
     const auto frame = [&] {
+        lua_runtime::startTick();
         lcdClear(ScreenBackground);
         lua_runtime::callTelemetryWindow(entry.appId, 1, tile);
         lcdFlush();
