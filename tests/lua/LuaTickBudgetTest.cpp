@@ -1,6 +1,8 @@
 #include "LuaHostileFormFixture.h"
 
+#include "graphics/Canvas.h"
 #include "lua/LuaLogVariables.h"
+#include "lua/LuaTelemetryWindows.h"
 #include "lua/LuaTimeBudgets.h"
 
 #include <chrono>
@@ -28,15 +30,23 @@ std::string burn(double fraction)
 class LuaTickBudgetTest : public LuaHostileFormFixture
 {
 protected:
-    // One tick: the loop pass, then the log variables.
+    // One tick: the loop pass, the log variables, then a frame with the
+    // hostile application's two telemetry windows.
     void runTick()
     {
         timePass([] {
             lua_runtime::callApps(LuaAppLoop, 0);
             LogVariableSample samples[MaxLogVariables];
             lua_runtime::sampleLogVariables(samples);
+            Canvas root;
+            Canvas window(&root);
+            window.setRect(0, 0, WindowWidth, WindowHeight);
+            for (int index = 1; index <= LuaApp::Slots; ++index)
+                lua_runtime::callTelemetryWindow(appIdOfName(Hostile), index, window);
         });
     }
+    static constexpr int WindowWidth = 200;
+    static constexpr int WindowHeight = 100;
     // Boots both applications and runs three ticks; answers their log.
     std::string runTicks(const std::string& hostileSource, const std::string& victimSource)
     {
@@ -128,16 +138,18 @@ TEST_F(LuaTickBudgetTest, OneBudgetPerApplicationAndTick)
 }
 
 // Sleeps in the loop that leave 40 % of the budget, then in every log
-// variable: each wait is cut to a tick and all of them to what is left of
-// the application's budget in the tick.
+// variable and telemetry window: each wait is cut to a tick and all of
+// them to what is left of the application's budget in the tick.
 TEST_F(LuaTickBudgetTest, WaitsShareTheApplicationsBudget)
 {
     appConfig().cpuLimit = 0;
     const long long sleeps = TickTimeLimit * 6 / 10 / WaitTimeLimit;
-    std::string variables;
+    std::string variables =
+        "local function sleep() require('socket').sleep(1) end "
+        "system.registerTelemetry(1, 'S1', 1, sleep) system.registerTelemetry(2, 'S2', 1, sleep) ";
     for (int slot = 0; slot < MaxLogVariables; ++slot)
         variables += "system.registerLogVariable('s" + std::to_string(slot) +
-                     "', '', function() require('socket').sleep(1) return 1 end) ";
+                     "', '', function() sleep() return 1 end) ";
     const std::string log =
         runTicks("return {init = function() " + variables + " end, loop = function() for i = 1, " +
                      std::to_string(sleeps) + " do require('socket').sleep(1) end end}",
