@@ -1,5 +1,6 @@
 #include "pagecheck/CheckContainer.h"
 
+#include "gui/help/HelpMedia.h"
 #include "pagecheck/PageRequest.h"
 
 #include <cstring>
@@ -65,15 +66,7 @@ void CheckContainer::get_client_rect(litehtml::position& client) const
 
 void CheckContainer::get_media_features(litehtml::media_features& media) const
 {
-    media.type = litehtml::media_type_screen;
-    media.width = ClientWidth;
-    media.height = ClientHeight;
-    media.device_width = DisplayWidth;
-    media.device_height = DisplayHeight;
-    media.color = 8;
-    media.color_index = 0;
-    media.monochrome = 0;
-    media.resolution = 96;
+    describeHelpMedia(media, ClientWidth, ClientHeight, DisplayWidth, DisplayHeight);
 }
 
 void CheckContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const

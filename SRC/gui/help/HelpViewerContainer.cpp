@@ -8,6 +8,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
+#include "gui/help/HelpMedia.h"
 #include "gui/help/HelpPageSupport.h"
 #include "platform/FirmwareHeap.h"
 
@@ -364,15 +365,8 @@ HelpViewer::create_element(const litehtml::tchar_t*, const litehtml::string_map&
 
 void HelpViewer::get_media_features(litehtml::media_features& media) const
 {
-    media.type = litehtml::media_type_screen;
-    media.width = clientWidth_;
-    media.height = clientHeight_;
-    media.device_width = DisplayDriver::Width;
-    media.device_height = DisplayDriver::Height;
-    media.color = 8;
-    media.color_index = 0;
-    media.monochrome = 0;
-    media.resolution = 96;
+    describeHelpMedia(media, clientWidth_, clientHeight_, DisplayDriver::Width,
+                      DisplayDriver::Height);
 }
 
 void HelpViewer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const
