@@ -34,7 +34,9 @@ void closeDescriptor(int& fd)
 
 // A write to a pipe whose reader has gone raises SIGPIPE, which would end
 // the emulator: it is blocked in this thread for the write, and one raised
-// by it is taken before the mask is restored.
+// by it is taken before the mask is restored. A blocking write that the
+// reader's end cuts short returns what it wrote and raises SIGPIPE all the
+// same, so the signal is looked for whatever the write returned.
 ssize_t writeWithoutSigpipe(int fd, const void* data, size_t size)
 {
     sigset_t pipeSignal;
@@ -42,9 +44,12 @@ ssize_t writeWithoutSigpipe(int fd, const void* data, size_t size)
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
     const ssize_t written = ::write(fd, data, size);
     const int error = errno;
-    if (written < 0 && error == EPIPE) {
+    if (!pendingBefore) {
         const timespec now{};
         while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {
         }
