@@ -345,13 +345,18 @@ void placeFile(RenumberStep& step)
 }
 
 // Completes a renumbering a start found the plan of: false when a move
-// fails (the files under temporary names are then put back as any others).
+// fails or a file still under its old name would replace another one's
+// bytes (the files under temporary names are then put back as any others).
 bool completeRenumbering(Renumbering& plan, bool placing)
 {
     if (!placing) {
         for (RenumberStep& step : plan.steps) {
+            // A file still under its name replaces only the empty file made
+            // for it.
+            FileInfo aside;
             if (exists(step.from.c_str()) &&
-                renameUserFile(step.from.c_str(), step.temporary.c_str()) != ResultOk) {
+                ((fileStat(step.temporary.c_str(), &aside) != 0 && aside.size != 0) ||
+                 renameUserFile(step.from.c_str(), step.temporary.c_str()) != ResultOk)) {
                 return false;
             }
         }
