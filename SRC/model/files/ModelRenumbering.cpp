@@ -277,7 +277,9 @@ void followRenumbering(const Vector<RenumberStep>& steps)
     }
     if (const char* named = renumberedName(steps, config.modelFile)) {
         config.setModelFile(named);
-        config.save();
+        if (config.save() != ResultOk) {
+            qDebug("Renumbered model files: model-File %s not written to Config.jsn yet", named);
+        }
         changed();
     }
 }

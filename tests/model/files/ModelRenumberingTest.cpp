@@ -163,6 +163,28 @@ TEST_F(ModelRenumberingTest, ARenumberingCutAfterAnyChangeIsCompletedOrPutBackAt
     EXPECT_GE(cuts, 3 * PlanChanges);
 }
 
+// A move that fails while the program runs (a folder holds a new name) is
+// undone: every file back under its old name, no plan and no temporary file
+// left for the next start.
+TEST_F(ModelRenumberingTest, AMoveThatFailsIsUndoneAndLeavesNoPlan)
+{
+    const Files before = {{"0001Aaa.jsn", "a"}, {"0001Bbb.jsn", "b1"}, {"0002Bbb.jsn", "b2"}};
+    writeFiles(before);
+    fs::create_directories("Model/0003Bbb.jsn/inside");
+    saveRunning("0002Bbb.jsn");
+    LogCapture log;
+    bool renumbered = true;
+    EXPECT_EQ(numberModelFiles(&renumbered), 2);
+    EXPECT_FALSE(renumbered);
+    Files after = before;
+    after["0003Bbb.jsn"] = "";
+    EXPECT_EQ(modelFolder(), after);
+    EXPECT_EQ(appConfig().modelFile, std::string("0002Bbb.jsn"));
+    EXPECT_EQ(log.count("File not renamed: ./Model/0002Bbb.jsn -> ./Model/0003Bbb.jsn (result 2: "
+                        "File exists)"),
+              1);
+}
+
 // What a start finds in ./Model after a move cut short: files left under
 // temporary names, with or without a plan, and a plan whose new name another
 // file took since.
