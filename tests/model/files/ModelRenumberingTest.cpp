@@ -4,6 +4,7 @@
 // with the same bytes, the running model kept and a log line. Files a move
 // left aside are listed again at start.
 #include "model/files/ModelRenumbering.h"
+#include "model/files/ModelFolder.h"
 #include "model/files/ModelStore.h"
 #include "model/system/Config.h"
 #include "support/LogCapture.h"
@@ -23,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Files = std::map<std::string, std::string>; // name in ./Model -> bytes
+using Files = std::map<std::string, std::string>; // file name -> bytes (or model name)
 
 constexpr int CutStatus = 42;
 int cutAfter = 0;
@@ -95,8 +96,6 @@ protected:
         EXPECT_EQ(total, int(files.size()));
         return files;
     }
-
-    static constexpr int MaxModelPrefix = 9999;
 };
 
 // Seven model files of which six change their names, two of them to the old
