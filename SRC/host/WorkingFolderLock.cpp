@@ -1,5 +1,7 @@
 #include "host/WorkingFolderLock.h"
 
+#include "platform/PathConfine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,7 @@ constexpr char LockTable[] = "/proc/locks";
 constexpr int LockKindField = 1;
 constexpr int LockPidField = 4;
 constexpr int LockFileField = 5;
+constexpr mode_t LockFileMode = 0644;
 
 QString systemReason(int error)
 {
@@ -55,6 +58,8 @@ WorkingFolderLock::WorkingFolderLock(const QString& folder) : folder_(QDir::clea
 
 WorkingFolderLock::~WorkingFolderLock()
 {
+    if (lockDescriptor_ >= 0)
+        ::close(lockDescriptor_);
     if (descriptor_ >= 0)
         ::close(descriptor_);
 }
@@ -73,7 +78,16 @@ WorkingFolderLock::Outcome WorkingFolderLock::take()
         reason_ = systemReason(errno);
         return Outcome::Unavailable;
     }
-    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) {
+    lockDescriptor_ = ::openat(descriptor_, WorkingFolderLockName,
+                               O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, LockFileMode);
+    struct stat status = {};
+    if (lockDescriptor_ < 0 || ::fstat(lockDescriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int error = lockDescriptor_ < 0 ? errno : EINVAL;
+        reason_ = QString("its lock file %1 cannot be opened for writing: %2")
+                      .arg(WorkingFolderLockName, systemReason(error));
+        return Outcome::Unavailable;
+    }
+    if (::flock(lockDescriptor_, LOCK_EX | LOCK_NB) == 0) {
         taken_ = true;
         return Outcome::Taken;
     }
@@ -92,7 +106,7 @@ QString WorkingFolderLock::holder() const
 {
     struct stat status = {};
     const qint64 pid =
-        descriptor_ >= 0 && ::fstat(descriptor_, &status) == 0 ? lockHolderPid(status) : 0;
+        lockDescriptor_ >= 0 && ::fstat(lockDescriptor_, &status) == 0 ? lockHolderPid(status) : 0;
     if (pid <= 0)
         return "a process that left no name";
     QFile command(QString("/proc/%1/comm").arg(pid));

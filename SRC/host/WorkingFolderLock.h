@@ -2,13 +2,18 @@
 
 #include <QString>
 
-// One working folder, one emulator: the folder itself is locked (flock on a
-// descriptor of the folder) for as long as the program runs. The lock belongs
-// to the folder, not to a path, so every path that reaches it (through
-// symbolic links or not) meets the same lock; nothing is written beside the
-// folder or into it, so neither the rights on the folder that holds it nor an
-// application in the folder can take the lock away. The system releases the
-// lock when the process ends, however it ends.
+// One working folder, one emulator: the program holds an exclusive flock on
+// the lock file at the folder's top (WorkingFolderLockName, platform/
+// PathConfine.h) for as long as it runs. The file is opened through the
+// folder's own descriptor, for reading and writing (a network file system
+// emulates flock with a byte-range lock, which needs a file open for
+// writing), never through a symbolic link, and is made when missing. The
+// lock belongs to the folder, not to a path, so every path that reaches it
+// (through symbolic links or not) meets the same lock; nothing is written
+// beside the folder, so the rights on the folder that holds it do not
+// matter, and no firmware path reaches the lock file, so no application in
+// the folder can take the lock away. The file stays when the program ends;
+// the system releases the lock when the process ends, however it ends.
 class WorkingFolderLock
 {
 public:
@@ -16,7 +21,8 @@ public:
     {
         Taken,
         HeldByOther, // another process holds it: holder() names it
-        Unavailable, // the folder cannot be made, opened or locked: reason() says why
+        Unavailable, // the folder or its lock file cannot be made, opened or
+                     // locked: reason() says why
     };
 
     // The lock is released when the object goes.
@@ -25,7 +31,8 @@ public:
     WorkingFolderLock(const WorkingFolderLock&) = delete;
     WorkingFolderLock& operator=(const WorkingFolderLock&) = delete;
 
-    // Creates the folder when it is missing, then locks it.
+    // Creates the folder when it is missing, then locks it through its lock
+    // file.
     Outcome take();
     // Makes the locked folder the current folder: the very folder locked,
     // wherever its path leads now. False when it is not taken or cannot be
@@ -43,7 +50,8 @@ public:
 
 private:
     QString folder_;
-    int descriptor_ = -1;
+    int descriptor_ = -1;     // the folder
+    int lockDescriptor_ = -1; // its lock file, open for reading and writing
     bool taken_ = false;
     QString reason_;
 };

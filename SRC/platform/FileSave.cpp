@@ -39,20 +39,25 @@ std::string unforeseeableName(const char* path, const char* suffix)
     return std::string(path) + "." + digits + suffix;
 }
 
-// Whether an entry name is one unforeseeableName makes with TempSuffix.
-bool isSaveTemporaryName(const char* name)
+// Whether an entry name is one unforeseeableName makes with the suffix.
+bool hasUnforeseeableEnding(const char* name, const char* suffix)
 {
     const size_t length = std::strlen(name);
-    const size_t ending = 1 + RandomDigits + std::strlen(TempSuffix);
+    const size_t ending = 1 + RandomDigits + std::strlen(suffix);
     if (length <= ending)
         return false;
     const char* dot = name + length - ending;
-    if (*dot != '.' || std::strcmp(dot + 1 + RandomDigits, TempSuffix) != 0)
+    if (*dot != '.' || std::strcmp(dot + 1 + RandomDigits, suffix) != 0)
         return false;
     for (int i = 1; i <= RandomDigits; ++i)
         if (!std::strchr(LowercaseHexDigits, dot[i]))
             return false;
     return true;
+}
+
+bool isSaveTemporaryName(const char* name)
+{
+    return hasUnforeseeableEnding(name, TempSuffix);
 }
 
 // Creates a new file for path exclusively under an unforeseeable name with
@@ -233,6 +238,14 @@ int makeTemporaryFile(const char* path, String* name)
         return ResultOpenFailed;
     }
     return ResultOk;
+}
+
+bool movedFileOwnName(const char* name, String* own)
+{
+    if (!name || !hasUnforeseeableEnding(name, AsideSuffix))
+        return false;
+    const size_t length = std::strlen(name) - 1 - RandomDigits - std::strlen(AsideSuffix);
+    return own->assign(std::string(name, length).c_str()) == 0;
 }
 
 int saveCopy(const char* source, const char* target)

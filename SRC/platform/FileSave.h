@@ -29,6 +29,11 @@ int saveFile(const char* path, FileSaveWriter write, void* user);
 // can be created.
 int makeTemporaryFile(const char* path, String* name);
 
+// Whether name (a path or an entry name) is one makeTemporaryFile makes; then
+// *own is the name it was made beside (name without "." + 16 lowercase
+// hexadecimal digits + ".move"). False when own cannot hold it.
+bool movedFileOwnName(const char* name, String* own);
+
 // Clears away the temporary files that saves cut short before their rename
 // left right inside folder ("./Model"): the files, not folders, whose names
 // end as saveFile makes them ("." + 16 lowercase hexadecimal digits + ".tmp"

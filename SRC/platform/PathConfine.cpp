@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <strings.h>
+
 namespace {
 
 // The system's limits: a longer path or name is refused before any lookup.
@@ -22,6 +24,23 @@ bool hasDriveLetter(const char* name)
     const unsigned char first = static_cast<unsigned char>(name[0]);
     const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
     return letter && name[1] == ':';
+}
+
+// Whether the path's first component, after '/' and "." ones, names the
+// working folder's lock file in any case.
+bool reachesFolderLock(const char* path)
+{
+    const char* component = path;
+    for (;;) {
+        while (*component == '/')
+            ++component;
+        if (component[0] != '.' || (component[1] != '/' && component[1] != '\0'))
+            break;
+        ++component;
+    }
+    const size_t length = std::strcspn(component, "/");
+    return length == std::strlen(WorkingFolderLockName) &&
+           strncasecmp(component, WorkingFolderLockName, length) == 0;
 }
 
 } // namespace
@@ -44,7 +63,7 @@ bool isWorkingFolderPath(const char* path)
             if (p - component == 2 && component[0] == '.' && component[1] == '.')
                 return false;
             if (byte == '\0')
-                return true;
+                return !reachesFolderLock(rest);
             component = p + 1;
         } else if (byte == '\\' || isControlByte(byte)) {
             return false;

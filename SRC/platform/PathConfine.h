@@ -10,12 +10,19 @@
 #include <string>
 #include <vector>
 
+// The file at the working folder's top that the desktop program holds its
+// lock on (host/WorkingFolderLock.h). No firmware path reaches it, so the
+// firmware never opens, replaces or deletes it.
+inline constexpr const char* WorkingFolderLockName = ".emulator-lock";
+
 // True when path stays inside the working folder by its name: no drive
 // letter ("C:"), no backslash, no ".." component (not even one that would
 // come back inside, as in "Model/../Config.jsn"), no control byte (below
 // 0x20, or 0x7F), and within the system's limits (PATH_MAX - 1 bytes after
-// the leading '/' characters, NAME_MAX bytes a component). Leading '/' characters stand for the
-// root of the working folder and are accepted. False for null.
+// the leading '/' characters, NAME_MAX bytes a component); nor a path whose
+// first component (after '/' and "." ones) is WorkingFolderLockName in any
+// case. Leading '/' characters stand for the root of the working folder and
+// are accepted. False for null.
 bool isWorkingFolderPath(const char* path);
 
 // True when name is a relative path that stays inside its base folder:

@@ -2,10 +2,12 @@
 // second start on it is refused and names the program, whatever path leads
 // to the folder and whatever the rights on the folder above, and once the
 // program has been killed a start takes the folder over. A relative
-// XDG_CONFIG_HOME counts from where the program started.
+// XDG_CONFIG_HOME counts from where the program started. The lock is one a
+// file system that locks only files open for writing grants.
 #include "HostTestSupport.h"
 
 #include "host/MainWindow.h"
+#include "host/WorkingFolderLock.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,8 +22,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -41,6 +49,23 @@ bool setImmutable(const std::string& folder, bool immutable)
     if (descriptor >= 0)
         close(descriptor);
     return done;
+}
+
+// The descriptor of this process that holds a flock (its /proc/self/fdinfo
+// lists the lock), or -1.
+int flockHoldingDescriptor()
+{
+    DIR* folder = opendir("/proc/self/fdinfo");
+    int found = -1;
+    while (dirent* entry = folder ? readdir(folder) : nullptr) {
+        std::ifstream info(std::string("/proc/self/fdinfo/") + entry->d_name);
+        for (std::string line; found < 0 && std::getline(info, line);)
+            if (line.rfind("lock:", 0) == 0 && line.find("FLOCK") != std::string::npos)
+                found = std::atoi(entry->d_name);
+    }
+    if (folder)
+        closedir(folder);
+    return found;
 }
 
 class WorkingFolderLockTest : public HostTest
@@ -181,6 +206,49 @@ TEST_F(WorkingFolderLockTest, ARelativeConfigHomeStaysWhereTheProgramStarted)
         << "the desktop settings file is written in the configuration folder";
     EXPECT_FALSE(fs::exists(dataFolder() + "/config")) << "nothing lands in the working folder";
     expectRefused();
+}
+
+// A network file system (NFS without local locks) emulates an exclusive flock
+// with a byte-range write lock on the whole file, which it grants only on a
+// file open for writing. Stood in for here: the descriptor that holds the
+// lock must be open for writing, and the very lock NFS would take (fcntl
+// F_SETLK, F_WRLCK, the whole file) must be granted on it. A second lock
+// through a link to the folder still meets the first.
+TEST_F(WorkingFolderLockTest, TheLockIsOneAFileSystemLockingOnlyWritableFilesGrants)
+{
+    const QString folder = QString::fromStdString(dataFolder());
+    WorkingFolderLock lock(folder);
+    ASSERT_EQ(lock.take(), WorkingFolderLock::Outcome::Taken);
+    const int held = flockHoldingDescriptor();
+    ASSERT_GE(held, 0);
+    EXPECT_NE(fcntl(held, F_GETFL) & O_ACCMODE, O_RDONLY);
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    EXPECT_EQ(fcntl(held, F_SETLK, &whole), 0) << std::strerror(errno);
+    whole.l_type = F_UNLCK;
+    fcntl(held, F_SETLK, &whole);
+
+    fs::create_directory_symlink(dataFolder(), workDir() + "/link");
+    WorkingFolderLock second(QString::fromStdString(workDir() + "/link"));
+    EXPECT_EQ(second.take(), WorkingFolderLock::Outcome::HeldByOther);
+    EXPECT_TRUE(second.holder().startsWith(QString("process %1 ").arg(getpid())))
+        << second.holder().toStdString();
+}
+
+// A folder that takes no new file cannot hold a lock file: the start is
+// refused and says why, unless the lock file is there already.
+TEST_F(WorkingFolderLockTest, AFolderThatTakesNoLockFileIsRefusedWithItsReason)
+{
+    fs::create_directories(dataFolder());
+    if (!makeReadOnly(dataFolder()))
+        GTEST_SKIP() << "no folder can be made read-only here";
+    WorkingFolderLock lock(QString::fromStdString(dataFolder()));
+    EXPECT_EQ(lock.take(), WorkingFolderLock::Outcome::Unavailable);
+    EXPECT_TRUE(
+        lock.reason().startsWith("its lock file .emulator-lock cannot be opened for writing: "))
+        << lock.reason().toStdString();
+    EXPECT_FALSE(lock.enter());
 }
 
 } // namespace

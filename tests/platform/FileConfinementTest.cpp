@@ -375,6 +375,22 @@ TEST_F(FileConfinementTest, AnOutsidePathNamesAnEntryOnlyRightInsideTheFolder)
     EXPECT_FALSE(outsidePathEntry(nullptr, "./Real", &name));
 }
 
+// The lock file the desktop program holds the working folder by is out of
+// the firmware's reach: no call opens, replaces, renames or deletes it.
+TEST_F(FileConfinementTest, TheFolderLockFileIsOutOfReach)
+{
+    writeFile(std::string(WorkFolder) + "/.emulator-lock", "");
+    FileHandle file = nullptr;
+    EXPECT_EQ(fileOpenRead("./.emulator-lock", &file), ResultOpenFailed);
+    EXPECT_EQ(fileOpenMode(".Emulator-Lock", "r+b", &file), ResultOpenFailed);
+    EXPECT_EQ(fileDelete("/.emulator-lock"), ResultDeviceFailure);
+    EXPECT_EQ(fileRename(".emulator-lock", "lock"), ResultDeviceFailure);
+    EXPECT_EQ(fileRename("Mine.txt", ".emulator-lock"), ResultDeviceFailure);
+    EXPECT_EQ(saveFile("./.emulator-lock", [](FileHandle*) { return 0; }), ResultDeviceFailure);
+    EXPECT_TRUE(fs::is_regular_file(".emulator-lock"));
+    EXPECT_TRUE(fs::is_regular_file("Mine.txt"));
+}
+
 TEST(RefusedPathTest, NamesRefusedBeforeAnyLinkIsLookedAt)
 {
     const struct
@@ -382,9 +398,21 @@ TEST(RefusedPathTest, NamesRefusedBeforeAnyLinkIsLookedAt)
         const char* path;
         bool refused;
     } cases[] = {
-        {"../secret.txt", true},  {"Real/../Mine.txt", true}, {"a\\b.txt", true},
-        {"C:/secret.txt", true},  {"bad\nname", true},        {nullptr, true},
-        {"./Model/x.jsn", false}, {"/Model/x.jsn", false},    {"linkFile", false},
+        {"../secret.txt", true},
+        {"Real/../Mine.txt", true},
+        {"a\\b.txt", true},
+        {"C:/secret.txt", true},
+        {"bad\nname", true},
+        {nullptr, true},
+        {"./Model/x.jsn", false},
+        {"/Model/x.jsn", false},
+        {"linkFile", false},
+        // The desktop program's lock file, by any path and in any case.
+        {".emulator-lock", true},
+        {"/./.EMULATOR-Lock", true},
+        {".emulator-lock/", true},
+        {".emulator-locks", false},
+        {"Model/.emulator-lock", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isRefusedPath(c.path), c.refused) << shown(c.path ? c.path : "(null)");

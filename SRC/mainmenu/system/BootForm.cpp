@@ -8,6 +8,7 @@
 #include "gui/ScreenManager.h"
 #include "mainmenu/system/StartupLogos.h"
 #include "mainmenu/system/SystemLoads.h"
+#include "model/files/ModelRenumbering.h"
 #include "model/files/SaveAll.h"
 #include "model/system/Config.h"
 #include "model/system/UiNotifier.h"
@@ -96,7 +97,9 @@ void bootSequence()
         removeStaleTemporaries(folder);
     Config& config = appConfig();
     int64_t answer = AnswerSwitchOff;
-    if (readSettings(CardErrorToastSeconds) != ResultOk) {
+    const int settings = readSettings(CardErrorToastSeconds);
+    finishModelFileMoves();
+    if (settings != ResultOk) {
         answer = askStartQuestion();
         openScreen(form_key::Config);
     } else if (startQuestionWanted(config)) {

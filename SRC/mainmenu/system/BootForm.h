@@ -27,7 +27,8 @@ public:
 // the temporary files of saves cut short (removeStaleTemporaries) in the
 // working folder, ./Model and ./Export; reads Config.jsn (twice before it
 // counts as failed: then a toast, the start question and the configuration
-// form); asks "Start transmitter?" when fast start is off, a key other than
+// form); completes or puts back the model file moves cut short
+// (finishModelFileMoves); asks "Start transmitter?" when fast start is off, a key other than
 // Up, Down or power is held, or the power hardware asks for it (No switches
 // off; F3 opens the model selection);
 // reads Calib.jsn (the inputs view on failure); loads the model named by

@@ -3,6 +3,8 @@
 #include "model/files/ModelFileFields.h"
 #include "model/files/ModelFileReader.h"
 #include "model/files/ModelFileWriter.h"
+#include "model/files/ModelFolder.h"
+#include "model/files/ModelRenumbering.h"
 #include "model/files/UserFileChanges.h"
 #include "model/record/Model.h"
 #include "model/record/ModelEdit.h"
@@ -25,10 +27,8 @@
 
 namespace {
 
-constexpr const char* ModelFolder = "./Model";
 constexpr int MaxFileName = Model::FileNameSize - 1;
-constexpr int GeneratedNameLength = 8; // prefix and the start of the model's name
-constexpr int MaxPrefix = 9999;
+constexpr int GeneratedNameLength = 8;          // prefix and the start of the model's name
 constexpr int HeaderDone = ResultFileCorrupted; // ends a header parse early
 constexpr int32_t HeaderReadLimit = 16 * 1024;  // bytes a header read takes at most
 
@@ -125,7 +125,7 @@ int generateFileName(Model& model)
 {
     char part[GeneratedNameLength] = {};
     generatedNamePart(model, part, GeneratedNameLength - ModelListItem::PrefixLength);
-    for (int prefix = 1; prefix <= MaxPrefix; ++prefix) {
+    for (int prefix = 1; prefix <= MaxModelPrefix; ++prefix) {
         char candidate[32];
         std::snprintf(candidate, sizeof candidate, "%04d%s.jsn", prefix, part);
         String path;
@@ -136,244 +136,6 @@ int generateFileName(Model& model)
         }
     }
     return ResultModelSaveFailed;
-}
-
-// A model file name of the folder listing.
-struct ModelFileName
-{
-    char name[Model::FileNameSize] = {};
-};
-
-struct ModelFileNameOrder
-{
-    static int compare(const ModelFileName& a, const ModelFileName& b)
-    {
-        return std::strcmp(a.name, b.name);
-    }
-    template <typename Key> static int compareKey(const Key& key, const ModelFileName& e)
-    {
-        return std::strcmp(key, e.name);
-    }
-};
-
-using ModelFileNames = Vector<ModelFileName, ModelFileNameOrder>;
-
-// Every model file name in ./Model, sorted.
-void listModelFiles(ModelFileNames& names)
-{
-    DirHandle folder = nullptr;
-    if (dirOpen(ModelFolder, &folder) != 0) {
-        return;
-    }
-    FileInfo info;
-    while (dirRead(ModelFolder, &folder, &info) == 0) {
-        if ((info.attributes & FileAttributeFolder) == 0 && isModelFileName(info.name.c_str())) {
-            ModelFileName entry;
-            setCharField(entry.name, info.name.c_str());
-            names.append(entry);
-        }
-    }
-    dirClose(&folder);
-    names.sort();
-}
-
-// The four-digit position prefix of a model file name as a number; -1 when
-// the name does not start with four digits.
-int positionPrefix(const char* name)
-{
-    int value = 0;
-    for (int i = 0; i < ModelListItem::PrefixLength; ++i) {
-        if (name[i] < '0' || name[i] > '9') {
-            return -1;
-        }
-        value = value * 10 + (name[i] - '0');
-    }
-    return value;
-}
-
-// The name of a model file at list position `position` (1-based) after a
-// numbering: that prefix and the file's own part (the whole name when it
-// has no four-digit prefix, shortened before ".jsn" to fit).
-void numberedName(int position, const char* name, char (&out)[Model::FileNameSize])
-{
-    constexpr int Extension = 4; // ".jsn"
-    const char* own = positionPrefix(name) >= 0 ? name + ModelListItem::PrefixLength : name;
-    const int length = static_cast<int>(std::strlen(own));
-    const int room = MaxFileName - ModelListItem::PrefixLength;
-    if (length <= room) {
-        std::snprintf(out, sizeof out, "%04d%s", position, own);
-    } else {
-        std::snprintf(out, sizeof out, "%04d%.*s%s", position, room - Extension, own,
-                      own + length - Extension);
-    }
-}
-
-// Every name of the sorted listing starts with its own four-digit prefix.
-bool prefixesAreDistinct(const ModelFileNames& names)
-{
-    int previous = -1;
-    for (const ModelFileName& entry : names) {
-        const int prefix = positionPrefix(entry.name);
-        if (prefix <= previous) {
-            return false;
-        }
-        previous = prefix;
-    }
-    return true;
-}
-
-// Renames the file at `path` to a temporary name no one can foresee beside
-// it (makeTemporaryFile), stored in *temporary: 0, or the failing step's
-// result (its errno kept) with the file where it was and no temporary file
-// left.
-int moveToTemporary(const String& path, String* temporary)
-{
-    errno = 0;
-    if (makeTemporaryFile(path.c_str(), temporary) != ResultOk) {
-        return ResultDeviceFailure;
-    }
-    const int result = fileRename(path.c_str(), temporary->c_str());
-    if (result != ResultOk) {
-        const int reason = errno;
-        fileDelete(temporary->c_str());
-        errno = reason;
-    }
-    return result;
-}
-
-// Renames `from` to `to` unless a file is in the way there (errno EEXIST):
-// 0 or the failing result.
-int renameOntoFree(const String& from, const String& to)
-{
-    FileInfo found;
-    if (fileStat(to.c_str(), &found) != 0) {
-        errno = EEXIST;
-        return ResultDeviceFailure;
-    }
-    errno = 0;
-    return fileRename(from.c_str(), to.c_str());
-}
-
-// One file of a renumbering: its name, its temporary name and its new name,
-// and where it is now.
-struct RenumberStep
-{
-    enum Place : uint8_t
-    {
-        AtName,
-        AtTemporary,
-        AtNewName,
-    };
-    String from;
-    String temporary;
-    String to;
-    char oldName[Model::FileNameSize] = {};
-    char newName[Model::FileNameSize] = {};
-    uint8_t place = AtName;
-};
-
-// Puts every file of a renumbering back under its old name, through the
-// temporary names.
-void undoRenumbering(Vector<RenumberStep>& steps)
-{
-    for (RenumberStep& step : steps) {
-        if (step.place == RenumberStep::AtNewName &&
-            fileRename(step.to.c_str(), step.temporary.c_str()) == 0) {
-            step.place = RenumberStep::AtTemporary;
-        }
-    }
-    for (RenumberStep& step : steps) {
-        if (step.place == RenumberStep::AtTemporary &&
-            fileRename(step.temporary.c_str(), step.from.c_str()) == 0) {
-            step.place = RenumberStep::AtName;
-        }
-    }
-}
-
-// The new name of the file `name` after a renumbering, or null when it
-// keeps its name.
-const char* renumberedName(const Vector<RenumberStep>& steps, const char* name)
-{
-    for (const RenumberStep& step : steps) {
-        if (std::strcmp(step.oldName, name) == 0) {
-            return step.newName;
-        }
-    }
-    return nullptr;
-}
-
-// Gives the model files the prefixes of their places in the list ("0001",
-// "0002", ...) when two share a prefix or one has none, so that a move can
-// exchange two prefixes; each file keeps the rest of its name, moves
-// through a temporary name and never over another file, and the running
-// model's file name follows; *renumbered tells whether it did. 0, or the
-// failing step's result with every file back under its old name.
-int numberModelFiles(bool* renumbered)
-{
-    *renumbered = false;
-    ModelFileNames names;
-    listModelFiles(names);
-    if (prefixesAreDistinct(names)) {
-        return ResultOk;
-    }
-    if (names.count() > MaxPrefix) {
-        return ResultIndexOutOfRange;
-    }
-    Vector<RenumberStep> steps;
-    for (uint16_t i = 0; i < names.count(); ++i) {
-        RenumberStep step;
-        setCharField(step.oldName, names[i].name);
-        numberedName(i + 1, names[i].name, step.newName);
-        if (std::strcmp(step.newName, names[i].name) == 0) {
-            continue;
-        }
-        if (modelFilePath(names[i].name, &step.from) != 0 ||
-            modelFilePath(step.newName, &step.to) != 0 || steps.append(std::move(step)) != 0) {
-            return ResultOpenFailed;
-        }
-    }
-    int result = ResultOk;
-    const RenumberStep* failed = nullptr;
-    for (RenumberStep& step : steps) {
-        result = moveToTemporary(step.from, &step.temporary);
-        if (result != ResultOk) {
-            failed = &step;
-            break;
-        }
-        step.place = RenumberStep::AtTemporary;
-    }
-    for (RenumberStep& step : steps) {
-        if (result != ResultOk) {
-            break;
-        }
-        result = renameOntoFree(step.temporary, step.to);
-        if (result != ResultOk) {
-            failed = &step;
-            break;
-        }
-        step.place = RenumberStep::AtNewName;
-    }
-    if (failed) {
-        const int reason = errno;
-        undoRenumbering(steps);
-        logUserFileNotRenamed(failed->from.c_str(), failed->to.c_str(), result, reason);
-        return result;
-    }
-    for (const RenumberStep& step : steps) {
-        logUserFileRenamed(step.from.c_str(), step.to.c_str());
-    }
-    Config& config = appConfig();
-    {
-        const ModelEdit edit(config.model); // the file moved, the model did not change
-        if (const char* running = renumberedName(steps, config.model.fileName)) {
-            config.model.setFileName(running);
-        }
-    }
-    if (const char* named = renumberedName(steps, config.modelFile)) {
-        config.setModelFile(named);
-    }
-    *renumbered = true;
-    return ResultOk;
 }
 
 // The entry's file name after numberModelFiles: its place's prefix and its

@@ -109,9 +109,9 @@ TEST_F(BootSequenceTest, FastStartLoadsTheLastModelWithoutAsking)
 
 // Temporary files of saves cut short in the folders the firmware saves into
 // are removed before anything is read where their own file holds the same
-// bytes; a model set aside for a rename stays, and a temporary file that may
-// be the only copy of its model (its own file missing) is put back under its
-// name and reported.
+// bytes; a temporary file that may be the only copy of its model (its own
+// file missing) is put back under its name and reported, and so is a model
+// a move left aside.
 TEST_F(BootSequenceTest, TemporariesOfSavesCutShortAreRemovedFirst)
 {
     const std::string model = prepareFolder(true);
@@ -132,7 +132,9 @@ TEST_F(BootSequenceTest, TemporariesOfSavesCutShortAreRemovedFirst)
         EXPECT_FALSE(std::filesystem::exists(path)) << path;
         EXPECT_EQ(log.count("Temporary file of an interrupted save deleted: " + path), 1) << path;
     }
-    EXPECT_TRUE(std::filesystem::exists(aside));
+    EXPECT_FALSE(std::filesystem::exists(aside));
+    EXPECT_EQ(folder.readFile("Model/0009b.jsn"), folder.readFile("Model/" + model));
+    EXPECT_EQ(log.count("File renamed: ./" + aside + " -> ./Model/0009b.jsn"), 1);
     EXPECT_EQ(folder.readFile("Model/0008Lost.jsn"), folder.readFile("Model/" + model));
     EXPECT_EQ(log.count("Temporary file of an interrupted save restored: " + onlyCopy +
                         " -> ./Model/0008Lost.jsn"),

@@ -40,6 +40,7 @@ protected:
     void SetUp() override
     {
         TempWorkDir::SetUp();
+        setStatusWordBits(StatusShutdown, false); // an earlier test may have asked for one
         setUiNotifier(&recorder);
         setStatusMonitorHooks(&recorder);
         config = std::make_unique<Config>();
