@@ -18,7 +18,7 @@ using std::chrono::steady_clock;
 constexpr int ChainLinks = 30000;
 constexpr int TablePerLinkLinks = 10000;
 // How long each row runs its passes.
-constexpr std::chrono::milliseconds RowTime{250 * SanitizedSlowdown};
+constexpr std::chrono::milliseconds RowTime{150 * SanitizedSlowdown};
 // A row's victim makes at least its control's passes divided by this, and a
 // pass once both applications ended takes at most this many control passes.
 constexpr int PassRateFactor = 4;
