@@ -169,11 +169,11 @@ BENCHMARK(BM_LuaFullGcPerTick);
 // t[k2] = k3, ... of small tables, only k1 held: 30,000 links in one table or
 // 10,000 in a table per link (link i in the table at the front and at the
 // back of the list in turn). With weak keys each round of the collector's
-// convergence finds a few more live keys; its work is bounded by the heap's
-// size, so weak keys cost a small multiple of strong ones. Release, medians
-// of five (without the bound):
-//   one table       strong 1.0 ms, weak 2.1 ms (590 ms): 2.2 times
-//   table per link  strong 0.24 ms, weak 0.72 ms (223 ms): 3.0 times
+// convergence finds a few more live keys until an index by key takes over,
+// so weak keys cost a small multiple of strong ones. Release, medians of
+// five (without the index):
+//   one table       strong 1.0 ms, weak 1.9 ms (580 ms)
+//   table per link  strong 0.25 ms, weak 0.8-0.9 ms (230 ms)
 constexpr const char* ChainData = R"(
 local perLink, weak = ...
 local mt = {__mode = weak and 'k' or nil}

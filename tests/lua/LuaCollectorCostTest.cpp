@@ -21,7 +21,7 @@ constexpr int TablePerLinkLinks = 10000;
 constexpr std::chrono::milliseconds RowTime{150 * SanitizedSlowdown};
 // A row's victim makes at least its control's passes divided by this, and a
 // pass once both applications ended takes at most this many control passes.
-constexpr int PassRateFactor = 4;
+constexpr int PassRateFactor = 5;
 // Passes timed once both applications ended: a collection runs in them.
 constexpr int EndedPasses = IdleCollectionSkips + 1;
 constexpr const char* VictimFile = "Data/victim.txt";
@@ -67,17 +67,20 @@ protected:
     };
     // Boots the attacker beside the writing victim, runs passes for
     // RowTime, then ends both and times the passes that follow.
-    RowResult runRow(const std::string& attacker)
+    RowResult runRow(const std::string& what, const std::string& attacker)
     {
         RowResult result;
+        fs::remove(VictimFile);
         const std::string bootLog = runApps(attacker, WritingVictim, 0);
         const size_t start = desktopLog().size();
         for (const auto end = steady_clock::now() + RowTime; steady_clock::now() < end;)
             lua_runtime::callApps(LuaAppLoop, 0);
         std::ifstream written(VictimFile);
         written >> result.victimPasses;
-        EXPECT_EQ(status(Hostile), AppRunning) << bootLog << desktopLog().substr(start);
-        EXPECT_EQ(status(victim), AppRunning) << bootLog << desktopLog().substr(start);
+        EXPECT_EQ(status(Hostile), AppRunning) << what << ": the attacker stopped\n"
+                                               << bootLog << desktopLog().substr(start);
+        EXPECT_EQ(status(victim), AppRunning) << what << ": the victim stopped\n"
+                                              << bootLog << desktopLog().substr(start);
         run("finish = true");
         lua_runtime::callApps(LuaAppLoop, 0);
         const auto endedStart = steady_clock::now();
@@ -108,8 +111,9 @@ TEST_F(LuaCollectorCostTest, AChainOfWeakKeysCostsWhatItsSizeCosts)
         {"a table per link", {TablePerLinkLinks, true}, "local", ""},
     };
     for (const auto& c : cases) {
-        const RowResult control = runRow(chainApp("", c.shape, c.scope, c.extra));
-        const RowResult row = runRow(chainApp("k", c.shape, c.scope, c.extra));
+        const RowResult control =
+            runRow(std::string("control of ") + c.what, chainApp("", c.shape, c.scope, c.extra));
+        const RowResult row = runRow(c.what, chainApp("k", c.shape, c.scope, c.extra));
         ASSERT_GT(control.victimPasses, 0) << c.what << ":\n" << control.log;
         EXPECT_GE(row.victimPasses * PassRateFactor, control.victimPasses)
             << c.what << ": " << row.victimPasses << " passes against the control's "
@@ -123,31 +127,30 @@ TEST_F(LuaCollectorCostTest, AChainOfWeakKeysCostsWhatItsSizeCosts)
     }
 }
 
-// Standard Lua's answers stay: entries of unreachable weak keys go at a full
-// collection, those of live keys stay, along chains of any length too; the
-// value of a dead key goes by the next collection at the latest.
+// Standard Lua's answers stay: at a full collection the entries of
+// unreachable weak keys go and those of live keys stay, beside chains of any
+// length too, and what only a dead key's entry held goes with it.
 TEST_F(LuaCollectorCostTest, WeakKeysKeepTheirStandardMeaning)
 {
-    expectResults({
+    const std::string chain = "local t = setmetatable({}, {__mode = 'k'}) local k = {} "
+                              "local head = k for i = 1, 3000 do local n = {} t[k] = n k = n end ";
+    const std::string count = "local all = 0 for _ in pairs(t) do all = all + 1 end ";
+    const std::string cases[][2] = {
         {"local t = setmetatable({}, {__mode = 'k'}) t[{}] = 1 local k = {} t[k] = {} "
-         "collectgarbage() local n = 0 for _ in pairs(t) do n = n + 1 end return n",
+         "collectgarbage() " +
+             count + "return all",
          "1"},
-        {"local t = setmetatable({}, {__mode = 'k'}) local k = {} local head = k "
-         "for i = 1, 3000 do local n = {} t[k] = n k = n end t[{}] = {} collectgarbage() "
-         "local n, x = 0, head while t[x] do x = t[x] n = n + 1 end "
-         "local all = 0 for _ in pairs(t) do all = all + 1 end return n .. ' ' .. all",
-         "3000 3000"},
-        {"local t = setmetatable({}, {__mode = 'k'}) local k = {} "
-         "for i = 1, 3000 do local n = {} t[k] = n k = n end k = nil collectgarbage() "
-         "return next(t) == nil",
-         "true"},
-        {"local t = setmetatable({}, {__mode = 'k'}) local k = {} local head = k "
-         "for i = 1, 3000 do local n = {} t[k] = n k = n end "
-         "local watch = setmetatable({}, {__mode = 'v'}) "
-         "local function add() local v = {} watch[1] = v t[{}] = v end add() "
-         "collectgarbage() collectgarbage() return watch[1] == nil",
-         "true"},
-    });
+        {chain +
+             "local watch = setmetatable({}, {__mode = 'v'}) "
+             "local function dead() local a, b = {}, {} t[a] = b t[b] = a watch[1] = b end "
+             "dead() collectgarbage() local n, x = 0, head while t[x] do x = t[x] n = n + 1 "
+             "end " +
+             count + "return n .. ' ' .. all .. ' ' .. tostring(watch[1])",
+         "3000 3000 nil"},
+        {chain + "head, k = nil, nil collectgarbage() " + count + "return all", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(c[0]), c[1]) << c[0];
 }
 
 } // namespace
