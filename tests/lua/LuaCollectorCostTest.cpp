@@ -41,13 +41,15 @@ std::string chainApp(const char* mode, ChainShape shape, const char* scope, cons
 {
     const std::string links = std::to_string(shape.links);
     const std::string count = shape.tablePerLink ? links : "1";
-    return std::string(scope) + " held = nil return {init = function() local mt = {__mode = '" +
-           mode + "'} local tables, k = {}, {} held = {tables, k} for i = 1, " + count +
-           " do tables[i] = setmetatable({}, mt) end for i = 1, " + links +
-           " do local n = {} local at = " + count +
-           " == 1 and 1 or i % 2 == 1 and (i + 1) // 2 "
-           "or " +
-           count + " + 1 - i // 2 tables[at][k] = n k = n end " + extra +
+    const std::string build = "local mt = {__mode = '" + std::string(mode) +
+                              "'} local count = " + count +
+                              " local function at(i) if count == 1 then return 1 end "
+                              "return i % 2 == 1 and (i + 1) // 2 or count + 1 - i // 2 end "
+                              "local tables, k = {}, {} held = {tables, k} "
+                              "for i = 1, count do tables[i] = setmetatable({}, mt) end "
+                              "for i = 1, " +
+                              links + " do local n = {} tables[at(i)][k] = n k = n end ";
+    return std::string(scope) + " held = nil return {init = function() " + build + extra +
            " end, loop = function() if finish then error('finished') end end}";
 }
 
