@@ -165,6 +165,52 @@ void BM_LuaFullGcPerTick(benchmark::State& state)
 }
 BENCHMARK(BM_LuaFullGcPerTick);
 
+// The same heap with strong or with weak keys: a chain t[k1] = k2,
+// t[k2] = k3, ... of small tables, only k1 held: 30,000 links in one table or
+// 10,000 in a table per link (link i in the table at the front and at the
+// back of the list in turn). With weak keys each round of the collector's
+// convergence finds a few more live keys until an index by key takes over,
+// so weak keys cost a small multiple of strong ones. Release, medians of
+// five (without the index):
+//   one table       strong 1.0 ms, weak 1.9 ms (580 ms)
+//   table per link  strong 0.25 ms, weak 0.8-0.9 ms (230 ms)
+constexpr const char* ChainData = R"(
+local perLink, weak = ...
+local mt = {__mode = weak and 'k' or nil}
+local links = perLink and 10000 or 30000
+local tables, k = {}, {}
+held = {tables, k}
+for i = 1, perLink and links or 1 do tables[i] = setmetatable({}, mt) end
+local function at(i)
+  if not perLink then return 1 end
+  return i % 2 == 1 and (i + 1) // 2 or links + 1 - i // 2
+end
+for i = 1, links do local n = {} tables[at(i)][k] = n k = n end
+)";
+
+// The full collection that follows a pass, of the chain in one table or a
+// table per link, with strong or weak keys.
+void BM_LuaFullCollectionOfAChain(benchmark::State& state)
+{
+    initFirmwareHeap();
+    installLuaRuntime();
+    restartLua();
+    lua_State* L = luaState;
+    luaL_loadstring(L, ChainData);
+    lua_pushboolean(L, state.range(0) != 0);
+    lua_pushboolean(L, state.range(1) != 0);
+    lua_call(L, 2, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    for (auto _ : state)
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    state.counters["heap_kb"] = lua_gc(L, LUA_GCCOUNT, 0);
+    uninstallLuaRuntime();
+}
+BENCHMARK(BM_LuaFullCollectionOfAChain)
+    ->ArgNames({"table_per_link", "weak"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // An application that makes files, many in one call.
 constexpr const char* CreatingApp = R"(
 return {loop = function(count)
