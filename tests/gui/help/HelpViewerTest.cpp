@@ -15,6 +15,7 @@
 #include "platform/FirmwareHeap.h"
 #include "platform/ProgramRun.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -81,9 +82,10 @@ TEST_F(HelpViewerTest, OpensAnHtmlPage)
     EXPECT_STREQ(viewer->linkTarget(0), "sub/page2.htm");
     EXPECT_EQ(viewer->selectedLink(), -1);
     EXPECT_EQ(viewer->shownScroll(), HelpViewer::ScrollNotSet);
-    // The two images are known but nothing is decoded before the first draw.
-    EXPECT_EQ(viewer->images().count(), 2);
-    EXPECT_EQ(viewer->images().find("picture.png")->image.pixels(), nullptr);
+    // The picture is known by its file but not decoded before the first
+    // draw; the missing one is left out.
+    EXPECT_EQ(viewer->images().count(), 1);
+    EXPECT_EQ(viewer->images().find("Help/en/picture.png")->image.pixels(), nullptr);
 }
 
 TEST_F(HelpViewerTest, LaysThePageOutAtTheClientWidth)
@@ -96,18 +98,17 @@ TEST_F(HelpViewerTest, LaysThePageOutAtTheClientWidth)
     EXPECT_GT(viewer->documentHeight(), 5 * viewer->get_default_font_size());
     EXPECT_EQ(viewer->shownScroll(), 0);
 
-    // The first draw decoded the picture and laid the page out again with
-    // its real size; the missing image keeps a 10 x 10 box and is not retried.
-    const ImageCache::Entry* picture = viewer->images().find("picture.png");
+    // The picture was laid out at the size its file gives and decoded at
+    // the first draw; the missing one has no size.
+    const ImageCache::Entry* picture = viewer->images().find("Help/en/picture.png");
     ASSERT_NE(picture->image.pixels(), nullptr);
-    EXPECT_EQ(picture->decodedWidth, 48);
-    const ImageCache::Entry* missing = viewer->images().find("missing.png");
-    EXPECT_EQ(missing->image.pixels(), nullptr);
-    EXPECT_TRUE(missing->flags & ImageCache::FlagAttempted);
     litehtml::size size;
+    viewer->get_image_size("picture.png", nullptr, size);
+    EXPECT_EQ(size.width, 48);
+    size = {};
     viewer->get_image_size("missing.png", nullptr, size);
-    EXPECT_EQ(size.width, 10);
-    EXPECT_EQ(size.height, 10);
+    EXPECT_EQ(size.width, 0);
+    EXPECT_EQ(size.height, 0);
 }
 
 TEST_F(HelpViewerTest, RefusesPagesItCannotLoad)
@@ -134,6 +135,15 @@ TEST_F(HelpViewerTest, RefusesPagesItCannotLoad)
     }
     // A leading '/' is the root of the working folder.
     EXPECT_EQ(viewer->open("/Help/en/index.htm", -1, 0), PageCheck::Accepted);
+}
+
+// A page refused for the time its layout takes: measured past the budget,
+// or stopped at the check's limits, as the machine's speed has it.
+constexpr PageCheck OutOfTime = PageCheck::CheckTimedOut;
+
+bool sameVerdict(PageCheck actual, PageCheck expected)
+{
+    return actual == expected || (expected == OutOfTime && actual == PageCheck::TooComplex);
 }
 
 std::string repeated(const std::string& part, int count)
@@ -187,22 +197,57 @@ TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
         {"parser.htm", "<table><math><td class=2><mi><select class=4></table>",
          PageCheck::ParserFailed},
         {"template.htm", "<template><p>x</p></template>", PageCheck::Unsupported},
+        // What the layout takes decides, whatever the page's figures.
         {"cells.htm", "<table><tr><td colspan=100000>a" + repeated("<tr><td>a", 10) + "</table>",
-         PageCheck::TooComplex},
-        {"table.htm", "<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>",
-         PageCheck::TooComplex},
-        {"rules.htm", deepRule + nested(MaxDepth - 4), PageCheck::TooComplex},
-        {"words.txt", repeated("word ", 13000), PageCheck::TooComplex},
+         PageCheck::Accepted},
+        {"words.txt", repeated("word ", 13000), PageCheck::Accepted},
+        {"table.htm", "<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>", OutOfTime},
+        {"rules.htm", deepRule + nested(MaxDepth - 4), OutOfTime},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string("./Help/en/") + c.file;
         writeFile(path, c.page);
-        EXPECT_EQ(viewer->open(path.c_str(), -1, 0), c.expected);
-        EXPECT_EQ(viewer->pageCheck(), c.expected);
+        EXPECT_TRUE(sameVerdict(viewer->open(path.c_str(), -1, 0), c.expected));
+        EXPECT_TRUE(sameVerdict(viewer->pageCheck(), c.expected));
         EXPECT_EQ(viewer->hasDocument(), c.expected == PageCheck::Accepted);
         EXPECT_EQ(pageRefusalText(c.expected) == nullptr, c.expected == PageCheck::Accepted);
         drawAt(460, 415);
+    }
+}
+
+// Pages whose layout is past the bound, however small: nested table boxes
+// (by a style element or a style attribute) and deeply nested inline
+// elements. The check's own layout is stopped at its limits or measured
+// past the budget; the viewer waits no longer than the check's wall time
+// and never lays them out.
+TEST_F(HelpViewerTest, RefusesPagesWhoseLayoutIsOutOfTime)
+{
+    constexpr int TableLevels = 16;
+    constexpr int InlineLevels = 30;
+    const auto styled = [&](const char* display) {
+        return std::string("<style>div{display:") + display + "}</style>" +
+               repeated("<div>", TableLevels) + "x";
+    };
+    const std::string pages[] = {
+        styled("table-cell"),
+        styled("table"),
+        styled("inline-table"),
+        styled("table-row"),
+        styled("table-row-group"),
+        repeated("<div style=\"display:table-cell\">", TableLevels) + "x",
+        repeated("<b>", InlineLevels) + "x",
+    };
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        writeFile("Help/en/slow.htm", page);
+        const auto start = std::chrono::steady_clock::now();
+        const PageCheck check = viewer->open("./Help/en/slow.htm", -1, 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  PageChecker::CheckWallTime + std::chrono::seconds(5));
+        EXPECT_TRUE(sameVerdict(check, OutOfTime));
+        EXPECT_FALSE(viewer->hasDocument());
+        EXPECT_NE(pageRefusalText(check), nullptr);
     }
 }
 
@@ -548,40 +593,33 @@ TEST_F(HelpViewerTest, ImageCacheKeepsThreeRecentImagesDecoded)
     writeFile("Help/en/a.png", readFile("Help/en/picture.png"));
     writeFile("Help/en/b.png", readFile("Help/en/picture.png"));
     writeFile("Help/en/c.png", readFile("Help/en/picture.png"));
-    const String folder("Help/en/");
     const uint64_t usedBefore = heapUsedSize(firmwarePool());
     {
-        ImageCache cache(&folder);
-        const char* names[] = {"picture.png", "a.png", "b.png", "c.png", "missing.png"};
+        ImageCache cache;
+        const char* names[] = {"Help/en/picture.png", "Help/en/a.png", "Help/en/b.png",
+                               "Help/en/c.png", "Help/en/missing.png"};
         for (const char* name : names)
             cache.registerImage(name);
-        cache.registerImage("a.png");
+        cache.registerImage("Help/en/a.png");
         cache.registerImage(nullptr);
         ASSERT_EQ(cache.count(), 5);
 
-        bool firstLoad = false;
-        EXPECT_FALSE(cache.drawImage(screen, "missing.png", 0, 0, &firstLoad));
-        EXPECT_FALSE(cache.drawImage(screen, "unknown.png", 0, 0, &firstLoad));
-        EXPECT_FALSE(firstLoad);
-        EXPECT_TRUE(cache.drawImage(screen, "picture.png", 0, 0, &firstLoad));
-        EXPECT_TRUE(firstLoad);
-        EXPECT_EQ(cache.find("picture.png")->age(), ImageCache::AgeFresh);
-        EXPECT_EQ(cache.recent(0), nullptr); // reported, not drawn
+        EXPECT_FALSE(cache.drawImage(screen, "Help/en/missing.png", 0, 0, 48, 48));
+        EXPECT_FALSE(cache.drawImage(screen, "Help/en/unknown.png", 0, 0, 48, 48));
+        EXPECT_TRUE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 48, 48));
+        EXPECT_EQ(cache.recent(0), cache.find("Help/en/picture.png"));
 
-        for (const char* name : {"picture.png", "a.png", "b.png", "c.png"}) {
-            firstLoad = false;
-            cache.drawImage(screen, name, 0, 0, &firstLoad);
-            cache.drawImage(screen, name, 0, 0, &firstLoad);
-        }
-        EXPECT_EQ(cache.recent(0), cache.find("c.png"));
-        EXPECT_EQ(cache.recent(2), cache.find("a.png"));
-        const ImageCache::Entry* dropped = cache.find("picture.png");
+        for (const char* name : names)
+            cache.drawImage(screen, name, 0, 0, 48, 48);
+        EXPECT_EQ(cache.recent(0), cache.find("Help/en/c.png"));
+        EXPECT_EQ(cache.recent(2), cache.find("Help/en/a.png"));
+        const ImageCache::Entry* dropped = cache.find("Help/en/picture.png");
         EXPECT_EQ(dropped->age(), ImageCache::AgeFresh);
 
         // Touching the second recent entry swaps it with the first.
-        cache.touch(cache.find("b.png"));
-        EXPECT_EQ(cache.recent(0), cache.find("b.png"));
-        EXPECT_EQ(cache.recent(1), cache.find("c.png"));
+        cache.touch(cache.find("Help/en/b.png"));
+        EXPECT_EQ(cache.recent(0), cache.find("Help/en/b.png"));
+        EXPECT_EQ(cache.recent(1), cache.find("Help/en/c.png"));
 
         cache.age();
         EXPECT_EQ(dropped->age(), ImageCache::AgeAging);
@@ -589,17 +627,79 @@ TEST_F(HelpViewerTest, ImageCacheKeepsThreeRecentImagesDecoded)
         cache.age();
         EXPECT_EQ(dropped->age(), ImageCache::AgeNone);
         EXPECT_EQ(dropped->image.pixels(), nullptr);
-        EXPECT_EQ(dropped->decodedWidth, 48); // its layout size is kept
-        EXPECT_EQ(cache.find("a.png")->age(), ImageCache::AgeRecent);
-        EXPECT_NE(cache.find("a.png")->image.pixels(), nullptr);
+        EXPECT_EQ(cache.find("Help/en/a.png")->age(), ImageCache::AgeRecent);
+        EXPECT_NE(cache.find("Help/en/a.png")->image.pixels(), nullptr);
+        const int decodes = cache.decodeCount();
 
-        // Drawn again, it is decoded again and drawn at once.
-        firstLoad = false;
-        EXPECT_TRUE(cache.drawImage(screen, "picture.png", 0, 0, &firstLoad));
-        EXPECT_FALSE(firstLoad);
+        // Drawn again, it is decoded again, and drawn at another size from a
+        // scaled copy.
+        EXPECT_TRUE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 20, 10));
+        EXPECT_EQ(cache.decodeCount(), decodes + 1);
         EXPECT_EQ(cache.recent(0), dropped);
+        EXPECT_EQ(dropped->scaled.width(), 20);
+        EXPECT_EQ(dropped->scaled.height(), 10);
+        EXPECT_FALSE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 0, 10));
+        EXPECT_FALSE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 4096, 4096));
     }
     EXPECT_EQ(heapUsedSize(firmwarePool()), usedBefore);
+}
+
+// A JPEG picture of the size in the working folder.
+void writeJpeg(const char* path, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(path, "JPG"));
+}
+
+// Pictures are judged by their files, known by them (whatever query or
+// detour the source takes) and drawn at the size the page gives them.
+TEST_F(HelpViewerTest, JudgesPicturesByTheirFiles)
+{
+    using namespace page_limits;
+    writeJpeg("Help/en/photo.jpg", 1600, 1200);
+    writeJpeg("Help/en/huge.jpg", 4000, 3000);
+    std::string queried;
+    for (int i = 1; i <= 40; ++i)
+        queried += "<img src=\"photo.jpg?" + std::to_string(i) + "\" width=20 height=10>";
+    std::string distinct;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "photo" + std::to_string(i) + ".jpg";
+        writeFile("Help/en/" + name, readFile("Help/en/photo.jpg"));
+        distinct += "<img src=\"" + name + "\" width=20 height=10>";
+    }
+    const struct
+    {
+        const char* name;
+        std::string page;
+        PageCheck expected;
+    } cases[] = {
+        {"queried", queried + "<img src=\"./sub/../photo.jpg\" style=\"width:30px\">",
+         PageCheck::Accepted},
+        {"huge", "<p>text<img src=\"huge.jpg\" width=20 height=10>", PageCheck::PictureTooLarge},
+        {"background", "<div style=\"background-image:url(huge.jpg?1)\">x</div>",
+         PageCheck::PictureTooLarge},
+        {"distinct", distinct, PageCheck::PicturesTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("Help/en/pictures.htm", c.page);
+        EXPECT_EQ(viewer->open("./Help/en/pictures.htm", -1, 0), c.expected);
+        EXPECT_NE(pageRefusalText(c.expected) == nullptr, c.expected != PageCheck::Accepted);
+    }
+    ASSERT_EQ(viewer->open("./Help/en/pictures.htm", -1, 0), PageCheck::PicturesTooLarge);
+    writeFile("Help/en/pictures.htm", cases[0].page);
+    ASSERT_EQ(viewer->open("./Help/en/pictures.htm", -1, 0), PageCheck::Accepted);
+    drawAt(460, 415);
+    drawAt(460, 415);
+    // One file, decoded once, drawn at 20 x 10 and at 30 x 22 (its aspect
+    // kept by the layout).
+    EXPECT_EQ(viewer->images().count(), 1);
+    EXPECT_EQ(viewer->images().decodeCount(), 1);
+    const ImageCache::Entry* photo = viewer->images().find("Help/en/photo.jpg");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->scaled.width() * 1000 + photo->scaled.height(), 30 * 1000 + 22);
+    EXPECT_LT(viewer->documentHeight(), 100);
 }
 
 TEST_F(HelpViewerTest, PageMatchesGoldenImage)

@@ -1,0 +1,71 @@
+#include "pagecheck/PageLayoutCheck.h"
+
+#include "graphics/Font.h"
+#include "gui/help/HelpLayoutContainer.h"
+#include "gui/help/HelpMasterStyle.h"
+#include "gui/help/PageWork.h"
+#include "pagecheck/CheckContainer.h"
+#include "pagecheck/TreeFigures.h"
+#include "platform/FirmwareHeap.h"
+
+#include <gumbo.h>
+
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+double processCpuMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) * 1e-3;
+}
+
+// Builds, styles and lays the page out as the viewer does; the sheets it
+// imported are counted.
+void layOutPage(const char* page, PageSource& source, PageFigures* figures)
+{
+    CheckContainer container(source);
+    litehtml::context context;
+    context.load_master_stylesheet(HelpMasterStyleSheet);
+    litehtml::css userSheet;
+    userSheet.parse_stylesheet(HelpLayoutContainer::userStyleSheetText(0, 0, 0).c_str(), nullptr,
+                               nullptr, nullptr);
+    userSheet.sort_selectors();
+    const double start = processCpuMicros();
+    const litehtml::document::ptr document =
+        litehtml::document::createFromUTF8(page, &container, &context, &userSheet);
+    if (document) {
+        HelpLayoutContainer::prepareLinks(document, userSheet);
+        HelpLayoutContainer::layOut(*document, HelpLayoutContainer::ViewWidth);
+    }
+    figures->layoutMicros = processCpuMicros() - start;
+    for (const std::string& sheet : container.importedSheets())
+        figures->styleSheets += sheet.empty() ? 0 : 1;
+}
+
+} // namespace
+
+void startLayoutCheck()
+{
+    initFirmwareHeap();
+    const Font engineStarter(FONT_NORMAL);
+}
+
+PageFigures checkPageLayout(const std::string& page, PageSource& source)
+{
+    PageFigures figures;
+    // The parser keeps a copy of its stack of open elements with every parse
+    // error, which on a deep page costs as much as the rest of the parse;
+    // errors change nothing of the tree, so none is kept here.
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    GumboOutput* parsed =
+        gumbo_parse_with_options(&options, page.c_str(), std::strlen(page.c_str()));
+    addTreeFigures(*parsed, &figures);
+    gumbo_destroy_output(&options, parsed);
+    if (judgePage(figures) == PageCheck::Accepted)
+        layOutPage(page.c_str(), source, &figures);
+    return figures;
+}
