@@ -14,14 +14,23 @@
 #include "gui/help/PageCheck.h"
 #include "platform/FirmwareHeap.h"
 #include "platform/ProgramRun.h"
+#include "support/LogCapture.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -216,27 +225,27 @@ TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
     }
 }
 
-// Pages whose layout is past the bound, however small: nested table boxes
-// (by a style element or a style attribute) and deeply nested inline
-// elements. The check's own layout is stopped at its limits or measured
+// Pages whose layout is past the bound, however small: nested table boxes,
+// by a style element or a style attribute, of blocks or of inline elements
+// just inside the depth limit. The check's own layout is stopped at its limits or measured
 // past the budget; the viewer waits no longer than the check's wall time
 // and never lays them out.
 TEST_F(HelpViewerTest, RefusesPagesWhoseLayoutIsOutOfTime)
 {
     constexpr int TableLevels = 16;
     constexpr int InlineLevels = 30;
-    const auto styled = [&](const char* display) {
-        return std::string("<style>div{display:") + display + "}</style>" +
-               repeated("<div>", TableLevels) + "x";
+    const auto styled = [&](const char* display, const std::string& tag, int levels) {
+        return "<style>" + tag + "{display:" + display + "}</style>" +
+               repeated("<" + tag + ">", levels) + "x";
     };
     const std::string pages[] = {
-        styled("table-cell"),
-        styled("table"),
-        styled("inline-table"),
-        styled("table-row"),
-        styled("table-row-group"),
+        styled("table-cell", "div", TableLevels),
+        styled("table", "div", TableLevels),
+        styled("inline-table", "div", TableLevels),
+        styled("table-row", "div", TableLevels),
+        styled("table-row-group", "div", TableLevels),
         repeated("<div style=\"display:table-cell\">", TableLevels) + "x",
-        repeated("<b>", InlineLevels) + "x",
+        styled("table-cell", "b", InlineLevels),
     };
     for (const std::string& page : pages) {
         SCOPED_TRACE(page);
@@ -700,6 +709,73 @@ TEST_F(HelpViewerTest, JudgesPicturesByTheirFiles)
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(photo->scaled.width() * 1000 + photo->scaled.height(), 30 * 1000 + 22);
     EXPECT_LT(viewer->documentHeight(), 100);
+}
+
+// The check program's error output is its own: a page the parser fails on
+// prints nothing on the emulator's error output, and the emulator logs one
+// line with the reason and the program's words.
+TEST_F(HelpViewerTest, LogsTheCheckProgramsErrorsAsItsOwnLine)
+{
+    writeFile("Help/en/parser.htm", "<table><math><td class=2><mi><select class=4></table>");
+    const std::string errorsPath = workDir() + "/errors.txt";
+    std::fflush(stderr);
+    const int savedErrors = dup(STDERR_FILENO);
+    const int errorsFile = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(errorsFile, 0);
+    dup2(errorsFile, STDERR_FILENO);
+    LogCapture log;
+    const PageCheck check = viewer->open("./Help/en/parser.htm", -1, 0);
+    const std::vector<std::string> lines = log.lines();
+    std::fflush(stderr);
+    dup2(savedErrors, STDERR_FILENO);
+    close(savedErrors);
+    close(errorsFile);
+    EXPECT_EQ(check, PageCheck::ParserFailed);
+    EXPECT_EQ(readFile("errors.txt"), "");
+    ASSERT_EQ(log.count("Help page ./Help/en/parser.htm: "), 1);
+    const std::string& line = lines.back();
+    EXPECT_NE(line.find(pageRefusalText(PageCheck::ParserFailed)), std::string::npos) << line;
+    EXPECT_NE(line.find("Assertion"), std::string::npos) << line;
+    EXPECT_NE(viewer->checker().programErrors().find("Assertion"), std::string::npos);
+    EXPECT_FALSE(viewer->checker().programFaulted());
+}
+
+// Media queries see the page area of the help page form at every layout,
+// in the check and in the viewer, whatever the clip it draws into.
+TEST_F(HelpViewerTest, MediaQueriesSeeThePageArea)
+{
+    writeFile("Help/en/media.htm",
+              "<style>div{width:300px;height:10px}"
+              "@media (max-width:100px){div{width:50px}}"
+              "@media (min-height:500px){div{height:90px}}</style><div></div>");
+    ASSERT_EQ(viewer->open("./Help/en/media.htm", -1, 0), PageCheck::Accepted);
+    for (const auto& [width, height] : {std::pair{460, 415}, std::pair{480, 600}}) {
+        SCOPED_TRACE(width);
+        drawAt(width, height);
+        EXPECT_GE(viewer->documentWidth(), 300);
+        EXPECT_LT(viewer->documentHeight(), 90);
+    }
+}
+
+// Out of file descriptors, the page is refused with that reason.
+TEST_F(HelpViewerTest, OutOfFileDescriptorsSaysWhy)
+{
+    constexpr rlim_t FewDescriptors = 128;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit few = before;
+    few.rlim_cur = std::min(before.rlim_cur, FewDescriptors);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::vector<int> held;
+    for (int fd = 0; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        held.push_back(fd);
+    const PageCheck check = viewer->open(IndexPage, -1, 0);
+    for (const int fd : held)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_EQ(check, PageCheck::NoFileHandles);
+    EXPECT_STREQ(pageRefusalText(check), "Page refused: too many open files");
+    EXPECT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Accepted);
 }
 
 TEST_F(HelpViewerTest, PageMatchesGoldenImage)
