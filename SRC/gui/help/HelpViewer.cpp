@@ -277,12 +277,23 @@ void HelpViewer::logRefusal(const char* path) const
     const char* reason = pageRefusalText(pageCheck_);
     if (!reason)
         return;
+    // The first line of the program's error output that says something (a
+    // sanitizer's report starts with a rule of '=').
     const std::string& errors = checker_.programErrors();
-    const size_t lineEnd = std::min(errors.find('\n'), MaxLoggedErrorBytes);
-    if (errors.empty())
+    size_t start = 0;
+    size_t end = 0;
+    for (; start < errors.size(); start = end + 1) {
+        end = std::min(errors.find('\n', start), errors.size());
+        if (std::any_of(errors.begin() + long(start), errors.begin() + long(end),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            break;
+    }
+    const int length = int(std::min(end - std::min(start, end), MaxLoggedErrorBytes));
+    if (start >= errors.size())
         qWarning("Help page %s: %s", path, reason);
     else
-        qWarning("Help page %s: %s (page check: %.*s)", path, reason, int(lineEnd), errors.c_str());
+        qWarning("Help page %s: %s (page check: %.*s)", path, reason, length,
+                 errors.c_str() + start);
 }
 
 void HelpViewer::collectLinks(int linkIndex)
