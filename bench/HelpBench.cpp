@@ -1,16 +1,18 @@
 // Opening a help page at the viewer's limits: for each kind of page, the
-// largest of that kind the page check accepts (its layout measured within
-// the budget), opened, laid out and drawn (the form's first frame) and drawn
-// once more. Each reports the firmware thread's CPU time against the 60 ms
-// time bound of application calls ("x_call": the slowest open / 60 ms, which
-// must stay well below 1), the layout time the check measured for the page
-// ("check_ms") and the viewer's own parse and layout of it beside it
-// ("viewer_ms", "x_check": viewer_ms / check_ms, which must stay below
-// ViewerFactor), and the firmware-heap and C heap the open page holds. The
-// refused rows time the refusal of hostile pages, the nested table boxes
-// among them, by the firmware's wall clock; BM_CheckTypicalPage the page
-// check program's start, parse, layout and answer for a typical help page,
-// the cost every open pays, with its measured layout and the viewer's.
+// largest of that kind the page check accepts (its measured layout within
+// 70 % of the budget, so that it is accepted again), opened, laid out and
+// drawn (the form's first frame) and drawn once more. Each reports the
+// firmware thread's CPU time ("mean_ms") against the 60 ms time bound of
+// application calls ("x_call": the slowest open / 60 ms, which must stay
+// well below 1), the layout time the check measured for the page
+// ("check_ms") with the viewer's beside it ("x_check": the slowest open /
+// check_ms / ViewerFactor, which must stay below 1), and the firmware-heap
+// and C heap the open page holds. The refused rows time the refusal of
+// hostile pages, the nested table boxes among them, by the firmware's wall
+// clock; BM_CheckTypicalPage the page check program's start, parse, layout
+// and answer for a typical help page, the cost every open pays, with the
+// layout time it measured ("check_ms") and the viewer's own open and first
+// frame of the page ("viewer_ms").
 #include "WorkingFolder.h"
 
 #include "graphics/Canvas.h"
@@ -178,7 +180,18 @@ double openAndDrawMs(const char* path, bool* accepted)
     return threadCpuMs() - start;
 }
 
-// The largest size the check accepts.
+// The largest size the check accepts with its layout time within this share
+// of the budget, so that the page is accepted again whatever the noise of
+// the measure.
+constexpr double SearchShare = 0.7;
+
+bool acceptedWithin(const Shape& shape, uint32_t n, PageChecker& checker)
+{
+    return check(shape, n, checker) == PageCheck::Accepted &&
+           checker.work() <= SearchShare * page_limits::LayoutBudgetMicros;
+}
+
+// The largest size the check accepts (within SearchShare).
 uint32_t largestAccepted(const Shape& shape)
 {
     PageChecker checker;
@@ -187,13 +200,13 @@ uint32_t largestAccepted(const Shape& shape)
     constexpr uint32_t LargestTried = 1u << 24;
     uint32_t good = 0;
     uint32_t bad = 1;
-    while (bad < LargestTried && check(shape, bad, checker) == PageCheck::Accepted) {
+    while (bad < LargestTried && acceptedWithin(shape, bad, checker)) {
         good = bad;
         bad *= 2;
     }
     while (bad - good > 1) {
         const uint32_t middle = good + (bad - good) / 2;
-        (check(shape, middle, checker) == PageCheck::Accepted ? good : bad) = middle;
+        (acceptedWithin(shape, middle, checker) ? good : bad) = middle;
     }
     return good;
 }
@@ -278,13 +291,11 @@ void BM_OpenPageAtLimit(benchmark::State& state, const Shape& shape)
         slowest = std::max(slowest, spent);
         total += spent;
     }
-    bool accepted = false;
-    const double viewerMs = openAndDrawMs(path.c_str(), &accepted);
+    const double checkMs = checker.work() / 1000;
     state.counters["n"] = n;
     state.counters["bytes"] = double(text.size());
-    state.counters["check_ms"] = checker.work() / 1000;
-    state.counters["viewer_ms"] = viewerMs;
-    state.counters["x_check"] = viewerMs / (checker.work() / 1000) / ViewerFactor;
+    state.counters["check_ms"] = checkMs;
+    state.counters["x_check"] = slowest / checkMs / ViewerFactor;
     state.counters["mean_ms"] = total / double(state.iterations());
     state.counters["x_call"] = slowest / CallLimitMs;
     state.counters["held_kb"] = double(heldBytes) / 1024;

@@ -15,10 +15,11 @@
 
 namespace {
 
-double processCpuMicros()
+// The CPU time of the thread that lays the page out.
+double threadCpuMicros()
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) * 1e-3;
 }
 
@@ -33,14 +34,14 @@ void layOutPage(const char* page, PageSource& source, PageFigures* figures)
     userSheet.parse_stylesheet(HelpLayoutContainer::userStyleSheetText(0, 0, 0).c_str(), nullptr,
                                nullptr, nullptr);
     userSheet.sort_selectors();
-    const double start = processCpuMicros();
+    const double start = threadCpuMicros();
     const litehtml::document::ptr document =
         litehtml::document::createFromUTF8(page, &container, &context, &userSheet);
     if (document) {
         HelpLayoutContainer::prepareLinks(document, userSheet);
         HelpLayoutContainer::layOut(*document, HelpLayoutContainer::ViewWidth);
     }
-    figures->layoutMicros = processCpuMicros() - start;
+    figures->layoutMicros = threadCpuMicros() - start;
     for (const std::string& sheet : container.importedSheets())
         figures->styleSheets += sheet.empty() ? 0 : 1;
 }
