@@ -1,18 +1,18 @@
 // Opening a help page at the viewer's limits: for each kind of page, the
-// largest of that kind the page check accepts (its measured layout within
-// 70 % of the budget, so that it is accepted again), opened, laid out and
-// drawn (the form's first frame) and drawn once more. Each reports the
+// largest of that kind the page check accepts (its measured layout within half
+// the budget, so that it is accepted again on a busy machine), opened, laid
+// out and drawn (the form's first frame) and drawn once more. Each reports the
 // firmware thread's CPU time ("mean_ms") against the 60 ms time bound of
-// application calls ("x_call": the slowest open / 60 ms, which must stay
-// well below 1), the layout time the check measured for the page
-// ("check_ms") with the viewer's beside it ("x_check": the slowest open /
-// check_ms / ViewerFactor, which must stay below 1), and the firmware-heap
-// and C heap the open page holds. The refused rows time the refusal of
-// hostile pages, the nested table boxes among them, by the firmware's wall
-// clock; BM_CheckTypicalPage the page check program's start, parse, layout
-// and answer for a typical help page, the cost every open pays, with the
-// layout time it measured ("check_ms") and the viewer's own open and first
-// frame of the page ("viewer_ms").
+// application calls ("x_call": the slowest open / 60 ms, which must stay well
+// below 1), the layout time the check measured for the page ("check_ms") with
+// the viewer's beside it ("x_check": the slowest open / check_ms /
+// ViewerFactor, which must stay below 1), and the firmware-heap and C heap the
+// open page holds. The refused rows time the refusal of hostile pages, the
+// nested table boxes among them, by the firmware's wall clock;
+// BM_CheckTypicalPage the page check program's start, parse, layout and answer
+// for a typical help page, the cost every open pays, with the layout time it
+// measured ("check_ms") and the viewer's own open and first frame of the page
+// ("viewer_ms").
 #include "WorkingFolder.h"
 
 #include "graphics/Canvas.h"
@@ -183,7 +183,7 @@ double openAndDrawMs(const char* path, bool* accepted)
 // The largest size the check accepts with its layout time within this share
 // of the budget, so that the page is accepted again whatever the noise of
 // the measure.
-constexpr double SearchShare = 0.7;
+constexpr double SearchShare = 0.5;
 
 bool acceptedWithin(const Shape& shape, uint32_t n, PageChecker& checker)
 {
@@ -276,8 +276,9 @@ void BM_OpenPageAtLimit(benchmark::State& state, const Shape& shape)
         const uint32_t poolBefore = heapUsedSize(firmwarePool());
         const double start = threadCpuMs();
         auto viewer = std::make_unique<HelpViewer>();
-        if (viewer->open(path.c_str(), -1, 0) != PageCheck::Accepted) {
-            state.SkipWithError("the page at the limit was refused");
+        if (const PageCheck check = viewer->open(path.c_str(), -1, 0);
+            check != PageCheck::Accepted) {
+            state.SkipWithError(pageRefusalText(check) ? pageRefusalText(check) : "unreadable");
             return;
         }
         Canvas screen;

@@ -19,6 +19,11 @@ public:
 
     // The sheets the parser imported, in order.
     const std::vector<std::string>& importedSheets() const { return imported_; }
+    // The CPU time this thread spent asking the source (the exchange with
+    // the viewer's side, no work of the layout's).
+    double askingMicros() const { return askingMicros_; }
+    // The CPU time of the calling thread.
+    static double threadCpuMicros();
 
     void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
                     bool redraw_on_ready) override;
@@ -31,6 +36,7 @@ protected:
 private:
     PageSource& source_;
     std::vector<std::string> imported_;
+    double askingMicros_ = 0;
     // Every source asked for; those without a picture have no size.
     std::map<std::string, PagePicture, std::less<>> pictures_;
 };

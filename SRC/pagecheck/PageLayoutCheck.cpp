@@ -11,20 +11,12 @@
 #include <gumbo.h>
 
 #include <cstring>
-#include <ctime>
 
 namespace {
 
-// The CPU time of the thread that lays the page out.
-double threadCpuMicros()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) * 1e-3;
-}
-
-// Builds, styles and lays the page out as the viewer does; the sheets it
-// imported are counted.
+// Builds, styles and lays the page out as the viewer does, timed by this
+// thread's CPU clock without the exchange with the viewer's side; the
+// sheets it imported are counted.
 void layOutPage(const char* page, PageSource& source, PageFigures* figures)
 {
     CheckContainer container(source);
@@ -34,14 +26,14 @@ void layOutPage(const char* page, PageSource& source, PageFigures* figures)
     userSheet.parse_stylesheet(HelpLayoutContainer::userStyleSheetText(0, 0, 0).c_str(), nullptr,
                                nullptr, nullptr);
     userSheet.sort_selectors();
-    const double start = threadCpuMicros();
+    const double start = CheckContainer::threadCpuMicros();
     const litehtml::document::ptr document =
         litehtml::document::createFromUTF8(page, &container, &context, &userSheet);
     if (document) {
         HelpLayoutContainer::prepareLinks(document, userSheet);
         HelpLayoutContainer::layOut(*document, HelpLayoutContainer::ViewWidth);
     }
-    figures->layoutMicros = threadCpuMicros() - start;
+    figures->layoutMicros = CheckContainer::threadCpuMicros() - start - container.askingMicros();
     for (const std::string& sheet : container.importedSheets())
         figures->styleSheets += sheet.empty() ? 0 : 1;
 }
