@@ -7,6 +7,7 @@
 #include "pagecheck/CheckContainer.h"
 #include "pagecheck/TreeFigures.h"
 #include "platform/FirmwareHeap.h"
+#include "platform/Locale.h"
 
 #include <gumbo.h>
 
@@ -32,6 +33,8 @@ void layOutPage(const char* page, PageSource& source, PageFigures* figures)
     if (document) {
         HelpLayoutContainer::prepareLinks(document, userSheet);
         HelpLayoutContainer::layOut(*document, HelpLayoutContainer::ViewWidth);
+        figures->width = document->width();
+        figures->height = document->height();
     }
     figures->layoutMicros = CheckContainer::threadCpuMicros() - start - container.askingMicros();
     for (const std::string& sheet : container.importedSheets())
@@ -40,8 +43,17 @@ void layOutPage(const char* page, PageSource& source, PageFigures* figures)
 
 } // namespace
 
-void startLayoutCheck()
+void startLayoutCheck(FontLanguage language)
 {
+    // The faces follow the selected language among those of the working
+    // folder, which the program shares with the emulator.
+    static int languageIndex = -1;
+    if (language != FontLanguage::Latin) {
+        Locale& locale = appLocale();
+        locale.scanLanguages();
+        languageIndex = locale.findLanguageCode(language == FontLanguage::Chinese ? "zh" : "jp");
+    }
+    setSelectedLanguageSource([] { return languageIndex; });
     initFirmwareHeap();
     const Font engineStarter(FONT_NORMAL);
 }

@@ -12,8 +12,17 @@
 
 #include <string>
 
-// Brings up the firmware heap and the font engine the text is measured with.
-void startLayoutCheck();
+// The faces the viewer's fonts take, by the language selected there.
+enum class FontLanguage
+{
+    Latin,
+    Chinese,
+    Japanese,
+};
+
+// Brings up the firmware heap and the font engine the text is measured
+// with, in the faces of the language.
+void startLayoutCheck(FontLanguage language = FontLanguage::Latin);
 
 // The figures of the page (its bytes up to the first zero, as the layout
 // library reads it).

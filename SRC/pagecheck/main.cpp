@@ -6,16 +6,30 @@
 #include "pagecheck/PageLayoutCheck.h"
 #include "pagecheck/PageRequest.h"
 
+#include <QLoggingCategory>
+
+#include <cstring>
 #include <new>
 #include <string>
 
-int main()
+int main(int argc, char** argv)
 {
+    // The file layer's debug lines (the language files read) are no error.
+    QLoggingCategory::setFilterRules("default.debug=false");
+    FontLanguage language = FontLanguage::Latin;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], ChineseFontsArgument) == 0)
+            language = FontLanguage::Chinese;
+        else if (std::strcmp(argv[i], JapaneseFontsArgument) == 0)
+            language = FontLanguage::Japanese;
+        else
+            return page_request::ExitBadRequest;
+    }
     try {
         std::string page;
         if (!page_request::readPage(&page))
             return page_request::ExitBadRequest;
-        startLayoutCheck();
+        startLayoutCheck(language);
         page_request::StreamSource source;
         page_request::writeFigures(checkPageLayout(page, source));
         return 0;

@@ -1,5 +1,6 @@
 #include "gui/help/PageChecker.h"
 
+#include "graphics/FontFaces.h"
 #include "gui/help/PageWork.h"
 #include "platform/ProgramRun.h"
 
@@ -114,7 +115,12 @@ PageCheck PageChecker::check(const char* html, uint32_t size, const SheetReader&
     faulted_ = false;
     ProgramRun run;
     const ProgramLimits limits{CheckWallTime, CheckCpuSeconds, CheckAddressSpace};
-    if (!run.start(Program, nullptr, limits))
+    // The program measures text in the faces the viewer's fonts take.
+    const char* fonts = selectedLanguageIsChinese()    ? ChineseFontsArgument
+                        : selectedLanguageIsJapanese() ? JapaneseFontsArgument
+                                                       : nullptr;
+    const char* const arguments[] = {fonts, nullptr};
+    if (!run.start(Program, arguments, limits))
         return PageCheck::CheckUnavailable;
     const std::string header = "page " + std::to_string(size) + "\n";
     bool answered = false;

@@ -13,6 +13,7 @@
 #include "gui/help/HelpPageSupport.h"
 #include "gui/help/PageCheck.h"
 #include "platform/FirmwareHeap.h"
+#include "platform/Locale.h"
 #include "platform/ProgramRun.h"
 #include "support/LogCapture.h"
 
@@ -755,6 +756,46 @@ TEST_F(HelpViewerTest, MediaQueriesSeeThePageArea)
         EXPECT_GE(viewer->documentWidth(), 300);
         EXPECT_LT(viewer->documentHeight(), 90);
     }
+}
+
+// The check lays each page out as the viewer does: the same text measuring
+// (in the faces of the selected language too), page area and picture
+// sizes give the same document.
+TEST_F(HelpViewerTest, LaysPagesOutAsTheCheckDid)
+{
+    // A working folder with Chinese among its languages.
+    writeFile("Lang/zh/lang.jsn", "{}");
+    appLocale().scanLanguages();
+    static int chinese = -1;
+    chinese = appLocale().findLanguageCode("zh");
+    ASSERT_GE(chinese, 0);
+    writeFile("Help/en/words.htm", "<h1>Title</h1><p>" + repeated("words of text ", 200) +
+                                       "<b>bold</b><a href=x>link</a>"
+                                       "<p style=\"font-size:30px\">large<pre>a\nb</pre>");
+    writeFile("Help/en/chinese.htm", "<p>" + repeated("\xe4\xb8\xad\xe6\x96\x87 ab ", 300));
+    writeFile("Help/en/pictures.htm", "<p>a<img src=\"picture.png\"><img src=\"picture.png?2\" "
+                                      "width=100><p style=\"float:left;width:50%\">" +
+                                          repeated("b ", 300));
+    const struct
+    {
+        const char* page;
+        bool chineseFaces;
+    } cases[] = {{IndexPage, false},
+                 {"./Help/en/words.htm", false},
+                 {"./Help/en/chinese.htm", false},
+                 {"./Help/en/chinese.htm", true},
+                 {"./Help/en/pictures.htm", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + (c.chineseFaces ? " in Chinese faces" : ""));
+        setSelectedLanguageSource(c.chineseFaces ? +[] { return chinese; } : nullptr);
+        ASSERT_EQ(viewer->open(c.page, -1, 0), PageCheck::Accepted);
+        drawAt(HelpViewer::ViewWidth, HelpViewer::ViewHeight);
+        EXPECT_EQ(viewer->documentWidth(), int(viewer->checker().figures().width));
+        EXPECT_EQ(viewer->documentHeight(), int(viewer->checker().figures().height));
+    }
+    setSelectedLanguageSource(nullptr);
+    std::filesystem::remove_all("Lang");
+    appLocale().scanLanguages();
 }
 
 // Out of file descriptors, the page is refused with that reason.
