@@ -165,10 +165,12 @@ TEST_F(LuaHostilePagesTest, APageAtTheLimitsOpensWithinTheBound)
         const std::string text = page(paragraphs);
         PageChecker checker;
         return text.size() <= page_limits::MaxPageBytes &&
-               checker.check(text.c_str(), uint32_t(text.size()), nullptr) == PageCheck::Accepted;
+               checker.check(text.c_str(), uint32_t(text.size()), nullptr) == PageCheck::Accepted &&
+               checker.work() <= page_limits::LayoutBudgetMicros / 2;
     };
-    // The largest count accepted (by the time of its layout, or the size of
-    // the file), found by halving.
+    // The largest count accepted with its layout within half the budget (so
+    // that it is accepted again whatever the noise of the measure), or by
+    // the size of the file, found by halving.
     int good = 0;
     int bad = int(page_limits::MaxPageBytes / page(1).size()) + 1;
     ASSERT_FALSE(accepted(bad));
