@@ -9,18 +9,21 @@
 // container, measuring text and reporting its page area as the page check
 // does (gui/help/HelpLayoutContainer.h), and draws with the firmware's
 // fonts, images and Canvas. Pictures take the sizes the check read from
-// their files from the start, and are drawn at the size the page gives them. Every
-// path that comes from a page (link targets, images, style sheets) is
-// resolved against the page's folder and confined to the working folder
-// (resolvePageReference); open() confines the paths it is given the same way.
+// their files from the start, and are drawn at the size the page gives
+// them. Every path that comes from a page (link targets, images, style
+// sheets) is resolved against the page's folder and confined to the working
+// folder (resolvePageReference); open() confines the paths it is given the
+// same way.
 //
 // A page is opened only within the limits of gui/help/PageCheck.h, judged
-// before the viewer parses it by the page check program, which parses it
-// (with the style sheets it links, read here) in a process of its own
-// (gui/help/PageChecker.h), so that opening, parsing and laying it out stays
-// within the time bound of application calls; a refused page opens nothing,
-// pageCheck() says why and one line of the log names the page, the reason
-// and the start of the check program's error output.
+// before the viewer parses it by the page check program, which parses and
+// lays it out (with the style sheets and picture sizes read here) in a
+// process of its own (gui/help/PageChecker.h), so that opening, parsing and
+// laying it out stays within the time bound of application calls; the
+// viewer lays an accepted page out at its first draw, as the check did. A
+// refused page opens nothing, pageCheck() says why and one line of the log
+// names the page, the reason and the start of the check program's error
+// output.
 //
 // Scroll positions are the vertical offset of the document's top in the
 // client area: 0 shows the top of the page, negative values scroll down. The
