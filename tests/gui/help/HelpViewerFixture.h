@@ -29,10 +29,7 @@ protected:
     void SetUp() override
     {
         TempWorkDir::SetUp();
-        installHelpFixtures(workDir());
-        freshGraphicsHeap();
-        Font engineStarter(FONT_NORMAL);
-        display = std::make_unique<DisplayDriver>();
+        display = startHelpFirmware(workDir());
         clearScreen();
     }
     void TearDown() override
