@@ -1,18 +1,24 @@
-// Opening a help page at the viewer's limits: for each kind of work the page
-// check estimates, the largest page of that kind it accepts, opened, laid
-// out and drawn (the form's first frame) and drawn once more. Each reports
-// the thread's CPU time against the 60 ms time bound of application calls
-// ("x_call": the slowest open / 60 ms, which must stay well below 1), the
-// check's estimate beside it ("estimate_ms"), and the firmware-heap and C
-// heap the open page holds. The refused rows time the check of pages the
-// viewer refuses before parsing them; BM_CheckTypicalPage the page check
-// program's start, parse and answer for a typical help page, the cost every
-// open pays.
+// Opening a help page at the viewer's limits: for each kind of page, the
+// largest of that kind the page check accepts (its measured layout within half
+// the budget, so that it is accepted again on a busy machine), opened, laid
+// out and drawn (the form's first frame) and drawn once more. Each reports the
+// firmware thread's CPU time ("mean_ms") against the 60 ms time bound of
+// application calls ("x_call": the slowest open / 60 ms, which must stay well
+// below 1), the layout time the check measured for the page ("check_ms") with
+// the viewer's beside it ("x_check": the slowest open / check_ms /
+// ViewerFactor, which must stay below 1), and the firmware-heap and C heap the
+// open page holds. The refused rows time the refusal of hostile pages, the
+// nested table boxes among them, by the firmware's wall clock;
+// BM_CheckTypicalPage the page check program's start, parse, layout and answer
+// for a typical help page, the cost every open pays, with the layout time it
+// measured ("check_ms") and the viewer's own open and first frame of the page
+// ("viewer_ms").
 #include "WorkingFolder.h"
 
 #include "graphics/Canvas.h"
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
+#include "graphics/ImageFile.h"
 #include "gui/ColourScheme.h"
 #include "gui/help/HelpViewer.h"
 #include "gui/help/PageChecker.h"
@@ -31,10 +37,14 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr double CallLimitMs = 60; // the time bound of one application call (release)
+// The most the viewer's parse and layout of an accepted page may cost, in
+// the check's measured layout time of it.
+constexpr double ViewerFactor = 2;
 // The help page form's client area.
 constexpr int ClientX = 10;
 constexpr int ClientY = 55;
@@ -140,6 +150,8 @@ std::string viewedHtml(const Shape& shape, const std::string& text)
     return html + "</pre></body></html>";
 }
 
+double threadCpuMs();
+
 // The check's verdict on the page of that size.
 PageCheck check(const Shape& shape, uint32_t n, PageChecker& checker)
 {
@@ -150,19 +162,51 @@ PageCheck check(const Shape& shape, uint32_t n, PageChecker& checker)
     return checker.check(html.c_str(), uint32_t(html.size()), nullptr);
 }
 
-// The largest size the check accepts.
+// The firmware thread's CPU milliseconds of opening the page in a fresh
+// viewer and drawing its first frame (the parse, the layout and the draw;
+// not the check program's own time).
+double openAndDrawMs(const char* path, bool* accepted)
+{
+    const double start = threadCpuMs();
+    auto viewer = std::make_unique<HelpViewer>();
+    *accepted = viewer->open(path, -1, 0) == PageCheck::Accepted;
+    if (*accepted) {
+        Canvas screen;
+        screen.setRect(0, 0, DisplayDriver::Width, DisplayDriver::Height);
+        Canvas client(&screen);
+        client.setRect(ClientX, ClientY, ClientWidth, ClientHeight);
+        viewer->draw(client, 20);
+    }
+    return threadCpuMs() - start;
+}
+
+// The largest size the check accepts with its layout time within this share
+// of the budget, so that the page is accepted again whatever the noise of
+// the measure.
+constexpr double SearchShare = 0.5;
+
+bool acceptedWithin(const Shape& shape, uint32_t n, PageChecker& checker)
+{
+    return check(shape, n, checker) == PageCheck::Accepted &&
+           checker.work() <= SearchShare * page_limits::LayoutBudgetMicros;
+}
+
+// The largest size the check accepts (within SearchShare).
 uint32_t largestAccepted(const Shape& shape)
 {
     PageChecker checker;
+    // Sizes past this are not tried (a page whose text does not grow with
+    // its size).
+    constexpr uint32_t LargestTried = 1u << 24;
     uint32_t good = 0;
     uint32_t bad = 1;
-    while (check(shape, bad, checker) == PageCheck::Accepted) {
+    while (bad < LargestTried && acceptedWithin(shape, bad, checker)) {
         good = bad;
         bad *= 2;
     }
     while (bad - good > 1) {
         const uint32_t middle = good + (bad - good) / 2;
-        (check(shape, middle, checker) == PageCheck::Accepted ? good : bad) = middle;
+        (acceptedWithin(shape, middle, checker) ? good : bad) = middle;
     }
     return good;
 }
@@ -196,6 +240,19 @@ public:
     std::unique_ptr<DisplayDriver> display;
 };
 
+// A 48 x 48 PNG picture.
+void writePicture(const char* path)
+{
+    constexpr uint16_t Side = 48;
+    std::vector<uint8_t> rgb(size_t(Side) * Side * 3, 0x80);
+    uint8_t* png = nullptr;
+    size_t size = 0;
+    if (encodeRgbPng(rgb.data(), Side, Side, &png, &size) != 0)
+        return;
+    HelpFirmware::write(path, std::string(reinterpret_cast<const char*>(png), size));
+    heapFree(png, firmwarePool());
+}
+
 HelpFirmware& firmware()
 {
     static HelpFirmware instance;
@@ -219,8 +276,9 @@ void BM_OpenPageAtLimit(benchmark::State& state, const Shape& shape)
         const uint32_t poolBefore = heapUsedSize(firmwarePool());
         const double start = threadCpuMs();
         auto viewer = std::make_unique<HelpViewer>();
-        if (viewer->open(path.c_str(), -1, 0) != PageCheck::Accepted) {
-            state.SkipWithError("the page at the limit was refused");
+        if (const PageCheck check = viewer->open(path.c_str(), -1, 0);
+            check != PageCheck::Accepted) {
+            state.SkipWithError(pageRefusalText(check) ? pageRefusalText(check) : "unreadable");
             return;
         }
         Canvas screen;
@@ -234,9 +292,11 @@ void BM_OpenPageAtLimit(benchmark::State& state, const Shape& shape)
         slowest = std::max(slowest, spent);
         total += spent;
     }
+    const double checkMs = checker.work() / 1000;
     state.counters["n"] = n;
     state.counters["bytes"] = double(text.size());
-    state.counters["estimate_ms"] = checker.work() / 1000;
+    state.counters["check_ms"] = checkMs;
+    state.counters["x_check"] = slowest / checkMs / ViewerFactor;
     state.counters["mean_ms"] = total / double(state.iterations());
     state.counters["x_call"] = slowest / CallLimitMs;
     state.counters["held_kb"] = double(heldBytes) / 1024;
@@ -254,29 +314,38 @@ const char* const ShapeNames[] = {
     "DescendantRules", "MatchingRules", "SiblingRules"};
 static_assert(std::size(Shapes) == std::size(ShapeNames));
 
-// Checking the hostile pages the viewer refuses before parsing them: 100,000
-// nested elements (too large), 10,000 (too deep), reopened formatting
-// elements and wide table cells (too much work).
+// Refusing the hostile pages the viewer never parses: 100,000 nested
+// elements (too large), 10,000 (too deep), reopened formatting elements,
+// and small pages whose layout is far past the budget: nested table boxes
+// at 16 levels (by a style element or a style attribute) and of bold
+// elements at 30. Timed by the wall clock, which the firmware waits.
 void BM_RefusePage(benchmark::State& state, std::string page)
 {
     firmware();
     HelpFirmware::write("hostile.htm", page);
     HelpViewer viewer;
+    PageCheck check = PageCheck::Accepted;
     for (auto _ : state) {
-        if (viewer.open("./hostile.htm", -1, 0) == PageCheck::Accepted) {
+        check = viewer.open("./hostile.htm", -1, 0);
+        if (check == PageCheck::Accepted) {
             state.SkipWithError("the hostile page was accepted");
             return;
         }
     }
     state.counters["bytes"] = double(page.size());
+    state.counters["out_of_time"] =
+        check == PageCheck::CheckTimedOut || check == PageCheck::TooComplex;
 }
 
 // The page check of a typical help page (a heading, a few paragraphs with
-// links, a list and an image), timed by the wall clock: the program's start,
-// its parse and its answer, which every open waits for.
+// links, a list and a picture), timed by the wall clock: the program's start,
+// its parse, layout and answer, which every open waits for; beside it the
+// layout time the program measured ("check_ms") and the viewer's own open
+// and first frame of the page ("viewer_ms").
 void BM_CheckTypicalPage(benchmark::State& state)
 {
     firmware();
+    writePicture("picture.png");
     const std::string page =
         html("<title>Help</title>", "<h1>Model setup</h1>" +
                                         repeat("<p>Some words of help text, <a href=\"x.htm\">a "
@@ -284,14 +353,24 @@ void BM_CheckTypicalPage(benchmark::State& state)
                                                8) +
                                         "<ul>" + repeat("<li>an item</li>", 6) +
                                         "</ul><img src=\"picture.png\">");
-    PageChecker checker;
+    HelpFirmware::write("typical.htm", page);
+    HelpViewer viewer;
+    double checkMs = 0;
     for (auto _ : state) {
-        if (checker.check(page.c_str(), uint32_t(page.size()), nullptr) != PageCheck::Accepted) {
+        if (viewer.open("./typical.htm", -1, 0) != PageCheck::Accepted) {
             state.SkipWithError("the typical page was refused");
             return;
         }
+        checkMs += viewer.checker().work() / 1000;
     }
+    bool accepted = false;
+    double viewerMs = 0;
+    constexpr int ViewerRuns = 5;
+    for (int i = 0; i < ViewerRuns; ++i)
+        viewerMs += openAndDrawMs("./typical.htm", &accepted) / ViewerRuns;
     state.counters["bytes"] = double(page.size());
+    state.counters["check_ms"] = checkMs / double(state.iterations());
+    state.counters["viewer_ms"] = viewerMs;
 }
 
 const bool registered = [] {
@@ -310,8 +389,18 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("BM_RefusePage/ReopenedFormatting", BM_RefusePage,
                                  html("", numbered("<div><b class=", "></div>", 3000)))
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_RefusePage/WideCells", BM_RefusePage, WideCells.page(100000))
-        ->Unit(benchmark::kMicrosecond);
+    for (const char* display :
+         {"table-cell", "table", "inline-table", "table-row", "table-row-group"})
+        benchmark::RegisterBenchmark(
+            (std::string("BM_RefusePage/NestedTables/") + display).c_str(), BM_RefusePage,
+            std::string("<style>div{display:") + display + "}</style>" + repeat("<div>", 16) + "x")
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_RefusePage/NestedTables/StyleAttribute", BM_RefusePage,
+                                 repeat("<div style=\"display:table-cell\">", 16) + "x")
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_RefusePage/NestedTables/Bold30", BM_RefusePage,
+                                 "<style>b{display:table-cell}</style>" + repeat("<b>", 30) + "x")
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -5,10 +5,29 @@
 
 #include <strings.h>
 
+namespace {
+
+bool isJpegPath(const char* extension)
+{
+    return strcasecmp(extension, "JPG") == 0 || strcasecmp(extension, "JPEG") == 0;
+}
+
+} // namespace
+
+int readImageFileSize(const char* path, uint32_t* width, uint32_t* height)
+{
+    const char* extension = fileExtension(path);
+    if (isJpegPath(extension))
+        return readJpegFileSize(path, width, height);
+    if (strcasecmp(extension, "PNG") == 0)
+        return readPngFileSize(path, width, height);
+    return ResultUnsupported;
+}
+
 int loadImageFile(ImageData& image, const char* path, uint32_t maxPixels)
 {
     const char* extension = fileExtension(path);
-    const bool jpeg = strcasecmp(extension, "JPG") == 0 || strcasecmp(extension, "JPEG") == 0;
+    const bool jpeg = isJpegPath(extension);
     if (!jpeg && strcasecmp(extension, "PNG") != 0)
         return ResultUnsupported;
     image.clear();

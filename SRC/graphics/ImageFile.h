@@ -23,6 +23,13 @@ inline constexpr uint32_t NoPixelLimit = UINT32_MAX;
 // so after a failure it is empty.
 int loadImageFile(ImageData& image, const char* path, uint32_t maxPixels = NoPixelLimit);
 
+// The size stored in the header of the picture file loadImageFile would
+// decode (by the same extensions), without decoding it: 0, or the codes of
+// loadImageFile for a file it would refuse before decoding.
+int readImageFileSize(const char* path, uint32_t* width, uint32_t* height);
+int readPngFileSize(const char* path, uint32_t* width, uint32_t* height);
+int readJpegFileSize(const char* path, uint32_t* width, uint32_t* height);
+
 // Decodes a PNG file: 24 bits (blue, green, red) for colour type RGB, 32 bits
 // (blue, green, red, alpha) for every other colour type. Files with the
 // extension "BIN" are deciphered in 512-byte blocks when the key store has

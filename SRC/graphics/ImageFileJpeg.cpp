@@ -103,3 +103,25 @@ int loadJpegFile(const char* path, uint8_t** pixels, uint16_t* width, uint16_t* 
     fileClose(&device.file);
     return result;
 }
+
+int readJpegFileSize(const char* path, uint32_t* width, uint32_t* height)
+{
+    JpegFileDevice device{};
+    if (int result = fileOpenRead(path, &device.file))
+        return result;
+    auto* workArea = static_cast<uint8_t*>(std::malloc(kWorkAreaSize));
+    int result = ResultLowMemory;
+    JpegDecoder decoder;
+    if (workArea) {
+        result = jpegPrepare(&decoder, readFromFile, workArea, kWorkAreaSize, &device) == JpegOk
+                     ? ResultOk
+                     : ResultFileCorrupted;
+        if (result == ResultOk) {
+            *width = decoder.width;
+            *height = decoder.height;
+        }
+    }
+    std::free(workArea);
+    fileClose(&device.file);
+    return result;
+}

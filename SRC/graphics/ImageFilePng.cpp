@@ -141,3 +141,29 @@ int encodeRgbPng(const uint8_t* rgb, uint16_t width, uint16_t height, uint8_t** 
     }
     return ResultOk;
 }
+
+int readPngFileSize(const char* path, uint32_t* width, uint32_t* height)
+{
+    // The signature and the header chunk.
+    constexpr uint32_t HeaderBytes = 33;
+    FileHandle file = nullptr;
+    if (int result = fileOpenRead(path, &file))
+        return result;
+    uint8_t header[HeaderBytes];
+    uint32_t count = 0;
+    const int readResult = fileRead(header, HeaderBytes, &file, &count);
+    fileClose(&file);
+    if (readResult != 0)
+        return ResultOpenFailed;
+    LodePNGState state;
+    lodepng_state_init(&state);
+    unsigned w = 0;
+    unsigned h = 0;
+    const bool valid = lodepng_inspect(&w, &h, &state, header, count) == 0;
+    lodepng_state_cleanup(&state);
+    if (!valid)
+        return ResultFileCorrupted;
+    *width = w;
+    *height = h;
+    return ResultOk;
+}

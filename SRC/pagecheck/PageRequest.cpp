@@ -31,32 +31,33 @@ bool readSized(const char* word, std::string* out)
     return std::fread(out->data(), 1, size, stdin) == size;
 }
 
-} // namespace
-
-bool readPage(std::string* page)
+// Writes "<word> <text>\n" and reads the first byte of the answer into
+// *first, pushed back; true when the answer is "none\n" (read whole).
+bool ask(const char* word, const std::string& text, int* first)
 {
-    return readSized("page", page);
-}
-
-std::string requestSheet(const std::string& url)
-{
-    std::string line = "sheet " + url;
+    std::string line = std::string(word) + " " + text;
     for (char& c : line)
         if (c == '\n' || c == '\r')
             c = ' ';
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
-    const int first = std::getc(stdin);
-    if (first == 'n') {
+    *first = std::getc(stdin);
+    if (*first == 'n') {
         char rest[8] = {};
         if (std::fgets(rest, sizeof rest, stdin) && std::strcmp(rest, "one\n") == 0)
-            return {};
+            return true;
         std::exit(ExitBadRequest);
     }
-    std::string sheet;
-    if (first != 's' || std::ungetc(first, stdin) == EOF || !readSized("sheet", &sheet))
+    if (*first == EOF || std::ungetc(*first, stdin) == EOF)
         std::exit(ExitBadRequest);
-    return sheet;
+    return false;
+}
+
+} // namespace
+
+bool readPage(std::string* page)
+{
+    return readSized("page", page);
 }
 
 void writeFigures(const PageFigures& figures)
@@ -66,6 +67,29 @@ void writeFigures(const PageFigures& figures)
                      figures.*field.value);
     std::fputs("end\n", stdout);
     std::fflush(stdout);
+}
+
+std::string StreamSource::sheet(const std::string& url)
+{
+    int first = 0;
+    if (ask("sheet", url, &first))
+        return {};
+    std::string sheet;
+    if (first != 's' || !readSized("sheet", &sheet))
+        std::exit(ExitBadRequest);
+    return sheet;
+}
+
+bool StreamSource::picture(const std::string& src, int* width, int* height)
+{
+    int first = 0;
+    if (ask("picture", src, &first))
+        return false;
+    char line[MaxHeaderLength + 1] = {};
+    if (first != 'p' || !std::fgets(line, sizeof line, stdin) ||
+        std::sscanf(line, "picture %d %d", width, height) != 2 || *width <= 0 || *height <= 0)
+        std::exit(ExitBadRequest);
+    return true;
 }
 
 } // namespace page_request

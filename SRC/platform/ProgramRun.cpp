@@ -89,11 +89,17 @@ bool ProgramRun::start(const char* name, const char* const* arguments, const Pro
     }
     int toProgram[2];
     int fromProgram[2];
+    int errorsOfProgram[2];
     if (pipe2(toProgram, O_CLOEXEC) != 0)
         return false;
     if (pipe2(fromProgram, O_CLOEXEC) != 0) {
         close(toProgram[0]);
         close(toProgram[1]);
+        return false;
+    }
+    if (pipe2(errorsOfProgram, O_CLOEXEC) != 0) {
+        for (const int fd : {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]})
+            close(fd);
         return false;
     }
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
@@ -105,18 +111,22 @@ bool ProgramRun::start(const char* name, const char* const* arguments, const Pro
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toProgram[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromProgram[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errorsOfProgram[1], STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(toProgram[0]);
     close(fromProgram[1]);
+    close(errorsOfProgram[1]);
     input_ = toProgram[1];
     output_ = fromProgram[0];
+    errors_ = errorsOfProgram[0];
     deadline_ = std::chrono::steady_clock::now() + limits.wallTime;
     if (spawned != 0) {
         closeDescriptor(input_);
         closeDescriptor(output_);
+        closeDescriptor(errors_);
         return false;
     }
     pid_ = pid;
@@ -142,13 +152,30 @@ bool ProgramRun::waitReady(int fd, short events)
             timedOut_ = true;
             return false;
         }
-        pollfd entry{fd, events, 0};
-        const int ready = poll(&entry, 1, static_cast<int>(std::min<int64_t>(left.count(), 1000)));
-        if (ready > 0)
-            return true;
+        pollfd entries[] = {{fd, events, 0}, {errors_, POLLIN, 0}};
+        const nfds_t count = errors_ >= 0 && errors_ != fd ? 2 : 1;
+        const int ready =
+            poll(entries, count, static_cast<int>(std::min<int64_t>(left.count(), 1000)));
         if (ready < 0 && errno != EINTR)
             return false;
+        if (ready > 0 && count == 2 && entries[1].revents != 0)
+            readErrors();
+        if (ready > 0 && entries[0].revents != 0)
+            return true;
     }
+}
+
+void ProgramRun::readErrors()
+{
+    char chunk[ReadChunk];
+    const ssize_t got = read(errors_, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR)
+        return;
+    if (got <= 0) {
+        closeDescriptor(errors_);
+        return;
+    }
+    errorText_.append(chunk, std::min(size_t(got), MaxErrorBytes - errorText_.size()));
 }
 
 void ProgramRun::pauseBriefly()
@@ -233,6 +260,14 @@ ProgramEnd ProgramRun::finish()
         }
     }
     closeDescriptor(output_);
+    // The program has ended: what it wrote to its error output is all there.
+    while (errors_ >= 0) {
+        pollfd entry{errors_, POLLIN, 0};
+        if (poll(&entry, 1, 0) <= 0)
+            break;
+        readErrors();
+    }
+    closeDescriptor(errors_);
     pid_ = -1;
     if (timedOut_) {
         end_ = ProgramEnd::TimedOut;

@@ -2,10 +2,10 @@
 
 // The one place that starts programs: a program of the emulator's own, found
 // by name in the program folder (where the emulator itself lies), run with
-// its standard input and output on pipes to the caller and its standard
-// error shared, nothing else inherited. Its CPU time and address space are
-// limited from the start, and every wait on it is bounded by the run's wall
-// deadline: past it the program is killed. The program is always reaped.
+// its standard input, output and error on pipes to the caller, nothing else
+// inherited; the start of its error output is kept (errorOutput). Its CPU time and address space
+// are limited from the start, and every wait on it is bounded by the run's wall deadline: past it
+// the program is killed. The program is always reaped.
 //
 // Any thread; one run per object.
 
@@ -58,11 +58,18 @@ public:
     ProgramEnd finish();
     int exitCode() const { return exitCode_; }
     int signal() const { return signal_; }
+    // The first MaxErrorBytes of the program's error output so far (all of
+    // it once finish() returned).
+    const std::string& errorOutput() const { return errorText_; }
+
+    static constexpr size_t MaxErrorBytes = 4096;
 
 private:
     // Waits for the descriptor to be ready (POLLIN or POLLOUT) until the
-    // deadline; false when it passed.
+    // deadline, keeping the error output meanwhile; false when it passed.
     bool waitReady(int fd, short events);
+    // Keeps what the error pipe holds; closes it at its end.
+    void readErrors();
     void closeInput();
     // Sleeps a moment, or marks the run timed out past the deadline.
     void pauseBriefly();
@@ -70,6 +77,8 @@ private:
     int pid_ = -1;
     int input_ = -1;
     int output_ = -1;
+    int errors_ = -1;
+    std::string errorText_;
     std::chrono::steady_clock::time_point deadline_;
     bool timedOut_ = false;
     ProgramEnd end_ = ProgramEnd::NotStarted;

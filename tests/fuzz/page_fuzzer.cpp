@@ -1,9 +1,13 @@
 // Opens arbitrary bytes as a help page (HTML and plain text) in the viewer,
-// which has the page check program judge it by the HTML parser's own tree
-// first: a page the parser fails on, or that passes the check's limits, ends
-// or stops that program, never this one. Every page the check accepts must
-// then open, lay out and draw here within the stated work, by this target's
-// own clock; its memory is held by the fuzzer's -rss_limit_mb.
+// which has the page check program judge it by the HTML parser's tree and
+// the layout library's own work first: a page the parser fails on, or that
+// passes the check's limits, ends or stops that program, never this one. A
+// fault of the program itself (a sanitizer's report, a crash other than
+// its limits and the parser's failed assertions) fails the target. Every
+// page the check accepts must then open, lay out and draw here within the
+// stated work, by this target's own clock; its memory is held by the
+// fuzzer's -rss_limit_mb. Both files are written before either is opened,
+// so that no input sees another's.
 #include "FuzzFiles.h"
 
 #include "graphics/Canvas.h"
@@ -18,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -42,7 +47,13 @@ void openAndDraw(const char* path)
 {
     const double start = threadCpuMs();
     HelpViewer viewer;
-    if (viewer.open(path, -1, 0) != PageCheck::Accepted)
+    const PageCheck check = viewer.open(path, -1, 0);
+    if (viewer.checker().programFaulted()) {
+        std::fprintf(stderr, "page check program fault:\n%s\n",
+                     viewer.checker().programErrors().c_str());
+        std::abort();
+    }
+    if (check != PageCheck::Accepted)
         return;
     Canvas screen;
     screen.setRect(0, 0, DisplayDriver::Width, DisplayDriver::Height);
@@ -62,9 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     initFirmwareHeap();
     const Font engineStarter(FONT_NORMAL);
     const auto display = std::make_unique<DisplayDriver>();
-    for (const char* path : {"page.htm", "page.txt"}) {
+    constexpr const char* Pages[] = {"page.htm", "page.txt"};
+    for (const char* path : Pages)
         fuzzWriteFile(path, data, size);
+    for (const char* path : Pages)
         openAndDraw(path);
-    }
     return 0;
 }

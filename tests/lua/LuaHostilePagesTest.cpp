@@ -164,11 +164,15 @@ TEST_F(LuaHostilePagesTest, APageAtTheLimitsOpensWithinTheBound)
     const auto accepted = [&](int paragraphs) {
         const std::string text = page(paragraphs);
         PageChecker checker;
-        return checker.check(text.c_str(), uint32_t(text.size()), nullptr) == PageCheck::Accepted;
+        return text.size() <= page_limits::MaxPageBytes &&
+               checker.check(text.c_str(), uint32_t(text.size()), nullptr) == PageCheck::Accepted &&
+               checker.work() <= page_limits::LayoutBudgetMicros / 2;
     };
-    // The largest count accepted, found by halving.
+    // The largest count accepted with its layout within half the budget (so
+    // that it is accepted again whatever the noise of the measure), or by
+    // the size of the file, found by halving.
     int good = 0;
-    int bad = 2048;
+    int bad = int(page_limits::MaxPageBytes / page(1).size()) + 1;
     ASSERT_FALSE(accepted(bad));
     while (bad - good > 1) {
         const int middle = (good + bad) / 2;

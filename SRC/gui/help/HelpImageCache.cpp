@@ -2,7 +2,7 @@
 
 #include "graphics/Canvas.h"
 #include "graphics/ImageFile.h"
-#include "gui/help/HelpPageSupport.h"
+#include "gui/help/PageCheck.h"
 #include "platform/FirmwareHeap.h"
 
 #include <cstring>
@@ -17,8 +17,6 @@ int ImageCache::KeyOrder::compareKey(const char* const& key, Entry* const& entry
 {
     return std::strcmp(key, entry->key);
 }
-
-ImageCache::ImageCache(const String* folder) : folder_(folder) {}
 
 ImageCache::~ImageCache()
 {
@@ -56,21 +54,30 @@ ImageCache::Entry* ImageCache::find(const char* key)
 bool ImageCache::loadEntry(Entry* entry)
 {
     entry->flags |= FlagAttempted;
-    String path;
-    if (resolvePageReference(folder_ ? folder_->c_str() : "", entry->key, &path) != 0)
+    ++decodes_;
+    if (loadImageFile(entry->image, entry->key, page_limits::MaxPicturePixels) != 0 ||
+        entry->image.isEmpty())
         return false;
-    if (loadImageFile(entry->image, path.c_str()) != 0 || entry->image.isEmpty())
-        return false;
-    entry->decodedWidth = entry->image.width();
-    entry->decodedHeight = entry->image.height();
     entry->setAge(AgeFresh);
     return true;
 }
 
-bool ImageCache::drawImage(const Canvas& canvas, const char* key, int x, int y, bool* firstLoad)
+const ImageData* ImageCache::sized(Entry* entry, int width, int height)
 {
-    Entry* entry = find(key);
-    if (!entry)
+    const ImageData& image = entry->image;
+    if (image.width() == width && image.height() == height)
+        return &image;
+    if (entry->scaled.width() != width || entry->scaled.height() != height)
+        image.fit(entry->scaled, width, height, ImageData::FitStretch);
+    return entry->scaled.isEmpty() ? nullptr : &entry->scaled;
+}
+
+bool ImageCache::drawImage(const Canvas& canvas, const char* path, int x, int y, int width,
+                           int height)
+{
+    Entry* entry = find(path);
+    if (!entry || width <= 0 || height <= 0 || width > UINT16_MAX || height > UINT16_MAX ||
+        uint64_t(width) * uint64_t(height) > page_limits::MaxPicturePixels)
         return false;
     if (entry->image.isEmpty()) {
         if (entry->flags & FlagAttempted)
@@ -80,16 +87,12 @@ bool ImageCache::drawImage(const Canvas& canvas, const char* key, int x, int y, 
             return false;
         }
     }
-    if (!(entry->flags & FlagDrawn)) {
-        entry->flags |= FlagDrawn;
-        if (firstLoad)
-            *firstLoad = true;
-        return true;
-    }
+    const ImageData* image = sized(entry, width, height);
+    if (!image)
+        return false;
     touch(entry);
-    const ImageData& image = entry->image;
-    canvas.drawImageAlpha(image.pixels(), x, y, image.width(), image.height(), 255,
-                          image.bitsPerPixel());
+    canvas.drawImageAlpha(image->pixels(), x, y, image->width(), image->height(), 255,
+                          image->bitsPerPixel());
     return true;
 }
 
@@ -126,6 +129,7 @@ void ImageCache::age()
         entry->setAge(state - 1);
         if (state - 1 == AgeNone) {
             entry->image.clear();
+            entry->scaled.clear();
             entry->flags &= ~FlagAttempted;
         }
     }

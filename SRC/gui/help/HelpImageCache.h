@@ -2,21 +2,23 @@
 
 // The pictures of one help page, decoded only while they are in use.
 //
-// The HTML library announces every image source while the page is parsed
-// (registerImage); nothing is decoded then. An image is decoded at its first
-// draw. That first draw reports a first load instead of drawing, so that the
-// caller lays the page out again with the image's real size. Afterwards the
-// three most recently drawn images stay decoded; the others age at every
-// page draw (age) and have their pixels freed after two draws without use,
-// to be decoded again when they come back into view.
+// Pictures are known by their files: the page check resolved every source
+// the page names to a working-folder path and read its size, so sources that
+// differ only in a query or a folder detour share one entry and one decode.
+// The HTML library announces every picture while the page is parsed
+// (registerImage); nothing is decoded then. A picture is decoded at its
+// first draw (never one of more than page_limits::MaxPicturePixels) and
+// drawn at the size the page gives it, a scaled copy kept for that size.
+// The three most recently drawn pictures stay decoded; the others age at
+// every page draw (age) and have their pixels freed after two draws without
+// use, to be decoded again when they come back into view.
 //
-// Entries and pixels live on the firmware heap. An image that cannot be
+// Entries and pixels live on the firmware heap. A picture that cannot be
 // decoded is never tried again until the page is reopened (clear).
 //
 // Firmware thread only.
 
 #include "graphics/ImageData.h"
-#include "platform/String.h"
 #include "platform/Vector.h"
 
 #include <cstdint>
@@ -26,27 +28,23 @@ class Canvas;
 class ImageCache
 {
 public:
-    // Flag bits of an entry: the age state in bits 0..1, then two markers.
+    // Flag bits of an entry: the age state in bits 0..1, then a marker.
     enum EntryFlag : uint8_t
     {
         AgeMask = 0x03,
-        AgeRecent = 3, // one of the three most recently drawn
-        AgeFresh = 2,  // just decoded, or just dropped from the recent three
-        AgeAging = 1,  // unused for one page draw
-        AgeNone = 0,   // not decoded
-        FlagDrawn = 0x04,
+        AgeRecent = 3,        // one of the three most recently drawn
+        AgeFresh = 2,         // just decoded, or just dropped from the recent three
+        AgeAging = 1,         // unused for one page draw
+        AgeNone = 0,          // not decoded
         FlagAttempted = 0x08, // decoding was attempted
     };
 
     struct Entry
     {
         ImageData image;
-        const char* key = nullptr; // the source text, stored behind the entry
+        ImageData scaled;          // the image at the size last drawn, when it differs
+        const char* key = nullptr; // the picture's file, stored behind the entry
         uint8_t flags = 0;
-        // Size of the last successful decode, kept for the layout while the
-        // pixels are freed; 0 before the first decode.
-        uint16_t decodedWidth = 0;
-        uint16_t decodedHeight = 0;
 
         uint8_t age() const { return flags & AgeMask; }
         void setAge(uint8_t age) { flags = static_cast<uint8_t>((flags & ~AgeMask) | age); }
@@ -54,23 +52,22 @@ public:
 
     static constexpr int RecentCount = 3;
 
-    // `folder` is the viewer's page folder (relative sources are resolved
-    // against it); it must outlive the cache.
-    explicit ImageCache(const String* folder);
+    ImageCache() = default;
     ~ImageCache();
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
-    // Adds an undecoded entry for the source unless it is null, empty or
-    // already known. A heap that is full leaves the image out.
-    void registerImage(const char* key);
-    // The entry of the source, null when unknown.
-    Entry* find(const char* key);
+    // Adds an undecoded entry for the file unless it is null, empty or
+    // already known. A heap that is full leaves the picture out.
+    void registerImage(const char* path);
+    // The entry of the file, null when unknown.
+    Entry* find(const char* path);
 
-    // Draws the image at (x, y), canvas coordinates, fully opaque. False when
-    // nothing was drawn: unknown source, decoding failed (now or before), or
-    // the first draw after decoding, which sets *firstLoad instead.
-    bool drawImage(const Canvas& canvas, const char* key, int x, int y, bool* firstLoad);
+    // Draws the picture at (x, y), canvas coordinates, fully opaque, scaled
+    // to width x height. False when nothing was drawn: unknown file, decoding
+    // failed (now or before), or a drawn size without area or of more than
+    // page_limits::MaxPicturePixels.
+    bool drawImage(const Canvas& canvas, const char* path, int x, int y, int width, int height);
 
     // Makes the entry the most recent of the three recent ones (see the
     // source for the exact moves).
@@ -82,13 +79,13 @@ public:
     void age();
     // Frees every entry and its pixels.
     void clear();
-    // Decodes the entry's source file (resolved against the folder; paths
-    // that leave the working folder are refused). True on success, with age
-    // state 2.
+    // Decodes the entry's file. True on success, with age state 2.
     bool loadEntry(Entry* entry);
 
     int count() const { return entries_.count(); }
     const Entry* recent(int index) const { return recent_[index]; }
+    // Files decoded since the cache was made.
+    int decodeCount() const { return decodes_; }
 
 private:
     struct KeyOrder
@@ -97,7 +94,10 @@ private:
         static int compareKey(const char* const& key, Entry* const& entry);
     };
 
-    const String* folder_;
+    // The entry's pixels at width x height, null when they cannot be made.
+    static const ImageData* sized(Entry* entry, int width, int height);
+
     Vector<Entry*, KeyOrder> entries_;
     Entry* recent_[RecentCount] = {};
+    int decodes_ = 0;
 };

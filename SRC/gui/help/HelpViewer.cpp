@@ -1,13 +1,18 @@
 #include "gui/help/HelpViewer.h"
 
 #include "graphics/Canvas.h"
+#include "graphics/ImageFile.h"
 #include "gui/ColourScheme.h"
 #include "gui/help/HelpPageSupport.h"
 #include "platform/FileLayer.h"
 #include "platform/FirmwareHeap.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +21,8 @@
 namespace {
 
 constexpr int MaxExtensionLength = 7;
+// The most of the check program's error output a log line quotes.
+constexpr size_t MaxLoggedErrorBytes = 300;
 
 constexpr const char TextPagePrefix[] = "<html><body><pre style=\"white-space:pre-wrap\">";
 constexpr const char TextPageSuffix[] = "</pre></body></html>";
@@ -89,16 +96,9 @@ char* textPageHtml(const char* text, uint32_t size, uint32_t* length)
     return page;
 }
 
-void appendRgb(char* buffer, size_t size, uint32_t colour)
-{
-    const size_t used = std::strlen(buffer);
-    std::snprintf(buffer + used, size - used, "%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF,
-                  (colour >> 16) & 0xFF);
-}
-
 } // namespace
 
-HelpViewer::HelpViewer() : images_(&folder_)
+HelpViewer::HelpViewer()
 {
     context_.load_master_stylesheet(helpMasterStyleSheet());
 }
@@ -116,39 +116,38 @@ void HelpViewer::reset()
     folder_.clear();
     fileName_.clear();
     docKind_ = DocNone;
-    clientWidth_ = 0;
-    clientHeight_ = 0;
+    clientWidth_ = ViewWidth;
+    clientHeight_ = ViewHeight;
+    laidOut_ = false;
     shownScroll_ = ScrollNotSet;
     targetScroll_ = ScrollNotSet;
     caption_.clear();
-    imageFirstLoaded_ = false;
 }
 
 void HelpViewer::buildUserStyleSheet()
 {
     if (!userStyleSheet_.selectors().empty())
         return;
-    char text[200] = "body{color:#";
-    appendRgb(text, sizeof text, themeColor(ColourForeground));
-    std::strcat(text, "}*{border-color:#");
-    appendRgb(text, sizeof text, themeColor(ColourEdit));
-    std::strcat(text, "}a#hover{border-bottom:2px solid #");
-    appendRgb(text, sizeof text, themeColor(ColourFocus));
-    std::strcat(text, "}a{color:#");
-    appendRgb(text, sizeof text, themeColor(ColourFocus));
-    std::strcat(text, "}");
-    userStyleSheet_.parse_stylesheet(text, nullptr, nullptr, nullptr);
+    const std::string text = userStyleSheetText(themeColor(ColourForeground),
+                                                themeColor(ColourEdit), themeColor(ColourFocus));
+    userStyleSheet_.parse_stylesheet(text.c_str(), nullptr, nullptr, nullptr);
     userStyleSheet_.sort_selectors();
 }
 
-char* HelpViewer::readWholeFile(const char* path, uint32_t limit, uint32_t* size, bool* tooLarge)
+char* HelpViewer::readWholeFile(const char* path, uint32_t limit, uint32_t* size, PageCheck* check)
 {
     FileHandle file = nullptr;
-    if (fileOpenRead(path, &file) != 0)
+    *check = PageCheck::Unreadable;
+    if (fileOpenRead(path, &file) != 0) {
+        if (errno == EMFILE || errno == ENFILE)
+            *check = PageCheck::NoFileHandles;
         return nullptr;
+    }
     const uint32_t length = fileSize(&file);
-    *tooLarge = length > limit;
-    char* buffer = *tooLarge ? nullptr : static_cast<char*>(heapMalloc(length + 1, firmwarePool()));
+    if (length > limit)
+        *check = PageCheck::TooLarge;
+    char* buffer =
+        length > limit ? nullptr : static_cast<char*>(heapMalloc(length + 1, firmwarePool()));
     uint32_t count = 0;
     if (buffer && (fileRead(buffer, length, &file, &count) != 0 || count != length)) {
         heapFree(buffer, firmwarePool());
@@ -168,9 +167,9 @@ PageChecker::SheetRead HelpViewer::readStyleSheet(const std::string& url, std::s
     if (resolvePageReference(folder_.c_str(), url.c_str(), &path) != 0)
         return PageChecker::SheetRead::Missing;
     uint32_t size = 0;
-    bool tooLarge = false;
-    char* content = readWholeFile(path.c_str(), page_limits::MaxStyleSheetBytes, &size, &tooLarge);
-    if (tooLarge)
+    PageCheck check = PageCheck::Unreadable;
+    char* content = readWholeFile(path.c_str(), page_limits::MaxStyleSheetBytes, &size, &check);
+    if (check == PageCheck::TooLarge)
         return PageChecker::SheetRead::Refused;
     if (!content)
         return PageChecker::SheetRead::Missing;
@@ -179,13 +178,28 @@ PageChecker::SheetRead HelpViewer::readStyleSheet(const std::string& url, std::s
     return PageChecker::SheetRead::Found;
 }
 
+bool HelpViewer::readPicture(const std::string& src, PagePicture* picture) const
+{
+    String path;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (resolvePageReference(folder_.c_str(), src.c_str(), &path) != 0 ||
+        readImageFileSize(path.c_str(), &width, &height) != 0 || width == 0 || height == 0 ||
+        width > INT32_MAX || height > INT32_MAX)
+        return false;
+    picture->path = path.c_str();
+    picture->width = int(width);
+    picture->height = int(height);
+    return true;
+}
+
 PageCheck HelpViewer::readCheckedPage(const char* path, char** html)
 {
-    bool tooLarge = false;
+    PageCheck check = PageCheck::Unreadable;
     uint32_t size = 0;
-    char* text = readWholeFile(path, page_limits::MaxPageBytes, &size, &tooLarge);
+    char* text = readWholeFile(path, page_limits::MaxPageBytes, &size, &check);
     if (!text)
-        return tooLarge ? PageCheck::TooLarge : PageCheck::Unreadable;
+        return check;
     if (isHtmlPath(path)) {
         *html = text;
     } else {
@@ -194,10 +208,10 @@ PageCheck HelpViewer::readCheckedPage(const char* path, char** html)
         if (!*html)
             return PageCheck::Unreadable;
     }
-    const PageCheck check =
-        checker_.check(*html, size, [this](const std::string& url, std::string* sheet) {
-            return readStyleSheet(url, sheet);
-        });
+    check = checker_.check(
+        *html, size,
+        [this](const std::string& url, std::string* sheet) { return readStyleSheet(url, sheet); },
+        [this](const std::string& src, PagePicture* picture) { return readPicture(src, picture); });
     if (check != PageCheck::Accepted) {
         heapFree(*html, firmwarePool());
         *html = nullptr;
@@ -253,30 +267,45 @@ PageCheck HelpViewer::open(const char* path, int linkIndex, int scroll)
             pageCheck_ = PageCheck::Unreadable;
         fileName_.clear();
         folder_.assign(requested);
+        logRefusal(requested.c_str());
     }
     return pageCheck_;
+}
+
+void HelpViewer::logRefusal(const char* path) const
+{
+    const char* reason = pageRefusalText(pageCheck_);
+    if (!reason)
+        return;
+    // The first line of the program's error output that says something (a
+    // sanitizer's report starts with a rule of '=').
+    const std::string& errors = checker_.programErrors();
+    size_t start = 0;
+    size_t end = 0;
+    for (; start < errors.size(); start = end + 1) {
+        end = std::min(errors.find('\n', start), errors.size());
+        if (std::any_of(errors.begin() + long(start), errors.begin() + long(end),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            break;
+    }
+    const int length = int(std::min(end - std::min(start, end), MaxLoggedErrorBytes));
+    if (start >= errors.size())
+        qWarning("Help page %s: %s", path, reason);
+    else
+        qWarning("Help page %s: %s (page check: %.*s)", path, reason, length,
+                 errors.c_str() + start);
 }
 
 void HelpViewer::collectLinks(int linkIndex)
 {
     links_.clear();
     selectedLink_ = -1;
-    if (!document_ || !document_->root())
-        return;
-    for (const litehtml::element::ptr& anchor : document_->root()->select_all("a")) {
+    for (const litehtml::element::ptr& anchor : prepareLinks(document_, userStyleSheet_)) {
         if (links_.append(anchor) != 0)
             break;
     }
     if (linkIndex >= 0 && linkIndex < links_.count())
         selectedLink_ = linkIndex;
-    // Record the hover rule with every link, so that marking one later only
-    // needs a restyle.
-    for (const litehtml::element::ptr& anchor : links_) {
-        anchor->set_attr("id", "hover");
-        anchor->apply_stylesheet(userStyleSheet_);
-        anchor->set_attr("id", "");
-        anchor->refresh_styles();
-    }
 }
 
 litehtml::element* HelpViewer::linkElement(int index) const
@@ -333,25 +362,13 @@ int32_t HelpViewer::documentHeight() const
 
 void HelpViewer::layout()
 {
-    const int needed = document_->render(clientWidth_);
-    if (needed < clientWidth_)
-        document_->render(needed);
-}
-
-void HelpViewer::relayoutKeepingBottom()
-{
-    const int32_t oldBottom = clientHeight_ - documentHeight();
-    layout();
-    if (targetScroll_ == oldBottom) {
-        targetScroll_ = clientHeight_ - documentHeight();
-        if (selectedLink_ >= 0)
-            shownScroll_ = targetScroll_;
-    }
+    layOut(*document_, clientWidth_);
+    laidOut_ = true;
 }
 
 void HelpViewer::placePage()
 {
-    relayoutKeepingBottom();
+    layout();
     const int32_t bottom = clientHeight_ - documentHeight();
     int32_t start = 0;
     int32_t linkTop = 0;
@@ -384,7 +401,8 @@ void HelpViewer::draw(const Canvas& canvas, int elapsedMs)
 {
     if (!document_)
         return;
-    const bool resized = canvas.clipWidth() != clientWidth_ || canvas.clipHeight() != clientHeight_;
+    const bool resized =
+        !laidOut_ || canvas.clipWidth() != clientWidth_ || canvas.clipHeight() != clientHeight_;
     if (resized) {
         clientWidth_ = canvas.clipWidth();
         clientHeight_ = canvas.clipHeight();
@@ -398,12 +416,7 @@ void HelpViewer::draw(const Canvas& canvas, int elapsedMs)
     // The library culls against the clip in its drawing coordinates, where
     // the document's top lies at the shown scroll position.
     const litehtml::position visible(0, 0, clientWidth_, clientHeight_);
-    imageFirstLoaded_ = false;
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(&canvas), 0, shownScroll_, &visible);
-    if (imageFirstLoaded_) {
-        imageFirstLoaded_ = false;
-        relayoutKeepingBottom();
-    }
 }
 
 void HelpViewer::moveSelection(int step)

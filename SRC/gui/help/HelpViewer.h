@@ -6,17 +6,24 @@
 // the animated vertical scrolling.
 //
 // The layout is done by the HTML library; this class is its document
-// container and draws with the firmware's fonts, images and Canvas. Every
-// path that comes from a page (link targets, images, style sheets) is
-// resolved against the page's folder and confined to the working folder
-// (resolvePageReference); open() confines the paths it is given the same way.
+// container, measuring text and reporting its page area as the page check
+// does (gui/help/HelpLayoutContainer.h), and draws with the firmware's
+// fonts, images and Canvas. Pictures take the sizes the check read from
+// their files from the start, and are drawn at the size the page gives
+// them. Every path that comes from a page (link targets, images, style
+// sheets) is resolved against the page's folder and confined to the working
+// folder (resolvePageReference); open() confines the paths it is given the
+// same way.
 //
 // A page is opened only within the limits of gui/help/PageCheck.h, judged
-// before the viewer parses it by the page check program, which parses it
-// (with the style sheets it links, read here) in a process of its own
-// (gui/help/PageChecker.h), so that opening, parsing and laying it out stays
-// within the time bound of application calls; a refused page opens nothing
-// and pageCheck() says why.
+// before the viewer parses it by the page check program, which parses and
+// lays it out (with the style sheets and picture sizes read here) in a
+// process of its own (gui/help/PageChecker.h), so that opening, parsing and
+// laying it out stays within the time bound of application calls; the
+// viewer lays an accepted page out at its first draw, as the check did. A
+// refused page opens nothing, pageCheck() says why and one line of the log
+// names the page, the reason and the start of the check program's error
+// output.
 //
 // Scroll positions are the vertical offset of the document's top in the
 // client area: 0 shows the top of the page, negative values scroll down. The
@@ -26,6 +33,7 @@
 // Firmware thread only.
 
 #include "gui/help/HelpImageCache.h"
+#include "gui/help/HelpLayoutContainer.h"
 #include "gui/help/PageChecker.h"
 #include "platform/String.h"
 #include "platform/Vector.h"
@@ -36,7 +44,7 @@
 
 class Canvas;
 
-class HelpViewer : public litehtml::document_container
+class HelpViewer : public HelpLayoutContainer
 {
 public:
     enum DocKind : int
@@ -62,7 +70,7 @@ public:
     // requested path and the result (also pageCheck()) says why.
     PageCheck open(const char* path, int linkIndex, int scroll);
     // Draws the page into the canvas's clip rectangle; the page is laid out
-    // again whenever the clip size changed. `elapsedMs` drives the scroll
+    // at its first draw and again whenever the clip size changed. `elapsedMs` drives the scroll
     // animation.
     void draw(const Canvas& canvas, int elapsedMs);
     // Selects the next (step > 0) or previous (step < 0) link that lies wholly
@@ -110,44 +118,26 @@ public:
     // The page path of history entry i (0 = oldest).
     const char* historyPath(int index) const;
     ImageCache& images() { return images_; }
+    // The check of the last page opened.
+    const PageChecker& checker() const { return checker_; }
 
-    // --- Document container (called by the HTML library) ---
-    litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
-                                   litehtml::font_style italic, unsigned int decoration,
-                                   litehtml::font_metrics* fm) override;
-    void delete_font(litehtml::uint_ptr font) override;
-    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override;
+    // --- Document container: drawing (called by the HTML library) ---
     void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr font,
                    litehtml::web_color color, const litehtml::position& pos) override;
-    int pt_to_px(int pt) const override;
-    int get_default_font_size() const override;
-    const litehtml::tchar_t* get_default_font_name() const override;
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
     void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
                     bool redraw_on_ready) override;
-    void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
-                        litehtml::size& sz) override;
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
                       const litehtml::position& draw_pos, bool root) override;
     void set_caption(const litehtml::tchar_t* caption) override;
     void set_base_url(const litehtml::tchar_t* base_url) override;
-    void link(const std::shared_ptr<litehtml::document>& doc,
-              const litehtml::element::ptr& el) override;
-    void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& el) override;
-    void set_cursor(const litehtml::tchar_t* cursor) override;
-    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
     void import_css(litehtml::tstring& text, const litehtml::tstring& url,
                     litehtml::tstring& baseurl) override;
-    void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius,
-                  bool valid_x, bool valid_y) override;
-    void del_clip() override;
     void get_client_rect(litehtml::position& client) const override;
-    std::shared_ptr<litehtml::element>
-    create_element(const litehtml::tchar_t* tag_name, const litehtml::string_map& attributes,
-                   const std::shared_ptr<litehtml::document>& doc) override;
-    void get_media_features(litehtml::media_features& media) const override;
-    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+
+protected:
+    const PagePicture* pictureOf(const char* src) const override;
 
 private:
     struct HistoryEntry
@@ -162,20 +152,22 @@ private:
     void buildUserStyleSheet();
     // Reads the whole file into a zero-terminated firmware-heap buffer
     // (release with heapFree) when it has at most `limit` bytes; null when it
-    // is larger (*tooLarge set), unreadable or out of memory.
-    static char* readWholeFile(const char* path, uint32_t limit, uint32_t* size, bool* tooLarge);
+    // is larger (*check TooLarge), out of file descriptors (NoFileHandles),
+    // unreadable or out of memory (Unreadable).
+    static char* readWholeFile(const char* path, uint32_t limit, uint32_t* size, PageCheck* check);
     // Reads the page at a resolved path as the HTML the viewer parses (a
     // plain-text page framed as preformatted text) and has it checked:
     // Accepted with the HTML in *html (release with heapFree), or why not.
     PageCheck readCheckedPage(const char* path, char** html);
     // Reads a style sheet the page links for the check.
     PageChecker::SheetRead readStyleSheet(const std::string& url, std::string* text) const;
+    // Resolves a picture the page names and reads its size for the check.
+    bool readPicture(const std::string& src, PagePicture* picture) const;
+    // The log line of a refused page.
+    void logRefusal(const char* path) const;
     // Lays the document out for the client width, then once more at the
     // width it needs when that is narrower.
     void layout();
-    // layout() after an image's first load; keeps the page at its bottom when
-    // the target was there.
-    void relayoutKeepingBottom();
     // The first draw after a size change: layout and the start position.
     void placePage();
     void animateScroll(int elapsedMs);
@@ -195,8 +187,9 @@ private:
     String folder_;
     String fileName_;
     litehtml::context context_;
-    int32_t clientWidth_ = 0;
-    int32_t clientHeight_ = 0;
+    int32_t clientWidth_ = ViewWidth;
+    int32_t clientHeight_ = ViewHeight;
+    bool laidOut_ = false;
     litehtml::css userStyleSheet_;
     Vector<litehtml::element::ptr> links_;
     int64_t selectedLink_ = -1;
@@ -205,8 +198,4 @@ private:
     int32_t targetScroll_ = ScrollNotSet;
     String caption_;
     Vector<HistoryEntry> history_{HistoryLimit};
-    // Set by draw_background when an image was decoded for the first time,
-    // so that draw() lays the page out again once the library has finished
-    // drawing.
-    bool imageFirstLoaded_ = false;
 };

@@ -1,17 +1,15 @@
 #pragma once
 
-// What the help viewer accepts of a page: limits judged on the tree the HTML
-// parser itself builds of the page, in the page check program
-// (SRC/pagecheck), before the viewer parses the page, so that opening,
-// parsing and laying out any page stays well within the time bound of
-// application calls and its memory stays bounded. The layout library's cost
-// does not follow the file size alone (deep nesting, wide table cells,
-// floats and style rules over many elements all cost more than their
-// bytes), so the work of a page is estimated from the figures of its tree
-// and style sheets (PageWork.h) and compared with a budget measured by
-// bench/HelpBench.cpp.
+// What the help viewer accepts of a page: limits judged before the viewer
+// parses the page by the page check program (SRC/pagecheck), which parses
+// the page with the HTML parser itself and lays it out with the layout
+// library, the viewer's text measuring and page area, timing that work, so
+// that opening, parsing and laying out any page the viewer accepts stays
+// well within the time bound of application calls and its memory stays
+// bounded. The pictures a page shows are judged by their files.
 
-#include <chrono>
+#include "platform/AddressSanitizer.h"
+
 #include <cstdint>
 
 enum class PageCheck : uint8_t
@@ -20,8 +18,8 @@ enum class PageCheck : uint8_t
     Unreadable,       // missing, unreadable or out of memory
     TooLarge,         // the file is larger than MaxPageBytes
     TooDeep,          // elements nest deeper than MaxDepth
-    TooComplex,       // the estimated work exceeds the budget, or too many or too
-                      // large style sheets
+    TooComplex,       // its layout took longer than LayoutBudgetMicros, or too many
+                      // or too large style sheets
     Unsupported,      // svg, math or template elements: the layout library shows
                       // none of them
     ParserFailed,     // the check program ended on a signal (the HTML parser
@@ -29,6 +27,9 @@ enum class PageCheck : uint8_t
     CheckTimedOut,    // the check program passed its wall or CPU time
     CheckOutOfMemory, // the check program passed its memory
     CheckUnavailable, // the check program could not be started
+    PictureTooLarge,  // a picture of more than MaxPicturePixels
+    PicturesTooLarge, // pictures of more than MaxPagePicturePixels in all
+    NoFileHandles,    // the emulator is out of file descriptors
 };
 
 namespace page_limits {
@@ -41,9 +42,14 @@ inline constexpr int MaxDepth = 32;
 inline constexpr int MaxStyleSheets = 8;
 // Bytes of one linked or imported style sheet.
 inline constexpr uint32_t MaxStyleSheetBytes = 64 * 1024;
-// Estimated microseconds of parsing and laying out one page on the machine
-// the costs were measured on: well below the 100 ms of an application call.
-inline constexpr double WorkBudgetMicros = 20000;
+// CPU microseconds the check program may spend parsing, styling and laying
+// out a page: well below the 100 ms of an application call. The sanitizers
+// slow that work down about tenfold.
+inline constexpr double LayoutBudgetMicros = (RCE_ADDRESS_SANITIZER ? 10 : 1) * 20000.0;
+// Pixels of one picture, as stored in its file: lcd.loadImage's limit.
+inline constexpr uint32_t MaxPicturePixels = 1u << 21;
+// Pixels of the distinct picture files of one page.
+inline constexpr uint32_t MaxPagePicturePixels = 4 * MaxPicturePixels;
 
 } // namespace page_limits
 

@@ -1,8 +1,13 @@
 #pragma once
 
-// The figures of the tree the HTML parser builds of a help page, with its
-// style sheets, as the page check program (SRC/pagecheck) reports them: one
-// line "<name> <value>" each, then "end".
+// The figures the page check program (SRC/pagecheck) reports of a help
+// page: of the tree the HTML parser builds of it, and the CPU time the
+// layout library took to build, style and lay it out as the viewer does.
+// One line "<name> <value>" each, then "end". The program's one optional
+// argument names the faces the viewer's fonts take (none for Latin).
+
+inline constexpr const char* ChineseFontsArgument = "--fonts=zh";
+inline constexpr const char* JapaneseFontsArgument = "--fonts=ja";
 
 #include <cstddef>
 #include <iterator>
@@ -10,26 +15,13 @@
 
 struct PageFigures
 {
-    double elements = 0;            // element nodes, html and body included
-    double elementDepths = 0;       // the sum of their depths
-    double depth = 0;               // the deepest element, html at 1
-    double attributes = 0;          // attributes of the elements
-    double inlineDeclarations = 0;  // declarations of style attributes
-    double links = 0;               // a elements, restyled for the link mark
-    double images = 0;              // img elements, looked up at their first draw
-    double tableCells = 0;          // td and th elements
-    double gridCells = 0;           // cells of the table grids, spans included
-    double words = 0;               // text nodes that are not white space
-    double wordDepths = 0;          // the sum of their depths
-    double spaces = 0;              // white-space nodes, line breaks included
-    double lines = 0;               // line breaks in preformatted text
-    double floats = 0;              // elements that float once styled
-    double unsupported = 0;         // svg, math and template elements
-    double styleSheets = 0;         // style elements, linked and imported sheets
-    double selectors = 0;           // selectors of the page's style sheets
-    double selectorTries = 0;       // selectors x elements
-    double ancestorSteps = 0;       // ancestors or siblings a matching selector may walk
-    double declarationsApplied = 0; // declarations of matching selectors, per element
+    double elements = 0;     // element nodes, html and body included
+    double depth = 0;        // the deepest element, html at 1
+    double unsupported = 0;  // svg, math and template elements
+    double styleSheets = 0;  // style elements, linked and imported sheets
+    double layoutMicros = 0; // CPU time of building and laying out the document
+    double width = 0;        // the laid-out document's size
+    double height = 0;
 };
 
 struct PageFigureField
@@ -40,24 +32,11 @@ struct PageFigureField
 
 inline constexpr PageFigureField PageFigureFields[] = {
     {"elements", &PageFigures::elements},
-    {"element-depths", &PageFigures::elementDepths},
     {"depth", &PageFigures::depth},
-    {"attributes", &PageFigures::attributes},
-    {"inline-declarations", &PageFigures::inlineDeclarations},
-    {"links", &PageFigures::links},
-    {"images", &PageFigures::images},
-    {"table-cells", &PageFigures::tableCells},
-    {"grid-cells", &PageFigures::gridCells},
-    {"words", &PageFigures::words},
-    {"word-depths", &PageFigures::wordDepths},
-    {"spaces", &PageFigures::spaces},
-    {"lines", &PageFigures::lines},
-    {"floats", &PageFigures::floats},
     {"unsupported", &PageFigures::unsupported},
     {"style-sheets", &PageFigures::styleSheets},
-    {"selectors", &PageFigures::selectors},
-    {"selector-tries", &PageFigures::selectorTries},
-    {"ancestor-steps", &PageFigures::ancestorSteps},
-    {"declarations-applied", &PageFigures::declarationsApplied},
+    {"layout-micros", &PageFigures::layoutMicros},
+    {"width", &PageFigures::width},
+    {"height", &PageFigures::height},
 };
 inline constexpr size_t PageFigureCount = std::size(PageFigureFields);

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "support/FreshGraphicsHeap.h"
+
+#include "graphics/DisplayDriver.h"
+#include "graphics/Font.h"
+
 #include <filesystem>
+#include <memory>
 #include <string>
 
 // Copies the help fixtures of tests/data/help to ./Help/en of the working folder.
@@ -10,4 +16,14 @@ inline void installHelpFixtures(const std::string& workDir)
     const fs::path pages = fs::path(workDir) / "Help" / "en";
     fs::create_directories(pages);
     fs::copy(fs::path(RCE_TEST_DATA) / "help", pages, fs::copy_options::recursive);
+}
+
+// The help fixtures installed, a fresh firmware heap with the font engine up,
+// and a display.
+inline std::unique_ptr<DisplayDriver> startHelpFirmware(const std::string& workDir)
+{
+    installHelpFixtures(workDir);
+    freshGraphicsHeap();
+    const Font engineStarter(FONT_NORMAL);
+    return std::make_unique<DisplayDriver>();
 }

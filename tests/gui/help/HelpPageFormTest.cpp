@@ -29,10 +29,7 @@ protected:
     void SetUp() override
     {
         TempWorkDir::SetUp();
-        installHelpFixtures(workDir());
-        freshGraphicsHeap();
-        Font engineStarter(FONT_NORMAL);
-        display = std::make_unique<DisplayDriver>();
+        display = startHelpFirmware(workDir());
         setToastText(nullptr, 0);
         toastEndMs = 0;
         setLanguage("en");
@@ -261,7 +258,8 @@ TEST_F(HelpPageFormTest, UnreadablePageShowsTheErrorAndThePath)
 }
 
 // A page the viewer refuses shows the error, the path and why: here one the
-// parser's tree makes too deep, and one the parser fails on.
+// parser's tree makes too deep, one the parser fails on, and one whose
+// layout is out of time.
 TEST_F(HelpPageFormTest, RefusedPageShowsWhy)
 {
     std::string deep;
@@ -285,6 +283,21 @@ TEST_F(HelpPageFormTest, RefusedPageShowsWhy)
     });
     press(KEY_ESC, start + 200);
     manager().pushForm(std::make_unique<HelpPageForm>("./Help/en/failing.htm"), true);
+
+    // A small page whose layout is far past the bound: the check is stopped
+    // at its limits, and the firmware never lays it out.
+    std::string slow = "<style>div{display:table-cell}</style>";
+    for (int i = 0; i < 16; ++i)
+        slow += "<div>";
+    writeFile("Help/en/slow.htm", slow + "x");
+    const int64_t slowStart = harness->clock.now;
+    harness->at(slowStart + 100, [&] {
+        EXPECT_EQ(top()->viewer().pageCheck(), PageCheck::CheckTimedOut);
+        EXPECT_FALSE(top()->viewer().hasDocument());
+        EXPECT_TRUE(matchesGoldenScreen("help_page_out_of_time"));
+    });
+    press(KEY_ESC, slowStart + 200);
+    manager().pushForm(std::make_unique<HelpPageForm>("./Help/en/slow.htm"), true);
 }
 
 TEST_F(HelpPageFormTest, PageMatchesGoldenImage)

@@ -1,17 +1,10 @@
 #include "gui/help/HelpViewer.h"
-#include "HelpFixtures.h"
-#include "support/FreshGraphicsHeap.h"
+#include "HelpViewerFixture.h"
 
 #include "../../support/GoldenImage.h"
-#include "../../support/TempWorkDir.h"
-#include "graphics/Canvas.h"
-#include "graphics/DisplayDriver.h"
-#include "graphics/Font.h"
 #include "graphics/FontEngine.h"
 #include "graphics/ImageFileCache.h"
-#include "gui/ColourScheme.h"
 #include "gui/help/HelpPageSupport.h"
-#include "gui/help/PageCheck.h"
 #include "platform/FirmwareHeap.h"
 #include "platform/ProgramRun.h"
 
@@ -19,56 +12,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
 
-constexpr const char* IndexPage = "./Help/en/index.htm";
-constexpr const char* SecondPage = "./Help/en/sub/page2.htm";
-
-// The help fixtures copied to ./Help/en of a fresh working folder, a real
-// display cleared to the theme background and a fresh firmware heap.
-class HelpViewerTest : public TempWorkDir
-{
-protected:
-    void SetUp() override
-    {
-        TempWorkDir::SetUp();
-        installHelpFixtures(workDir());
-        freshGraphicsHeap();
-        Font engineStarter(FONT_NORMAL);
-        display = std::make_unique<DisplayDriver>();
-        clearScreen();
-    }
-    void TearDown() override
-    {
-        viewer.reset();
-        display.reset();
-        TempWorkDir::TearDown();
-    }
-
-    void clearScreen() { display->clear(0xFF000000 | themeColor(ColourBackground)); }
-
-    // A client canvas of the given size at the top-left of the screen.
-    void drawAt(int width, int height, int elapsedMs = 20)
-    {
-        Canvas client(&screen);
-        client.setRect(0, 0, width, height);
-        viewer->draw(client, elapsedMs);
-    }
-
-    // Draws until the scroll animation has reached its target.
-    void settle(int width, int height)
-    {
-        for (int i = 0; i < 50 && viewer->shownScroll() != viewer->targetScroll(); ++i)
-            drawAt(width, height, 1000);
-    }
-
-    std::unique_ptr<HelpViewer> viewer = std::make_unique<HelpViewer>();
-    std::unique_ptr<DisplayDriver> display;
-    Canvas screen;
-};
+using namespace help_test;
 
 TEST_F(HelpViewerTest, OpensAnHtmlPage)
 {
@@ -81,9 +29,10 @@ TEST_F(HelpViewerTest, OpensAnHtmlPage)
     EXPECT_STREQ(viewer->linkTarget(0), "sub/page2.htm");
     EXPECT_EQ(viewer->selectedLink(), -1);
     EXPECT_EQ(viewer->shownScroll(), HelpViewer::ScrollNotSet);
-    // The two images are known but nothing is decoded before the first draw.
-    EXPECT_EQ(viewer->images().count(), 2);
-    EXPECT_EQ(viewer->images().find("picture.png")->image.pixels(), nullptr);
+    // The picture is known by its file but not decoded before the first
+    // draw; the missing one is left out.
+    EXPECT_EQ(viewer->images().count(), 1);
+    EXPECT_EQ(viewer->images().find("Help/en/picture.png")->image.pixels(), nullptr);
 }
 
 TEST_F(HelpViewerTest, LaysThePageOutAtTheClientWidth)
@@ -96,18 +45,17 @@ TEST_F(HelpViewerTest, LaysThePageOutAtTheClientWidth)
     EXPECT_GT(viewer->documentHeight(), 5 * viewer->get_default_font_size());
     EXPECT_EQ(viewer->shownScroll(), 0);
 
-    // The first draw decoded the picture and laid the page out again with
-    // its real size; the missing image keeps a 10 x 10 box and is not retried.
-    const ImageCache::Entry* picture = viewer->images().find("picture.png");
+    // The picture was laid out at the size its file gives and decoded at
+    // the first draw; the missing one has no size.
+    const ImageCache::Entry* picture = viewer->images().find("Help/en/picture.png");
     ASSERT_NE(picture->image.pixels(), nullptr);
-    EXPECT_EQ(picture->decodedWidth, 48);
-    const ImageCache::Entry* missing = viewer->images().find("missing.png");
-    EXPECT_EQ(missing->image.pixels(), nullptr);
-    EXPECT_TRUE(missing->flags & ImageCache::FlagAttempted);
     litehtml::size size;
+    viewer->get_image_size("picture.png", nullptr, size);
+    EXPECT_EQ(size.width, 48);
+    size = {};
     viewer->get_image_size("missing.png", nullptr, size);
-    EXPECT_EQ(size.width, 10);
-    EXPECT_EQ(size.height, 10);
+    EXPECT_EQ(size.width, 0);
+    EXPECT_EQ(size.height, 0);
 }
 
 TEST_F(HelpViewerTest, RefusesPagesItCannotLoad)
@@ -134,20 +82,6 @@ TEST_F(HelpViewerTest, RefusesPagesItCannotLoad)
     }
     // A leading '/' is the root of the working folder.
     EXPECT_EQ(viewer->open("/Help/en/index.htm", -1, 0), PageCheck::Accepted);
-}
-
-std::string repeated(const std::string& part, int count)
-{
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += part;
-    return out;
-}
-
-std::string nested(int depth)
-{
-    return "<html><body>" + repeated("<div>", depth) + "x" + repeated("</div>", depth) +
-           "</body></html>";
 }
 
 // Pages past the limits are refused before the viewer parses them, for the
@@ -187,19 +121,19 @@ TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
         {"parser.htm", "<table><math><td class=2><mi><select class=4></table>",
          PageCheck::ParserFailed},
         {"template.htm", "<template><p>x</p></template>", PageCheck::Unsupported},
+        // What the layout takes decides, whatever the page's figures.
         {"cells.htm", "<table><tr><td colspan=100000>a" + repeated("<tr><td>a", 10) + "</table>",
-         PageCheck::TooComplex},
-        {"table.htm", "<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>",
-         PageCheck::TooComplex},
-        {"rules.htm", deepRule + nested(MaxDepth - 4), PageCheck::TooComplex},
-        {"words.txt", repeated("word ", 13000), PageCheck::TooComplex},
+         PageCheck::Accepted},
+        {"words.txt", repeated("word ", 13000), PageCheck::Accepted},
+        {"table.htm", "<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>", OutOfTime},
+        {"rules.htm", deepRule + nested(MaxDepth - 4), OutOfTime},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string("./Help/en/") + c.file;
         writeFile(path, c.page);
-        EXPECT_EQ(viewer->open(path.c_str(), -1, 0), c.expected);
-        EXPECT_EQ(viewer->pageCheck(), c.expected);
+        EXPECT_TRUE(sameVerdict(viewer->open(path.c_str(), -1, 0), c.expected));
+        EXPECT_TRUE(sameVerdict(viewer->pageCheck(), c.expected));
         EXPECT_EQ(viewer->hasDocument(), c.expected == PageCheck::Accepted);
         EXPECT_EQ(pageRefusalText(c.expected) == nullptr, c.expected == PageCheck::Accepted);
         drawAt(460, 415);
@@ -548,40 +482,33 @@ TEST_F(HelpViewerTest, ImageCacheKeepsThreeRecentImagesDecoded)
     writeFile("Help/en/a.png", readFile("Help/en/picture.png"));
     writeFile("Help/en/b.png", readFile("Help/en/picture.png"));
     writeFile("Help/en/c.png", readFile("Help/en/picture.png"));
-    const String folder("Help/en/");
     const uint64_t usedBefore = heapUsedSize(firmwarePool());
     {
-        ImageCache cache(&folder);
-        const char* names[] = {"picture.png", "a.png", "b.png", "c.png", "missing.png"};
+        ImageCache cache;
+        const char* names[] = {"Help/en/picture.png", "Help/en/a.png", "Help/en/b.png",
+                               "Help/en/c.png", "Help/en/missing.png"};
         for (const char* name : names)
             cache.registerImage(name);
-        cache.registerImage("a.png");
+        cache.registerImage("Help/en/a.png");
         cache.registerImage(nullptr);
         ASSERT_EQ(cache.count(), 5);
 
-        bool firstLoad = false;
-        EXPECT_FALSE(cache.drawImage(screen, "missing.png", 0, 0, &firstLoad));
-        EXPECT_FALSE(cache.drawImage(screen, "unknown.png", 0, 0, &firstLoad));
-        EXPECT_FALSE(firstLoad);
-        EXPECT_TRUE(cache.drawImage(screen, "picture.png", 0, 0, &firstLoad));
-        EXPECT_TRUE(firstLoad);
-        EXPECT_EQ(cache.find("picture.png")->age(), ImageCache::AgeFresh);
-        EXPECT_EQ(cache.recent(0), nullptr); // reported, not drawn
+        EXPECT_FALSE(cache.drawImage(screen, "Help/en/missing.png", 0, 0, 48, 48));
+        EXPECT_FALSE(cache.drawImage(screen, "Help/en/unknown.png", 0, 0, 48, 48));
+        EXPECT_TRUE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 48, 48));
+        EXPECT_EQ(cache.recent(0), cache.find("Help/en/picture.png"));
 
-        for (const char* name : {"picture.png", "a.png", "b.png", "c.png"}) {
-            firstLoad = false;
-            cache.drawImage(screen, name, 0, 0, &firstLoad);
-            cache.drawImage(screen, name, 0, 0, &firstLoad);
-        }
-        EXPECT_EQ(cache.recent(0), cache.find("c.png"));
-        EXPECT_EQ(cache.recent(2), cache.find("a.png"));
-        const ImageCache::Entry* dropped = cache.find("picture.png");
+        for (const char* name : names)
+            cache.drawImage(screen, name, 0, 0, 48, 48);
+        EXPECT_EQ(cache.recent(0), cache.find("Help/en/c.png"));
+        EXPECT_EQ(cache.recent(2), cache.find("Help/en/a.png"));
+        const ImageCache::Entry* dropped = cache.find("Help/en/picture.png");
         EXPECT_EQ(dropped->age(), ImageCache::AgeFresh);
 
         // Touching the second recent entry swaps it with the first.
-        cache.touch(cache.find("b.png"));
-        EXPECT_EQ(cache.recent(0), cache.find("b.png"));
-        EXPECT_EQ(cache.recent(1), cache.find("c.png"));
+        cache.touch(cache.find("Help/en/b.png"));
+        EXPECT_EQ(cache.recent(0), cache.find("Help/en/b.png"));
+        EXPECT_EQ(cache.recent(1), cache.find("Help/en/c.png"));
 
         cache.age();
         EXPECT_EQ(dropped->age(), ImageCache::AgeAging);
@@ -589,15 +516,19 @@ TEST_F(HelpViewerTest, ImageCacheKeepsThreeRecentImagesDecoded)
         cache.age();
         EXPECT_EQ(dropped->age(), ImageCache::AgeNone);
         EXPECT_EQ(dropped->image.pixels(), nullptr);
-        EXPECT_EQ(dropped->decodedWidth, 48); // its layout size is kept
-        EXPECT_EQ(cache.find("a.png")->age(), ImageCache::AgeRecent);
-        EXPECT_NE(cache.find("a.png")->image.pixels(), nullptr);
+        EXPECT_EQ(cache.find("Help/en/a.png")->age(), ImageCache::AgeRecent);
+        EXPECT_NE(cache.find("Help/en/a.png")->image.pixels(), nullptr);
+        const int decodes = cache.decodeCount();
 
-        // Drawn again, it is decoded again and drawn at once.
-        firstLoad = false;
-        EXPECT_TRUE(cache.drawImage(screen, "picture.png", 0, 0, &firstLoad));
-        EXPECT_FALSE(firstLoad);
+        // Drawn again, it is decoded again, and drawn at another size from a
+        // scaled copy.
+        EXPECT_TRUE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 20, 10));
+        EXPECT_EQ(cache.decodeCount(), decodes + 1);
         EXPECT_EQ(cache.recent(0), dropped);
+        EXPECT_EQ(dropped->scaled.width(), 20);
+        EXPECT_EQ(dropped->scaled.height(), 10);
+        EXPECT_FALSE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 0, 10));
+        EXPECT_FALSE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 4096, 4096));
     }
     EXPECT_EQ(heapUsedSize(firmwarePool()), usedBefore);
 }
