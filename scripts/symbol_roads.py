@@ -294,6 +294,7 @@ RULES = [
             ),
             logs("SRC/gui/FormFactory.cpp"),
             logs("SRC/gui/dialogs/FileSelector.cpp"),
+            logs("SRC/gui/help/HelpViewer.cpp"),
             Allowance(
                 "SRC/mainmenu/model/SelectModelForm.cpp",
                 "imports the file the host's file dialog chose",
