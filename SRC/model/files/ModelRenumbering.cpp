@@ -428,7 +428,10 @@ void putBackMovedFile(const String& path, const String& own)
     FileInfo moved;
     FileInfo taken;
     if (fileStat(own.c_str(), &taken) == 0) {
-        renameUserFile(path.c_str(), own.c_str());
+        if (renameUserFile(path.c_str(), own.c_str()) == ResultOk)
+            qDebug("Model file put back at start: %s -> %s", path.c_str(), own.c_str());
+        else
+            qDebug("Model file kept: %s (not renamed to %s)", path.c_str(), own.c_str());
         return;
     }
     if (fileStat(path.c_str(), &moved) != 0 && moved.size == 0) {
