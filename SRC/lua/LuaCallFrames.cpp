@@ -258,6 +258,8 @@ FrameEnd popFrame()
         return {};
     CallFrame& frame = top();
     frame.count = luaHookCount;
+    // What the frame ran is charged before it reports its use.
+    settleRunningBudget();
     const bool code = runsApplicationCode(frame.kind);
     if (!frame.continues && code) {
         logMargin(frame);

@@ -21,6 +21,9 @@ constexpr int KindCount = 2;
 // Looks without application code before the monitor sleeps until the
 // firmware wakes it.
 constexpr int IdleLooksBeforeSleep = 3;
+// Code that ran this long without a look of the monitor is charged by the
+// firmware as it ends: the scheduler held the monitor back.
+constexpr std::chrono::microseconds LateLook = 2 * MonitorPeriod;
 // The shortest time between two margin lines of one application.
 constexpr std::chrono::seconds MarginLinePeriod{1};
 // The application of code of no application (ownerless finalizers).
@@ -87,7 +90,10 @@ void charge(Budget budget, int64_t ran)
 // when code starts and notes its own CPU clock then, so that the monitor
 // charges from that moment. Neither side can miss the other: each stores
 // its flag (running, asleep) before it loads the other one's, both in the
-// single order of sequentially consistent operations.
+// single order of sequentially consistent operations. Each moment is
+// charged once, by whoever moves `chargedUpTo_` past it: the monitor at
+// each look, or the firmware when code that ran longer than LateLook saw
+// no look (the scheduler held the monitor back).
 class Monitor
 {
 public:
@@ -98,6 +104,7 @@ public:
         stop();
         quit_ = false;
         clock_ = clock;
+        chargedUpTo_.store(readClock(clock), std::memory_order_relaxed);
         thread_ = std::thread([this] { run(); });
     }
     void stop()
@@ -125,15 +132,34 @@ public:
                 return;
             asleep_.store(false, std::memory_order_relaxed);
             woken_ = true;
-            wokenAt_ = now;
+            chargedUpTo_.store(now, std::memory_order_relaxed);
         }
         wake_.notify_one();
+    }
+    // Firmware thread: application code starts running.
+    void codeStarts()
+    {
+        looksAtStart_ = looks_.load(std::memory_order_relaxed);
+        startedAt_ = fineMonotonicTime();
+    }
+    // Firmware thread: the code of `budget` ends or is set aside. When it
+    // ran longer than LateLook and the monitor did not look, the firmware
+    // charges it what ran since the last charge itself.
+    void settle(Budget budget)
+    {
+        if (budget == NoBudget || looks_.load(std::memory_order_relaxed) != looksAtStart_)
+            return;
+        const nanoseconds now = fineMonotonicTime();
+        if (now - startedAt_ < LateLook)
+            return;
+        startedAt_ = now;
+        const int64_t cpu = readClock(clock_);
+        charge(budget, cpu - chargedUpTo_.exchange(cpu));
     }
 
 private:
     void run()
     {
-        int64_t last = readClock(clock_);
         int idleLooks = 0;
         std::unique_lock lock(mutex_);
         while (!quit_) {
@@ -142,8 +168,8 @@ private:
                 break;
             const int64_t now = readClock(clock_);
             const Budget budget = running.load(std::memory_order_relaxed);
-            charge(budget, now - last);
-            last = now;
+            charge(budget, now - chargedUpTo_.exchange(now));
+            looks_.fetch_add(1, std::memory_order_relaxed);
             if (budget != NoBudget) {
                 idleLooks = 0;
                 continue;
@@ -151,24 +177,22 @@ private:
             if (++idleLooks < IdleLooksBeforeSleep)
                 continue;
             idleLooks = 0;
-            // What ran while nobody's code ran is nobody's; a call that
-            // woke the monitor is charged from its start.
-            if (sleepUntilWoken(lock))
-                last = wokenAt_;
+            // What ran while nobody's code ran is nobody's: the firmware
+            // sets the start of the next charge when it wakes the monitor.
+            sleepUntilWoken(lock);
         }
     }
     // Sleeps until the firmware wakes it, unless application code started
-    // already; whether the firmware woke it.
-    bool sleepUntilWoken(std::unique_lock<std::mutex>& lock)
+    // already.
+    void sleepUntilWoken(std::unique_lock<std::mutex>& lock)
     {
         asleep_.store(true, std::memory_order_seq_cst);
         if (running.load(std::memory_order_seq_cst) != NoBudget) {
             asleep_.store(false, std::memory_order_relaxed);
-            return false;
+            return;
         }
         woken_ = false;
         wake_.wait(lock, [this] { return quit_ || woken_; });
-        return woken_;
     }
 
     std::thread thread_;
@@ -178,8 +202,15 @@ private:
     // Under mutex_.
     bool quit_ = false;
     bool woken_ = false;
-    int64_t wokenAt_ = 0;
     std::atomic<bool> asleep_{false};
+    // The firmware thread's CPU time up to which it was charged.
+    std::atomic<int64_t> chargedUpTo_{0};
+    // Looks so far; written by the monitor only.
+    std::atomic<uint32_t> looks_{0};
+    // Firmware thread only: when the running code started, and the looks
+    // then.
+    uint32_t looksAtStart_ = 0;
+    nanoseconds startedAt_{0};
 };
 
 Monitor monitor;
@@ -253,14 +284,24 @@ Budget budgetOf(int32_t appId, BudgetKind kind)
     return static_cast<Budget>(1 + chosen * KindCount + static_cast<int>(kind));
 }
 
+void settleRunningBudget()
+{
+    monitor.settle(running.load(std::memory_order_relaxed));
+}
+
 void runBudget(Budget budget)
 {
+    const Budget before = running.load(std::memory_order_relaxed);
+    if (budget == before)
+        return;
+    monitor.settle(before);
     if (budget == NoBudget) {
         running.store(budget, std::memory_order_relaxed);
         return;
     }
     running.store(budget, std::memory_order_seq_cst);
     monitor.wakeWhenAsleep();
+    monitor.codeStarts();
 }
 
 void startTickBudgets()

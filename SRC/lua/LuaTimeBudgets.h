@@ -25,7 +25,9 @@
 //
 // While no application code runs the monitor sleeps with no timeout; the
 // firmware wakes it when code starts and notes its own CPU clock then, so
-// that the call is charged from its start. Budgets are numbered from 1
+// that the call is charged from its start; code that ran for two periods
+// without a look (the scheduler held the monitor back) is charged by the
+// firmware itself as it ends. Budgets are numbered from 1
 // (0: the firmware's own code, nobody's). The budget of code of no
 // application (ownerless finalizers) is stopped for the tick only.
 // Firmware thread, except where a function says.
@@ -66,6 +68,10 @@ void closeTimeBudgets();
 Budget budgetOf(int32_t appId, BudgetKind kind);
 // Publishes the budget whose code runs now (NoBudget: the firmware's own).
 void runBudget(Budget budget);
+// The running budget's code ends or is set aside: when it ran two monitor
+// periods without a look (the look is late), the firmware charges it what
+// ran since the last charge itself. A load and a fine clock read otherwise.
+void settleRunningBudget();
 // Starts a new tick: every tick budget is empty again, and the budget of
 // code of no application is no longer stopped.
 void startTickBudgets();
