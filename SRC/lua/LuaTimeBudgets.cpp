@@ -21,9 +21,9 @@ constexpr int KindCount = 2;
 // Looks without application code before the monitor sleeps until the
 // firmware wakes it.
 constexpr int IdleLooksBeforeSleep = 3;
-// Code that ran this long without a look of the monitor is charged by the
-// firmware as it ends: the scheduler held the monitor back.
-constexpr std::chrono::microseconds LateLook = 2 * MonitorPeriod;
+// Code that ends unseen while the monitor has not looked for this long is
+// charged by the firmware: the scheduler held the monitor back.
+constexpr nanoseconds LateLook = 2 * MonitorPeriod;
 // The shortest time between two margin lines of one application.
 constexpr std::chrono::seconds MarginLinePeriod{1};
 // The application of code of no application (ownerless finalizers).
@@ -92,8 +92,9 @@ void charge(Budget budget, int64_t ran)
 // its flag (running, asleep) before it loads the other one's, both in the
 // single order of sequentially consistent operations. Each moment is
 // charged once, by whoever moves `chargedUpTo_` past it: the monitor at
-// each look, or the firmware when code that ran longer than LateLook saw
-// no look (the scheduler held the monitor back).
+// each look, or the firmware when code ends that saw no look and either
+// woke the monitor or found it without a look for LateLook (the scheduler
+// held it back).
 class Monitor
 {
 public:
@@ -118,41 +119,50 @@ public:
         wake_.notify_one();
         thread_.join();
     }
-    // Firmware thread, once it published application code as running.
-    void wakeWhenAsleep()
+    // Firmware thread, once it published application code as running;
+    // whether it woke the monitor.
+    bool wakeWhenAsleep()
     {
         if (!asleep_.load(std::memory_order_seq_cst))
-            return;
+            return false;
         const int64_t now = readClock(clock_);
         {
             std::lock_guard lock(mutex_);
             // Running stays published, so the monitor, which looks at it
             // before it sleeps, is either asleep now or awake for good.
             if (!asleep_.load(std::memory_order_relaxed))
-                return;
+                return false;
             asleep_.store(false, std::memory_order_relaxed);
             woken_ = true;
             chargedUpTo_.store(now, std::memory_order_relaxed);
+            lastLookAt_.store(readClock(CLOCK_MONOTONIC_COARSE), std::memory_order_relaxed);
         }
         wake_.notify_one();
+        return true;
     }
-    // Firmware thread: application code starts running.
-    void codeStarts()
+    // Firmware thread: application code starts running; `woke`: its start
+    // woke the monitor.
+    void codeStarts(bool woke)
     {
         looksAtStart_ = looks_.load(std::memory_order_relaxed);
-        startedAt_ = fineMonotonicTime();
+        settled_ = false;
+        woke_ = woke;
     }
-    // Firmware thread: the code of `budget` ends or is set aside. When it
-    // ran longer than LateLook and the monitor did not look, the firmware
-    // charges it what ran since the last charge itself.
+    // Firmware thread: the code of `budget` ends or is set aside. When the
+    // monitor did not look while it ran, and either its start woke the
+    // monitor or the monitor has not looked for LateLook (by the coarse
+    // clock, which costs a memory read), the firmware charges it what ran
+    // since the last charge itself; once per start.
     void settle(Budget budget)
     {
-        if (budget == NoBudget || looks_.load(std::memory_order_relaxed) != looksAtStart_)
+        if (budget == NoBudget || settled_ ||
+            looks_.load(std::memory_order_relaxed) != looksAtStart_)
             return;
-        const nanoseconds now = fineMonotonicTime();
-        if (now - startedAt_ < LateLook)
+        settled_ = true;
+        if (!woke_ &&
+            readClock(CLOCK_MONOTONIC_COARSE) - lastLookAt_.load(std::memory_order_relaxed) <
+                LateLook.count())
             return;
-        startedAt_ = now;
         const int64_t cpu = readClock(clock_);
         charge(budget, cpu - chargedUpTo_.exchange(cpu));
     }
@@ -160,6 +170,7 @@ public:
 private:
     void run()
     {
+        pthread_setname_np(pthread_self(), "lua monitor");
         int idleLooks = 0;
         std::unique_lock lock(mutex_);
         while (!quit_) {
@@ -169,6 +180,7 @@ private:
             const int64_t now = readClock(clock_);
             const Budget budget = running.load(std::memory_order_relaxed);
             charge(budget, now - chargedUpTo_.exchange(now));
+            lastLookAt_.store(readClock(CLOCK_MONOTONIC_COARSE), std::memory_order_relaxed);
             looks_.fetch_add(1, std::memory_order_relaxed);
             if (budget != NoBudget) {
                 idleLooks = 0;
@@ -207,10 +219,13 @@ private:
     std::atomic<int64_t> chargedUpTo_{0};
     // Looks so far; written by the monitor only.
     std::atomic<uint32_t> looks_{0};
-    // Firmware thread only: when the running code started, and the looks
-    // then.
+    // The coarse clock at the monitor's last look, or at its wake-up.
+    std::atomic<int64_t> lastLookAt_{0};
+    // Firmware thread only: the looks when the running code started, and
+    // whether its end was settled.
     uint32_t looksAtStart_ = 0;
-    nanoseconds startedAt_{0};
+    bool settled_ = false;
+    bool woke_ = false;
 };
 
 Monitor monitor;
@@ -300,8 +315,7 @@ void runBudget(Budget budget)
         return;
     }
     running.store(budget, std::memory_order_seq_cst);
-    monitor.wakeWhenAsleep();
-    monitor.codeStarts();
+    monitor.codeStarts(monitor.wakeWhenAsleep());
 }
 
 void startTickBudgets()

@@ -25,9 +25,10 @@
 //
 // While no application code runs the monitor sleeps with no timeout; the
 // firmware wakes it when code starts and notes its own CPU clock then, so
-// that the call is charged from its start; code that ran for two periods
-// without a look (the scheduler held the monitor back) is charged by the
-// firmware itself as it ends. Budgets are numbered from 1
+// that the call is charged from its start; code that ends before the
+// monitor looked, when it woke the monitor or the monitor has not looked
+// for two periods (the scheduler held it back), is charged by the firmware
+// itself as it ends. Budgets are numbered from 1
 // (0: the firmware's own code, nobody's). The budget of code of no
 // application (ownerless finalizers) is stopped for the tick only.
 // Firmware thread, except where a function says.
@@ -68,9 +69,11 @@ void closeTimeBudgets();
 Budget budgetOf(int32_t appId, BudgetKind kind);
 // Publishes the budget whose code runs now (NoBudget: the firmware's own).
 void runBudget(Budget budget);
-// The running budget's code ends or is set aside: when it ran two monitor
-// periods without a look (the look is late), the firmware charges it what
-// ran since the last charge itself. A load and a fine clock read otherwise.
+// The running budget's code ends or is set aside: when the monitor has not
+// looked since it started, and it woke the monitor or the monitor has not
+// looked for two periods (its look is late), the firmware charges it what
+// ran since the last charge itself. Otherwise a few loads and a read of the
+// coarse clock.
 void settleRunningBudget();
 // Starts a new tick: every tick budget is empty again, and the budget of
 // code of no application is no longer stopped.
