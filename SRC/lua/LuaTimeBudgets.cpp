@@ -19,8 +19,9 @@ using std::chrono::nanoseconds;
 constexpr int BudgetEntries = 32;
 constexpr int KindCount = 2;
 // Looks without application code before the monitor sleeps until the
-// firmware wakes it.
-constexpr int IdleLooksBeforeSleep = 3;
+// firmware wakes it: one, as a wake-up costs the firmware less than the
+// looks an idle tick would take.
+constexpr int IdleLooksBeforeSleep = 1;
 // Code that ends unseen while the monitor has not looked for this long is
 // charged by the firmware: the scheduler held the monitor back.
 constexpr nanoseconds LateLook = 2 * MonitorPeriod;
