@@ -132,6 +132,17 @@ void readAppTable(lua_State* L, LuaApp& app)
     }
 }
 
+// The position a stop raised with (the error value at the top of the
+// stack, "chunk:line: "), or "" when the value is no such text.
+const char* stopPosition(lua_State* L)
+{
+    if (lua_type(L, -1) != LUA_TSTRING)
+        return "";
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    return length >= 2 && std::strcmp(text + length - 2, ": ") == 0 ? text : "";
+}
+
 // Loads and runs the chunk in a frame of its own.
 void loadIntoRecord(lua_State* L, const char* path, LuaApp& app)
 {
@@ -145,7 +156,11 @@ void loadIntoRecord(lua_State* L, const char* path, LuaApp& app)
     const int result = lua_pcall(L, 1, 1, 0);
     // A stop the chunk caught (in a coroutine, say) fails the load all the same.
     const bool stopped = popFrame().stopped;
-    if (result != LUA_OK || lua_type(L, -1) != LUA_TTABLE || stopped) {
+    if (stopped) {
+        lua_writestringerror("Error in %s: ", app.file);
+        lua_writestringerror("%sScript killed\n", result != LUA_OK ? stopPosition(L) : "");
+        app.status = AppFailed;
+    } else if (result != LUA_OK || lua_type(L, -1) != LUA_TTABLE) {
         lua_writestringerror("Error in %s: ", app.file);
         const char* text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
         lua_writestringerror("%s\n", text);

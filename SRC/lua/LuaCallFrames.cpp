@@ -92,6 +92,22 @@ void putBack(lua_State* L, const ThreadHook& hook)
     lua_sethookleft(L, hook.left);
 }
 
+// Pushes where the stop hit as luaL_where writes it ("chunk:line: "): the
+// running Lua function (a check in the hook), else its caller (a check of
+// C work); empty when neither has a line.
+void pushStopPosition(lua_State* L)
+{
+    lua_Debug where;
+    for (int level = 0; level <= 1 && lua_getstack(L, level, &where); ++level) {
+        lua_getinfo(L, "Sl", &where);
+        if (where.currentline > 0) {
+            lua_pushfstring(L, "%s:%d: ", where.short_src, where.currentline);
+            return;
+        }
+    }
+    lua_pushliteral(L, "");
+}
+
 // Ends the running frame's application: from then on the hook runs at
 // every instruction of this thread and stops it again, so a pcall inside
 // the application cannot catch the stop and run on.
@@ -99,9 +115,9 @@ void putBack(lua_State* L, const ThreadHook& hook)
 {
     stopBudget(top().budget);
     lua_sethook(L, cpuLimitHook, LUA_MASKCOUNT, 1);
-    // The message luaL_error(L, "") would raise: the position only.
+    // The message is the position only.
     makingStopMessage = true;
-    luaL_where(L, 1);
+    pushStopPosition(L);
     makingStopMessage = false;
     lua_error(L);
     __builtin_unreachable();
@@ -157,8 +173,10 @@ int64_t wholeMilliseconds(nanoseconds time)
     return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
 }
 
-// "<app>: <call> used N ms of its M ms" once a budget used more than half
-// of its limit, so that an application's author sees the margin.
+// "<app>: <call> used N ms of its M ms; K ticks over half" once a budget
+// used more than half of its limit, so that an application's author sees
+// the margin: at most once a second per application, K counting the ticks
+// (and starts) over half since its last such line.
 void logMargin(const CallFrame& frame)
 {
     const nanoseconds used = budgetUsed(frame.budget);
@@ -166,12 +184,15 @@ void logMargin(const CallFrame& frame)
     if (used * 2 <= limit)
         return;
     const LuaApp* app = appRecord(frame.appId);
-    if (!app || !takeMarginLine(frame.budget))
+    if (!app)
         return;
-    char line[96];
-    std::snprintf(line, sizeof line, "%s: %s used %lld ms of its %lld ms\n", app->file,
-                  frame.callName, static_cast<long long>(wholeMilliseconds(used)),
-                  static_cast<long long>(wholeMilliseconds(limit)));
+    const int ticks = takeMarginLine(frame.budget);
+    if (ticks == 0)
+        return;
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: %s used %lld ms of its %lld ms; %d tick%s over half\n",
+                  app->file, frame.callName, static_cast<long long>(wholeMilliseconds(used)),
+                  static_cast<long long>(wholeMilliseconds(limit)), ticks, ticks == 1 ? "" : "s");
     luaLogSink(line, LuaLogNormal);
 }
 
@@ -237,6 +258,8 @@ FrameEnd popFrame()
         return {};
     CallFrame& frame = top();
     frame.count = luaHookCount;
+    // What the frame ran is charged before it reports its use.
+    settleRunningBudget();
     const bool code = runsApplicationCode(frame.kind);
     if (!frame.continues && code) {
         logMargin(frame);

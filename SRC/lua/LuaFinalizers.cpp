@@ -78,10 +78,19 @@ int32_t finalizerOwner(lua_State* L)
     return appRecord(owner) ? owner : 0;
 }
 
+// Whether the finalizer at -2 of the object at -1 is the release of a C
+// object (a file, a listing, a picture, a socket, a renderer): a C function
+// of a userdata, which only the libraries make.
+bool isRelease(lua_State* L)
+{
+    return lua_type(L, -1) == LUA_TUSERDATA && lua_iscfunction(L, -2);
+}
+
 // Runs one finalizer (the finalized object at -1, its function below) as
 // its owner's code in a frame of its own; the interrupted frame is set
 // aside and put back exactly. A stopped or failed owner's finalizers are
-// dropped uncalled: none of its code runs again.
+// dropped uncalled, so none of its code runs again, except releases of C
+// objects: they always run (any Lua code they reach is stopped at once).
 // roads: allow void-notification - the Lua core's own callback signature
 extern "C" int runFinalizer(lua_State* L, int (*call)(lua_State* L, void* object), void* object)
 {
@@ -91,8 +100,10 @@ extern "C" int runFinalizer(lua_State* L, int (*call)(lua_State* L, void* object
         // A stop that came after the owner's last check is reported here.
         if (owner && owner->status == AppRunning)
             reportAppStop(*owner);
-        lua_pop(L, 2);
-        return LUA_OK;
+        if (!isRelease(L)) {
+            lua_pop(L, 2);
+            return LUA_OK;
+        }
     }
     const bool framed = pushFrame(L, {FrameKind::Finalizer, ownerId, "finalizer"});
     const int status = call(L, object);

@@ -20,11 +20,18 @@
 // waits (sleeps, socket waits) is added by the firmware. A budget that is
 // charged counts what ran at each look: a short call at a look may be
 // charged the look's whole period, one between looks nothing, so on average
-// each application pays what it ran.
+// each application pays what it ran. A look the scheduler delays charges
+// all since the last one to the budget running at the look.
 //
-// Budgets are numbered from 1 (0: the firmware's own code, nobody's). The
-// monitor sleeps while no application code runs and the firmware wakes it
-// when some starts. Firmware thread, except where a function says.
+// While no application code runs the monitor sleeps with no timeout; the
+// firmware wakes it when code starts and notes its own CPU clock then, so
+// that the call is charged from its start; code that ends before the
+// monitor looked, when it woke the monitor or the monitor has not looked
+// for two periods (the scheduler held it back), is charged by the firmware
+// itself as it ends. Budgets are numbered from 1
+// (0: the firmware's own code, nobody's). The budget of code of no
+// application (ownerless finalizers) is stopped for the tick only.
+// Firmware thread, except where a function says.
 
 namespace lua_runtime {
 
@@ -62,7 +69,14 @@ void closeTimeBudgets();
 Budget budgetOf(int32_t appId, BudgetKind kind);
 // Publishes the budget whose code runs now (NoBudget: the firmware's own).
 void runBudget(Budget budget);
-// Starts a new tick: every tick budget is empty again.
+// The running budget's code ends or is set aside: when the monitor has not
+// looked since it started, and it woke the monitor or the monitor has not
+// looked for two periods (its look is late), the firmware charges it what
+// ran since the last charge itself. Otherwise a few loads and a read of the
+// coarse clock.
+void settleRunningBudget();
+// Starts a new tick: every tick budget is empty again, and the budget of
+// code of no application is no longer stopped.
 void startTickBudgets();
 // Empties a start budget and lifts its application's stop (a new load).
 void restartBudget(Budget budget);
@@ -76,8 +90,11 @@ void addBudgetWait(Budget budget, std::chrono::nanoseconds waited);
 // What the budget used so far (CPU time charged and waits) and its limit.
 std::chrono::nanoseconds budgetUsed(Budget budget);
 std::chrono::nanoseconds budgetLimit(Budget budget);
-// Whether the margin line was written for the budget's current use; marks it.
-bool takeMarginLine(Budget budget);
+// The budget's current use passed its margin: counts it once (a tick, or a
+// start) and answers the uses over the margin since its application's last
+// margin line when a line is due (at most one per second and application),
+// else 0.
+int takeMarginLine(Budget budget);
 
 // The monotonic clock, fine (for the length of a wait).
 std::chrono::nanoseconds fineMonotonicTime();

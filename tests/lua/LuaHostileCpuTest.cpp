@@ -293,8 +293,9 @@ TEST_F(LuaHostileCpuTest, ACallPastHalfItsBoundLogsItsMargin)
     const int usedMs = std::atoi(log.c_str() + at + line.size());
     const auto boundMs = std::chrono::duration_cast<std::chrono::milliseconds>(TickTimeLimit);
     EXPECT_GE(usedMs, boundMs.count() / 2) << log;
-    EXPECT_NE(log.find(" ms of its " + std::to_string(boundMs.count()) + " ms\n", at),
-              std::string::npos)
+    EXPECT_NE(
+        log.find(" ms of its " + std::to_string(boundMs.count()) + " ms; 1 tick over half\n", at),
+        std::string::npos)
         << log;
     EXPECT_EQ(log.find(victim.substr(0, victim.find('.')) + ": "), std::string::npos) << log;
     EXPECT_EQ(status(Hostile), AppRunning) << log;

@@ -1,5 +1,6 @@
 #include "LuaTestHost.h"
 
+#include "gui/FileDialogRequest.h"
 #include "lua/LuaOutput.h"
 #include "lua/LuaRuntime.h"
 #include "lua/LuaRuntimeServices.h"
@@ -33,6 +34,8 @@ void LuaTestHost::SetUp()
     appConfig().debugOptions = 0;
     setMemoryReportEnabled(false);
     setLogReceiver(&log);
+    // No desktop window answers the file dialog an application's view asks for.
+    refuseFileDialogRequests(true);
     installLuaRuntime();
     luaLogClear();
     restartLua();

@@ -6,7 +6,9 @@
 #include "lua/LuaTimeBudgets.h"
 
 #include <chrono>
+#include <regex>
 #include <string>
+#include <thread>
 
 // Each application's code draws on one time budget per tick, whatever kind
 // of call runs it, from its first moment; a stop ends the application: no
@@ -189,6 +191,85 @@ TEST_F(LuaTickBudgetTest, AnUnfinishedLineEndsWithItsCall)
                 VictimSource, 2);
     EXPECT_NE(log.find("\nvictim 1\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\nvictim 2\n"), std::string::npos) << log;
+}
+
+// An application over half its budget in every tick for a second and a
+// half: at most one margin line a second, each with the ticks over half
+// since the one before, which add up to the ticks that ran.
+TEST_F(LuaTickBudgetTest, TheMarginLineComesOnceASecondWithItsTicks)
+{
+    appConfig().cpuLimit = 0;
+    using Clock = std::chrono::steady_clock;
+    constexpr auto Watched = milliseconds(1500);
+    runApps("return {loop = function() " + burn(0.6) + " end}", VictimSource, 0);
+    const size_t start = desktopLog().size();
+    const Clock::time_point begin = Clock::now();
+    int ticks = 0;
+    while (Clock::now() - begin < Watched || ticks < 2) {
+        lua_runtime::callApps(LuaAppLoop, 0);
+        ++ticks;
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - begin);
+    const std::string log = desktopLog().substr(start);
+    const std::regex line(R"(hostile: loop used \d+ ms of its \d+ ms; (\d+) ticks? over half)");
+    int lines = 0;
+    int reported = 0;
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) {
+        ++lines;
+        reported += std::stoi((*it)[1]);
+    }
+    EXPECT_GE(lines, 1) << log;
+    EXPECT_LE(lines, seconds.count() + 1) << ticks << " ticks:\n" << log;
+    EXPECT_LE(reported, ticks) << log;
+    EXPECT_GT(reported, ticks / 2) << ticks << " ticks:\n" << log;
+}
+
+// A chunk stopped while it loads: its failure names the stop, and where
+// when the stop ended the chunk.
+TEST_F(LuaTickBudgetTest, AStopWhileLoadingSaysScriptKilledWithItsPosition)
+{
+    appConfig().cpuLimit = 1;
+    const struct
+    {
+        const char* what;
+        const char* chunk;
+        const char* message;
+    } cases[] = {
+        {"a loop at the top level", "local n = 0\nwhile true do n = n + 1 end",
+         "Error in hostile: ./Apps/hostile.lua:2: Script killed\n"},
+        {"a stop caught in a coroutine",
+         "coroutine.resume(coroutine.create(function() while true do end end))\n"
+         "return {loop = function() end}",
+         "Error in hostile: Script killed\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string log = runApps(c.chunk, VictimSource, 2);
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ":\n" << log;
+        EXPECT_NE(status(Hostile), AppRunning) << c.what;
+        EXPECT_EQ(status(victim), AppRunning) << c.what << ":\n" << log;
+    }
+}
+
+// Calls of 5 ms, each after the firmware was idle for 3 ms (long enough for
+// the monitor to fall asleep): each is charged from its start, none nothing.
+TEST_F(LuaTickBudgetTest, NoCallAfterAnIdleGapIsChargedNothing)
+{
+    appConfig().cpuLimit = 0;
+    constexpr int Calls = 600;
+    constexpr auto Burned = milliseconds(5);
+    constexpr auto IdleGap = milliseconds(3);
+    const double seconds = std::chrono::duration<double>(Burned).count();
+    runApps("return {loop = function() local t0 = os.clock() while os.clock() - t0 < " +
+                std::to_string(seconds) + " do end end}",
+            "return {loop = function() end}", 0);
+    int unchargedCalls = 0;
+    for (int call = 0; call < Calls; ++call) {
+        std::this_thread::sleep_for(IdleGap);
+        lua_runtime::callApps(LuaAppLoop, 0);
+        if (findApp(appIdOfName(Hostile))->lastCallMicros == 0)
+            ++unchargedCalls;
+    }
+    EXPECT_EQ(unchargedCalls, 0) << "of " << Calls;
 }
 
 } // namespace

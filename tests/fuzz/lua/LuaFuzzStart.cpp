@@ -4,6 +4,7 @@
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
 #include "graphics/ImageFile.h"
+#include "gui/FileDialogRequest.h"
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
 #include "host/FirmwareForms.h"
@@ -139,6 +140,8 @@ void startProcessOnce(int32_t appId)
     const Font fontEngineStarter(FONT_NORMAL);
     installLuaRuntime();
     registerFirmwareForms();
+    // No desktop window answers the "Open json model file" dialog.
+    refuseFileDialogRequests(true);
     first.folder = fs::current_path();
     {
         const ModelEdit edit(appConfig().model);
