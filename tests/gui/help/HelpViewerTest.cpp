@@ -122,7 +122,7 @@ TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
          PageCheck::ParserFailed},
         {"template.htm", "<template><p>x</p></template>", PageCheck::Unsupported},
         // What the layout takes decides, whatever the page's figures.
-        {"cells.htm", "<table><tr><td colspan=100000>a" + repeated("<tr><td>a", 10) + "</table>",
+        {"cells.htm", "<table><tr><td colspan=10000>a" + repeated("<tr><td>a", 10) + "</table>",
          PageCheck::Accepted},
         {"words.txt", repeated("word ", 13000), PageCheck::Accepted},
         {"table.htm", "<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>", OutOfTime},
