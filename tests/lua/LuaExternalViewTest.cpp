@@ -48,7 +48,7 @@ protected:
             return std::make_unique<AnsweringForm>(0);
         });
         FormTable::add(form_key::HelpPage, [](PagePath path) -> std::unique_ptr<Form> {
-            opened = std::string("page:") + (path ? path : "(null)");
+            opened = std::string("page:") + (path.path ? path.path : "(null)");
             return std::make_unique<AnsweringForm>(0);
         });
         opened.clear();
