@@ -169,8 +169,8 @@ ExternalViewRequest& externalViewRequest()
 
 bool externalViewOpen(int32_t appId)
 {
-    return appId != 0 && std::find(openViews, openViews + openViewCount, appId) !=
-                             openViews + openViewCount;
+    return appId != 0 &&
+           std::find(openViews, openViews + openViewCount, appId) != openViews + openViewCount;
 }
 
 bool requestExternalView(const char* path, size_t length)
@@ -191,9 +191,11 @@ void openPendingExternal()
     if (!request.waiting)
         return;
     request.waiting = false;
+    // What Lua asked to show ends with it.
+    if (luaEndPending())
+        return;
     const int32_t appId = request.appId;
-    if (appId != 0 &&
-        (!isRunning(appId) || externalViewOpen(appId) || openViewCount == MaxLuaApps))
+    if (appId != 0 && (!isRunning(appId) || externalViewOpen(appId) || openViewCount == MaxLuaApps))
         return;
     // The opened form runs ticks of its own, in which an application may
     // place a new request: the form keeps this copy.

@@ -34,8 +34,9 @@ bool requestExternalView(const char* path, size_t length);
 // Whether the view of application `appId` is open.
 bool externalViewOpen(int32_t appId);
 
-// Opens the waiting request, if any, modally and clears it. The request of
-// an application that stopped or whose view is open since is dropped.
+// Opens the waiting request, if any, modally and clears it. A request is
+// dropped once the end of Lua is pending, and that of an application that
+// stopped or whose view is open since.
 void openPendingExternal();
 
 } // namespace lua_runtime

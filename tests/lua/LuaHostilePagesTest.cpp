@@ -14,10 +14,10 @@
 #include <string>
 
 // A page an application writes and opens with system.openExternal is opened
-// outside the application's calls, so its limits, not the time bound, keep
-// it from holding the firmware: a page past them is refused by the page
-// check program before the viewer parses it, one at them opens within the
-// bound, and the application beside it runs on.
+// outside the application's calls, on its account; the page's limits keep it
+// from holding the firmware: a page past them is refused by the page check
+// program before the viewer parses it, one at them opens within the bound,
+// and the application beside it runs on.
 namespace {
 
 using namespace hostile_apps;
