@@ -100,6 +100,7 @@ protected:
         harness->manager.pushForm(std::make_unique<Form>(), false);
         harness->clock.afterSleep = afterPass;
         harness->manager.closeAllRequested = false;
+        externalViewRequest().waiting = false; // asked in the last pass
         run.log = desktopLog().substr(logStart);
         run.victimPasses = lastVictimPass(run.log);
         return run;
