@@ -7,6 +7,7 @@ class LuaSelectbox;
 class MixChoices;
 class Model;
 class OptionSelector;
+class PageCostAccount;
 class Selectbox;
 class ServoSetupForm;
 class String;
@@ -155,8 +156,17 @@ struct FileChoiceRequest
     uint8_t options = 0;
 };
 
-// A help or text page; null: the help index of the user-interface language.
-using PagePath = const char*;
+// A help or text page (null: the help index of the user-interface language)
+// and the account its opening counts to (null: nobody's, the user's own).
+struct PagePath
+{
+    PagePath(const char* page = nullptr, PageCostAccount* payer = nullptr)
+        : path(page), account(payer)
+    {
+    }
+    const char* path;
+    PageCostAccount* account;
+};
 
 // A Lua application's form: the application, the index of its form, its
 // title (null: none) and the argument its init function receives.

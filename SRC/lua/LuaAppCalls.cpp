@@ -223,7 +223,8 @@ int callApps(int kind, int argument)
     pollLuaSerial();
     dispatchDeviceReplies();
     // A view opens outside every application call: its form runs ticks of
-    // its own, and a form may close Lua.
+    // its own, and a form may close Lua. Opening a page runs in a frame of
+    // the application that asked (LuaExternalView.h).
     if (!callFramesOnStack())
         openPendingExternal();
     lua_State* L = luaState;

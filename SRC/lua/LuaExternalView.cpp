@@ -3,15 +3,23 @@
 #include "gui/Form.h"
 #include "gui/FormFactory.h"
 #include "gui/ScreenManager.h"
+#include "gui/help/PageCostAccount.h"
+#include "lua/LuaApp.h"
+#include "lua/LuaAppCalls.h"
+#include "lua/LuaCallFrames.h"
+#include "lua/LuaRecovery.h"
 #include "lua/LuaSandbox.h"
+#include "lua/LuaTimeBudgets.h"
 #include "platform/FileLayer.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 
 namespace {
 
-using lua_runtime::ExternalViewRequest;
+using namespace lua_runtime;
 
 enum class ViewKind
 {
@@ -57,6 +65,61 @@ void pushModal(std::unique_ptr<Form> form)
     screenManager().pushForm(std::move(form), true);
 }
 
+// The applications whose views are open, innermost last.
+int32_t openViews[MaxLuaApps] = {};
+int openViewCount = 0;
+
+bool isRunning(int32_t appId)
+{
+    const LuaApp* app = findApp(appId);
+    return app && app->status == AppRunning;
+}
+
+// The opening of a page an application asked for, as a call of that
+// application: a frame of its own on the application's budget for the
+// tick, which the monitor charges with what the firmware thread runs and
+// the opening adds the rest of its wall time to (the wait for the check
+// program). A budget past its limit stops the application as its calls stop.
+class ApplicationPageAccount final : public PageCostAccount
+{
+public:
+    explicit ApplicationPageAccount(int32_t appId) : appId_(appId) {}
+
+    void begin() override
+    {
+        if (!luaState || !isRunning(appId_) ||
+            !pushFrame(luaState, {FrameKind::Call, appId_, "openExternal"}))
+            return;
+        inFrame_ = true;
+        budget_ = budgetOf(appId_, BudgetKind::Tick);
+        start_ = fineMonotonicTime();
+        chargedAtStart_ = budgetUsed(budget_);
+    }
+
+    void end() override
+    {
+        if (!std::exchange(inFrame_, false))
+            return;
+        const std::chrono::nanoseconds wall = fineMonotonicTime() - start_;
+        const std::chrono::nanoseconds charged = budgetUsed(budget_) - chargedAtStart_;
+        if (wall > charged)
+            addBudgetWait(budget_, wall - charged);
+        const FrameEnd frame = popFrame();
+        LuaApp* app = findApp(appId_);
+        if (frame.stopped && app && app->status == AppRunning) {
+            reportAppStop(*app);
+            releaseApp(*app);
+        }
+    }
+
+private:
+    int32_t appId_;
+    bool inFrame_ = false;
+    Budget budget_ = NoBudget;
+    std::chrono::nanoseconds start_{0};
+    std::chrono::nanoseconds chargedAtStart_{0};
+};
+
 // A form of the form table by its name, created as menus create it; unknown
 // names open nothing.
 void openFormKey(const char* name)
@@ -68,7 +131,8 @@ void openFormKey(const char* name)
 
 // A picture or page of the working folder. The extension decides in upper
 // case; the file is opened by its own name (folders may be case-sensitive).
-void openFile(const char* path)
+// A page opens on the account of the application that asked.
+void openFile(const char* path, int32_t appId)
 {
     if (!luaIsAppPath(path))
         return;
@@ -83,9 +147,11 @@ void openFile(const char* path)
     case ViewKind::Picture:
         pushModal(FormTable::create(form_key::Images, path));
         break;
-    case ViewKind::Page:
-        pushModal(FormTable::create(form_key::HelpPage, path));
+    case ViewKind::Page: {
+        ApplicationPageAccount account(appId);
+        pushModal(FormTable::create(form_key::HelpPage, {path, appId != 0 ? &account : nullptr}));
         break;
+    }
     case ViewKind::None:
         break;
     }
@@ -101,21 +167,49 @@ ExternalViewRequest& externalViewRequest()
     return request;
 }
 
+bool externalViewOpen(int32_t appId)
+{
+    return appId != 0 &&
+           std::find(openViews, openViews + openViewCount, appId) != openViews + openViewCount;
+}
+
+bool requestExternalView(const char* path, size_t length)
+{
+    const int32_t appId = runningAppId();
+    if (length >= ExternalViewRequest::PathBytes || externalViewOpen(appId))
+        return false;
+    ExternalViewRequest& request = externalViewRequest();
+    std::memcpy(request.path, path, length + 1);
+    request.appId = appId;
+    request.waiting = true;
+    return true;
+}
+
 void openPendingExternal()
 {
     ExternalViewRequest& request = externalViewRequest();
     if (!request.waiting)
         return;
     request.waiting = false;
+    // What Lua asked to show ends with it.
+    if (luaEndPending())
+        return;
+    const int32_t appId = request.appId;
+    if (appId != 0 && (!isRunning(appId) || externalViewOpen(appId) || openViewCount == MaxLuaApps))
+        return;
     // The opened form runs ticks of its own, in which an application may
     // place a new request: the form keeps this copy.
     char path[ExternalViewRequest::PathBytes];
     std::memcpy(path, request.path, sizeof path);
     path[sizeof path - 1] = '\0';
+    if (appId != 0)
+        openViews[openViewCount++] = appId;
     if (path[0] == ':')
         openFormKey(path);
     else
-        openFile(path);
+        openFile(path, appId);
+    if (appId != 0)
+        --openViewCount;
 }
 
 } // namespace lua_runtime

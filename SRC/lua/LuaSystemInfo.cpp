@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "lua.hpp"
 
@@ -35,7 +34,6 @@ constexpr int AntennaCount = 6;
 constexpr float VoltsPerUnit = 0.01f;
 constexpr float CapacityUnit = 0.1f;
 constexpr int DefaultToastSeconds = 3;
-constexpr size_t ExternalPathLimit = lua_runtime::ExternalViewRequest::PathBytes - 1;
 constexpr int16_t VarioNoValue = 0x3FFF;
 constexpr int VarioScale = 100;
 constexpr int VibrationProfiles = 4;
@@ -172,11 +170,7 @@ int openExternal(lua_State* L)
 {
     size_t length = 0;
     const char* path = luaL_checklstring(L, 1, &length);
-    if (length <= ExternalPathLimit) {
-        lua_runtime::ExternalViewRequest& request = lua_runtime::externalViewRequest();
-        std::memcpy(request.path, path, length + 1);
-        request.waiting = true;
-    }
+    lua_runtime::requestExternalView(path, length);
     return 0;
 }
 

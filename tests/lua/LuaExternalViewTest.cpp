@@ -4,6 +4,7 @@
 #include "graphics/Font.h"
 #include "gui/FormFactory.h"
 #include "gui/LoopHarness.h"
+#include "lua/LuaAppCalls.h"
 #include "lua/LuaExternalView.h"
 
 #include <cstring>
@@ -48,7 +49,7 @@ protected:
             return std::make_unique<AnsweringForm>(0);
         });
         FormTable::add(form_key::HelpPage, [](PagePath path) -> std::unique_ptr<Form> {
-            opened = std::string("page:") + (path ? path : "(null)");
+            opened = std::string("page:") + (path.path ? path.path : "(null)");
             return std::make_unique<AnsweringForm>(0);
         });
         opened.clear();
@@ -125,6 +126,31 @@ TEST_F(LuaExternalViewTest, NothingWaitingOpensNothingAndTheRequestIsTakenOnce)
     opened.clear();
     openPendingExternal();
     EXPECT_EQ(opened, "");
+}
+
+// What Lua asked to show goes with it: a request still waiting once its end
+// is pending (Lua closing and running its destroy pass, a reload asked for)
+// opens nothing.
+TEST_F(LuaExternalViewTest, ARequestWaitingWhenLuaEndsOpensNothing)
+{
+    struct Case
+    {
+        const char* name;
+        void (*end)(LoopHarness& harness, bool ends);
+    } cases[] = {
+        {"closing", [](LoopHarness&, bool ends) { setLuaClosing(ends); }},
+        {"reload asked",
+         [](LoopHarness& harness, bool ends) { harness.services.luaReloadRequested = ends; }},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        request("Help/index.htm");
+        c.end(*harness, true);
+        openPendingExternal();
+        c.end(*harness, false);
+        EXPECT_EQ(opened, "") << c.name;
+        EXPECT_FALSE(externalViewRequest().waiting) << c.name;
+    }
 }
 
 TEST_F(LuaExternalViewTest, ARequestPlacedWhileAViewIsOpenWaitsForTheNextPass)

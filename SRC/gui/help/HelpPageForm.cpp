@@ -10,9 +10,11 @@
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
 #include "gui/help/HelpPageOpener.h"
+#include "gui/help/PageCostAccount.h"
 #include "platform/Locale.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -24,7 +26,7 @@ constexpr int32_t CornerRadius = 5;
 
 } // namespace
 
-HelpPageForm::HelpPageForm(const char* path) : path_(path)
+HelpPageForm::HelpPageForm(PagePath page) : path_(page.path), account_(page.account)
 {
     softKeys[0].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Down));
     softKeys[1].setIcon(SoftKey::IconKey, &builtinIcon(BuiltinIcon::Up));
@@ -32,14 +34,19 @@ HelpPageForm::HelpPageForm(const char* path) : path_(path)
 
     screenManager().pushForm(FormTable::create(form_key::Busy), true);
 
-    if (path_) {
-        viewer_.open(path_, -1, 0);
-    } else {
-        char index[32];
-        std::snprintf(index, sizeof index, "Help/%s/index.htm", helpLanguageCode());
-        if (viewer_.open(index, -1, 0) != PageCheck::Accepted)
-            viewer_.open("Help/en/index.htm", -1, 0);
+    {
+        const PageCostScope load(account_);
+        if (path_) {
+            viewer_.open(path_, -1, 0);
+        } else {
+            char index[32];
+            std::snprintf(index, sizeof index, "Help/%s/index.htm", helpLanguageCode());
+            if (viewer_.open(index, -1, 0) != PageCheck::Accepted)
+                viewer_.open("Help/en/index.htm", -1, 0);
+        }
     }
+    if (!viewer_.hasDocument())
+        account_ = nullptr;
     lastPaintMs_ = static_cast<int32_t>(hostClockMs());
 }
 
@@ -92,7 +99,10 @@ void HelpPageForm::paintForm(Canvas& canvas)
     }
     // The clock is kept in 32 bits; the difference wraps correctly.
     const int32_t now = static_cast<int32_t>(hostClockMs());
-    viewer_.draw(canvas, static_cast<int32_t>(uint32_t(now) - uint32_t(lastPaintMs_)));
+    {
+        const PageCostScope firstLayout(std::exchange(account_, nullptr));
+        viewer_.draw(canvas, static_cast<int32_t>(uint32_t(now) - uint32_t(lastPaintMs_)));
+    }
     paintScrollBar(canvas);
     lastPaintMs_ = now;
 }

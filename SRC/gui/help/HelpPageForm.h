@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/Form.h"
+#include "gui/FormKeys.h"
 #include "gui/help/HelpViewer.h"
 
 #include <cstdint>
@@ -20,10 +21,13 @@ public:
     static constexpr int32_t ThumbHeight = 20;
 
     // Shows the busy sign (a modal push through the current screen
-    // manager), then loads the page: `path` (borrowed; must outlive the
+    // manager), then loads the page: `page.path` (borrowed; must outlive the
     // form), or without one the index page of the selected language,
-    // falling back to the English one.
-    explicit HelpPageForm(const char* path);
+    // falling back to the English one. The load and the first paint (the
+    // page's first layout) count to `page.account` (gui/help/
+    // PageCostAccount.h), which must outlive that paint; the busy sign
+    // counts to nobody.
+    explicit HelpPageForm(PagePath page);
 
     bool handleEvent(int event, int repeat) override;
     // The rounded background, then the page and its scroll bar, or the
@@ -43,4 +47,6 @@ private:
     int32_t lastPaintMs_;
     HelpViewer viewer_;
     const char* path_;
+    // The account of the opening until the first paint of a loaded page.
+    PageCostAccount* account_;
 };
