@@ -3,6 +3,7 @@
 
 #include "graphics/LcdBridge.h"
 #include "gui/Keys.h"
+#include "gui/dialogs/DialogRegistration.h"
 #include "gui/keyboards/KanaKeyboard.h"
 #include "gui/keyboards/KeyboardForm.h"
 #include "gui/keyboards/PinyinKeyboard.h"
@@ -66,6 +67,7 @@ protected:
         display_ = std::make_unique<DisplayDriver>();
         popupOpen = false;
         harness_ = std::make_unique<LoopHarness>();
+        registerDialogForms(); // the keyboards
         log.attach(box);
     }
     void TearDown() override

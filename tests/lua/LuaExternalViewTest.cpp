@@ -67,6 +67,7 @@ protected:
     {
         ExternalViewRequest& pending = externalViewRequest();
         std::strncpy(pending.path, path, sizeof pending.path - 1);
+        pending.appId = 0; // the firmware's own request, whatever a test before left
         pending.waiting = true;
     }
 

@@ -29,11 +29,14 @@ bool isKept(PageCheck verdict)
     case PageCheck::TooComplex:
     case PageCheck::Unsupported:
     case PageCheck::ParserFailed:
+    case PageCheck::PictureTooLarge:
+    case PageCheck::PicturesTooLarge:
         return true;
     case PageCheck::Unreadable:
     case PageCheck::CheckTimedOut:
     case PageCheck::CheckOutOfMemory:
     case PageCheck::CheckUnavailable:
+    case PageCheck::NoFileHandles:
         return false;
     }
     return false;
@@ -52,6 +55,17 @@ bool sameSheet(const PageChecker::Sheet& kept, const PageChecker::SheetReader& r
     return again->found == kept.found && again->text == kept.text;
 }
 
+// Whether the picture read again is the one the check read (or, as then,
+// none).
+bool samePicture(const std::string& src, const PagePicture& kept,
+                 const PageChecker::PictureReader& readPicture)
+{
+    PagePicture again;
+    if (!readPicture || !readPicture(src, &again))
+        return kept.path.empty();
+    return again.path == kept.path && again.width == kept.width && again.height == kept.height;
+}
+
 } // namespace
 
 size_t CheckedPages::Entry::bytes() const
@@ -59,21 +73,28 @@ size_t CheckedPages::Entry::bytes() const
     size_t total = page.size();
     for (const PageChecker::Sheet& sheet : sheets)
         total += sheet.url.size() + sheet.text.size();
+    for (const auto& [src, picture] : pictures)
+        total += src.size() + picture.path.size();
     return total;
 }
 
-const CheckedPages::Entry* CheckedPages::find(uint64_t digest, const char* html, uint32_t size,
+const CheckedPages::Entry* CheckedPages::find(uint64_t digest, const std::string& fonts,
+                                              const char* html, uint32_t size,
                                               const PageChecker::SheetReader& readSheet,
+                                              const PageChecker::PictureReader& readPicture,
                                               std::vector<PageChecker::Sheet>* sheets) const
 {
     const std::string_view page(html, size);
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
-        if (entry->digest != digest || entry->page != page)
+        if (entry->digest != digest || entry->fonts != fonts || entry->page != page)
             continue;
         sheets->assign(entry->sheets.size(), {});
         bool same = true;
         for (size_t i = 0; same && i < entry->sheets.size(); ++i)
             same = sameSheet(entry->sheets[i], readSheet, &(*sheets)[i]);
+        for (auto picture = entry->pictures.begin(); same && picture != entry->pictures.end();
+             ++picture)
+            same = samePicture(picture->first, picture->second, readPicture);
         if (same)
             return &*entry;
     }
@@ -96,15 +117,21 @@ void CheckedPages::keep(Entry entry)
 
 PageCheck CheckedPages::check(PageChecker& checker, const char* html, uint32_t size,
                               const PageChecker::SheetReader& readSheet,
-                              std::vector<PageChecker::Sheet>* sheets)
+                              const PageChecker::PictureReader& readPicture)
 {
     const uint64_t digest = digestOf(html, size);
-    if (const Entry* kept = find(digest, html, size, readSheet, sheets))
+    const char* fontsArgument = PageChecker::fontsArgument();
+    const std::string fonts = fontsArgument ? fontsArgument : "";
+    std::vector<PageChecker::Sheet> sheets;
+    if (const Entry* kept = find(digest, fonts, html, size, readSheet, readPicture, &sheets)) {
+        checker.adopt(kept->figures, std::move(sheets), kept->pictures);
+        ++reuses_;
         return kept->verdict;
-    const PageCheck verdict = checker.check(html, size, readSheet);
-    *sheets = checker.sheets();
+    }
+    const PageCheck verdict = checker.check(html, size, readSheet, readPicture);
     if (isKept(verdict))
-        keep({digest, std::string(html, size), checker.sheets(), verdict});
+        keep({digest, fonts, std::string(html, size), checker.figures(), checker.sheets(),
+              checker.pictures(), verdict});
     return verdict;
 }
 
@@ -112,6 +139,7 @@ void CheckedPages::clear()
 {
     entries_.clear();
     bytes_ = 0;
+    reuses_ = 0;
 }
 
 CheckedPages& checkedPages()

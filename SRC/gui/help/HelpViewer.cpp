@@ -3,6 +3,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/ImageFile.h"
 #include "gui/ColourScheme.h"
+#include "gui/help/CheckedPages.h"
 #include "gui/help/HelpPageSupport.h"
 #include "platform/FileLayer.h"
 #include "platform/FirmwareHeap.h"
@@ -208,8 +209,8 @@ PageCheck HelpViewer::readCheckedPage(const char* path, char** html)
         if (!*html)
             return PageCheck::Unreadable;
     }
-    check = checker_.check(
-        *html, size,
+    check = checkedPages().check(
+        checker_, *html, size,
         [this](const std::string& url, std::string* sheet) { return readStyleSheet(url, sheet); },
         [this](const std::string& src, PagePicture* picture) { return readPicture(src, picture); });
     if (check != PageCheck::Accepted) {

@@ -76,31 +76,56 @@ bool isFault(const ProgramRun& run, ProgramEnd end, const std::string& errors)
 const PagePicture* PageChecker::picture(const char* src) const
 {
     const auto found = pictures_.find(std::string_view(src));
-    return found == pictures_.end() ? nullptr : &found->second;
+    return found == pictures_.end() || found->second.path.empty() ? nullptr : &found->second;
 }
 
 bool PageChecker::answerPicture(const std::string& src, const PictureReader& readPicture,
                                 std::string* answer, PageCheck* refusal)
 {
-    PagePicture picture;
     *answer = "none\n";
-    if (pictures_.contains(src) || !readPicture || !readPicture(src, &picture))
-        return true;
-    const uint64_t pixels = uint64_t(picture.width) * uint64_t(picture.height);
-    if (pixels > page_limits::MaxPicturePixels) {
-        *refusal = PageCheck::PictureTooLarge;
-        return false;
+    auto known = pictures_.find(src);
+    if (known == pictures_.end()) {
+        PagePicture picture;
+        if (!readPicture || !readPicture(src, &picture)) {
+            pictures_.emplace(src, PagePicture{});
+            return true;
+        }
+        const uint64_t pixels = uint64_t(picture.width) * uint64_t(picture.height);
+        if (pixels > page_limits::MaxPicturePixels) {
+            *refusal = PageCheck::PictureTooLarge;
+            return false;
+        }
+        if (pictureFiles_.insert(picture.path).second)
+            picturePixels_ += pixels;
+        if (picturePixels_ > page_limits::MaxPagePicturePixels) {
+            *refusal = PageCheck::PicturesTooLarge;
+            return false;
+        }
+        known = pictures_.emplace(src, std::move(picture)).first;
     }
-    if (pictureFiles_.insert(picture.path).second)
-        picturePixels_ += pixels;
-    if (picturePixels_ > page_limits::MaxPagePicturePixels) {
-        *refusal = PageCheck::PicturesTooLarge;
-        return false;
-    }
-    *answer =
-        "picture " + std::to_string(picture.width) + " " + std::to_string(picture.height) + "\n";
-    pictures_.emplace(src, std::move(picture));
+    const PagePicture& picture = known->second;
+    if (!picture.path.empty())
+        *answer = "picture " + std::to_string(picture.width) + " " +
+                  std::to_string(picture.height) + "\n";
     return true;
+}
+
+void PageChecker::adopt(const PageFigures& figures, std::vector<Sheet> sheets, Pictures pictures)
+{
+    figures_ = figures;
+    sheets_ = std::move(sheets);
+    pictures_ = std::move(pictures);
+    pictureFiles_.clear();
+    picturePixels_ = 0;
+    errors_.clear();
+    faulted_ = false;
+}
+
+const char* PageChecker::fontsArgument()
+{
+    return selectedLanguageIsChinese()    ? ChineseFontsArgument
+           : selectedLanguageIsJapanese() ? JapaneseFontsArgument
+                                          : nullptr;
 }
 
 PageCheck PageChecker::check(const char* html, uint32_t size, const SheetReader& readSheet,
@@ -116,10 +141,7 @@ PageCheck PageChecker::check(const char* html, uint32_t size, const SheetReader&
     ProgramRun run;
     const ProgramLimits limits{CheckWallTime, CheckCpuSeconds, CheckAddressSpace};
     // The program measures text in the faces the viewer's fonts take.
-    const char* fonts = selectedLanguageIsChinese()    ? ChineseFontsArgument
-                        : selectedLanguageIsJapanese() ? JapaneseFontsArgument
-                                                       : nullptr;
-    const char* const arguments[] = {fonts, nullptr};
+    const char* const arguments[] = {fontsArgument(), nullptr};
     if (!run.start(Program, arguments, limits))
         return PageCheck::CheckUnavailable;
     const std::string header = "page " + std::to_string(size) + "\n";

@@ -65,13 +65,25 @@ public:
     PageCheck check(const char* html, uint32_t size, const SheetReader& readSheet,
                     const PictureReader& readPicture = {});
 
+    // Every picture the program asked for, by the source the page names it
+    // with; one the page goes on without has no path.
+    using Pictures = std::map<std::string, PagePicture, std::less<>>;
+
     // Of the last check: the figures the program reported, the CPU
     // microseconds its layout took, the sheets read for it in the order
-    // asked, and the pictures by the source the page names them with.
+    // asked, and the pictures by the source the page names them with (null
+    // for one the page goes on without).
     const PageFigures& figures() const { return figures_; }
     double work() const { return figures_.layoutMicros; }
     const std::vector<Sheet>& sheets() const { return sheets_; }
+    const Pictures& pictures() const { return pictures_; }
     const PagePicture* picture(const char* src) const;
+    // Takes what an earlier check of the unchanged page found as the last
+    // check's (gui/help/CheckedPages.h); the program did not run for it.
+    void adopt(const PageFigures& figures, std::vector<Sheet> sheets, Pictures pictures);
+    // The program's argument for the faces the viewer's text takes, or null;
+    // a verdict holds for the faces it was measured in.
+    static const char* fontsArgument();
     // The start of the program's error output, and whether the program
     // ended on a fault of its own: a sanitizer's report, or a signal other
     // than its limits' and the HTML parser's failed assertion.
@@ -86,7 +98,7 @@ private:
 
     PageFigures figures_;
     std::vector<Sheet> sheets_;
-    std::map<std::string, PagePicture, std::less<>> pictures_;
+    Pictures pictures_;
     std::set<std::string> pictureFiles_;
     uint64_t picturePixels_ = 0;
     std::string errors_;

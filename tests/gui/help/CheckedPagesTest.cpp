@@ -28,21 +28,44 @@ PageChecker::SheetReader readerOf(const Sheets& sheets)
     };
 }
 
+using Pictures = std::map<std::string, PagePicture>;
+
+PageChecker::PictureReader pictureReaderOf(const Pictures& pictures)
+{
+    return [&pictures](const std::string& src, PagePicture* picture) {
+        const auto found = pictures.find(src);
+        if (found == pictures.end())
+            return false;
+        *picture = found->second;
+        return true;
+    };
+}
+
 struct Outcome
 {
     PageCheck verdict;
     bool programRan;
     std::vector<PageChecker::Sheet> sheets;
+    const PagePicture* picture; // of "a.png"
 };
+
+Outcome checkWith(CheckedPages& pages, PageChecker& checker, const std::string& page,
+                  const Sheets& sheets, const Pictures& pictures = {})
+{
+    const size_t reuses = pages.reuses();
+    Outcome outcome{};
+    outcome.verdict = pages.check(checker, page.c_str(), uint32_t(page.size()), readerOf(sheets),
+                                  pictureReaderOf(pictures));
+    outcome.programRan = pages.reuses() == reuses;
+    outcome.sheets = checker.sheets();
+    outcome.picture = checker.picture("a.png");
+    return outcome;
+}
 
 Outcome checkWith(CheckedPages& pages, const std::string& page, const Sheets& sheets)
 {
-    PageChecker checker; // fresh: it reads sheets only when the program runs
-    Outcome outcome{};
-    outcome.verdict = pages.check(checker, page.c_str(), uint32_t(page.size()), readerOf(sheets),
-                                  &outcome.sheets);
-    outcome.programRan = !checker.sheets().empty();
-    return outcome;
+    PageChecker checker;
+    return checkWith(pages, checker, page, sheets);
 }
 
 TEST(CheckedPagesTest, AnUnchangedPageAndItsSheetsAreNotCheckedAgain)
@@ -100,6 +123,51 @@ TEST(CheckedPagesTest, TheNewestEntriesAreKeptWithinTheirCountAndBytes)
     EXPECT_LE(pages.byteCount(), CheckedPages::MaxBytes);
     EXPECT_EQ(pages.entryCount(), 3u);
     EXPECT_FALSE(checkWith(pages, page(4), large).programRan);
+}
+
+} // namespace
+
+namespace {
+
+// What the viewer lays out and draws after a kept verdict is what the check
+// read: the picture's file and size as read again, and no picture where
+// there is none; a picture that changed or appeared has the page checked
+// again.
+TEST(CheckedPagesTest, AnUnchangedPageKeepsItsPicturesAndAChangedPictureIsCheckedAgain)
+{
+    const std::string page = "<p><img src=a.png><img src=b.png></p>";
+    const Pictures original = {{"a.png", {"./Help/a.png", 40, 30}}};
+    struct Case
+    {
+        const char* name;
+        Pictures pictures;
+        bool checkedAgain;
+    };
+    const Case cases[] = {
+        {"unchanged", original, false},
+        {"resized", {{"a.png", {"./Help/a.png", 400, 30}}}, true},
+        {"another file", {{"a.png", {"./Help/c.png", 40, 30}}}, true},
+        {"gone", {}, true},
+        {"missing picture found",
+         {{"a.png", {"./Help/a.png", 40, 30}}, {"b.png", {"b", 1, 1}}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckedPages pages;
+        PageChecker first;
+        ASSERT_EQ(checkWith(pages, first, page, {}, original).verdict, PageCheck::Accepted);
+        PageChecker viewer; // the picture lookups of the next viewer
+        const Outcome again = checkWith(pages, viewer, page, {}, c.pictures);
+        EXPECT_EQ(again.programRan, c.checkedAgain);
+        EXPECT_EQ(again.verdict, PageCheck::Accepted);
+        ASSERT_EQ(again.picture != nullptr, c.pictures.contains("a.png"));
+        if (again.picture) {
+            EXPECT_EQ(again.picture->path, c.pictures.at("a.png").path);
+            EXPECT_EQ(again.picture->width, c.pictures.at("a.png").width);
+        }
+        EXPECT_EQ(viewer.picture("b.png") != nullptr, c.pictures.contains("b.png"));
+    }
 }
 
 } // namespace

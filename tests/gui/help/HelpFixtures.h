@@ -4,6 +4,7 @@
 
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
+#include "gui/help/CheckedPages.h"
 
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@ inline void installHelpFixtures(const std::string& workDir)
 inline std::unique_ptr<DisplayDriver> startHelpFirmware(const std::string& workDir)
 {
     installHelpFixtures(workDir);
+    checkedPages().clear(); // every test's pages are checked by the program
     freshGraphicsHeap();
     const Font engineStarter(FONT_NORMAL);
     return std::make_unique<DisplayDriver>();
