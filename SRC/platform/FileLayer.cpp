@@ -549,9 +549,15 @@ int dirRead(const char* folderPath, DirHandle* handle, FileInfo* info)
     std::string folder;
     if (!confinedHostPath(folderPath ? folderPath : "", Lookup::Existing, "list", &folder))
         return ResultOpenFailed;
+    // A name the String cannot hold could never be opened by the firmware,
+    // nor the working folder's lock file.
+    const auto unreachable = [folderPath](const dirent* entry) {
+        return std::strlen(entry->d_name) > String::MaxLength ||
+               reachesFolderLock(
+                   (std::string(folderPath ? folderPath : "") + '/' + entry->d_name).c_str());
+    };
     const dirent* entry = readdir(*handle);
-    // A name the String cannot hold could never be opened by the firmware.
-    while (entry && std::strlen(entry->d_name) > String::MaxLength)
+    while (entry && unreachable(entry))
         entry = readdir(*handle);
     if (!entry)
         return ResultOpenFailed;

@@ -26,8 +26,8 @@ bool hasDriveLetter(const char* name)
     return letter && name[1] == ':';
 }
 
-// Whether the path's first component, after '/' and "." ones, names the
-// working folder's lock file in any case.
+} // namespace
+
 bool reachesFolderLock(const char* path)
 {
     const char* component = path;
@@ -42,8 +42,6 @@ bool reachesFolderLock(const char* path)
     return length == std::strlen(WorkingFolderLockName) &&
            strncasecmp(component, WorkingFolderLockName, length) == 0;
 }
-
-} // namespace
 
 bool isWorkingFolderPath(const char* path)
 {

@@ -15,6 +15,10 @@
 // firmware never opens, replaces or deletes it.
 inline constexpr const char* WorkingFolderLockName = ".emulator-lock";
 
+// Whether the path's first component, after '/' and "." ones, names the
+// working folder's lock file in any case. Folder listings leave it out.
+bool reachesFolderLock(const char* path);
+
 // True when path stays inside the working folder by its name: no drive
 // letter ("C:"), no backslash, no ".." component (not even one that would
 // come back inside, as in "Model/../Config.jsn"), no control byte (below

@@ -14,6 +14,9 @@
 #include <sstream>
 #include <string>
 
+#include <cstring>
+#include <strings.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -389,6 +392,26 @@ TEST_F(FileConfinementTest, TheFolderLockFileIsOutOfReach)
     EXPECT_EQ(saveFile("./.emulator-lock", [](FileHandle*) { return 0; }), ResultDeviceFailure);
     EXPECT_TRUE(fs::is_regular_file(".emulator-lock"));
     EXPECT_TRUE(fs::is_regular_file("Mine.txt"));
+    // Listings of the top leave it out, by any name of the top.
+    constexpr int MaxListedEntries = 64;
+    for (const char* top : {"", "/", ".", "./"}) {
+        SCOPED_TRACE(top);
+        DirHandle folder = nullptr;
+        ASSERT_EQ(dirOpen(top, &folder), ResultOk);
+        FileInfo info;
+        bool listed = false;
+        bool mine = false;
+        // An entry that leads out fails alone: the listing goes on past it.
+        for (int entry = 0; entry < MaxListedEntries; ++entry) {
+            if (dirRead(top, &folder, &info) != ResultOk)
+                continue;
+            listed |= strcasecmp(info.name.c_str(), ".emulator-lock") == 0;
+            mine |= std::strcmp(info.name.c_str(), "Mine.txt") == 0;
+        }
+        dirClose(&folder);
+        EXPECT_FALSE(listed);
+        EXPECT_TRUE(mine);
+    }
 }
 
 TEST(RefusedPathTest, NamesRefusedBeforeAnyLinkIsLookedAt)
