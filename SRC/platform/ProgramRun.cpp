@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,23 @@ void closeDescriptor(int& fd)
     if (fd >= 0)
         close(fd);
     fd = -1;
+}
+
+// Reads what the pipe `fd` holds onto *text, which keeps at most `limit`
+// bytes in all; false (fd closed) at the pipe's end or on an error. An
+// interrupted read reads nothing.
+bool readOnto(int& fd, std::string* text, size_t limit)
+{
+    char chunk[ReadChunk];
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR)
+        return true;
+    if (got <= 0) {
+        closeDescriptor(fd);
+        return false;
+    }
+    text->append(chunk, std::min(size_t(got), limit - std::min(limit, text->size())));
+    return true;
 }
 
 // A write to a pipe whose reader has gone raises SIGPIPE, which would end
@@ -167,15 +185,7 @@ bool ProgramRun::waitReady(int fd, short events)
 
 void ProgramRun::readErrors()
 {
-    char chunk[ReadChunk];
-    const ssize_t got = read(errors_, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR)
-        return;
-    if (got <= 0) {
-        closeDescriptor(errors_);
-        return;
-    }
-    errorText_.append(chunk, std::min(size_t(got), MaxErrorBytes - errorText_.size()));
+    readOnto(errors_, &errorText_, MaxErrorBytes);
 }
 
 void ProgramRun::pauseBriefly()
@@ -216,17 +226,9 @@ bool ProgramRun::readLine(std::string* line, size_t maxLength)
             buffered_.erase(0, newline + 1);
             return true;
         }
-        if (buffered_.size() > maxLength || output_ < 0 || !waitReady(output_, POLLIN))
+        if (buffered_.size() > maxLength || output_ < 0 || !waitReady(output_, POLLIN) ||
+            !readOnto(output_, &buffered_, SIZE_MAX))
             return false;
-        char chunk[ReadChunk];
-        const ssize_t got = read(output_, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            closeDescriptor(output_);
-            return false;
-        }
-        buffered_.append(chunk, size_t(got));
     }
 }
 
