@@ -87,41 +87,38 @@ int decodeOpenFile(JpegFileDevice* device, uint8_t* workArea, uint32_t maxPixels
     return ResultOk;
 }
 
-} // namespace
-
-int loadJpegFile(const char* path, uint8_t** pixels, uint16_t* width, uint16_t* height,
-                 uint32_t maxPixels)
+// Runs `work` on the opened file and a decoder's work area: its result,
+// or the failure to open or to allocate.
+template <typename Work> int withOpenFile(const char* path, Work work)
 {
     JpegFileDevice device{};
     if (int result = fileOpenRead(path, &device.file))
         return result;
     auto* workArea = static_cast<uint8_t*>(std::malloc(kWorkAreaSize));
-    int result = ResultLowMemory;
-    if (workArea)
-        result = decodeOpenFile(&device, workArea, maxPixels, pixels, width, height);
+    const int result = workArea ? work(&device, workArea) : ResultLowMemory;
     std::free(workArea);
     fileClose(&device.file);
     return result;
 }
 
+} // namespace
+
+int loadJpegFile(const char* path, uint8_t** pixels, uint16_t* width, uint16_t* height,
+                 uint32_t maxPixels)
+{
+    return withOpenFile(path, [&](JpegFileDevice* device, uint8_t* workArea) {
+        return decodeOpenFile(device, workArea, maxPixels, pixels, width, height);
+    });
+}
+
 int readJpegFileSize(const char* path, uint32_t* width, uint32_t* height)
 {
-    JpegFileDevice device{};
-    if (int result = fileOpenRead(path, &device.file))
-        return result;
-    auto* workArea = static_cast<uint8_t*>(std::malloc(kWorkAreaSize));
-    int result = ResultLowMemory;
-    JpegDecoder decoder;
-    if (workArea) {
-        result = jpegPrepare(&decoder, readFromFile, workArea, kWorkAreaSize, &device) == JpegOk
-                     ? ResultOk
-                     : ResultFileCorrupted;
-        if (result == ResultOk) {
-            *width = decoder.width;
-            *height = decoder.height;
-        }
-    }
-    std::free(workArea);
-    fileClose(&device.file);
-    return result;
+    return withOpenFile(path, [&](JpegFileDevice* device, uint8_t* workArea) {
+        JpegDecoder decoder;
+        if (jpegPrepare(&decoder, readFromFile, workArea, kWorkAreaSize, device) != JpegOk)
+            return ResultFileCorrupted;
+        *width = decoder.width;
+        *height = decoder.height;
+        return ResultOk;
+    });
 }
