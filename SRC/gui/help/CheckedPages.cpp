@@ -2,22 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace {
-
-constexpr uint64_t DigestBasis = 14695981039346656037ull;
-constexpr uint64_t DigestPrime = 1099511628211ull;
-
-uint64_t digestOf(const char* bytes, size_t size)
-{
-    uint64_t digest = DigestBasis;
-    for (size_t i = 0; i < size; ++i) {
-        digest ^= static_cast<unsigned char>(bytes[i]);
-        digest *= DigestPrime;
-    }
-    return digest;
-}
 
 // Verdicts on the page itself; the others depend on the machine's state.
 bool isKept(PageCheck verdict)
@@ -78,7 +66,7 @@ size_t CheckedPages::Entry::bytes() const
     return total;
 }
 
-const CheckedPages::Entry* CheckedPages::find(uint64_t digest, const std::string& fonts,
+const CheckedPages::Entry* CheckedPages::find(size_t digest, const std::string& fonts,
                                               const char* html, uint32_t size,
                                               const PageChecker::SheetReader& readSheet,
                                               const PageChecker::PictureReader& readPicture,
@@ -119,7 +107,7 @@ PageCheck CheckedPages::check(PageChecker& checker, const char* html, uint32_t s
                               const PageChecker::SheetReader& readSheet,
                               const PageChecker::PictureReader& readPicture)
 {
-    const uint64_t digest = digestOf(html, size);
+    const size_t digest = std::hash<std::string_view>{}(std::string_view(html, size));
     const char* fontsArgument = PageChecker::fontsArgument();
     const std::string fonts = fontsArgument ? fontsArgument : "";
     std::vector<PageChecker::Sheet> sheets;

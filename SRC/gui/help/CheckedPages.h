@@ -42,7 +42,7 @@ public:
 private:
     struct Entry
     {
-        uint64_t digest = 0;
+        size_t digest = 0;
         std::string fonts;
         std::string page;
         PageFigures figures;
@@ -54,7 +54,7 @@ private:
 
     // The entry of an unchanged page, its sheets read again into *sheets;
     // null when none.
-    const Entry* find(uint64_t digest, const std::string& fonts, const char* html, uint32_t size,
+    const Entry* find(size_t digest, const std::string& fonts, const char* html, uint32_t size,
                       const PageChecker::SheetReader& readSheet,
                       const PageChecker::PictureReader& readPicture,
                       std::vector<PageChecker::Sheet>* sheets) const;
