@@ -6,7 +6,7 @@
 // afterwards, under a name the model list shows, and no plan is left.
 #include "FuzzFiles.h"
 
-#include "model/files/ModelRenumbering.h"
+#include "model/files/ModelFileMoves.h"
 #include "model/system/Config.h"
 #include "platform/FirmwareHeap.h"
 
