@@ -281,7 +281,7 @@ RULES = [
             logs("SRC/model/files/UserFileChanges.cpp"),
             logs("SRC/model/files/ModelFileReader.cpp"),
             logs("SRC/model/files/ModelStore.cpp"),
-            logs("SRC/model/files/ModelRenumbering.cpp"),
+            logs("SRC/model/files/ModelFileMoves.cpp"),
             Allowance(
                 "SRC/model/sounds/VoiceOutput.cpp",
                 "hands the host's log the played voice files",

@@ -124,11 +124,9 @@ bool MainWindow::lockDataFolder(const QString& folder)
                    folderLock_->holder() +
                    ").\nOne working folder serves one emulator at a time, so this one does not "
                    "start."
-             : "The working folder\n" + where + "\ncannot be locked (" + folderLock_->reason() +
-                   ").\nWithout the lock another emulator could overwrite its files, so this "
-                   "one does not start.";
+             : "The working folder\n" + where + "\n" + folderLock_->problem();
     qWarning("%s", qPrintable(text));
-    QMessageBox::critical(nullptr, held ? "Working folder in use" : "Working folder not locked",
+    QMessageBox::critical(nullptr, held ? "Working folder in use" : "Working folder not usable",
                           text);
     return false;
 }

@@ -48,14 +48,22 @@ uint8_t paddingOf(const RowProps& props)
     return static_cast<uint8_t>(std::clamp<int32_t>(props.padding, 0, UINT8_MAX));
 }
 
+// What calls a control's change function.
+enum class ChangeReport
+{
+    Notify, // every notification of the control
+    Action, // its action alone: a check box, whose on-state a row's group sets
+            // and notifies before the action (the box never shows that state)
+};
+
 // Adds the control with the change function at argument `functionIndex`
 // (0: none) and pushes its item number; nothing when the form refused it.
 int addControl(lua_State* L, LuaAppForm& form, uint8_t kind, FormComponent* control,
-               int functionIndex)
+               int functionIndex, ChangeReport report = ChangeReport::Notify)
 {
     const int32_t reference =
         functionIndex > 0 ? functionReference(L, functionIndex) : LuaNoReference;
-    if (reference != LuaNoReference) {
+    if (reference != LuaNoReference && report == ChangeReport::Notify) {
         const int number = form.itemCount();
         control->notifyHandler = [number, control] { callFormItemCallback(number, control); };
     }
@@ -182,7 +190,8 @@ const ImageData& checkImage(bool checked)
     return builtinIcon(checked ? BuiltinIcon::Ok : BuiltinIcon::Cross);
 }
 
-// Enter on a check box: the other image, then the change function.
+// Enter on a check box, in a row or not: the other image, then the change
+// function, once.
 void toggleCheckbox(Buttonbox& box)
 {
     box.isChecked = 0;
@@ -203,7 +212,7 @@ int formAddCheckbox(lua_State* L)
     box->alignment = Buttonbox::AlignRight; // at the end of the row, with the other values
     box->actionHandler = [box] { toggleCheckbox(*box); };
     applyRowProps(*box, props, true);
-    return addControl(L, *form, ItemCheckbox, box, 2);
+    return addControl(L, *form, ItemCheckbox, box, 2, ChangeReport::Action);
 }
 
 int formAddInputbox(lua_State* L)

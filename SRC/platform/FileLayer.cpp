@@ -25,6 +25,16 @@ constexpr size_t RemovePathLimit = 128;
 constexpr mode_t NewFilePermissions = 0666;
 constexpr mode_t NewFolderPermissions = 0777;
 
+FileChangeHook changeHook = nullptr;
+
+// One change on disk is done; passes `result` on.
+int changed(int result)
+{
+    if (result == ResultOk && changeHook)
+        changeHook();
+    return result;
+}
+
 // The C runtime's modes the layer opens files with, and their open flags.
 struct OpenMode
 {
@@ -235,7 +245,7 @@ int fileOpenWrite(const char* path, FileHandle* handle)
     if (!*handle)
         return ResultOpenFailed;
     qDebug("Opened file (write): %s", path);
-    return ResultOk;
+    return changed(ResultOk);
 }
 
 int fileOpenNew(const char* path, FileHandle* handle)
@@ -250,7 +260,7 @@ int fileOpenNew(const char* path, FileHandle* handle)
     if (!*handle)
         return ResultOpenFailed;
     qDebug("Opened file (write): %s", path);
-    return ResultOk;
+    return changed(ResultOk);
 }
 
 int fileOpenMode(const char* path, const char* mode, FileHandle* handle)
@@ -278,7 +288,7 @@ int fileOpenMode(const char* path, const char* mode, FileHandle* handle)
     if (!*handle)
         return ResultOpenFailed;
     qDebug("Opened file (%s): %s", found->mode, path);
-    return ResultOk;
+    return reads ? ResultOk : changed(ResultOk);
 }
 
 int fileOpenReadOutside(const char* hostPath, FileHandle* handle)
@@ -315,22 +325,22 @@ int fileClose(FileHandle* handle)
     const bool flushed = std::fclose(*handle) == 0;
     *handle = nullptr;
     qDebug("File closed");
-    return flushed ? ResultOk : ResultDeviceFailure;
+    return changed(flushed ? ResultOk : ResultDeviceFailure);
 }
 
 int fileSync(FileHandle* handle)
 {
     if (!handle || !*handle)
         return ResultDeviceFailure;
-    return std::fflush(*handle) == 0 && fsync(fileno(*handle)) == 0 ? ResultOk
-                                                                    : ResultDeviceFailure;
+    return changed(std::fflush(*handle) == 0 && fsync(fileno(*handle)) == 0 ? ResultOk
+                                                                            : ResultDeviceFailure);
 }
 
 int fileFlush(FileHandle* handle)
 {
     if (!handle || !*handle)
         return ResultDeviceFailure;
-    return std::fflush(*handle) == 0 ? ResultOk : ResultDeviceFailure;
+    return changed(std::fflush(*handle) == 0 ? ResultOk : ResultDeviceFailure);
 }
 
 int fileRead(void* buffer, uint32_t length, FileHandle* handle, uint32_t* count)
@@ -354,7 +364,8 @@ int fileWrite(const void* data, uint32_t length, FileHandle* handle)
         return ResultDeviceFailure;
     if (length == 0)
         return ResultOk;
-    return std::fwrite(data, 1, length, *handle) == length ? ResultOk : ResultDeviceFailure;
+    return changed(std::fwrite(data, 1, length, *handle) == length ? ResultOk
+                                                                   : ResultDeviceFailure);
 }
 
 int fileSeek(uint32_t offset, FileHandle* handle)
@@ -409,7 +420,7 @@ int fileDelete(const char* path)
         return unlinkat(folder, name, 0) == 0 ||
                ((errno == EISDIR || errno == EPERM) && unlinkat(folder, name, AT_REMOVEDIR) == 0);
     });
-    return deleted ? ResultOk : ResultDeviceFailure;
+    return changed(deleted ? ResultOk : ResultDeviceFailure);
 }
 
 int fileRename(const char* oldPath, const char* newPath)
@@ -432,7 +443,7 @@ int fileRename(const char* oldPath, const char* newPath)
             return renameat(fromFolder, fromName, toFolder, toName) == 0;
         });
     });
-    return renamed ? ResultOk : ResultDeviceFailure;
+    return changed(renamed ? ResultOk : ResultDeviceFailure);
 }
 
 int dirMake(const char* path)
@@ -445,7 +456,7 @@ int dirMake(const char* path)
     if (resolveCaseInsensitive(host, true, &existing) && stat(existing.c_str(), &status) == 0 &&
         S_ISDIR(status.st_mode))
         return ResultOk;
-    onEntry(host, makeFolderAt);
+    changed(onEntry(host, makeFolderAt) ? ResultOk : ResultDeviceFailure);
     return ResultOk;
 }
 
@@ -457,7 +468,7 @@ int folderCreate(const char* path)
         return ResultDeviceFailure;
     }
     const bool made = onEntry(host, makeFolderAt);
-    return made ? ResultOk : ResultDeviceFailure;
+    return changed(made ? ResultOk : ResultDeviceFailure);
 }
 
 int makePath(const char* path, bool lastIsFile)
@@ -519,7 +530,7 @@ int dirRemove(const char* path)
             result = removeTreeAt(folder, name, host.size());
         return true;
     });
-    return result;
+    return changed(result);
 }
 
 bool isRefusedPath(const char* path)
@@ -634,4 +645,9 @@ void unpackFatDate(uint16_t packed, int* year, int* month, int* day)
     *year = packed / 512 + 1980;
     *month = (packed >> 5) & 0x0F;
     *day = packed & 0x1F;
+}
+
+void setFileChangeHook(FileChangeHook hook)
+{
+    changeHook = hook;
 }

@@ -185,6 +185,13 @@ bool isAudioFileName(const char* name);
 uint16_t packFatDate(int year, int month, int day);
 void unpackFatDate(uint16_t packed, int* year, int* month, int* day);
 
+// For tests: runs after every change the layer makes on disk (a file opened
+// for writing, written, flushed, synced or closed, an entry renamed or
+// deleted, a folder made or removed), so that a test ending the process there
+// cuts the work as a kill would. Null: none.
+using FileChangeHook = void (*)();
+void setFileChangeHook(FileChangeHook hook);
+
 // --- Text lines --------------------------------------------------------------------
 
 enum LineTrim : int

@@ -282,3 +282,42 @@ void removeStaleTemporaries(const char* folder)
             keepTemporary(stale[i]);
     }
 }
+
+void finishCutSave(const char* path, bool (*whole)(const char* temporary))
+{
+    const char* slash = std::strrchr(path, '/');
+    const std::string folder = slash ? std::string(path, size_t(slash - path)) : ".";
+    const std::string name = slash ? slash + 1 : path;
+    DirHandle listing = nullptr;
+    if (dirOpen(folder.c_str(), &listing) != ResultOk)
+        return;
+    std::vector<std::string> temporaries;
+    FileInfo entry;
+    while (dirRead(folder.c_str(), &listing, &entry) == ResultOk && !entry.name.isEmpty()) {
+        const std::string candidate = folder + "/" + entry.name.c_str();
+        if (!(entry.attributes & FileAttributeFolder) && isSaveTemporaryName(entry.name.c_str()) &&
+            ownFileOf(entry.name.c_str()) == name)
+            temporaries.push_back(candidate);
+    }
+    dirClose(&listing);
+    std::vector<std::string> cut;
+    std::vector<std::string> complete;
+    for (const std::string& temporary : temporaries)
+        (whole(temporary.c_str()) ? complete : cut).push_back(temporary);
+    if (complete.size() == 1) {
+        if (fileRename(complete[0].c_str(), path) == ResultOk)
+            qDebug("Save cut short completed at start: %s -> %s", complete[0].c_str(), path);
+        else
+            qDebug("Save cut short not completed at start: %s (not renamed to %s)",
+                   complete[0].c_str(), path);
+    }
+    FileInfo own;
+    if (fileStat(path, &own) == 0)
+        return; // a part may be the only copy: the reader keeps it aside
+    for (const std::string& temporary : cut) {
+        if (fileDelete(temporary.c_str()) == ResultOk)
+            qDebug("Temporary file of an interrupted save deleted: %s (a save cut short before "
+                   "its end)",
+                   temporary.c_str());
+    }
+}

@@ -49,6 +49,19 @@ bool movedFileOwnName(const char* name, String* own);
 // ("... kept: <path>"). Nothing happens when the folder cannot be listed.
 void removeStaleTemporaries(const char* folder);
 
+// Finishes at start a save of the file at path that was cut short (a kill, a
+// power loss) before its rename, before anything reads the file: the
+// temporary file saveFile left beside path (removeStaleTemporaries' name)
+// that `whole` takes for a complete document replaces path ("Save cut short
+// completed at start: <temporary> -> <path>"), and once path is there every
+// temporary file of it that is no complete document, a save stopped before
+// its end, is deleted ("Temporary file of an interrupted save deleted:
+// <temporary> (a save cut short before its end)"). Several complete ones
+// (no run leaves more than one: every start finishes it before anything
+// saves) cannot be told apart and are all left to removeStaleTemporaries, as
+// are the parts while path is missing.
+void finishCutSave(const char* path, bool (*whole)(const char* temporary));
+
 // Saves a copy of the file at source as target (through a temporary file):
 // 0; 5 when source cannot be opened; otherwise as saveFile. The source is
 // only read.

@@ -1,12 +1,13 @@
-// Reads arbitrary bytes as the plan of a model renumbering cut short (a
+// Reads arbitrary bytes as the plan of a model file change cut short (a
 // first byte 'P' puts the rest in the plan of the moves to the new names,
 // any other in the plan of the moves aside), beside model
 // files under their names and under a temporary name, and runs the start's
 // repair. Whatever the plan says, every file's bytes must be in ./Model once
-// afterwards, under a name the model list shows, and no plan is left.
+// afterwards, under a name the model list shows, and nothing else: neither
+// the plan nor a file left aside (a model may well be named like the plan).
 #include "FuzzFiles.h"
 
-#include "model/files/ModelRenumbering.h"
+#include "model/files/ModelFileMoves.h"
 #include "model/system/Config.h"
 #include "platform/FirmwareHeap.h"
 
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::map<std::string, int> found;
     for (const fs::directory_entry& entry : fs::directory_iterator("Model")) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("Renumber.") || name.ends_with(".move"))
+        if (!isModelFileName(name.c_str()))
             std::abort();
         ++found[readText(entry.path())];
     }

@@ -23,25 +23,35 @@
 #include <unistd.h>
 
 #include <dirent.h>
+#include <pwd.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int StartTimeoutMs = 60000;
 constexpr mode_t ReadOnlyFolder = 0555;
 constexpr mode_t WritableFolder = 0755;
+constexpr mode_t ReadOnlyFile = 0444;
+constexpr mode_t WritableFile = 0644;
 
-// Sets or clears a folder's immutable flag (no entry is made in it, not even
-// by root); false when the file system or the rights do not allow it.
-bool setImmutable(const std::string& folder, bool immutable)
+// Sets or clears the immutable flag of a file or folder (no one writes it or
+// makes an entry in it, not even root); false when the file system or the
+// rights do not allow it.
+bool setImmutable(const std::string& path, bool immutable)
 {
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     int flags = 0;
     bool done = descriptor >= 0 && ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
     flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
@@ -77,10 +87,7 @@ protected:
             program.kill();
             program.waitForFinished();
         }
-        if (!readOnlyFolder_.empty()) {
-            setImmutable(readOnlyFolder_, false);
-            chmod(readOnlyFolder_.c_str(), WritableFolder);
-        }
+        undoReadOnly();
         HostTest::TearDown();
     }
 
@@ -144,21 +151,35 @@ protected:
         EXPECT_EQ(program.state(), QProcess::Running);
     }
 
-    // No entry can be made in `folder` any more, by the mode or, for root,
-    // by the immutable flag; false when neither holds.
-    bool makeReadOnly(const std::string& folder)
+public:
+    // `path` (a folder: no entry can be made in it) is read-only, by the mode
+    // or, for root, by the immutable flag; false when neither holds.
+    bool makeReadOnly(const std::string& path)
     {
-        readOnlyFolder_ = folder;
-        chmod(folder.c_str(), ReadOnlyFolder);
-        if (access(folder.c_str(), W_OK) != 0)
+        readOnly_ = path;
+        chmod(path.c_str(), fs::is_directory(path) ? ReadOnlyFolder : ReadOnlyFile);
+        if (access(path.c_str(), W_OK) != 0)
             return true;
-        return setImmutable(folder, true) && access(folder.c_str(), W_OK) != 0;
+        return setImmutable(path, true) && access(path.c_str(), W_OK) != 0;
+    }
+    using HostTest::dataFile;
+    using HostTest::dataFolder;
+
+protected:
+    // Makes the path made read-only last writable again.
+    void undoReadOnly()
+    {
+        if (readOnly_.empty())
+            return;
+        setImmutable(readOnly_, false);
+        chmod(readOnly_.c_str(), fs::is_directory(readOnly_) ? WritableFolder : WritableFile);
+        readOnly_.clear();
     }
 
     QProcess program;
 
 private:
-    std::string readOnlyFolder_;
+    std::string readOnly_;
 };
 
 TEST_F(WorkingFolderLockTest, ASecondStartIsRefusedUntilTheHolderIsGone)
@@ -176,8 +197,6 @@ TEST_F(WorkingFolderLockTest, ASecondStartIsRefusedUntilTheHolderIsGone)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dataFolder() + ".lock")))
         << "nothing is left beside the folder";
 }
-
-namespace fs = std::filesystem;
 
 TEST_F(WorkingFolderLockTest, ASecondStartThroughALinkToTheFolderIsRefused)
 {
@@ -236,19 +255,143 @@ TEST_F(WorkingFolderLockTest, TheLockIsOneAFileSystemLockingOnlyWritableFilesGra
         << second.holder().toStdString();
 }
 
-// A folder that takes no new file cannot hold a lock file: the start is
-// refused and says why, unless the lock file is there already.
-TEST_F(WorkingFolderLockTest, AFolderThatTakesNoLockFileIsRefusedWithItsReason)
+// What a refusal shows: the folder, then what is wrong, what to do and the
+// system's words.
+struct Refusal
 {
+    const char* what;
+    std::function<bool(WorkingFolderLockTest&)> prepare; // false: not possible here
+    std::vector<std::string> says;                       // each line of the problem
+};
+
+// A folder the emulator cannot lock or write to: the start is refused with a
+// message that names the folder and, where it is at fault, the lock file,
+// says why and what the user can do, and gives the system's words in
+// brackets. Nothing a link leads to is made.
+TEST_F(WorkingFolderLockTest, AFolderThatCannotBeUsedIsRefusedWithWhatToDo)
+{
+    const std::string lockFile = dataFile(".emulator-lock");
+    const std::string readOnly = "is read-only. The emulator writes its settings, models and lock "
+                                 "file (.emulator-lock) there, so it does not start.";
+    const std::string otherFolder = "start the emulator with XDG_CONFIG_HOME=DIR for a folder DIR "
+                                    "of your own: it then works in DIR/Orvo-Studio/Emulator.";
+    const std::string cannotLock =
+        " is no regular file, so the folder cannot be locked against a second emulator and this "
+        "one does not start.";
+    const std::string removeIt = "Remove it and start again: the emulator makes a new lock file.";
+    const Refusal cases[] = {
+        {"a read-only folder without its lock file",
+         [](WorkingFolderLockTest& test) { return test.makeReadOnly(test.dataFolder()); },
+         {readOnly, "Make it writable, or " + otherFolder, "(?)"}},
+        {"a read-only folder with its lock file",
+         [&lockFile](WorkingFolderLockTest& test) {
+             std::ofstream{lockFile};
+             return test.makeReadOnly(test.dataFolder());
+         },
+         {readOnly, "Make it writable, or " + otherFolder, "(?)"}},
+        {"a lock file that is a symbolic link",
+         [&lockFile](WorkingFolderLockTest& test) {
+             fs::create_symlink(test.dataFile("elsewhere"), lockFile);
+             return true;
+         },
+         {"has a symbolic link where its lock file belongs: " + lockFile + cannotLock, removeIt,
+          "(Too many levels of symbolic links)"}},
+        {"a lock file that is a folder",
+         [&lockFile](WorkingFolderLockTest&) { return fs::create_directory(lockFile); },
+         {"has a folder where its lock file belongs: " + lockFile + cannotLock, removeIt,
+          "(Is a directory)"}},
+        {"a lock file that is a named pipe",
+         [&lockFile](WorkingFolderLockTest&) { return mkfifo(lockFile.c_str(), 0644) == 0; },
+         {"has a named pipe where its lock file belongs: " + lockFile + cannotLock, removeIt}},
+        {"a read-only lock file",
+         [&lockFile](WorkingFolderLockTest& test) {
+             std::ofstream{lockFile};
+             return test.makeReadOnly(lockFile);
+         },
+         {"has a lock file " + lockFile +
+              " that is read-only to you, so the folder cannot be locked against a second "
+              "emulator and this one does not start.",
+          "Remove it and start again: the emulator makes a new one.", "(?)"}},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        undoReadOnly();
+        fs::remove_all(dataFolder());
+        fs::create_directories(dataFolder());
+        if (!c.prepare(*this)) {
+            std::cout << "not possible here: " << c.what << "\n";
+            continue;
+        }
+        QStringList messages;
+        std::unique_ptr<MainWindow> window = openWindow(&messages);
+        EXPECT_TRUE(window->startFailed());
+        window.reset();
+        ASSERT_EQ(messages.size(), 1);
+        const QStringList lines = messages[0].split('\n');
+        ASSERT_EQ(lines.size(), 2 + int(c.says.size())) << messages[0].toStdString();
+        EXPECT_EQ(lines[0], "The working folder");
+        EXPECT_EQ(lines[1].toStdString(), dataFolder());
+        for (size_t i = 0; i < c.says.size(); ++i) {
+            const std::string line = lines[int(i) + 2].toStdString();
+            if (c.says[i] == "(?)") // the system's words, which differ with the rights
+                EXPECT_TRUE(line.starts_with('(') && line.ends_with(')')) << line;
+            else
+                EXPECT_EQ(line, c.says[i]);
+        }
+        EXPECT_FALSE(fs::exists(dataFile("elsewhere"))) << "no link followed";
+    }
+}
+
+// A read-only sample folder of another user, with its lock file: the
+// emulator must write there, so it is refused, and the message names the
+// owner and says how to work with a copy.
+TEST_F(WorkingFolderLockTest, AnotherUsersReadOnlyFolderIsRefusedAndTheCopyExplained)
+{
+    constexpr uid_t Nobody = 65534;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
     fs::create_directories(dataFolder());
-    if (!makeReadOnly(dataFolder()))
-        GTEST_SKIP() << "no folder can be made read-only here";
-    WorkingFolderLock lock(QString::fromStdString(dataFolder()));
-    EXPECT_EQ(lock.take(), WorkingFolderLock::Outcome::Unavailable);
-    EXPECT_TRUE(
-        lock.reason().startsWith("its lock file .emulator-lock cannot be opened for writing: "))
-        << lock.reason().toStdString();
-    EXPECT_FALSE(lock.enter());
+    std::ofstream{dataFile(".emulator-lock")};
+    for (fs::path folder = dataFolder(); folder != fs::path(workDir()).parent_path();
+         folder = folder.parent_path())
+        chmod(folder.c_str(), ReadOnlyFolder); // every user reaches it
+    chown(dataFile(".emulator-lock").c_str(), Nobody, Nobody);
+    chown(dataFolder().c_str(), Nobody, Nobody);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const uid_t user = Nobody - 1; // neither root nor the owner
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (setgid(user) != 0 || setuid(user) != 0)
+            _exit(1);
+        WorkingFolderLock lock(QString::fromStdString(dataFolder()));
+        const bool refused = lock.take() == WorkingFolderLock::Outcome::Unavailable;
+        const QByteArray problem = lock.problem().toUtf8();
+        if (write(pipeEnds[1], problem.constData(), size_t(problem.size())) != problem.size())
+            _exit(1);
+        _exit(refused ? 0 : 2);
+    }
+    close(pipeEnds[1]);
+    std::string problem;
+    char chunk[256];
+    for (ssize_t count; (count = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        problem.append(chunk, size_t(count));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(workDir().c_str(), WritableFolder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << problem;
+    const passwd* owner = getpwuid(Nobody);
+    const std::string name = owner ? std::string("the user ") + owner->pw_name
+                                   : "the user with id " + std::to_string(Nobody);
+    EXPECT_EQ(problem,
+              "belongs to " + name +
+                  " and is read-only to you. The emulator writes its settings, models and lock "
+                  "file (.emulator-lock) there, so it does not start.\nTo work with a copy, copy "
+                  "the folder to DIR/Orvo-Studio/Emulator in a folder DIR of your own and start "
+                  "the emulator with XDG_CONFIG_HOME=DIR. Or ask " +
+                  name + " to let you write to it.\n(Permission denied)");
 }
 
 } // namespace

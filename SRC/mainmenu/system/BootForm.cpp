@@ -8,7 +8,8 @@
 #include "gui/ScreenManager.h"
 #include "mainmenu/system/StartupLogos.h"
 #include "mainmenu/system/SystemLoads.h"
-#include "model/files/ModelRenumbering.h"
+#include "model/files/ConfigFile.h"
+#include "model/files/ModelFileMoves.h"
 #include "model/files/SaveAll.h"
 #include "model/system/Config.h"
 #include "model/system/UiNotifier.h"
@@ -93,6 +94,7 @@ void BootForm::paintForm(Canvas& canvas)
 void bootSequence()
 {
     randomSeed(hostClockSeconds());
+    finishCutSave(ConfigFilePath, isWholeSettingsFile);
     for (const char* folder : SaveFolders)
         removeStaleTemporaries(folder);
     Config& config = appConfig();

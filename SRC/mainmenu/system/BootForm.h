@@ -23,9 +23,11 @@ public:
     void paintForm(Canvas& canvas) override;
 };
 
-// The start-up, in order: seeds the random numbers from the clock; deletes
-// the temporary files of saves cut short (removeStaleTemporaries) in the
-// working folder, ./Model and ./Export; reads Config.jsn (twice before it
+// The start-up, in order: seeds the random numbers from the clock; completes
+// a save of Config.jsn cut short whose temporary file holds whole settings,
+// or deletes its part (finishCutSave); deletes the temporary files of saves
+// cut short (removeStaleTemporaries) in the working folder, ./Model and
+// ./Export; reads Config.jsn (twice before it
 // counts as failed: then a toast, the start question and the configuration
 // form); completes or puts back the model file moves cut short
 // (finishModelFileMoves); asks "Start transmitter?" when fast start is off, a key other than

@@ -295,6 +295,13 @@ int Config::load()
     return applyDocument(doc, jsonParseFile(doc, ConfigFilePath, nullptr, nullptr));
 }
 
+bool isWholeSettingsFile(const char* path)
+{
+    JsonDoc doc;
+    return jsonParseFile(doc, path, nullptr, nullptr) == JsonDoc::ResultOk &&
+           doc.root().asObject() != nullptr;
+}
+
 int Config::loadDefaults()
 {
     const BuiltinConfigFile file = builtinConfigFile();

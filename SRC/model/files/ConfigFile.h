@@ -14,6 +14,10 @@ inline constexpr const char* ConfigFileVersion = "6.03";
 // The firmware build number ("build").
 inline constexpr const char* ConfigFileBuild = "1949";
 
+// Whether the file at path is a whole settings document, as Config::load
+// takes one: a JSON object read to its end.
+bool isWholeSettingsFile(const char* path);
+
 // The built-in default settings file, the same bytes the desktop copies into
 // a new working folder. Config::loadDefaults reads it.
 struct BuiltinConfigFile

@@ -4,7 +4,6 @@
 #include "model/record/RecordDefaults.h"
 #include "model/system/Config.h"
 #include "platform/FileLayer.h"
-#include "platform/FileSave.h"
 #include "platform/ResultCode.h"
 
 #include <cerrno>
@@ -15,6 +14,20 @@ namespace {
 constexpr int MaxFileName = Model::FileNameSize - 1;
 constexpr int PrefixLength = ModelListItem::PrefixLength;
 constexpr int Extension = 4; // ".jsn"
+
+// Every name of the sorted listing starts with its own four-digit prefix.
+bool prefixesAreDistinct(const ModelFileNames& names)
+{
+    int previous = -1;
+    for (const ModelFileName& entry : names) {
+        const int prefix = positionPrefix(entry.name);
+        if (prefix <= previous) {
+            return false;
+        }
+        previous = prefix;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -61,6 +74,18 @@ void numberedName(int position, const char* name, char (&out)[Model::FileNameSiz
     }
 }
 
+void numberedFileNames(const ModelFileNames& names, ModelFileNames& numbered)
+{
+    const bool keep = prefixesAreDistinct(names);
+    for (uint16_t i = 0; i < names.count(); ++i) {
+        ModelFileName entry = names[i];
+        if (!keep) {
+            numberedName(i + 1, names[i].name, entry.name);
+        }
+        numbered.append(entry);
+    }
+}
+
 bool freeListedName(const char* name, char (&out)[Model::FileNameSize])
 {
     ModelFileNames names;
@@ -84,21 +109,6 @@ bool freeListedName(const char* name, char (&out)[Model::FileNameSize])
         }
     }
     return false;
-}
-
-int moveToTemporary(const String& path, String* temporary)
-{
-    errno = 0;
-    if (makeTemporaryFile(path.c_str(), temporary) != ResultOk) {
-        return ResultDeviceFailure;
-    }
-    const int result = fileRename(path.c_str(), temporary->c_str());
-    if (result != ResultOk) {
-        const int reason = errno;
-        fileDelete(temporary->c_str());
-        errno = reason;
-    }
-    return result;
 }
 
 int renameOntoFree(const String& from, const String& to)

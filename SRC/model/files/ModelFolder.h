@@ -7,7 +7,7 @@
 #include <cstring>
 
 // The names of the model files in ./Model and the moves between them that
-// the model list and its renumbering make.
+// the model list and its numbering make.
 
 inline constexpr const char* ModelFolder = "./Model";
 // Highest four-digit position prefix.
@@ -45,17 +45,17 @@ int positionPrefix(const char* name);
 // no four-digit prefix, shortened before ".jsn" to fit).
 void numberedName(int position, const char* name, char (&out)[Model::FileNameSize]);
 
+// The name each listed file (`names`, sorted) has once the folder is
+// numbered, at the same place in `numbered`: the prefix of its place
+// ("0001", "0002", ...) and its own part (numberedName) when two files share
+// a prefix or one has none; otherwise its own name.
+void numberedFileNames(const ModelFileNames& names, ModelFileNames& numbered);
+
 // A name for a model file that the list shows after every file of the
 // folder: the file's own part behind the lowest four-digit prefix that no
 // model file of ./Model has, with no entry of that name. False when every
 // prefix is taken.
 bool freeListedName(const char* name, char (&out)[Model::FileNameSize]);
-
-// Renames the file at `path` to a temporary name no one can foresee beside
-// it (makeTemporaryFile), stored in *temporary: 0, or the failing step's
-// result (its errno kept) with the file where it was and no temporary file
-// left.
-int moveToTemporary(const String& path, String* temporary);
 
 // Renames `from` to `to` unless an entry is in the way there (errno EEXIST):
 // 0 or the failing result.

@@ -1,13 +1,11 @@
 #include "model/files/ModelStore.h"
 
 #include "model/files/ModelFileFields.h"
+#include "model/files/ModelFileMoves.h"
 #include "model/files/ModelFileReader.h"
 #include "model/files/ModelFileWriter.h"
 #include "model/files/ModelFolder.h"
-#include "model/files/ModelRenumbering.h"
-#include "model/files/UserFileChanges.h"
 #include "model/record/Model.h"
-#include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
 #include "platform/FileLayer.h"
 #include "platform/FileSave.h"
@@ -17,7 +15,6 @@
 
 #include <QtGlobal>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -138,15 +135,6 @@ int generateFileName(Model& model)
     return ResultModelSaveFailed;
 }
 
-// The entry's file name after numberModelFiles: its place's prefix and its
-// own part.
-void followNumbering(ModelListItem& item)
-{
-    char name[Model::FileNameSize];
-    numberedName(item.number, item.fileName, name);
-    setCharField(item.fileName, name);
-}
-
 // "prefix of `prefixFrom`" + "own part of `partFrom`" into out; false when it
 // is no model file name.
 bool exchangedName(const char* prefixFrom, const char* partFrom, char* out)
@@ -158,90 +146,65 @@ bool exchangedName(const char* prefixFrom, const char* partFrom, char* out)
     return isModelFileName(out);
 }
 
-// Renames the two files onto each other's names through a third name,
-// never over another file; undoes what was done when a step fails. 0 or the
-// failing result.
-int renameCrosswise(const String& oldA, const String& oldB, const String& newA, const String& newB)
+// Appends the rename of `from` to `to` unless the names are the same: false
+// when it cannot be kept.
+bool addRename(ModelFileRenames& renames, const char* from, const char* to)
 {
-    // Both files stay where they were: each is logged as not renamed, with
-    // the failing step's result and errno.
-    const auto notExchanged = [&](int result, int reason) {
-        logUserFileNotRenamed(oldA.c_str(), newB.c_str(), result, reason);
-        logUserFileNotRenamed(oldB.c_str(), newA.c_str(), result, reason);
-        return result;
-    };
-    String swap;
-    int result = moveToTemporary(oldA, &swap);
-    if (result != 0) {
-        return notExchanged(result, errno);
+    if (std::strcmp(from, to) == 0) {
+        return true;
     }
-    result = renameOntoFree(oldB, newA);
-    if (result != 0) {
-        const int reason = errno;
-        fileRename(swap.c_str(), oldA.c_str());
-        return notExchanged(result, reason);
-    }
-    result = renameOntoFree(swap, newB);
-    if (result != 0) {
-        const int reason = errno;
-        fileRename(newA.c_str(), oldB.c_str());
-        fileRename(swap.c_str(), oldA.c_str());
-        return notExchanged(result, reason);
-    }
-    logUserFileRenamed(oldA.c_str(), newB.c_str());
-    logUserFileRenamed(oldB.c_str(), newA.c_str());
-    return ResultOk;
+    ModelFileRename rename;
+    setCharField(rename.from, from);
+    setCharField(rename.to, to);
+    return renames.append(rename) == 0;
 }
 
-// Exchanges the two entries' files (numbering the folder first when it
-// must) and the entries; the running model's file name and the settings'
-// "model-File" (the model the next start runs, also before one runs) each
-// follow their renamed file. 0 or the failing step's result.
+// Exchanges the two entries' files, every file of the folder first taking
+// the prefix of its place when it must, all by one plan, and then the
+// entries. 0 or 18 with the entries exchanged; otherwise the failing step's
+// result.
 int exchangeModelFiles(ModelListItem& a, ModelListItem& b)
 {
-    bool renumbered = false;
-    const int numbered = numberModelFiles(&renumbered);
-    if (numbered != ResultOk) {
-        return numbered;
+    ModelFileNames names;
+    listModelFiles(names);
+    if (names.count() > MaxModelPrefix) {
+        return ResultIndexOutOfRange;
     }
-    if (renumbered) {
-        followNumbering(a);
-        followNumbering(b);
-    }
-    char nameA[Model::FileNameSize];
-    char nameB[Model::FileNameSize];
-    String oldPathA;
-    String oldPathB;
-    String newPathA;
-    String newPathB;
-    if (!exchangedName(a.fileName, b.fileName, nameA) ||
-        !exchangedName(b.fileName, a.fileName, nameB) ||
-        modelFilePath(a.fileName, &oldPathA) != 0 || modelFilePath(b.fileName, &oldPathB) != 0 ||
-        modelFilePath(nameA, &newPathA) != 0 || modelFilePath(nameB, &newPathB) != 0) {
-        return ResultOpenFailed;
-    }
-    const int result = renameCrosswise(oldPathA, oldPathB, newPathA, newPathB);
-    if (result != 0) {
-        return result;
-    }
-
-    // Model A now sits behind entry b's new name, model B behind a's.
-    const auto movedName = [&](const char* name) -> const char* {
-        return std::strcmp(name, a.fileName) == 0   ? nameB
-               : std::strcmp(name, b.fileName) == 0 ? nameA
-                                                    : nullptr;
-    };
-    Config& config = appConfig();
-    {
-        const ModelEdit edit(config.model); // the file moved, the model did not change
-        if (const char* running = movedName(config.model.fileName)) {
-            config.model.setFileName(running);
+    ModelFileNames numbered;
+    numberedFileNames(names, numbered);
+    // The entries' names once numbered: as listed when their files are gone
+    // (their moves then fail and change nothing).
+    const char* numberedA = a.fileName;
+    const char* numberedB = b.fileName;
+    for (uint16_t i = 0; i < names.count(); ++i) {
+        if (std::strcmp(names[i].name, a.fileName) == 0) {
+            numberedA = numbered[i].name;
+        } else if (std::strcmp(names[i].name, b.fileName) == 0) {
+            numberedB = numbered[i].name;
         }
     }
-    if (const char* named = movedName(config.modelFile)) {
-        config.setModelFile(named);
+    // Model A goes behind entry b's new name, model B behind a's.
+    char nameA[Model::FileNameSize];
+    char nameB[Model::FileNameSize];
+    if (!exchangedName(numberedA, numberedB, nameA) ||
+        !exchangedName(numberedB, numberedA, nameB)) {
+        return ResultOpenFailed;
     }
-
+    ModelFileRenames renames;
+    bool planned = addRename(renames, a.fileName, nameB) && addRename(renames, b.fileName, nameA);
+    for (uint16_t i = 0; planned && i < names.count(); ++i) {
+        if (std::strcmp(names[i].name, a.fileName) != 0 &&
+            std::strcmp(names[i].name, b.fileName) != 0) {
+            planned = addRename(renames, names[i].name, numbered[i].name);
+        }
+    }
+    if (!planned) {
+        return ResultOpenFailed;
+    }
+    const int result = renameModelFiles(renames);
+    if (!modelFilesExchanged(result)) {
+        return result;
+    }
     std::swap(a.receiverId, b.receiverId);
     std::swap(a.name, b.name);
     std::swap(a.description, b.description);
@@ -249,20 +212,7 @@ int exchangeModelFiles(ModelListItem& a, ModelListItem& b)
     std::swap(a.attributes, b.attributes);
     setCharField(a.fileName, nameA);
     setCharField(b.fileName, nameB);
-    return ResultOk;
-}
-
-// Writes Config.jsn at once when "model-File" no longer reads `before`, so
-// that the next start, however this one ends, runs the model that runs now.
-// The move's result, or 18 after a move whose settings were not written.
-int saveFollowedModelFile(const char* before, int moveResult)
-{
-    Config& config = appConfig();
-    if (std::strcmp(before, config.modelFile) == 0) {
-        return moveResult;
-    }
-    const int saved = config.save();
-    return moveResult != ResultOk ? moveResult : saved;
+    return result;
 }
 
 // One read of a listed file: its header, kept only when the "Global"
@@ -466,7 +416,5 @@ int swapModelListItems(ModelListItem* a, ModelListItem* b)
     if (!a || !b || a == b) {
         return ResultOk;
     }
-    char runningBefore[Model::FileNameSize];
-    setCharField(runningBefore, appConfig().modelFile);
-    return saveFollowedModelFile(runningBefore, exchangeModelFiles(*a, *b));
+    return exchangeModelFiles(*a, *b);
 }

@@ -64,18 +64,18 @@ std::unique_ptr<ModelList> buildModelListPage(int first, int* total, int count =
 // Exchanges two entries and their files on disk: the two files exchange
 // their position prefixes, so each entry keeps its prefix and number and the
 // rest (model data and the file name after the prefix) changes place. When
-// two files of ./Model share a prefix (or one has none) every file is first
-// given the prefix of its place ("0001", "0002", ...), keeping the rest of
-// its name, and the two entries' file names follow. Files move through
-// temporary names, never over another file. The running model's file name
-// and the settings' "model-File" each follow their file when it is renamed,
-// and a changed "model-File" is written to Config.jsn at once
-// (Config::save), so that the next start runs the same model whether or not
-// this one saves again. 0; the failing rename's result with the two entries
-// and files as they were after the numbering (the files not renamed are
-// logged with the failing step's result and reason,
-// model/files/UserFileChanges.h); or 18 when the files and entries were
-// exchanged but Config.jsn could not be written.
+// two files of ./Model share a prefix (or one has none) every file also takes
+// the prefix of its place ("0001", "0002", ...), keeping the rest of its
+// name, and the two entries' file names follow. All files move by one plan
+// (renameModelFiles, ModelFileMoves.h), so a cut at any moment leaves what
+// the next start completes: the running model's file name and the settings'
+// "model-File" follow their file, and a changed "model-File" is written to
+// Config.jsn before the plan goes, so that the next start runs the same model
+// however this one ends. 0; the failing step's result with the entries and
+// files as they were (the files logged as not renamed with its reason,
+// model/files/UserFileChanges.h); 2 while the plan of a change cut short
+// waits for the next start; or 18 when the files and entries were exchanged
+// but Config.jsn could not be written.
 int swapModelListItems(ModelListItem* a, ModelListItem* b);
 
 // True when swapModelListItems' result means the two files were exchanged.

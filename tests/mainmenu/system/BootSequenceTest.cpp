@@ -3,14 +3,30 @@
 #include "gui/Keys.h"
 #include "mainmenu/system/BootForm.h"
 #include "mainmenu/system/BootMessageForm.h"
+#include "mainmenu/system/SystemLoads.h"
 #include "mainmenu/system/SystemMenuRegistration.h"
+#include "model/files/ModelFolder.h"
+#include "model/files/ModelStore.h"
+#include "model/files/UserFileChanges.h"
+#include "platform/FileLayer.h"
 #include "support/GoldenImage.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* ConfigKey = form_key::Config.name;
 constexpr const char* InputsKey = form_key::Inputs.name;
@@ -72,6 +88,85 @@ protected:
     bool questionShown = false;
 };
 
+int changeToCutAfter = 0;
+int changesMade = 0;
+
+// Ends the process as a kill does, right after the chosen change on disk.
+void killAtTheChosenChange()
+{
+    if (++changesMade == changeToCutAfter)
+        kill(getpid(), SIGKILL);
+}
+
+// Runs `change` in a child process that is killed right after its change on
+// disk number `cut`: true when it was, false when the change was done first.
+bool killedAfterChange(int cut, const std::function<void()>& change)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        changeToCutAfter = cut;
+        changesMade = 0;
+        setFileChangeHook(killAtTheChosenChange);
+        change();
+        _exit(0);
+    }
+    int status = 0;
+    EXPECT_GT(child, 0);
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+using FolderFiles = std::map<std::string, std::string>; // path -> bytes
+
+// Every file below the folder with its bytes.
+FolderFiles folderFiles(const std::string& folder)
+{
+    FolderFiles files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            files[fs::relative(entry.path(), folder).string()] = bytes.str();
+        }
+    }
+    return files;
+}
+
+// The folder holding exactly these files.
+void restoreFolder(const std::string& folder, const FolderFiles& files)
+{
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::remove_all(entry.path());
+    for (const auto& [path, bytes] : files) {
+        fs::create_directories((fs::path(folder) / path).parent_path());
+        std::ofstream(fs::path(folder) / path, std::ios::binary) << bytes;
+    }
+}
+
+// The files with the random part of temporary names ("<file>.<16 digits>.tmp"
+// or ".move") taken out.
+FolderFiles withoutRandomNames(const FolderFiles& files)
+{
+    static const std::regex random(R"(\.[0-9a-f]{16}\.(tmp|move)$)");
+    FolderFiles plain;
+    for (const auto& [path, bytes] : files)
+        plain[std::regex_replace(path, random, ".$1")] = bytes;
+    return plain;
+}
+
+// The bytes of the model files, in the order of their names.
+std::vector<std::string> modelBytesInOrder(const FolderFiles& files)
+{
+    std::vector<std::string> models;
+    for (const auto& [path, bytes] : files) {
+        if (path.rfind("Model/", 0) == 0)
+            models.push_back(bytes);
+    }
+    return models;
+}
+
 TEST_F(BootSequenceTest, EmptyFolderShowsCardErrorAsksAndOpensConfiguration)
 {
     const std::string settings = settingsNow(); // the built-in ones replace them
@@ -115,7 +210,7 @@ TEST_F(BootSequenceTest, FastStartLoadsTheLastModelWithoutAsking)
 TEST_F(BootSequenceTest, TemporariesOfSavesCutShortAreRemovedFirst)
 {
     const std::string model = prepareFolder(true);
-    const std::string stale[] = {"./Config.jsn.0123456789abcdef.tmp",
+    const std::string stale[] = {"./Calib.jsn.0123456789abcdef.tmp",
                                  "./Model/" + model + ".0123456789abcdef.tmp",
                                  "./Export/Receiver.jsn.0123456789abcdef.tmp"};
     const std::string aside = "Model/0009b.jsn.0123456789abcdef.move";
@@ -140,6 +235,50 @@ TEST_F(BootSequenceTest, TemporariesOfSavesCutShortAreRemovedFirst)
                         " -> ./Model/0008Lost.jsn"),
               1);
     EXPECT_EQ(runningModelName(), "Stored");
+}
+
+// A save of Config.jsn cut short before its rename: a temporary file that
+// holds whole settings is the save the start completes (its model runs); a
+// part of one is deleted, Config.jsn holding the last whole save.
+TEST_F(BootSequenceTest, ASettingsSaveCutShortIsCompletedOrItsPartDeleted)
+{
+    const std::string stored = prepareFolder(true);
+    fs::copy_file(fs::path(folder.workDir()) / "Model" / stored,
+                  fs::path(folder.workDir()) / "Model/0002Kept.jsn");
+    const std::string settings = folder.readFile("Config.jsn");
+    const std::string saved = settings.substr(0, settings.find(stored)) + "0002Kept.jsn" +
+                              settings.substr(settings.find(stored) + stored.size());
+    const std::string temporary = "./Config.jsn.0123456789abcdef.tmp";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::string settingsAfter;
+        std::string running;
+        std::string logged;
+    } cases[] = {
+        {"a whole save", saved, saved, "0002Kept.jsn",
+         "Save cut short completed at start: " + temporary + " -> ./Config.jsn"},
+        {"a part of one", saved.substr(0, saved.size() / 2), settings, stored,
+         "Temporary file of an interrupted save deleted: " + temporary +
+             " (a save cut short before its end)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshHarness();
+        resetRunningModel();
+        folder.writeFile("Config.jsn", settings);
+        folder.writeFile(temporary, c.bytes);
+        LogCapture log;
+        boot();
+        EXPECT_EQ(log.count(c.logged), 1);
+        EXPECT_FALSE(fs::exists(fs::path(folder.workDir()) / temporary));
+        EXPECT_TRUE(folder.readFile("Config.jsn") == c.settingsAfter);
+        for (const std::string& file : filesInFolder())
+            EXPECT_EQ(file.find("Config.jsn."), std::string::npos) << file << " left behind";
+        EXPECT_EQ(appConfig().modelFile, c.running);
+        EXPECT_EQ(runningModelName(), "Stored");
+    }
 }
 
 TEST_F(BootSequenceTest, HeldKeysDecideWhetherFastStartAsks)
@@ -225,6 +364,112 @@ TEST_F(BootSequenceTest, F3OpensTheModelSelectionThenLoadsTheLastModelWhenNoneWa
     EXPECT_EQ(OpenedScreens::selectModelCallers(),
               std::vector<SelectModelCaller>{SelectModelCaller::Startup});
     EXPECT_EQ(runningModelName(), "Stored");
+}
+
+// A move in Select Model, a delete and a move that first numbers the files,
+// each killed right after every change it makes on disk (a file made,
+// written, synced, closed, renamed or deleted), then a start: the same model
+// runs, Config.jsn names its file, every model is listed with its bytes, in
+// the order before or after the change, and nothing is left beside them.
+TEST_F(BootSequenceTest, AModelFileChangeKilledAtAnyStepRunsTheSameModelAtTheNextStart)
+{
+    const auto exchange = [](uint16_t a, uint16_t b) {
+        return [a, b] {
+            auto page = buildModelListPage(0, nullptr);
+            swapModelListItems(&(*page)[a], &(*page)[b]);
+        };
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::string, const char*>> models; // file, model name
+        std::string running;
+        std::function<void()> change;
+        std::vector<int> orderAfter; // the models' places before the change, by file name after
+    } cases[] = {
+        {"a move of the running model",
+         {{"0001Alfa.jsn", "Alfa"}, {"0002Brav.jsn", "Bravo"}, {"0003Char.jsn", "Charlie"}},
+         "0002Brav.jsn",
+         exchange(1, 2),
+         {0, 2, 1}},
+        {"a move of two models of one name part",
+         {{"0001Glid.jsn", "Glider"}, {"0002Glid.jsn", "Glider two"}},
+         "0001Glid.jsn",
+         exchange(0, 1),
+         {1, 0}},
+        {"a move that first numbers the files",
+         {{"0001Aaa.jsn", "A"}, {"0001Bbb.jsn", "B1"}, {"0002Bbb.jsn", "B2"}, {"Loose.jsn", "L"}},
+         "0002Bbb.jsn",
+         exchange(0, 1),
+         {1, 0, 2, 3}},
+        {"a delete",
+         {{"0001Alfa.jsn", "Alfa"}, {"0002Brav.jsn", "Bravo"}},
+         "0001Alfa.jsn",
+         [] { deleteUserFile("./Model/0002Brav.jsn"); }, // as Select Model deletes
+         {0}},
+    };
+    for (const auto& c : cases) {
+        freshHarness();
+        restoreFolder(folder.workDir(), {});
+        writeSettings(true, c.running);
+        copyResource("Calib.jsn");
+        for (const auto& [file, name] : c.models)
+            fs::rename(fs::path(folder.workDir()) / "Model" / folder.saveModel(name),
+                       fs::path(folder.workDir()) / "Model" / file);
+        const FolderFiles before = folderFiles(folder.workDir());
+        const std::vector<std::string> modelsBefore = modelBytesInOrder(before);
+        std::vector<std::string> modelsAfter;
+        for (int place : c.orderAfter)
+            modelsAfter.push_back(modelsBefore[place]);
+        const std::string runningBytes = before.at("Model/" + c.running);
+        boot(); // the files a start makes
+        const FolderFiles made = folderFiles(folder.workDir());
+        resetRunningModel();
+
+        int cuts = 0;
+        FolderFiles lastCut; // a kill that left the same files starts the same way
+        for (int cut = 1;; ++cut) {
+            SCOPED_TRACE(std::string(c.what) + ", killed after change " + std::to_string(cut));
+            freshHarness();
+            restoreFolder(folder.workDir(), before);
+            resetRunningModel();
+            ASSERT_EQ(appConfig().load(), 0);
+            ASSERT_EQ(installLastModel(0), 0);
+            if (!killedAfterChange(cut, c.change))
+                break;
+            const FolderFiles killed = withoutRandomNames(folderFiles(folder.workDir()));
+            if (killed == lastCut)
+                continue;
+            lastCut = killed;
+            ++cuts;
+            resetRunningModel();
+            boot();
+
+            const std::string running = appConfig().modelFile;
+            EXPECT_TRUE(folder.readFile("Model/" + running) == runningBytes)
+                << "the same model runs, not " << runningModelName() << " from " << running;
+            EXPECT_EQ(appConfig().model.fileName, running);
+            EXPECT_EQ(settingInFile("model-File"), "\"" + running + "\"")
+                << "and runs at the start after";
+            const FolderFiles after = folderFiles(folder.workDir());
+            const std::vector<std::string> models = modelBytesInOrder(after);
+            EXPECT_TRUE(models == modelsBefore || models == modelsAfter)
+                << "every model with its bytes";
+            int total = 0;
+            auto page = buildModelListPage(0, &total, MaxModelPrefix);
+            EXPECT_EQ(total, int(models.size())) << "every model file listed";
+            for (const ModelListItem& item : *page)
+                EXPECT_TRUE(item.readable) << item.fileName;
+            for (const auto& [path, bytes] : after) {
+                const bool belongs =
+                    path.rfind("Model/", 0) == 0
+                        ? path.ends_with(".jsn") && path.find('.') == path.size() - 4
+                        : made.count(path) != 0;
+                EXPECT_TRUE(belongs) << path << " left behind";
+            }
+        }
+        EXPECT_GT(cuts, 0) << c.what;
+    }
 }
 
 TEST_F(BootSequenceTest, BootScreenShowsTheTwoLogos)

@@ -1,17 +1,20 @@
-// A renumbering of the model files is never seen half done: cut after any of
-// its changes on disk (the process ends there, as under a kill), the next
-// start completes it or puts every file back, under names the list shows,
-// with the same bytes, the running model kept and a log line. Files a move
-// left aside are listed again at start.
-#include "model/files/ModelRenumbering.h"
+// A change of the model files' names is never seen half done: killed after
+// any of its changes on disk, the next start completes it or puts every file
+// back, under names the list shows, with the same bytes, the running model
+// kept and a log line. Files a move left aside are listed again at start.
+#include "model/files/ModelFileMoves.h"
+#include "model/files/ConfigFile.h"
 #include "model/files/ModelFolder.h"
 #include "model/files/ModelStore.h"
 #include "model/system/Config.h"
+#include "platform/FileLayer.h"
+#include "platform/FileSave.h"
 #include "support/LogCapture.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,14 +29,33 @@ namespace fs = std::filesystem;
 
 using Files = std::map<std::string, std::string>; // file name -> bytes (or model name)
 
-constexpr int CutStatus = 42;
 int cutAfter = 0;
+int changesMade = 0;
 
-// Ends the process right after the chosen change.
-void cutHere(int change)
+// Kills the process right after the chosen change on disk.
+void cutHere()
 {
-    if (change == cutAfter)
-        _exit(CutStatus);
+    if (++changesMade == cutAfter)
+        kill(getpid(), SIGKILL);
+}
+
+// The renames that number the listed files.
+ModelFileRenames numbering()
+{
+    ModelFileNames names;
+    listModelFiles(names);
+    ModelFileNames numbered;
+    numberedFileNames(names, numbered);
+    ModelFileRenames renames;
+    for (uint16_t i = 0; i < names.count(); ++i) {
+        if (std::strcmp(names[i].name, numbered[i].name) != 0) {
+            ModelFileRename rename;
+            setCharField(rename.from, names[i].name);
+            setCharField(rename.to, numbered[i].name);
+            EXPECT_EQ(renames.append(rename), 0);
+        }
+    }
+    return renames;
 }
 
 std::string modelText(const std::string& name)
@@ -41,12 +63,11 @@ std::string modelText(const std::string& name)
     return R"({"Global":{"Type":"Global","Name":")" + name + R"("}})";
 }
 
-class ModelRenumberingTest : public TempWorkDir
+class ModelFileMovesTest : public TempWorkDir
 {
 protected:
     void TearDown() override
     {
-        setRenumberingChangeHook(nullptr);
         appConfig().model.clear(true);
         appConfig().setModelFile("");
         TempWorkDir::TearDown();
@@ -76,9 +97,13 @@ protected:
         ASSERT_EQ(appConfig().save(), 0);
     }
 
-    // What a start does: reads Config.jsn, then repairs ./Model.
+    // What a start does: finishes a cut settings save, clears the temporary
+    // files of saves cut short, reads Config.jsn, then repairs ./Model.
     static void start()
     {
+        finishCutSave(ConfigFilePath, isWholeSettingsFile);
+        removeStaleTemporaries(".");
+        removeStaleTemporaries(ModelFolder);
         ASSERT_EQ(appConfig().load(), 0);
         finishModelFileMoves();
     }
@@ -99,9 +124,10 @@ protected:
 };
 
 // Seven model files of which six change their names, two of them to the old
-// name of another, and the running model among those. The renumbering runs
-// in a child process that ends after change k, for every k, then the start.
-TEST_F(ModelRenumberingTest, ARenumberingCutAfterAnyChangeIsCompletedOrPutBackAtStart)
+// name of another, and the running model among those. The change runs in a
+// child process killed right after its change on disk number k, for every k,
+// then the start.
+TEST_F(ModelFileMovesTest, AChangeKilledAfterAnyStepIsCompletedOrPutBackAtStart)
 {
     // file name -> model name, before and after
     const Files before = {{"0001Aaa.jsn", "A"},  {"0001Bbb.jsn", "B1"}, {"0002Bbb.jsn", "B2"},
@@ -116,65 +142,70 @@ TEST_F(ModelRenumberingTest, ARenumberingCutAfterAnyChangeIsCompletedOrPutBackAt
             files[file] = modelText(name);
         return files;
     };
-    constexpr int PlanChanges = 6; // one empty temporary file per moved file
+    constexpr int Moved = 6;
     int cuts = 0;
     for (cutAfter = 1;; ++cutAfter) {
-        SCOPED_TRACE("cut after change " + std::to_string(cutAfter));
+        SCOPED_TRACE("killed after change " + std::to_string(cutAfter));
         fs::remove_all("Model");
         writeFiles(withBytes(before));
         saveRunning("0002Bbb.jsn");
+        const ModelFileRenames renames = numbering();
+        ASSERT_EQ(renames.count(), Moved);
 
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            setRenumberingChangeHook(cutHere);
-            bool renumbered = false;
-            _exit(numberModelFiles(&renumbered) == 0 && renumbered ? 0 : 1);
+            changesMade = 0;
+            setFileChangeHook(cutHere);
+            _exit(renameModelFiles(renames));
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) != CutStatus) {
-            EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (!WIFSIGNALED(status)) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
             break;
         }
         ++cuts;
-        const bool done = modelFolder() == withBytes(after); // cut after the plan went
+        const Files cut = modelFolder();
+        const bool planned = cut.count("Renumber.aside") != 0 || cut.count("Renumber.place") != 0;
+        const bool done = cut == withBytes(after);
+        int emptyTemporaries = 0;
+        for (const auto& [name, bytes] : cut)
+            emptyTemporaries += name.ends_with(".move") && bytes.empty();
         appConfig().setModelFile("");
         LogCapture log;
         start();
 
-        const bool planned = cutAfter > PlanChanges;
-        const Files& expected = planned ? after : before;
-        EXPECT_EQ(modelFolder(), withBytes(expected)) << "the same bytes, nothing else left";
-        EXPECT_EQ(listed(), expected);
-        const std::string running = planned ? "0003Bbb.jsn" : "0002Bbb.jsn";
+        const Files now = modelFolder();
+        const bool completed = now == withBytes(after);
+        EXPECT_TRUE(completed || now == withBytes(before)) << "the same bytes, nothing else left";
+        EXPECT_TRUE(completed || !planned) << "a saved plan is completed";
+        EXPECT_EQ(listed(), completed ? after : before);
+        const std::string running = completed ? "0003Bbb.jsn" : "0002Bbb.jsn";
         EXPECT_EQ(appConfig().modelFile, running);
         appConfig().setModelFile("");
         ASSERT_EQ(appConfig().load(), 0);
         EXPECT_EQ(appConfig().modelFile, running) << "written to Config.jsn";
-        EXPECT_EQ(log.count("Renumbering of the model files completed at start: 6 files"),
-                  planned && !done ? 1 : 0);
-        EXPECT_EQ(log.count("File deleted: ./Model/"), planned ? 0 : cutAfter)
+        EXPECT_EQ(log.count("Model file changes completed at start: 6 files"),
+                  completed && !done ? 1 : 0);
+        EXPECT_EQ(log.count("File deleted: ./Model/"), completed ? 0 : emptyTemporaries)
             << "the empty temporary files made for the moves";
     }
     // Each file is made a temporary file, moved aside and moved on.
-    EXPECT_GE(cuts, 3 * PlanChanges);
+    EXPECT_GE(cuts, 3 * Moved);
 }
 
 // A move that fails while the program runs (a folder holds a new name) is
 // undone: every file back under its old name, no plan and no temporary file
 // left for the next start.
-TEST_F(ModelRenumberingTest, AMoveThatFailsIsUndoneAndLeavesNoPlan)
+TEST_F(ModelFileMovesTest, AMoveThatFailsIsUndoneAndLeavesNoPlan)
 {
     const Files before = {{"0001Aaa.jsn", "a"}, {"0001Bbb.jsn", "b1"}, {"0002Bbb.jsn", "b2"}};
     writeFiles(before);
     fs::create_directories("Model/0003Bbb.jsn/inside");
     saveRunning("0002Bbb.jsn");
     LogCapture log;
-    bool renumbered = true;
-    EXPECT_EQ(numberModelFiles(&renumbered), 2);
-    EXPECT_FALSE(renumbered);
+    EXPECT_EQ(renameModelFiles(numbering()), 2);
     Files after = before;
     after["0003Bbb.jsn"] = "";
     EXPECT_EQ(modelFolder(), after);
@@ -187,7 +218,7 @@ TEST_F(ModelRenumberingTest, AMoveThatFailsIsUndoneAndLeavesNoPlan)
 // What a start finds in ./Model after a move cut short: files left under
 // temporary names, with or without a plan, and a plan whose new name another
 // file took since.
-TEST_F(ModelRenumberingTest, FilesLeftAsideAreListedAgainAtStart)
+TEST_F(ModelFileMovesTest, FilesLeftAsideAreListedAgainAtStart)
 {
     const std::string aside = "0003Lost.jsn.0123456789abcdef.move";
     const std::string placeAside = "0001Aaa.jsn.00000000000000aa.move";
@@ -224,7 +255,7 @@ TEST_F(ModelRenumberingTest, FilesLeftAsideAreListedAgainAtStart)
          "",
          {{"0003Lost.jsn", "lost"}},
          "",
-         "Renumbering plan unreadable: ./Model/Renumber.place"},
+         "Model file plan unreadable: ./Model/Renumber.place"},
         {"a plan that would move a file over another one's bytes",
          {{"Renumber.aside", "1\t\n0001Aaa.jsn\t" + placeAside + "\t0002Aaa.jsn\n"},
           {"0001Aaa.jsn", "mine"},
@@ -232,7 +263,7 @@ TEST_F(ModelRenumberingTest, FilesLeftAsideAreListedAgainAtStart)
          "",
          {{"0001Aaa.jsn", "mine"}, {"0002Aaa.jsn", "other"}},
          "",
-         "Renumbering of the model files not completed at start"},
+         "Model file changes not completed at start"},
         {"a plan whose new name another model took",
          {{"Renumber.place", "1\t0001Aaa.jsn\n0001Aaa.jsn\t" + placeAside + "\t0002Aaa.jsn\n"},
           {placeAside, "running"},

@@ -1,4 +1,4 @@
-#include "model/files/ModelRenumbering.h"
+#include "model/files/ModelFileMoves.h"
 
 #include "model/files/ModelFolder.h"
 #include "model/files/UserFileChanges.h"
@@ -26,21 +26,9 @@ constexpr const char* PlaceJournal = "./Model/Renumber.place";
 constexpr char FieldSeparator = '\t';
 constexpr int StepFields = 3;
 
-RenumberingChangeHook changeHook = nullptr;
-int changesMade = 0;
-
-// One change on disk is done.
-void changed()
-{
-    ++changesMade;
-    if (changeHook) {
-        changeHook(changesMade);
-    }
-}
-
-// One file of a renumbering: its name, its temporary name and its new name,
-// and where it is now.
-struct RenumberStep
+// One file of a change: its name, its temporary name and its new name, and
+// where it is now.
+struct MoveStep
 {
     enum Place : uint8_t
     {
@@ -58,12 +46,12 @@ struct RenumberStep
     bool emptyTemporary = false; // the temporary file is still the empty one made for it
 };
 
-// A renumbering's plan: the running model's file when it was made, and the
-// files that change their names.
-struct Renumbering
+// A change's plan: the running model's file when it was made, and the files
+// that change their names.
+struct MovePlan
 {
     char running[Model::FileNameSize] = {};
-    Vector<RenumberStep> steps;
+    Vector<MoveStep> steps;
 };
 
 bool exists(const char* path)
@@ -80,13 +68,13 @@ const char* entryName(const String& path)
 
 // Writer of the plan: "<count>\t<running>", then "<old>\t<temporary>\t<new>"
 // a file.
-int writePlan(FileHandle* file, const Renumbering& plan)
+int writePlan(FileHandle* file, const MovePlan& plan)
 {
     char line[3 * String::MaxCapacity];
     int length = std::snprintf(line, sizeof line, "%u%c%s\n", unsigned(plan.steps.count()),
                                FieldSeparator, plan.running);
     int result = fileWrite(line, uint32_t(length), file);
-    for (const RenumberStep& step : plan.steps) {
+    for (const MoveStep& step : plan.steps) {
         if (result != ResultOk) {
             break;
         }
@@ -114,7 +102,7 @@ int splitFields(String& line, char* fields[], int maximum)
 
 // A step read from a plan: two model file names and a temporary name made
 // beside the first, each a path in ./Model.
-bool readStep(String& line, RenumberStep* step)
+bool readStep(String& line, MoveStep* step)
 {
     char* fields[StepFields + 1] = {};
     String own;
@@ -131,7 +119,7 @@ bool readStep(String& line, RenumberStep* step)
 
 // Reads a plan writePlan wrote, every line of it and nothing after: false
 // when the file is not one.
-bool readPlan(const char* path, Renumbering* plan)
+bool readPlan(const char* path, MovePlan* plan)
 {
     FileHandle file = nullptr;
     if (fileOpenRead(path, &file) != ResultOk) {
@@ -150,7 +138,7 @@ bool readPlan(const char* path, Renumbering* plan)
         setCharField(plan->running, fields[1]);
     }
     for (unsigned long i = 0; valid && i < count; ++i) {
-        RenumberStep step;
+        MoveStep step;
         valid = fileReadLineBuffered(&line, &file, &buffer, LineTrimNone) == ResultOk &&
                 readStep(line, &step) && plan->steps.append(std::move(step)) == 0;
     }
@@ -159,32 +147,15 @@ bool readPlan(const char* path, Renumbering* plan)
     return valid;
 }
 
-// Every name of the sorted listing starts with its own four-digit prefix.
-bool prefixesAreDistinct(const ModelFileNames& names)
-{
-    int previous = -1;
-    for (const ModelFileName& entry : names) {
-        const int prefix = positionPrefix(entry.name);
-        if (prefix <= previous) {
-            return false;
-        }
-        previous = prefix;
-    }
-    return true;
-}
-
-// The plan of numbering the listed files; false when a path cannot be made.
-bool planRenumbering(const ModelFileNames& names, Renumbering* plan)
+// The plan of the renames; false when a path cannot be made.
+bool planMoves(const ModelFileRenames& renames, MovePlan* plan)
 {
     setCharField(plan->running, appConfig().modelFile);
-    for (uint16_t i = 0; i < names.count(); ++i) {
-        RenumberStep step;
-        setCharField(step.oldName, names[i].name);
-        numberedName(i + 1, names[i].name, step.newName);
-        if (std::strcmp(step.newName, names[i].name) == 0) {
-            continue;
-        }
-        if (modelFilePath(names[i].name, &step.from) != 0 ||
+    for (const ModelFileRename& rename : renames) {
+        MoveStep step;
+        setCharField(step.oldName, rename.from);
+        setCharField(step.newName, rename.to);
+        if (modelFilePath(step.oldName, &step.from) != 0 ||
             modelFilePath(step.newName, &step.to) != 0 ||
             plan->steps.append(std::move(step)) != 0) {
             return false;
@@ -194,9 +165,9 @@ bool planRenumbering(const ModelFileNames& names, Renumbering* plan)
 }
 
 // Deletes the empty temporary files still made for steps.
-void deleteEmptyTemporaries(Vector<RenumberStep>& steps)
+void deleteEmptyTemporaries(Vector<MoveStep>& steps)
 {
-    for (RenumberStep& step : steps) {
+    for (MoveStep& step : steps) {
         if (step.emptyTemporary && fileDelete(step.temporary.c_str()) == ResultOk) {
             step.emptyTemporary = false;
         }
@@ -205,9 +176,9 @@ void deleteEmptyTemporaries(Vector<RenumberStep>& steps)
 
 // Makes every step's temporary file (empty, to be replaced by the file): 0,
 // or the failing result with none left.
-int makeTemporaries(Vector<RenumberStep>& steps)
+int makeTemporaries(Vector<MoveStep>& steps)
 {
-    for (RenumberStep& step : steps) {
+    for (MoveStep& step : steps) {
         errno = 0;
         if (makeTemporaryFile(step.from.c_str(), &step.temporary) != ResultOk) {
             const int reason = errno;
@@ -216,35 +187,34 @@ int makeTemporaries(Vector<RenumberStep>& steps)
             return ResultOpenFailed;
         }
         step.emptyTemporary = true;
-        changed();
     }
     return ResultOk;
 }
 
-// Puts every file of a renumbering back under its old name, going back the
-// way the plan went so that it stays true at every moment: the files under
+// Puts every file of a change back under its old name, going back the way
+// the plan went so that it stays true at every moment: the files under
 // new names back to their temporary names, the plan back to its first
 // stage, then each file to its old name. False when a move fails: the rest
 // is left for the next start.
-bool undoRenumbering(Vector<RenumberStep>& steps, bool placing)
+bool undoMoves(Vector<MoveStep>& steps, bool placing)
 {
-    for (RenumberStep& step : steps) {
-        if (step.place == RenumberStep::AtNewName) {
+    for (MoveStep& step : steps) {
+        if (step.place == MoveStep::AtNewName) {
             if (fileRename(step.to.c_str(), step.temporary.c_str()) != ResultOk) {
                 return false;
             }
-            step.place = RenumberStep::AtTemporary;
+            step.place = MoveStep::AtTemporary;
         }
     }
     if (placing && fileRename(PlaceJournal, AsideJournal) != ResultOk) {
         return false;
     }
-    for (RenumberStep& step : steps) {
-        if (step.place == RenumberStep::AtTemporary) {
+    for (MoveStep& step : steps) {
+        if (step.place == MoveStep::AtTemporary) {
             if (fileRename(step.temporary.c_str(), step.from.c_str()) != ResultOk) {
                 return false;
             }
-            step.place = RenumberStep::AtName;
+            step.place = MoveStep::AtName;
         }
     }
     deleteEmptyTemporaries(steps);
@@ -252,11 +222,11 @@ bool undoRenumbering(Vector<RenumberStep>& steps, bool placing)
     return true;
 }
 
-// The new name of the file `name` after a renumbering, or null when it
+// The new name of the file `name` after a change, or null when it
 // keeps its name.
-const char* renumberedName(const Vector<RenumberStep>& steps, const char* name)
+const char* newNameOf(const Vector<MoveStep>& steps, const char* name)
 {
-    for (const RenumberStep& step : steps) {
+    for (const MoveStep& step : steps) {
         if (std::strcmp(step.oldName, name) == 0) {
             return step.newName;
         }
@@ -265,66 +235,53 @@ const char* renumberedName(const Vector<RenumberStep>& steps, const char* name)
 }
 
 // The running model and the settings follow their renamed file; a changed
-// "model-File" is written at once.
-void followRenumbering(const Vector<RenumberStep>& steps)
+// "model-File" is written at once: 0, or the save's failing result.
+int followMoves(const Vector<MoveStep>& steps)
 {
     Config& config = appConfig();
     {
         const ModelEdit edit(config.model); // the file moved, the model did not change
-        if (const char* running = renumberedName(steps, config.model.fileName)) {
+        if (const char* running = newNameOf(steps, config.model.fileName)) {
             config.model.setFileName(running);
         }
     }
-    if (const char* named = renumberedName(steps, config.modelFile)) {
-        config.setModelFile(named);
-        if (config.save() != ResultOk) {
-            qDebug("Renumbered model files: model-File %s not written to Config.jsn yet", named);
-        }
-        changed();
+    const char* named = newNameOf(steps, config.modelFile);
+    if (!named) {
+        return ResultOk;
     }
+    config.setModelFile(named);
+    return config.save();
 }
 
-// The moves of a renumbering in their two stages: 0, or the failing
-// result with *failedFrom and *failedTo naming the failing move.
-int moveFiles(Vector<RenumberStep>& steps, const char** failedFrom, const char** failedTo)
+// The moves of a change in their two stages: 0, or the failing result with
+// errno kept.
+int moveFiles(Vector<MoveStep>& steps)
 {
-    for (RenumberStep& step : steps) {
+    for (MoveStep& step : steps) {
         errno = 0;
         const int result = fileRename(step.from.c_str(), step.temporary.c_str());
         if (result != ResultOk) {
-            *failedFrom = step.from.c_str();
-            *failedTo = step.to.c_str();
             return result;
         }
-        step.place = RenumberStep::AtTemporary;
+        step.place = MoveStep::AtTemporary;
         step.emptyTemporary = false;
-        changed();
     }
     errno = 0;
     int result = fileRename(AsideJournal, PlaceJournal);
-    if (result != ResultOk) {
-        *failedFrom = AsideJournal;
-        *failedTo = PlaceJournal;
-        return result;
-    }
-    changed();
-    for (RenumberStep& step : steps) {
+    for (int i = 0; result == ResultOk && i < steps.count(); ++i) {
+        MoveStep& step = steps[static_cast<uint16_t>(i)];
         result = renameOntoFree(step.temporary, step.to);
-        if (result != ResultOk) {
-            *failedFrom = step.from.c_str();
-            *failedTo = step.to.c_str();
-            return result;
+        if (result == ResultOk) {
+            step.place = MoveStep::AtNewName;
         }
-        step.place = RenumberStep::AtNewName;
-        changed();
     }
-    return ResultOk;
+    return result;
 }
 
 // Moves a file a plan left under its temporary name to its new name, or to
 // a name the list shows when that one is taken: the name it got in
 // step.finalName, or "" when it stays.
-void placeFile(RenumberStep& step)
+void placeFile(MoveStep& step)
 {
     FileInfo taken;
     char target[Model::FileNameSize];
@@ -346,13 +303,13 @@ void placeFile(RenumberStep& step)
     setCharField(step.finalName, target);
 }
 
-// Completes a renumbering a start found the plan of: false when a move
+// Completes a change a start found the plan of: false when a move
 // fails or a file still under its old name would replace another one's
 // bytes (the files under temporary names are then put back as any others).
-bool completeRenumbering(Renumbering& plan, bool placing)
+bool completePlan(MovePlan& plan, bool placing)
 {
     if (!placing) {
-        for (RenumberStep& step : plan.steps) {
+        for (MoveStep& step : plan.steps) {
             // A file still under its name replaces only the empty file made
             // for it.
             FileInfo aside;
@@ -366,24 +323,24 @@ bool completeRenumbering(Renumbering& plan, bool placing)
             return false;
         }
     }
-    for (RenumberStep& step : plan.steps) {
+    for (MoveStep& step : plan.steps) {
         if (exists(step.temporary.c_str())) {
             placeFile(step);
         } else if (exists(step.to.c_str())) {
             setCharField(step.finalName, step.newName);
         } else {
-            qDebug("Model file of the renumbering missing: %s", step.from.c_str());
+            qDebug("Model file of the plan missing: %s", step.from.c_str());
         }
     }
     return true;
 }
 
 // "model-File" follows the running model's file to where a start put it,
-// whether or not it was written before the renumbering was cut.
-void followCompletedPlan(const Renumbering& plan)
+// whether or not it was written before the change was cut.
+void followCompletedPlan(const MovePlan& plan)
 {
     Config& config = appConfig();
-    for (const RenumberStep& step : plan.steps) {
+    for (const MoveStep& step : plan.steps) {
         if (std::strcmp(step.oldName, plan.running) != 0 || step.finalName[0] == '\0') {
             continue;
         }
@@ -399,23 +356,22 @@ void followCompletedPlan(const Renumbering& plan)
     }
 }
 
-// Completes, or puts back, a renumbering whose plan a start found.
-void finishRenumbering()
+// Completes, or puts back, a change whose plan a start found.
+void finishPlannedMoves()
 {
     const bool placing = exists(PlaceJournal);
     const char* journal = placing ? PlaceJournal : AsideJournal;
     if (!placing && !exists(AsideJournal)) {
         return;
     }
-    Renumbering plan;
+    MovePlan plan;
     if (!readPlan(journal, &plan)) {
-        qDebug("Renumbering plan unreadable: %s; the files it moved are put back", journal);
-    } else if (completeRenumbering(plan, placing)) {
+        qDebug("Model file plan unreadable: %s; the files it moved are put back", journal);
+    } else if (completePlan(plan, placing)) {
         followCompletedPlan(plan);
-        qDebug("Renumbering of the model files completed at start: %u files",
-               unsigned(plan.steps.count()));
+        qDebug("Model file changes completed at start: %u files", unsigned(plan.steps.count()));
     } else {
-        qDebug("Renumbering of the model files not completed at start: its files are put back");
+        qDebug("Model file changes not completed at start: their files are put back");
     }
     fileDelete(PlaceJournal);
     fileDelete(AsideJournal);
@@ -478,23 +434,17 @@ void putBackMovedFiles()
 
 } // namespace
 
-int numberModelFiles(bool* renumbered)
+int renameModelFiles(const ModelFileRenames& renames)
 {
-    *renumbered = false;
-    ModelFileNames names;
-    listModelFiles(names);
-    if (prefixesAreDistinct(names)) {
+    if (renames.count() == 0) {
         return ResultOk;
     }
-    if (names.count() > MaxModelPrefix) {
-        return ResultIndexOutOfRange;
-    }
     if (exists(AsideJournal) || exists(PlaceJournal)) {
-        qDebug("Model files not renumbered: the plan of one cut short waits for the next start");
+        qDebug("Model files not renamed: the plan of a change cut short waits for the next start");
         return ResultDeviceFailure;
     }
-    Renumbering plan;
-    if (!planRenumbering(names, &plan)) {
+    MovePlan plan;
+    if (!planMoves(renames, &plan)) {
         return ResultOpenFailed;
     }
     int result = makeTemporaries(plan.steps);
@@ -506,36 +456,31 @@ int numberModelFiles(bool* renumbered)
         deleteEmptyTemporaries(plan.steps);
         return result;
     }
-    changed();
-    const char* failedFrom = nullptr;
-    const char* failedTo = nullptr;
-    result = moveFiles(plan.steps, &failedFrom, &failedTo);
+    result = moveFiles(plan.steps);
     if (result != ResultOk) {
         const int reason = errno;
-        if (!undoRenumbering(plan.steps, exists(PlaceJournal))) {
-            qDebug("Renumbering of the model files not undone: the next start completes it");
+        if (!undoMoves(plan.steps, exists(PlaceJournal))) {
+            qDebug("Model file changes not undone: the next start completes them");
         }
-        logUserFileNotRenamed(failedFrom, failedTo, result, reason);
+        for (const MoveStep& step : plan.steps) {
+            logUserFileNotRenamed(step.from.c_str(), step.to.c_str(), result, reason);
+        }
         return result;
     }
-    for (const RenumberStep& step : plan.steps) {
+    for (const MoveStep& step : plan.steps) {
         logUserFileRenamed(step.from.c_str(), step.to.c_str());
     }
-    followRenumbering(plan.steps);
+    if (followMoves(plan.steps) != ResultOk) {
+        qDebug("Model files renamed, model-File %s not written: the next start writes it",
+               appConfig().modelFile);
+        return ResultConfigSaveFailed;
+    }
     fileDelete(PlaceJournal);
-    changed();
-    *renumbered = true;
     return ResultOk;
 }
 
 void finishModelFileMoves()
 {
-    finishRenumbering();
+    finishPlannedMoves();
     putBackMovedFiles();
-}
-
-void setRenumberingChangeHook(RenumberingChangeHook hook)
-{
-    changeHook = hook;
-    changesMade = 0;
 }
