@@ -200,12 +200,12 @@ void logMargin(const CallFrame& frame)
 
 // The application whose code runs as the shared Lua state sees it: its
 // collector settings are in effect and what the state allocates counts to
-// it (0: the firmware's own code, LuaNobodysCode: code of no application).
+// it (0: code of none).
 int32_t holdingApp = 0;
 
 void publishHolder(const CallFrame& frame)
 {
-    const int32_t appId = !codeRuns(frame) ? 0 : (frame.appId != 0 ? frame.appId : LuaNobodysCode);
+    const int32_t appId = codeRuns(frame) ? frame.appId : 0;
     if (appId == holdingApp)
         return;
     holdingApp = appId;

@@ -21,11 +21,11 @@ LuaAppKeyed<AppSettings, AppPlaces> apps;
 int32_t inEffect = 0;
 
 // Where an application's settings are kept while another's are in effect;
-// null for the firmware's code and code of no application, which keep none
-// (the defaults), and when the table is full.
+// null for code of no application, which keeps none (the defaults), and
+// when the table is full.
 lua_GCSettings* keptSettings(int32_t appId)
 {
-    if (appId <= 0)
+    if (appId == 0)
         return nullptr;
     AppSettings* record = apps.of(appId);
     if (!record)

@@ -15,6 +15,6 @@ struct lua_State;
 
 // A new state is made: the settings in effect are the defaults.
 void collectorSettingsOpened(lua_State* L);
-// The application whose code runs now (0 or negative: code of none); its
-// settings take effect.
+// The application whose code runs now (0: code of none); its settings take
+// effect.
 void useCollectorSettingsOf(int32_t appId);

@@ -2,6 +2,7 @@
 
 #include "lua/LuaApp.h"
 #include "lua/LuaAppKeyed.h"
+#include "lua/LuaCallFrames.h"
 #include "lua/LuaTimeBudgets.h"
 #include "platform/FirmwareHeap.h"
 
@@ -28,6 +29,8 @@ struct AppMemory
 HeapOwners owners;
 LuaAppKeyed<AppMemory, AppPlaces> apps;
 int sharers = 1;
+// What each application may hold: LuaPoolCeiling / sharers.
+uint64_t appShare = LuaPoolCeiling;
 // What the state allocates now counts to this application and owner.
 int32_t countedApp = 0;
 uint8_t countedOwner = StateOwner;
@@ -36,7 +39,7 @@ int32_t refusedApp = 0;
 
 uint8_t ownerOf(int32_t appId)
 {
-    if (appId <= 0)
+    if (appId == 0)
         return StateOwner;
     const AppMemory* record = apps.of(appId);
     // Without a place (never, in practice) it counts as the state's.
@@ -70,6 +73,7 @@ void luaPoolStateOpened()
     owners = HeapOwners();
     heapCountOwners(&owners, firmwarePool());
     sharers = 1;
+    appShare = LuaPoolCeiling;
     countedApp = 0;
     countedOwner = StateOwner;
     refusedApp = 0;
@@ -88,6 +92,7 @@ void luaPoolStateClosed()
 void luaPoolShareAmong(int applications)
 {
     sharers = std::clamp(std::max(sharers, applications), 1, MaxLuaApps);
+    appShare = LuaPoolCeiling / static_cast<uint64_t>(sharers);
 }
 
 void luaPoolCountTo(int32_t appId)
@@ -106,17 +111,18 @@ void* luaPoolResize(lua_State* L, void* block, std::size_t held, std::size_t siz
     // A block that shrinks keeps its owner.
     if (size <= held)
         return heapRealloc(block, size, pool);
-    const bool shared = block != nullptr && L != nullptr && block == lua_stringtable(L);
-    const uint8_t owner = shared ? StateOwner : countedOwner;
+    uint8_t owner = countedOwner;
     refusedApp = 0;
     if (isApplication(owner)) {
-        const uint64_t added =
-            block != nullptr && heapBlockOwner(block) == owner ? size - held : size;
-        if (owners.used[owner] + added > luaAppShare()) {
+        const uint8_t blockOwner = block != nullptr ? heapBlockOwner(block) : 0;
+        if (blockOwner == StateOwner && L != nullptr && block == lua_stringtable(L)) {
+            // The table of short strings stays the state's.
+            owner = StateOwner;
+        } else if (owners.used[owner] + (blockOwner == owner ? size - held : size) > appShare) {
             refusedApp = countedApp;
             return nullptr;
         }
-    } else if (countedApp == LuaNobodysCode && luaPoolShare() + size > LuaPoolCeiling) {
+    } else if (owners.all + size > LuaPoolCeiling && applicationCodeRuns()) {
         return nullptr;
     }
     owners.current = owner;
@@ -137,7 +143,7 @@ uint64_t luaAppMemory(int32_t appId)
 
 uint64_t luaAppShare()
 {
-    return LuaPoolCeiling / static_cast<uint64_t>(sharers);
+    return appShare;
 }
 
 bool luaAppOutOfMemory(int32_t appId)
@@ -155,8 +161,8 @@ void luaAppMemoryRestarts(int32_t appId)
 bool luaPoolMakeRoom(lua_State* L, uint64_t bytes)
 {
     const auto fits = [bytes] {
-        return isApplication(countedOwner) ? owners.used[countedOwner] + bytes <= luaAppShare()
-                                           : luaPoolShare() + bytes <= LuaPoolCeiling;
+        return isApplication(countedOwner) ? owners.used[countedOwner] + bytes <= appShare
+                                           : owners.all + bytes <= LuaPoolCeiling;
     };
     if (!fits())
         lua_gc(L, LUA_GCCOLLECT, 0);

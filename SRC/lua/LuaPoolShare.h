@@ -23,17 +23,14 @@ struct lua_State;
 // emergency collection that follows leaves too little room, the
 // application is stopped with "not enough memory". The others keep their
 // shares, and the rest of the pool is the firmware's (saves, reload, menus,
-// fonts, pictures). Code of no application (a finalizer whose application
-// is gone) and whatever the firmware keeps for objects outside an
-// application's code may take Lua's blocks, all owners together, up to
-// LuaPoolCeiling; the firmware's own work in the state is bounded by what
-// it does.
+// fonts, pictures). Code of no application (the release of a C object)
+// and what the firmware keeps for objects outside an application's code
+// may take Lua's blocks, all owners together, up to LuaPoolCeiling; the
+// firmware's own work in the state is bounded by what it does.
 //
 // Firmware thread only.
 
 inline constexpr uint64_t LuaPoolCeiling = uint64_t{5} << 20;
-// Stands for the code of no application where an application is counted.
-inline constexpr int32_t LuaNobodysCode = -1;
 
 // A new state is made: its blocks are counted from now on, and one
 // application has the whole ceiling.
@@ -43,8 +40,7 @@ void luaPoolStateClosed();
 // The ceiling is shared among at least `applications` (at most ten).
 void luaPoolShareAmong(int applications);
 
-// The application whose code runs now (0: the firmware's own code,
-// LuaNobodysCode: code of no application).
+// The application whose code runs now (0: code of none).
 void luaPoolCountTo(int32_t appId);
 
 // The allocator of the state: resizes `block`, which holds `held` bytes
