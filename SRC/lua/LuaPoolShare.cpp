@@ -7,6 +7,8 @@
 #include "platform/FirmwareHeap.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "lua.hpp"
 
@@ -51,6 +53,39 @@ bool isApplication(uint8_t owner)
     return owner >= FirstAppOwner;
 }
 
+bool inPool(const void* block)
+{
+    const auto* start = static_cast<const uint8_t*>(firmwarePool());
+    const auto* at = static_cast<const uint8_t*>(block);
+    return at >= start && at < start + kFirmwarePoolSize;
+}
+
+// The collector's scratch (its index of weak-key entries, for one atomic
+// step): from the pool, in no share and not as Lua's memory, or from the C
+// runtime heap when the pool has no room for it.
+extern "C" void* collectorScratch(void* block, std::size_t held, std::size_t size)
+{
+    if (block != nullptr && !inPool(block)) {
+        if (size != 0)
+            return std::realloc(block, size);
+        std::free(block);
+        return nullptr;
+    }
+    void* pool = firmwarePool();
+    if (size == 0) {
+        heapFree(block, pool);
+        return nullptr;
+    }
+    if (void* kept = heapRealloc(block, size, pool))
+        return kept;
+    void* moved = std::malloc(size);
+    if (moved != nullptr && block != nullptr) {
+        std::memcpy(moved, block, std::min(held, size));
+        heapFree(block, pool);
+    }
+    return moved;
+}
+
 // The allocation failed for good: when the running application's share
 // refused it, the application is stopped; when the pool itself had no
 // room, the error is an ordinary one.
@@ -78,6 +113,7 @@ void luaPoolStateOpened()
     countedOwner = StateOwner;
     refusedApp = 0;
     lua_memerror = stopForMemory;
+    lua_gcscratch = collectorScratch;
 }
 
 void luaPoolStateClosed()

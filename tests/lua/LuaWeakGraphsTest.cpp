@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -169,19 +168,16 @@ std::string collectGraph(const Graph& graph, int chain)
            "return table.concat(out, ' ')";
 }
 
-// The collector's scratch memory, refused from the `refuseFrom`th request
-// on (0: never).
+// The collector's scratch memory as the firmware gives it, refused from the
+// `refuseFrom`th request on (0: never).
+void* (*givenScratch)(void*, size_t, size_t) = nullptr;
 int scratchRequests = 0;
 int refuseFrom = 0;
-void* refusingScratch(void* block, size_t size)
+void* refusingScratch(void* block, size_t held, size_t size)
 {
-    if (size == 0) {
-        std::free(block);
+    if (size != 0 && refuseFrom > 0 && ++scratchRequests >= refuseFrom)
         return nullptr;
-    }
-    if (refuseFrom > 0 && ++scratchRequests >= refuseFrom)
-        return nullptr;
-    return std::realloc(block, size);
+    return givenScratch(block, held, size);
 }
 
 class LuaWeakGraphsTest : public LuaTestHost
@@ -190,12 +186,12 @@ protected:
     void SetUp() override
     {
         LuaTestHost::SetUp();
-        standardScratch = lua_gcscratch;
+        givenScratch = lua_gcscratch;
         lua_gcscratch = refusingScratch;
     }
     void TearDown() override
     {
-        lua_gcscratch = standardScratch;
+        lua_gcscratch = givenScratch;
         LuaTestHost::TearDown();
     }
     void refuseScratch(int from)
@@ -203,8 +199,6 @@ protected:
         scratchRequests = 0;
         refuseFrom = from;
     }
-
-    void* (*standardScratch)(void*, size_t) = nullptr;
 };
 
 constexpr int Graphs = 150;
