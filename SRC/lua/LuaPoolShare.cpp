@@ -53,11 +53,10 @@ bool isApplication(uint8_t owner)
     return owner >= FirstAppOwner;
 }
 
-bool inPool(const void* block)
+bool inPool(std::uintptr_t address)
 {
-    const auto* start = static_cast<const uint8_t*>(firmwarePool());
-    const auto* at = static_cast<const uint8_t*>(block);
-    return at >= start && at < start + kFirmwarePoolSize;
+    const auto start = reinterpret_cast<std::uintptr_t>(firmwarePool());
+    return address >= start && address < start + kFirmwarePoolSize;
 }
 
 // The collector's scratch (its index of weak-key entries, for one atomic
@@ -65,7 +64,7 @@ bool inPool(const void* block)
 // runtime heap when the pool has no room for it.
 extern "C" void* collectorScratch(void* block, std::size_t held, std::size_t size)
 {
-    if (block != nullptr && !inPool(block)) {
+    if (block != nullptr && !inPool(reinterpret_cast<std::uintptr_t>(block))) {
         if (size != 0)
             return std::realloc(block, size);
         std::free(block);
