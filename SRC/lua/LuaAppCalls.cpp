@@ -4,6 +4,7 @@
 #include "gui/ScreenManager.h"
 #include "lua/LuaBusPolling.h"
 #include "lua/LuaExternalView.h"
+#include "lua/LuaPoolShare.h"
 #include "lua/LuaTimeBudgets.h"
 
 #include <algorithm>
@@ -85,6 +86,11 @@ namespace lua_runtime {
 
 void reportAppStop(LuaApp& app)
 {
+    if (luaAppOutOfMemory(app.appId)) {
+        lua_writestringerror("Error in %s: not enough memory\n", app.file);
+        app.status = AppFailed;
+        return;
+    }
     lua_writestringerror("Error in %s: Script killed\n", app.file);
     app.status = AppKilled;
 }

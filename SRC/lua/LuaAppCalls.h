@@ -79,8 +79,9 @@ int callAppFunction(int32_t appId, int reference, const CallKind& call, const ch
 void applicationCall(FrameKind frame, const CallKind& call, int position, int reference,
                      ArgumentPusher push, void* context, ResultReader read = nullptr);
 
-// Reports the stop of an application ("Error in <file>: Script killed") and
-// sets its status.
+// Reports the stop of an application and sets its status: "Error in
+// <file>: Script killed" (killed), or "Error in <file>: not enough memory"
+// (failed) when it went past its memory share (LuaPoolShare.h).
 void reportAppStop(LuaApp& app);
 // Reports a failed call of the running frame's application ("Error in
 // <file>: ...", or "Script killed" after a stop) and sets its status.

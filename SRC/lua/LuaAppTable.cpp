@@ -2,6 +2,7 @@
 
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaCallFrames.h"
+#include "lua/LuaPoolShare.h"
 #include "lua/LuaPropStore.h"
 #include "lua/LuaSandbox.h"
 #include "platform/Checksum.h"
@@ -156,7 +157,10 @@ void loadIntoRecord(lua_State* L, const char* path, LuaApp& app)
     const int result = lua_pcall(L, 1, 1, 0);
     // A stop the chunk caught (in a coroutine, say) fails the load all the same.
     const bool stopped = popFrame().stopped;
-    if (stopped) {
+    if (stopped && luaAppOutOfMemory(app.appId)) {
+        lua_writestringerror("Error in %s: not enough memory\n", app.file);
+        app.status = AppFailed;
+    } else if (stopped) {
         lua_writestringerror("Error in %s: ", app.file);
         lua_writestringerror("%sScript killed\n", result != LUA_OK ? stopPosition(L) : "");
         app.status = AppFailed;
@@ -312,6 +316,7 @@ int loadApp(const char* path, LuaApp& app)
     lua_State* L = luaState;
     if (luaStatus == LuaStatusDisabled || !L)
         return AppLuaDisabled;
+    luaAppMemoryRestarts(app.appId);
     LuaApp* const outerRecord = loadingRecord;
     loadingRecord = &app;
     const bool enabled = underRecoveryPoint([L, path, &app] { loadIntoRecord(L, path, app); });
@@ -331,6 +336,7 @@ int addApp(const char* path, int32_t appId)
         restart();
     if (count >= MaxLuaApps)
         return AppTableFull;
+    luaPoolShareAmong(count + 1);
     LuaApp app;
     resetRecord(app, appId);
     if (!luaState || loadApp(path, app) != AppLoadOk)
@@ -342,6 +348,7 @@ int addApp(const char* path, int32_t appId)
 int scanApps(LuaPropsList& props)
 {
     restart();
+    luaPoolShareAmong(props.count());
     const int result = loadListedApps(props);
     for (LuaPropsEntry& entry : props) {
         if (!findApp(entry.appId) && count < MaxLuaApps) {

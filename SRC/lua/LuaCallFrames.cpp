@@ -1,7 +1,9 @@
 #include "lua/LuaCallFrames.h"
 
 #include "lua/LuaApp.h"
+#include "lua/LuaCollectorSettings.h"
 #include "lua/LuaOutput.h"
+#include "lua/LuaPoolShare.h"
 #include "model/system/Config.h"
 
 #include <algorithm>
@@ -196,11 +198,27 @@ void logMargin(const CallFrame& frame)
     luaLogSink(line, LuaLogNormal);
 }
 
+// The application whose code runs as the shared Lua state sees it: its
+// collector settings are in effect and what the state allocates counts to
+// it (0: code of none).
+int32_t holdingApp = 0;
+
+void publishHolder(const CallFrame& frame)
+{
+    const int32_t appId = codeRuns(frame) ? frame.appId : 0;
+    if (appId == holdingApp)
+        return;
+    holdingApp = appId;
+    useCollectorSettingsOf(appId);
+    luaPoolCountTo(appId);
+}
+
 // Publishes the budget of the frame on top as the one that runs.
 void publishTop()
 {
     const CallFrame& frame = top();
     runBudget(codeRuns(frame) ? frame.budget : NoBudget);
+    publishHolder(frame);
 }
 
 } // namespace

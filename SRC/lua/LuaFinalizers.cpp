@@ -31,25 +31,29 @@ extern "C" void socketWaiting(int begins)
     noteWait(begins != 0);
 }
 
-// Whether the metatable of the value at `index` has a "__gc" field.
-bool hasFinalizer(lua_State* L, int index)
+// Whether the metatable at argument 2 has a "__gc" field, as the collector
+// looks for it.
+bool givesFinalizer(lua_State* L)
 {
-    if (!lua_getmetatable(L, index))
+    if (lua_type(L, 2) != LUA_TTABLE)
         return false;
     lua_pushliteral(L, "__gc");
-    const bool finalized = lua_rawget(L, -2) != LUA_TNIL;
-    lua_pop(L, 2);
+    const bool finalized = lua_rawget(L, 2) != LUA_TNIL;
+    lua_pop(L, 1);
     return finalized;
 }
 
-// setmetatable(table, metatable): the base library's, run in this frame so
-// that it returns and reports exactly as the original; notes the calling
-// application as the owner of a table that gets a finalizer.
+// setmetatable(table, metatable) of the base library and, in debug mode,
+// debug.setmetatable(value, metatable): notes the calling application as
+// the owner of a table or userdata that gets a finalizer, before the
+// metatable is set (so no finalizer is ever set without its owner), then
+// runs the original in this frame, so that it returns and reports exactly
+// as the original.
 int ownedSetmetatable(lua_State* L)
 {
-    const int results = lua_tocfunction(L, lua_upvalueindex(1))(L);
     const int32_t owner = runningAppId();
-    if (owner != 0 && lua_istable(L, 1) && hasFinalizer(L, 1)) {
+    const int type = lua_type(L, 1);
+    if (owner != 0 && (type == LUA_TTABLE || type == LUA_TUSERDATA) && givesFinalizer(L)) {
         if (lua_getfield(L, LUA_REGISTRYINDEX, FinalizerOwners) == LUA_TTABLE) {
             lua_pushvalue(L, 1);
             lua_pushinteger(L, owner);
@@ -57,12 +61,11 @@ int ownedSetmetatable(lua_State* L)
         }
         lua_pop(L, 1);
     }
-    return results;
+    return lua_tocfunction(L, lua_upvalueindex(1))(L);
 }
 
 // The application that gave the object at the top of the stack its
-// finalizer (the table's or the loading one), or 0 when none did or it has
-// left the table.
+// finalizer (the table's or the loading one), or 0 when none did.
 int32_t finalizerOwner(lua_State* L)
 {
     if (!lua_checkstack(L, 2))
@@ -75,7 +78,7 @@ int32_t finalizerOwner(lua_State* L)
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
-    return appRecord(owner) ? owner : 0;
+    return owner;
 }
 
 // Whether the finalizer at -2 of the object at -1 is the release of a C
@@ -88,15 +91,16 @@ bool isRelease(lua_State* L)
 
 // Runs one finalizer (the finalized object at -1, its function below) as
 // its owner's code in a frame of its own; the interrupted frame is set
-// aside and put back exactly. A stopped or failed owner's finalizers are
-// dropped uncalled, so none of its code runs again, except releases of C
-// objects: they always run (any Lua code they reach is stopped at once).
+// aside and put back exactly. The finalizers of an owner that was stopped,
+// failed or is no longer loaded (its load failed) are dropped uncalled, so
+// none of its code runs again, except releases of C objects: they always
+// run (any Lua code they reach is stopped at once).
 // roads: allow void-notification - the Lua core's own callback signature
 extern "C" int runFinalizer(lua_State* L, int (*call)(lua_State* L, void* object), void* object)
 {
     const int32_t ownerId = finalizerOwner(L);
     LuaApp* owner = appRecord(ownerId);
-    if (appStopped(ownerId) || (owner && owner->status != AppRunning)) {
+    if (appStopped(ownerId) || (ownerId != 0 && (!owner || owner->status != AppRunning))) {
         // A stop that came after the owner's last check is reported here.
         if (owner && owner->status == AppRunning)
             reportAppStop(*owner);
@@ -140,6 +144,14 @@ void watchFinalizersAndWaits(lua_State* L)
     lua_getglobal(L, "setmetatable");
     lua_pushcclosure(L, ownedSetmetatable, 1);
     lua_setglobal(L, "setmetatable");
+    lua_getglobal(L, "debug");
+    if (lua_getfield(L, -1, "setmetatable") == LUA_TFUNCTION) {
+        lua_pushcclosure(L, ownedSetmetatable, 1);
+        lua_setfield(L, -2, "setmetatable");
+    } else {
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
     lua_gcerror = reportFinalizerError;
     lua_gcfinalizer = runFinalizer;
     socket_timeleft = socketTimeLeft;

@@ -1,52 +1,83 @@
 #pragma once
 
-#include "platform/FirmwareHeap.h"
-
 #include <cstddef>
 #include <cstdint>
 
 struct lua_State;
 
-// Lua's share of the firmware pool: the blocks of the Lua state and the
-// blocks the firmware keeps for the applications' objects (image pixels,
-// the outlines renderers keep). What the firmware keeps counts as the
-// state's memory, so the collector runs as those objects grow. While an
-// application call runs the share stays within LuaPoolCeiling; between the
-// calls the firmware's own work in the state (pushing arguments, loading
-// the stored values) may go FirmwareWorkRoom further. The rest of the pool
-// is the firmware's: saves, reload, menus, fonts and pictures.
+// Lua's part of the firmware pool, counted per owner. Every block of the
+// state carries its owner in its header (FirmwareHeap's owners): the
+// application whose code (a call, a finalizer, its chunk while it loads)
+// allocated it or last made it grow, or the state itself for what the
+// firmware's own code allocates in it (the libraries, what it pushes
+// between calls) and for the table of short strings that all code shares.
+// The blocks the firmware keeps for an application's objects (image pixels,
+// the outlines renderers keep) count to the application whose call made
+// them, and as the state's memory for the collector. A block's bytes go
+// back to its owner when it is freed, whoever frees it.
+//
+// The applications share LuaPoolCeiling evenly: each may hold
+// LuaPoolCeiling / n, n being the number of applications the model lists
+// (at least one, at most ten; more once more are loaded). An allocation
+// that would take an application past its share is refused; when the
+// emergency collection that follows leaves too little room, the
+// application is stopped with "not enough memory". The others keep their
+// shares, and the rest of the pool is the firmware's (saves, reload, menus,
+// fonts, pictures). Code of no application (the release of a C object)
+// and what the firmware keeps for objects outside an application's code
+// may take Lua's blocks, all owners together, up to LuaPoolCeiling; the
+// firmware's own work in the state is bounded by what it does.
 //
 // Firmware thread only.
 
 inline constexpr uint64_t LuaPoolCeiling = uint64_t{5} << 20;
-inline constexpr uint64_t FirmwareWorkRoom = uint64_t{256} << 10;
 
-// Bytes of the pool Lua holds.
-uint64_t luaPoolShare();
-
-// For the allocator: whether the state may take `bytes` more.
-bool luaPoolMayGrow(std::size_t bytes);
-// For the allocator: the state's blocks took (or gave back) `change` bytes.
-void luaPoolStateChanged(int64_t change);
+// A new state is made: its blocks are counted from now on, and one
+// application has the whole ceiling.
+void luaPoolStateOpened();
 // The state is closed: it holds nothing any more.
 void luaPoolStateClosed();
+// The ceiling is shared among at least `applications` (at most ten).
+void luaPoolShareAmong(int applications);
 
-// Whether `bytes` more fit the share, after a full collection when they do
-// not yet (finalizers may run).
+// The application whose code runs now (0: code of none).
+void luaPoolCountTo(int32_t appId);
+
+// The allocator of the state: resizes `block`, which holds `held` bytes
+// (null: a new block), to `size` bytes (0 frees), counted to its owner;
+// null when refused.
+void* luaPoolResize(lua_State* L, void* block, std::size_t held, std::size_t size);
+
+// Bytes of the pool Lua holds, all owners together.
+uint64_t luaPoolShare();
+// Bytes an application holds, and what each application may hold.
+uint64_t luaAppMemory(int32_t appId);
+uint64_t luaAppShare();
+// Whether the application was stopped for going past its share.
+bool luaAppOutOfMemory(int32_t appId);
+// The application loads anew: an earlier stop for memory is forgotten.
+void luaAppMemoryRestarts(int32_t appId);
+
+// Whether the running application may keep `bytes` more (other code: Lua's
+// blocks all together), after a full collection when it may not yet
+// (finalizers may run).
 bool luaPoolMakeRoom(lua_State* L, uint64_t bytes);
-// Whether the share is within its bound (as luaPoolMakeRoom(L, 0)).
+// Whether the running application holds no more than its share (as
+// luaPoolMakeRoom(L, 0)).
 bool luaPoolWithinBound(lua_State* L);
 
 // Counts bytes the firmware keeps for an object of the state on the C
-// runtime heap (or gave back) as the state's memory; not in the share.
+// runtime heap (or gave back) as the state's memory; in no share.
 void countRuntimeHeapBytes(lua_State* L, int64_t change);
 
-// Adds what work() took from the pool (or gave back) to the share and
-// tells the collector. work() must not call into Lua.
-void chargeKeptBytes(lua_State* L, int64_t change);
+// Counts what work() takes from the pool (or gives back) to the running
+// application, and as the state's memory for the collector. work() must
+// not call into Lua.
+uint64_t startKeeping();
+void endKeeping(lua_State* L, uint64_t usedBefore);
 template <class Work> void luaPoolKeep(lua_State* L, Work&& work)
 {
-    const uint64_t before = heapUsedSize(firmwarePool());
+    const uint64_t before = startKeeping();
     work();
-    chargeKeptBytes(L, static_cast<int64_t>(heapUsedSize(firmwarePool()) - before));
+    endKeeping(L, before);
 }

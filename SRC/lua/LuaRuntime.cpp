@@ -5,6 +5,7 @@
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaAppForm.h"
 #include "lua/LuaAppForms.h"
+#include "lua/LuaCollectorSettings.h"
 #include "lua/LuaLibraries.h"
 #include "lua/LuaLibraryFunctions.h"
 #include "lua/LuaLogVariables.h"
@@ -13,7 +14,6 @@
 #include "lua/LuaSystemRegistrations.h"
 #include "model/record/ModelEdit.h"
 #include "model/system/Config.h"
-#include "platform/FirmwareHeap.h"
 #include "platform/HostBridge.h"
 
 #include <QString>
@@ -76,14 +76,8 @@ int luaPanic(lua_State* L)
 void* luaPoolAlloc(void* userData, void* block, std::size_t oldSize, std::size_t newSize)
 {
     ++static_cast<LuaAllocState*>(userData)->allocatorCalls;
-    void* pool = firmwarePool();
-    const uint64_t before = heapUsedSize(pool);
-    // Without a block, oldSize is a type tag. A new size of 0 frees.
-    const std::size_t held = block ? oldSize : 0;
-    const bool refused = newSize > held && !luaPoolMayGrow(newSize - held);
-    void* const result = refused ? nullptr : heapRealloc(block, newSize, pool);
-    luaPoolStateChanged(static_cast<int64_t>(heapUsedSize(pool) - before));
-    return result;
+    // Without a block, oldSize is a type tag.
+    return luaPoolResize(luaState, block, block ? oldSize : 0, newSize);
 }
 
 void lua_runtime::restart()
@@ -95,12 +89,15 @@ void lua_runtime::restart()
     close();
     if (luaStatus == LuaStatusDisabled)
         return;
+    luaPoolStateOpened();
     lua_State* L = lua_newstate(luaPoolAlloc, &luaAllocState);
     if (!L) {
+        luaPoolStateClosed();
         disableLua();
         return;
     }
     luaState = L;
+    collectorSettingsOpened(L);
     lua_atpanic(L, luaPanic);
     underRecoveryPoint([L] { luaL_openlibs(L); });
 }

@@ -40,7 +40,9 @@ struct BlockHeader
     BlockHeader* previousPhysical;
     // Payload size in bits 3 and up, kFreeBit and kPreviousFreeBit below.
     std::uint64_t sizeWord;
-    std::uint8_t reserved[16];
+    // Of an allocated block (HeapOwners).
+    std::uint8_t owner;
+    std::uint8_t reserved[15];
 };
 static_assert(sizeof(void*) == 8, "the pool layout assumes 64-bit pointers");
 static_assert(sizeof(BlockHeader) == kHeaderSize);
@@ -210,20 +212,46 @@ struct HeapControl
         nextPhysical(block)->sizeWord &= ~kPreviousFreeBit;
     }
 
-    RCE_UNCHECKED_MEMORY void addUsage(const BlockHeader* block)
+    // The owners counted, kept in the bytes between this part and the
+    // block area.
+    RCE_UNCHECKED_MEMORY HeapOwners*& owners()
     {
-        usedSize += payloadSize(block) + kHeaderSize;
+        return *reinterpret_cast<HeapOwners**>(reinterpret_cast<std::uint8_t*>(this) +
+                                               sizeof(HeapControl));
+    }
+
+    RCE_UNCHECKED_MEMORY std::uint8_t currentOwner()
+    {
+        const HeapOwners* counted = owners();
+        return counted != nullptr ? counted->current : 0;
+    }
+
+    RCE_UNCHECKED_MEMORY void addUsage(BlockHeader* block, std::uint8_t owner)
+    {
+        const std::size_t bytes = payloadSize(block) + kHeaderSize;
+        usedSize += bytes;
         if (usedSize > maxUsedSize) {
             maxUsedSize = usedSize;
+        }
+        block->owner = owner;
+        if (HeapOwners* counted = owners(); counted != nullptr && owner != 0) {
+            counted->used[owner] += bytes;
+            counted->all += bytes;
         }
     }
 
     RCE_UNCHECKED_MEMORY void removeUsage(const BlockHeader* block)
     {
-        usedSize -= payloadSize(block) + kHeaderSize;
+        const std::size_t bytes = payloadSize(block) + kHeaderSize;
+        usedSize -= bytes;
+        if (HeapOwners* counted = owners(); counted != nullptr && block->owner != 0) {
+            counted->used[block->owner] -= bytes;
+            counted->all -= bytes;
+        }
     }
 };
 static_assert(sizeof(HeapControl) == kControlSize);
+static_assert(kControlSize + sizeof(HeapOwners*) <= kBlockAreaOffset);
 static_assert(kBlockAreaOffset == (kControlSize + kGranularity - 1) / kGranularity * kGranularity);
 static_assert(kHeapMinimumPoolSize == kControlSize + 8 * kGranularity);
 
@@ -256,6 +284,7 @@ RCE_UNCHECKED_MEMORY std::int64_t heapInit(std::size_t size, void* pool)
     }
     unpoisonMemory(pool, size);
     auto* heap = new (pool) HeapControl{};
+    heap->owners() = nullptr;
     const std::size_t payload = ((size - kControlSize) & ~(kGranularity - 1)) - kInitialReserve;
     auto* block = new (static_cast<std::uint8_t*>(pool) + kBlockAreaOffset) BlockHeader{};
     block->sizeWord = payload | kFreeBit;
@@ -286,7 +315,7 @@ RCE_UNCHECKED_MEMORY void* heapMalloc(std::size_t size, void* pool)
         nextPhysical(block)->sizeWord &= ~kPreviousFreeBit;
     }
     block->sizeWord &= ~kFreeBit;
-    heap.addUsage(block);
+    heap.addUsage(block, heap.currentOwner());
     unpoisonMemory(payloadOf(block), size);
     return payloadOf(block);
 }
@@ -350,6 +379,7 @@ RCE_UNCHECKED_MEMORY void* heapRealloc(void* pointer, std::size_t size, void* po
     BlockHeader* next = nextPhysical(block);
     const bool nextIsFree = isFree(next);
     if (request <= payload || (nextIsFree && payload + payloadSize(next) >= request)) {
+        const std::uint8_t owner = request <= payload ? block->owner : heap.currentOwner();
         heap.removeUsage(block);
         if (nextIsFree) {
             heap.absorbNext(block);
@@ -357,7 +387,7 @@ RCE_UNCHECKED_MEMORY void* heapRealloc(void* pointer, std::size_t size, void* po
         if (payloadSize(block) - request >= kSplitThreshold) {
             heap.splitOff(block, request);
         }
-        heap.addUsage(block);
+        heap.addUsage(block, owner);
         reserveOnly(pointer, payload, size);
         return pointer;
     }
@@ -380,6 +410,16 @@ RCE_UNCHECKED_MEMORY std::uint64_t heapUsedSize(const void* pool)
 RCE_UNCHECKED_MEMORY std::uint64_t heapMaxSize(const void* pool)
 {
     return control(pool).maxUsedSize;
+}
+
+RCE_UNCHECKED_MEMORY void heapCountOwners(HeapOwners* owners, void* pool)
+{
+    control(pool).owners() = owners;
+}
+
+RCE_UNCHECKED_MEMORY std::uint8_t heapBlockOwner(const void* pointer)
+{
+    return headerOf(const_cast<void*>(pointer))->owner;
 }
 
 void* firmwarePool()

@@ -15,6 +15,14 @@
 // raises the maximum used size; a free subtracts it again. After heapInit
 // both counters equal the area size minus the payload of the one free block.
 //
+// Owners: a pool may also count, for each of kHeapOwners owners, the bytes
+// of the blocks it holds (payload plus header, as the used size counts
+// them). A block carries its owner in its header: the owner current when
+// it was allocated or last grew (a block that shrinks keeps its owner);
+// freeing it gives its bytes back to that owner. Owner 0 is counted
+// nowhere. The owner is kept in header bytes the allocator does not use,
+// so counting costs no memory.
+//
 // The pool has no lock. Pointers that did not come from the pool, and
 // double frees, are not detected.
 
@@ -45,6 +53,21 @@ void* heapRealloc(void* pointer, std::size_t size, void* pool);
 
 std::uint64_t heapUsedSize(const void* pool);
 std::uint64_t heapMaxSize(const void* pool);
+
+constexpr int kHeapOwners = 256;
+struct HeapOwners
+{
+    // The owner of the blocks allocated or grown from now on.
+    std::uint8_t current = 0;
+    std::uint64_t used[kHeapOwners] = {};
+    // All owners' bytes together.
+    std::uint64_t all = 0;
+};
+// Counts the pool's blocks in `owners` from now on (null: no longer).
+// heapInit forgets it.
+void heapCountOwners(HeapOwners* owners, void* pool);
+// The owner of an allocated block.
+std::uint8_t heapBlockOwner(const void* pointer);
 
 // The firmware's single pool: a static 8 MiB area, initialised once before
 // the firmware starts (fonts, Lua, images and the renderer all use it).

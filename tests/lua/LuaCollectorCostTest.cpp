@@ -14,9 +14,10 @@ using namespace hostile_apps;
 using std::chrono::steady_clock;
 
 // Links of the chain t[k1] = k2, t[k2] = k3, ... of which only k1 is held,
-// in one table or in a table per link.
-constexpr int ChainLinks = 30000;
-constexpr int TablePerLinkLinks = 10000;
+// in one table or in a table per link: as much as the attacker's share of
+// memory holds.
+constexpr int ChainLinks = 15000;
+constexpr int TablePerLinkLinks = 6000;
 // How long each row runs its passes.
 constexpr std::chrono::milliseconds RowTime{150 * SanitizedSlowdown};
 // A row's victim makes at least its control's passes divided by this, and a

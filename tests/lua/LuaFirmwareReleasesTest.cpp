@@ -7,8 +7,8 @@
 #include <string>
 
 // The firmware's own releases (a file's close, a listing's, a picture's
-// pixels) run whatever any budget says: a finalizer of no application that
-// loops is stopped, and what other applications drop is still released.
+// pixels) run whatever any budget says: a finalizer that loops stops its
+// application, and what other applications drop is still released.
 namespace {
 
 using namespace hostile_apps;
@@ -37,10 +37,11 @@ protected:
     }
 };
 
-// In debug mode a table of no application gets an endless finalizer; the
-// victim keeps its pass's files in a global and drops the previous pass's.
-// After the stop, a reload and the close every file it dropped is closed.
-TEST_F(LuaFirmwareReleasesTest, FilesOfOthersCloseAfterAnOwnerlessFinalizerIsStopped)
+// In debug mode an application's endless finalizer, set with the debug
+// library, stops it; the victim keeps its pass's files in a global and
+// drops the previous pass's. After the stop, a reload and the close every
+// file it dropped is closed.
+TEST_F(LuaFirmwareReleasesTest, FilesOfOthersCloseAfterAFinalizerIsStopped)
 {
     const std::string hostileSource =
         "local armed = false return {loop = function() if armed then return end armed = true "
@@ -52,7 +53,7 @@ TEST_F(LuaFirmwareReleasesTest, FilesOfOthersCloseAfterAnOwnerlessFinalizerIsSto
         "if kept[i] then opened = opened + 1 end end print('victim opened ' .. opened) end}";
     const int baseline = openDescriptors();
     const std::string log = runApps(hostileSource, victimSource, Passes);
-    EXPECT_NE(log.find("Error in finalizer: Script killed"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error in hostile: Script killed"), std::string::npos) << log;
     EXPECT_EQ(status(victim), AppRunning) << log;
     EXPECT_EQ(log.rfind("victim opened " + std::to_string(VictimFiles)),
               log.rfind("victim opened "))

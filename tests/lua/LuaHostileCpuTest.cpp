@@ -78,7 +78,7 @@ TEST_F(LuaHostileCpuTest, EveryLongCallInCIsStoppedWithinTheBound)
          "for i = 1, 1e9 do utf8.len(subject) end"},
         {"concatenation of a long text again and again", Subject,
          "for i = 1, 1e9 do local joined = subject .. 'b' end"},
-        {"load of a long source again and again", "source = string.rep('x = 1 ', 150000)",
+        {"load of a long source again and again", "source = string.rep('x = 1 ', 50000)",
          "for i = 1, 1e9 do load(source) end"},
         {"pack with a long format again and again", "format = string.rep('x', 500000) ",
          "for i = 1, 1e9 do string.pack(format) end"},
@@ -89,7 +89,8 @@ TEST_F(LuaHostileCpuTest, EveryLongCallInCIsStoppedWithinTheBound)
          "big = load('return function() ' .. string.rep('local x = 1 ', 150) .. "
          "string.rep('x = x + 1 ', 40000) .. ' end')() ",
          "for i = 1, 1e9 do string.dump(big) end"},
-        {"comparison of long texts again and again", Subject + "copy = string.rep('a', 1000000)",
+        {"comparison of long texts again and again",
+         "subject = string.rep('a', 600000) copy = string.rep('a', 600000)",
          "for i = 1, 1e9 do local same = subject == copy and subject <= copy end"},
     };
     for (const auto& c : cases) {
@@ -118,7 +119,7 @@ TEST_F(LuaHostileCpuTest, LoopsOfCCallsAreStoppedByTheTimeBoundWithoutTheCount)
         std::string data;
         const char* loop;
     } cases[] = {
-        {"collections with many live tables", "live = {} for i = 1, 30000 do live[i] = {} end ",
+        {"collections with many live tables", "live = {} for i = 1, 15000 do live[i] = {} end ",
          "while true do collectgarbage() end"},
         {"os.date of a long format", "format = string.rep('%%', 2048) ",
          "while true do os.date(format) end"},

@@ -154,6 +154,8 @@ protected:
 
 // The pixels of the largest image an application can make.
 constexpr uint64_t LargestImageBytes = 720 * 720 * 4;
+// The hostile application and the victim share Lua's part of the pool.
+constexpr uint64_t ListedApps = 2;
 // Then smaller and smaller images, as long as any is made, and tables
 // until memory runs out: nothing of the pool is left that Lua may take.
 constexpr const char* FillTheRest =
@@ -175,15 +177,15 @@ TEST_F(LuaHostilePoolTest, ImagesStopAtLuasShareOfThePool)
          "held = {} for i = 1, 100 do local image = lcd.createImage(720, 720) "
          "if not image then break end held[#held + 1] = image end "
          "print('hostile images ' .. #held)",
-         LuaPoolCeiling / LargestImageBytes},
+         LuaPoolCeiling / ListedApps / LargestImageBytes},
         // Dropped images are collected as they pile up: every one is made.
         {"images dropped",
          "local made = 0 for i = 1, 100 do if lcd.createImage(720, 720) then made = made + 1 "
          "end end print('hostile images ' .. made)",
          100},
     };
-    // The victim stores its value before the hostile application fills
-    // Lua's share in its loop; it may then fail on the memory they share.
+    // The victim stores its values before the hostile application fills its
+    // share of Lua's memory in its loop.
     const std::string values =
         "local function value(i) return '" + std::string(StoredValue) + " ' .. i end ";
     const std::string keeper =
@@ -200,7 +202,7 @@ TEST_F(LuaHostilePoolTest, ImagesStopAtLuasShareOfThePool)
         EXPECT_NE(log.find("hostile images " + std::to_string(row.images) + "\n"),
                   std::string::npos)
             << log;
-        EXPECT_LE(luaPoolShare(), LuaPoolCeiling + FirmwareWorkRoom);
+        EXPECT_LE(luaAppMemory(appIdOfName(Hostile)), luaAppShare());
 
         int saved = -1;
         const std::string file = saveModel(&saved);

@@ -18,7 +18,7 @@ constexpr std::size_t kBlockAreaOffset = 6272;
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kFreshUsableSize = 8382240;
 
-// The documented block header: previous physical block, size word, 16 spare bytes.
+// The documented block header: previous physical block, size word, owner, 15 spare bytes.
 struct RawHeader
 {
     std::uintptr_t previousPhysical;
@@ -370,6 +370,47 @@ TEST_F(FirmwareHeapTest, ReallocWithNullOrZero)
     EXPECT_EQ(nullptr, heapRealloc(block, 0, pool()));
     EXPECT_EQ(6368u, heapUsedSize(pool()));
     EXPECT_EQ(1u, walk().freeBlocks);
+}
+
+// A block counts to the owner current when it was allocated or grew; a
+// shrink keeps its owner, a free gives its bytes back, owner 0 counts
+// nowhere.
+TEST_F(FirmwareHeapTest, OwnersCountTheBytesOfTheirBlocks)
+{
+    init(kFirmwarePoolSize);
+    HeapOwners owners;
+    heapCountOwners(&owners, pool());
+    void* nobodys = heapMalloc(100, pool());
+    owners.current = 1;
+    void* first = heapMalloc(100, pool());
+    ASSERT_NE(nullptr, heapMalloc(32, pool()));
+    owners.current = 2;
+    void* second = heapMalloc(1000, pool());
+    EXPECT_EQ(160u + 64u, owners.used[1]);
+    EXPECT_EQ(1056u, owners.used[2]);
+    // Grown by owner 2 (moved behind its neighbour): now owner 2's.
+    void* moved = heapRealloc(first, 500, pool());
+    EXPECT_EQ(2, heapBlockOwner(moved));
+    EXPECT_EQ(64u, owners.used[1]);
+    EXPECT_EQ(1056u + 544u, owners.used[2]);
+    // Shrunk by owner 1: still owner 2's; grown in place by owner 1: its.
+    owners.current = 1;
+    EXPECT_EQ(second, heapRealloc(second, 100, pool()));
+    EXPECT_EQ(2, heapBlockOwner(second));
+    EXPECT_EQ(160u + 544u, owners.used[2]);
+    EXPECT_EQ(second, heapRealloc(second, 600, pool()));
+    EXPECT_EQ(1, heapBlockOwner(second));
+    EXPECT_EQ(64u + 640u, owners.used[1]);
+    EXPECT_EQ(544u, owners.used[2]);
+    heapFree(moved, pool());
+    heapFree(second, pool());
+    heapFree(nobodys, pool());
+    EXPECT_EQ(64u, owners.used[1]);
+    EXPECT_EQ(0u, owners.used[2]);
+    EXPECT_EQ(0u, owners.used[0]);
+    EXPECT_EQ(64u, owners.all);
+    heapCountOwners(nullptr, pool());
+    walk();
 }
 
 TEST_F(FirmwareHeapTest, ReallocToAnImpossibleSizeKeepsTheBlock)
