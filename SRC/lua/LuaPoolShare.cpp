@@ -31,8 +31,8 @@ struct AppMemory
 HeapOwners owners;
 LuaAppKeyed<AppMemory, AppPlaces> apps;
 int sharers = 1;
-// What each application may hold: LuaPoolCeiling / sharers.
-uint64_t appShare = LuaPoolCeiling;
+// What each application is sure of: half an even part of the ceiling.
+uint64_t appShare = LuaPoolCeiling / 2;
 // What the state allocates now counts to this application and owner.
 int32_t countedApp = 0;
 uint8_t countedOwner = StateOwner;
@@ -51,6 +51,28 @@ uint8_t ownerOf(int32_t appId)
 bool isApplication(uint8_t owner)
 {
     return owner >= FirstAppOwner;
+}
+
+// Whether the application of `owner` may hold `bytes`: always within its
+// share; past it, as long as the pool keeps room for the others to reach
+// theirs.
+bool appMayHold(uint8_t owner, uint64_t bytes)
+{
+    if (bytes <= appShare)
+        return true;
+    uint64_t othersHold = 0;
+    uint64_t othersWithinShares = 0;
+    for (int place = 0; place < AppPlaces; ++place) {
+        const uint8_t other = static_cast<uint8_t>(FirstAppOwner + place);
+        if (other == owner)
+            continue;
+        othersHold += owners.used[other];
+        othersWithinShares += std::min(owners.used[other], appShare);
+    }
+    const uint64_t othersShares = static_cast<uint64_t>(sharers - 1) * appShare;
+    const uint64_t keptForOthers =
+        othersShares > othersWithinShares ? othersShares - othersWithinShares : 0;
+    return bytes + othersHold + keptForOthers <= LuaPoolCeiling;
 }
 
 bool inPool(std::uintptr_t address)
@@ -107,7 +129,7 @@ void luaPoolStateOpened()
     owners = HeapOwners();
     heapCountOwners(&owners, firmwarePool());
     sharers = 1;
-    appShare = LuaPoolCeiling;
+    appShare = LuaPoolCeiling / 2;
     countedApp = 0;
     countedOwner = StateOwner;
     refusedApp = 0;
@@ -127,7 +149,7 @@ void luaPoolStateClosed()
 void luaPoolShareAmong(int applications)
 {
     sharers = std::clamp(std::max(sharers, applications), 1, MaxLuaApps);
-    appShare = LuaPoolCeiling / static_cast<uint64_t>(sharers);
+    appShare = LuaPoolCeiling / (2 * static_cast<uint64_t>(sharers));
 }
 
 void luaPoolCountTo(int32_t appId)
@@ -153,7 +175,8 @@ void* luaPoolResize(lua_State* L, void* block, std::size_t held, std::size_t siz
         if (blockOwner == StateOwner && L != nullptr && block == lua_stringtable(L)) {
             // The table of short strings stays the state's.
             owner = StateOwner;
-        } else if (owners.used[owner] + (blockOwner == owner ? size - held : size) > appShare) {
+        } else if (!appMayHold(owner,
+                               owners.used[owner] + (blockOwner == owner ? size - held : size))) {
             refusedApp = countedApp;
             return nullptr;
         }
@@ -196,8 +219,9 @@ void luaAppMemoryRestarts(int32_t appId)
 bool luaPoolMakeRoom(lua_State* L, uint64_t bytes)
 {
     const auto fits = [bytes] {
-        return isApplication(countedOwner) ? owners.used[countedOwner] + bytes <= appShare
-                                           : owners.all + bytes <= LuaPoolCeiling;
+        return isApplication(countedOwner)
+                   ? appMayHold(countedOwner, owners.used[countedOwner] + bytes)
+                   : owners.all + bytes <= LuaPoolCeiling;
     };
     if (!fits())
         lua_gc(L, LUA_GCCOLLECT, 0);

@@ -16,24 +16,26 @@ struct lua_State;
 // them, and as the state's memory for the collector. A block's bytes go
 // back to its owner when it is freed, whoever frees it.
 //
-// The applications share LuaPoolCeiling evenly: each may hold
+// Each application is sure of a share of LuaPoolCeiling: half of
 // LuaPoolCeiling / n, n being the number of applications the model lists
-// (at least one, at most ten; more once more are loaded). An allocation
-// that would take an application past its share is refused; when the
+// (at least one, at most ten; more once more are loaded). It may hold more
+// while the ceiling keeps room for every other application to reach its
+// share, so one large application beside small ones holds what they leave
+// (alone, the whole ceiling). An allocation past that is refused; when the
 // emergency collection that follows leaves too little room, the
 // application is stopped with "not enough memory". The others keep their
-// shares, and the rest of the pool is the firmware's (saves, reload, menus,
-// fonts, pictures). Code of no application (the release of a C object)
-// and what the firmware keeps for objects outside an application's code
-// may take Lua's blocks, all owners together, up to LuaPoolCeiling; the
-// firmware's own work in the state is bounded by what it does.
+// shares, and the rest of the pool is the firmware's (saves, reload,
+// menus, fonts, pictures). Code of no application (the release of a C
+// object) and what the firmware keeps for objects outside an application's
+// code may take Lua's blocks, all owners together, up to LuaPoolCeiling;
+// the firmware's own work in the state is bounded by what it does.
 //
 // Firmware thread only.
 
 inline constexpr uint64_t LuaPoolCeiling = uint64_t{5} << 20;
 
-// A new state is made: its blocks are counted from now on, and one
-// application has the whole ceiling.
+// A new state is made: its blocks are counted from now on, shared as
+// among one application.
 void luaPoolStateOpened();
 // The state is closed: it holds nothing any more.
 void luaPoolStateClosed();
@@ -50,7 +52,7 @@ void* luaPoolResize(lua_State* L, void* block, std::size_t held, std::size_t siz
 
 // Bytes of the pool Lua holds, all owners together.
 uint64_t luaPoolShare();
-// Bytes an application holds, and what each application may hold.
+// Bytes an application holds, and the share each application is sure of.
 uint64_t luaAppMemory(int32_t appId);
 uint64_t luaAppShare();
 // Whether the application was stopped for going past its share.

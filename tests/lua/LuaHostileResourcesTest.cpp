@@ -154,8 +154,10 @@ protected:
 
 // The pixels of the largest image an application can make.
 constexpr uint64_t LargestImageBytes = 720 * 720 * 4;
-// The hostile application and the victim share Lua's part of the pool.
+// What the hostile application may hold beside the victim, which holds
+// less than its share: Lua's part of the pool less the victim's share.
 constexpr uint64_t ListedApps = 2;
+constexpr uint64_t HostileRoom = LuaPoolCeiling - LuaPoolCeiling / (2 * ListedApps);
 // Then smaller and smaller images, as long as any is made, and tables
 // until memory runs out: nothing of the pool is left that Lua may take.
 constexpr const char* FillTheRest =
@@ -177,7 +179,7 @@ TEST_F(LuaHostilePoolTest, ImagesStopAtLuasShareOfThePool)
          "held = {} for i = 1, 100 do local image = lcd.createImage(720, 720) "
          "if not image then break end held[#held + 1] = image end "
          "print('hostile images ' .. #held)",
-         LuaPoolCeiling / ListedApps / LargestImageBytes},
+         HostileRoom / LargestImageBytes},
         // Dropped images are collected as they pile up: every one is made.
         {"images dropped",
          "local made = 0 for i = 1, 100 do if lcd.createImage(720, 720) then made = made + 1 "
@@ -202,7 +204,7 @@ TEST_F(LuaHostilePoolTest, ImagesStopAtLuasShareOfThePool)
         EXPECT_NE(log.find("hostile images " + std::to_string(row.images) + "\n"),
                   std::string::npos)
             << log;
-        EXPECT_LE(luaAppMemory(appIdOfName(Hostile)), luaAppShare());
+        EXPECT_LE(luaAppMemory(appIdOfName(Hostile)), HostileRoom);
 
         int saved = -1;
         const std::string file = saveModel(&saved);

@@ -32,8 +32,10 @@ std::string countingVictim(const std::string& keeps = "")
            "if probe[1] == nil then cycles = cycles + 1 probe[1] = {} end end "
            "print('victim ' .. passes .. ' cycles ' .. cycles .. ' stopped ' .. stopped) end}";
 }
-// The victim takes a megabyte at its fifteenth pass.
-constexpr const char* LateMegabyte = "if passes == 15 then kept = string.rep('v', 1 << 20) end";
+// The victim takes half a megabyte at its fifteenth pass: a megabyte while
+// the text is made, within its share beside one other application.
+constexpr int LateBytes = 1 << 19;
+constexpr const char* LateTake = "if passes == 15 then kept = string.rep('v', 1 << 19) end";
 
 struct VictimCounts
 {
@@ -117,7 +119,7 @@ TEST_F(LuaHostileSharedStateTest, EachApplicationReadsBackItsOwnSettings)
 // Memory counts to the application whose code allocates it: a text one
 // makes is its own; a table it made and the other fills grows on the
 // other's count; freed, the text's bytes go back to its maker. The two
-// listed applications share Lua's memory evenly.
+// listed applications are each sure of a quarter of Lua's memory.
 TEST_F(LuaHostileSharedStateTest, MemoryCountsToTheApplicationWhoseCodeAllocatesIt)
 {
     constexpr uint64_t Text = uint64_t{1} << 20;
@@ -131,7 +133,7 @@ TEST_F(LuaHostileSharedStateTest, MemoryCountsToTheApplicationWhoseCodeAllocates
                                std::to_string(Filled) + " do shared[i] = i end end end}";
     appConfig().cpuLimit = 0;
     runApps(maker, filler, 0);
-    EXPECT_EQ(luaAppShare(), LuaPoolCeiling / 2);
+    EXPECT_EQ(luaAppShare(), LuaPoolCeiling / 4);
     const int32_t makerId = appIdOfName(Hostile);
     const int32_t fillerId = appIdOfName(victim.c_str());
     uint64_t made[4] = {};
@@ -151,12 +153,33 @@ TEST_F(LuaHostileSharedStateTest, MemoryCountsToTheApplicationWhoseCodeAllocates
     EXPECT_EQ(status(victim), AppRunning);
 }
 
+// A large application beside a small one holds what the small one leaves,
+// past its own share, while the small one can still take its share (half a
+// megabyte, late); neither is stopped.
+TEST_F(LuaHostileSharedStateTest, AnApplicationMayHoldWhatTheOthersLeave)
+{
+    constexpr int Texts = 48; // 64 KiB each: 3 MiB
+    appConfig().cpuLimit = 0;
+    const std::string large = "return {loop = function() if texts then return end texts = {} "
+                              "for i = 1, " +
+                              std::to_string(Texts) +
+                              " do texts[i] = string.rep('l', 65536 - 8) .. i end "
+                              "print('large holds ' .. #texts) end}";
+    const std::string log = runApps(large, countingVictim(LateTake), Passes);
+    EXPECT_NE(log.find("large holds " + std::to_string(Texts) + "\n"), std::string::npos) << log;
+    EXPECT_GT(luaAppMemory(appIdOfName(Hostile)), LuaPoolCeiling / 2);
+    EXPECT_GE(luaAppMemory(appIdOfName(victim.c_str())), uint64_t{LateBytes});
+    EXPECT_EQ(log.find("Error in"), std::string::npos) << log;
+    EXPECT_EQ(status(Hostile), AppRunning);
+    EXPECT_EQ(status(victim), AppRunning);
+}
+
 // An attacker's finalizers: a fan-out that arms two more each (each too
 // cheap to reach a bound of time) and catches its errors grows its memory
 // to its share and fails it with "not enough memory"; in debug mode, endless ones set with
 // debug.setmetatable that arm another are its code too, so its budget
 // stops it once. None of them runs again, none as nobody's, and the victim
-// (which takes a megabyte late) runs every pass.
+// (which takes half a megabyte late) runs every pass.
 TEST_F(LuaHostileSharedStateTest, FinalizersStopTheirOwnerAlone)
 {
     appConfig().cpuLimit = 0;
@@ -185,7 +208,7 @@ TEST_F(LuaHostileSharedStateTest, FinalizersStopTheirOwnerAlone)
             " end} return {loop = function() if armed then return end "
             "armed = true for i = 1, " +
             std::to_string(c.armed) + " do " + c.setter + "({}, mt) end end}";
-        const std::string log = runApps(hostile, countingVictim(LateMegabyte), Passes);
+        const std::string log = runApps(hostile, countingVictim(LateTake), Passes);
         EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ":\n" << log;
         EXPECT_EQ(status(Hostile), c.status) << c.what << ":\n" << log;
         EXPECT_EQ(log.find("Error in finalizer"), std::string::npos) << c.what << ":\n" << log;
