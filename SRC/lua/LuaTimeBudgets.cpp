@@ -1,5 +1,7 @@
 #include "lua/LuaTimeBudgets.h"
 
+#include "lua/LuaSpanClock.h"
+
 #include <algorithm>
 
 #include <time.h>
@@ -41,26 +43,28 @@ nanoseconds tickTime{0};
 
 constexpr nanoseconds limits[KindCount] = {TickTimeLimit, StartTimeLimit};
 constexpr int64_t ShortSpanNs = nanoseconds(ShortSpan).count();
+constexpr int64_t CpuReadPeriodNs = nanoseconds(CpuReadPeriod).count();
 
-// The running budget's span of code, charged up to `from` (monotonic
-// clock); `cpuBefore` is a reading of the thread's CPU clock taken at or
-// before `from`, once the span was charged by that clock exactly where it
-// was charged up to (`exact`), and `coarse` the coarse clock when it
-// started or was last charged.
+// The running budget's span of code, charged up to `from`; `cpuBefore` is a
+// reading of the thread's CPU clock taken at or before `from`, once the
+// span was charged by that clock exactly where it was charged up to
+// (`exact`).
 struct Span
 {
     Budget budget = NoBudget;
-    int64_t from = 0;
+    SpanStamp from;
     int64_t cpuBefore = 0;
     bool exact = false;
-    int64_t coarse = 0;
 };
 
 Span span;
-// The thread's CPU clock at its latest reading, and the coarse clock then
-// (-1: none since the budgets opened).
+// The thread's CPU clock at its latest reading, and the span clock right
+// after it.
 int64_t lastCpu = 0;
-int64_t lastCpuCoarse = -1;
+SpanStamp lastCpuStamp;
+bool cpuRead = false;
+// Where the running wait began (monotonic clock).
+nanoseconds waitStart{0};
 
 int entryOf(Budget budget)
 {
@@ -77,29 +81,14 @@ bool valid(Budget budget)
     return budget != NoBudget && entryOf(budget) < BudgetEntries;
 }
 
-int64_t readClock(clockid_t clock)
+// A system call.
+void readCpu()
 {
     timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// The monotonic clocks come from the vDSO; the thread's CPU clock takes a
-// system call.
-int64_t monotonicNow()
-{
-    return readClock(CLOCK_MONOTONIC);
-}
-
-int64_t coarseNow()
-{
-    return readClock(CLOCK_MONOTONIC_COARSE);
-}
-
-void readCpu(int64_t coarse)
-{
-    lastCpu = readClock(CLOCK_THREAD_CPUTIME_ID);
-    lastCpuCoarse = coarse;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    lastCpu = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    lastCpuStamp = spanStampNow();
+    cpuRead = true;
 }
 
 void charge(Budget budget, int64_t ran)
@@ -113,37 +102,40 @@ void charge(Budget budget, int64_t ran)
         entry.stop = true;
 }
 
-// A span of `budget` starts now; its CPU clock bound is read afresh once a
-// step of the coarse clock.
+// A span of `budget` starts now; the CPU clock is read afresh when its last
+// reading is older than CpuReadPeriodNs (or of unknown age).
 void startSpan(Budget budget)
 {
     span.budget = budget;
     span.exact = false;
-    span.coarse = coarseNow();
-    if (span.coarse != lastCpuCoarse)
-        readCpu(span.coarse);
+    span.from = spanStampNow();
+    const int64_t sinceCpu = spanNanos(lastCpuStamp, span.from);
+    if (!cpuRead || sinceCpu < 0 || sinceCpu >= CpuReadPeriodNs) {
+        readCpu();
+        span.from = lastCpuStamp;
+    }
     span.cpuBefore = lastCpu;
-    span.from = monotonicNow();
 }
 
 // Charges the running span what ran up to now; it goes on from now. A span
-// charged by the monotonic clock alone so far, and shorter than ShortSpan,
-// is charged that time. Otherwise the thread's CPU clock is read: the
+// charged by the span clock alone so far, and shorter than ShortSpan by
+// it, is charged that time. Otherwise the thread's CPU clock is read: the
 // first time in a span, the CPU time since the reading before the span
-// started is charged, never more than the monotonic time (that reading may
-// lie before other code); from then on, the CPU time since the last
-// reading, exactly.
+// started is charged, never more than ShortSpan over the span clock's time
+// where that is known (the reading may lie before other code); from then
+// on, the CPU time since the last reading, exactly.
 void chargeSpan()
 {
-    int64_t now = monotonicNow();
-    int64_t ran = now - span.from;
-    if (span.exact || ran >= ShortSpanNs) {
-        readCpu(coarseNow());
+    SpanStamp now = spanStampNow();
+    int64_t ran = spanNanos(span.from, now);
+    if (span.exact || ran < 0 || ran >= ShortSpanNs) {
+        readCpu();
         const int64_t cpuRan = lastCpu - span.cpuBefore;
-        now = monotonicNow();
-        ran = span.exact ? cpuRan : std::min(cpuRan, now - span.from);
+        const int64_t took = spanNanos(span.from, lastCpuStamp);
+        ran = span.exact || took < 0 ? cpuRan : std::min(cpuRan, took + ShortSpanNs);
         span.cpuBefore = lastCpu;
         span.exact = true;
+        now = lastCpuStamp;
     }
     span.from = now;
     charge(span.budget, ran);
@@ -164,8 +156,9 @@ void resetEntry(Entry& entry)
 
 void resetTimeBudgets()
 {
+    calibrateSpanClock();
     span = {};
-    lastCpuCoarse = -1;
+    cpuRead = false;
     tickTime = {};
     for (Entry& entry : entries) {
         entry.assigned = false;
@@ -221,26 +214,27 @@ void watchRunningBudget()
 {
     if (span.budget == NoBudget)
         return;
-    const int64_t coarse = coarseNow();
-    if (coarse == span.coarse)
-        return;
-    span.coarse = coarse;
-    chargeSpan();
+    const int64_t since = spanNanos(span.from, spanStampNow());
+    if (since < 0 || since >= CpuReadPeriodNs)
+        chargeSpan();
 }
 
 void runningWaitBegins()
 {
-    if (span.budget != NoBudget)
-        chargeSpan();
+    if (span.budget == NoBudget)
+        return;
+    chargeSpan();
+    waitStart = fineMonotonicTime();
 }
 
+// The thread may wake on another CPU: the wait is timed by the monotonic
+// clock.
 void runningWaitEnds()
 {
     if (span.budget == NoBudget)
         return;
-    const int64_t now = monotonicNow();
-    charge(span.budget, now - span.from);
-    span.from = now;
+    charge(span.budget, (fineMonotonicTime() - waitStart).count());
+    span.from = spanStampNow();
 }
 
 void startTickBudgets(std::chrono::milliseconds elapsed)

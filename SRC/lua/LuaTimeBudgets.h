@@ -16,20 +16,21 @@
 // one budget's code is charged as it ends (another budget's code or the
 // firmware's own starts, a wait begins), so no moment of application code
 // goes uncharged, however short its calls. A span shorter than ShortSpan is
-// charged the monotonic time it took: two reads of a clock that needs no
-// system call, at most ShortSpan more than it ran when another thread took
-// its core meanwhile. A longer one is charged by the thread's CPU clock: at
-// its first reading in the span, the CPU time since the last reading
-// before the span started (taken afresh once a step of the coarse clock as
-// a span starts), never more than the span's monotonic time; from then on
-// exactly. Application code checks in every 200 Lua instructions and in
-// every loop in C whose length it controls (watchRunningBudget); once the
-// coarse clock moved on, the span is charged there too, so that a budget
-// past its limit raises its application's stop within a step of the coarse
-// clock. The time a call waits (sleeps, socket waits) is added as it ends.
-// Budgets are numbered from 1 (0: the firmware's own code, nobody's). The
-// budget of code of no application (ownerless finalizers) is stopped for
-// the tick only. Firmware thread only.
+// charged the time it took by the span clock (LuaSpanClock.h, read without
+// a system call), at most ShortSpan more than it ran when another thread
+// took its core meanwhile. A longer one is charged by the thread's CPU
+// clock: at its first reading in the span, the CPU time since the last
+// reading before the span started (at most CpuReadPeriod before it), never
+// more than ShortSpan over the time the span took where the span clock
+// knows it; from then on exactly. Application code checks in every 200 Lua instructions
+// and in every loop in C whose length it controls (watchRunningBudget); a
+// span that ran CpuReadPeriod since it was last charged is charged there
+// too, so that a budget past its limit stops its application within about
+// that time. The time
+// a call waits (sleeps, socket waits) is added as it ends. Budgets are
+// numbered from 1 (0: the firmware's own code, nobody's). The budget of
+// code of no application (ownerless finalizers) is stopped for the tick
+// only. Firmware thread only.
 
 namespace lua_runtime {
 
@@ -44,9 +45,12 @@ inline constexpr std::chrono::milliseconds StartTimeLimit{1000 * SanitizedSlowdo
 // The longest one wait of application code blocks: a firmware tick. Waits
 // also end where the application's budget does.
 inline constexpr std::chrono::milliseconds WaitTimeLimit{20};
-// Spans of application code charged by the monotonic clock: the most a
+// Spans of application code charged by the span clock: the most such a
 // span is charged over what it ran.
 inline constexpr std::chrono::microseconds ShortSpan{100};
+// The longest a span runs on between two readings of the CPU clock at its
+// checks, and the oldest that clock's last reading may be as a span starts.
+inline constexpr std::chrono::milliseconds CpuReadPeriod{2};
 
 enum class BudgetKind : uint8_t
 {
@@ -67,8 +71,8 @@ Budget budgetOf(int32_t appId, BudgetKind kind);
 // the running span is charged and, for a budget, a new one starts. A few
 // reads of clocks that need no system call.
 void runBudget(Budget budget);
-// Application code checks in: a read of the coarse clock, and once it
-// moved on since the running span was last charged, a charge up to now.
+// Application code checks in: a read of the span clock, and a charge up to
+// now once the running span ran CpuReadPeriod since it was last charged.
 void watchRunningBudget();
 // A wait of the running code begins (what ran up to it is charged) and
 // ends: its monotonic time is added to the budget, whose span goes on from
