@@ -10,9 +10,9 @@ struct lua_State;
 
 // Every call from the firmware into application code: each runs in a frame
 // of the call stack (LuaCallFrames.h), which gives it the CPU limit's count
-// and its application's time budget; the report "Error in <file>: ..." of a failed call
-// ("Script killed" after a stop by either bound) and the release of the
-// failed application. Firmware thread only.
+// and its application's time budget; the report "Error in <file>: ..." of
+// a failed call ("Script killed" after a stop by either bound) and the
+// release of the failed application. Firmware thread only.
 
 namespace lua_runtime {
 

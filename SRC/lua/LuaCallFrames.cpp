@@ -122,7 +122,7 @@ void pushStopPosition(lua_State* L)
 }
 
 // The check of the running frame that every count-hook call and every
-// check of C work makes: a read of the coarse clock and a single load while
+// check of C work makes: a read of the span clock and a single load while
 // nothing stopped.
 void checkRunningFrame(lua_State* L, const CallFrame& frame)
 {
