@@ -7,6 +7,7 @@
 #include "graphics/ImageFile.h"
 #include "graphics/LcdBridge.h"
 #include "gui/ModelApps.h"
+#include "gui/ScreenManager.h"
 #include "lua/LuaApp.h"
 #include "lua/LuaAppCalls.h"
 #include "lua/LuaCanvas.h"
@@ -24,6 +25,7 @@
 
 #include "lua.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +38,8 @@ namespace {
 
 // The colour every drawn frame starts from.
 constexpr uint32_t ScreenBackground = 0x202020;
+// The time between two firmware ticks.
+constexpr std::chrono::milliseconds FirmwareTick{ScreenManager::LoopPauseMs};
 
 // A small application: its loop updates a few values and a table per tick.
 constexpr const char* SmallApp = R"(
@@ -79,7 +83,7 @@ void callInFrame(lua_State* L, int function, int arguments)
     constexpr int CallsPerTick = 100;
     static int calls = 0;
     if (++calls % CallsPerTick == 0)
-        lua_runtime::startTickBudgets();
+        lua_runtime::startTickBudgets(FirmwareTick);
     underRecoveryPoint([L, function, arguments] {
         lua_runtime::pushFrame(L, {lua_runtime::FrameKind::Call});
         lua_rawgeti(L, LUA_REGISTRYINDEX, function);
@@ -316,7 +320,7 @@ void BM_LuaTelemetryWindowUnchanged(benchmark::State& state)
     constexpr int TileX = 245, TileY = 230, TileWidth = 214, TileHeight = 60;
     tile.setRect(TileX, TileY, TileWidth, TileHeight);
     const auto frame = [&] {
-        lua_runtime::startTick();
+        lua_runtime::startTick(FirmwareTick);
         lcdClear(ScreenBackground);
         lua_runtime::callTelemetryWindow(entry.appId, 1, tile);
         lcdFlush();

@@ -20,33 +20,44 @@
 
 #include <time.h>
 
-// How exactly the time budgets charge a call that starts after the firmware
-// was idle (the monitor asleep): calls that burn a known CPU time, each
-// after an idle gap, are charged what the monitor saw. Counters in
+// How exactly the time budgets charge a call: calls that burn a known CPU
+// time, each after an idle gap and right after an empty call of another
+// application, are charged what the firmware measured. Counters in
 // microseconds: the median, 99th percentile and largest difference charged
-// minus ran (over) and ran minus charged (under), and the calls charged
-// nothing. Run it beside a loaded machine to see what a late look does.
+// minus ran (over) and ran minus charged (under), where ran is the
+// thread's CPU time the call's code measured around its own loop, and the
+// calls charged nothing. Run it beside a loaded machine to see what other
+// threads taking the core cost.
 namespace {
 
 using std::chrono::microseconds;
-using std::chrono::nanoseconds;
 
 constexpr auto IdleGap = std::chrono::milliseconds(3);
-// Any application: the bench charges budgets, it logs no margin.
+// Any two applications: the bench charges budgets, it logs no margin.
 constexpr int32_t BenchApp = 1;
+constexpr int32_t OtherApp = 2;
 
 constexpr const char* BurningApp = R"(
-return function(seconds)
-  local t0 = os.clock()
-  while os.clock() - t0 < seconds do end
+return function(micros)
+  local t0, ran = threadMicros()
+  repeat ran = threadMicros() - t0 until ran >= micros
+  return ran
 end
 )";
 
-nanoseconds threadCpu()
+int64_t threadCpuMicros()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + nanoseconds(now.tv_nsec);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// The thread's CPU time in whole microseconds since its first call.
+int threadMicros(lua_State* L)
+{
+    static const int64_t base = threadCpuMicros();
+    lua_pushinteger(L, static_cast<lua_Integer>(threadCpuMicros() - base));
+    return 1;
 }
 
 double percentile(std::vector<double> values, double fraction)
@@ -58,8 +69,9 @@ double percentile(std::vector<double> values, double fraction)
     return values[index];
 }
 
-// Calls of state.range(0) milliseconds, each after an idle gap.
-void BM_LuaChargeAfterIdle(benchmark::State& state)
+// Calls of state.range(0) microseconds, each after an idle gap and an
+// empty call of another application.
+void BM_LuaChargeAfterAnotherCall(benchmark::State& state)
 {
     initFirmwareHeap();
     installLuaRuntime();
@@ -67,32 +79,35 @@ void BM_LuaChargeAfterIdle(benchmark::State& state)
     // The burning loops run far past the transmitter's instruction count.
     appConfig().cpuLimit = 0;
     lua_State* L = luaState;
+    lua_register(L, "threadMicros", threadMicros);
     if (luaL_dostring(L, BurningApp) != LUA_OK)
         std::abort();
     const int burn = luaL_ref(L, LUA_REGISTRYINDEX);
-    const double seconds = static_cast<double>(state.range(0)) / 1000.0;
+    const auto micros = static_cast<lua_Integer>(state.range(0));
     std::vector<double> over;
     std::vector<double> under;
     int uncharged = 0;
     for (auto _ : state) {
-        lua_runtime::startTickBudgets();
         std::this_thread::sleep_for(IdleGap);
-        nanoseconds ran{0};
+        lua_runtime::startTickBudgets(IdleGap);
+        lua_Integer ran = 0;
         lua_runtime::FrameEnd end;
-        underRecoveryPoint([L, burn, seconds, &ran, &end] {
-            const nanoseconds start = threadCpu();
+        underRecoveryPoint([L, burn, micros, &ran, &end] {
+            lua_runtime::pushFrame(L, {lua_runtime::FrameKind::Call, OtherApp});
+            lua_runtime::popFrame();
             lua_runtime::pushFrame(L, {lua_runtime::FrameKind::Call, BenchApp});
             lua_rawgeti(L, LUA_REGISTRYINDEX, burn);
-            lua_pushnumber(L, seconds);
-            if (lua_pcall(L, 1, 0, 0) != LUA_OK)
+            lua_pushinteger(L, micros);
+            if (lua_pcall(L, 1, 1, 0) != LUA_OK)
                 std::abort();
             end = lua_runtime::popFrame();
-            ran = threadCpu() - start;
+            ran = lua_tointeger(L, -1);
+            lua_pop(L, 1);
         });
-        const double difference =
-            static_cast<double>(std::chrono::duration_cast<microseconds>(end.used - ran).count());
+        const auto charged = std::chrono::duration_cast<microseconds>(end.used).count();
+        const double difference = static_cast<double>(charged - ran);
         (difference >= 0 ? over : under).push_back(difference >= 0 ? difference : -difference);
-        if (end.used.count() == 0)
+        if (charged == 0)
             ++uncharged;
     }
     state.counters["over_p50_us"] = percentile(over, 0.5);
@@ -105,11 +120,12 @@ void BM_LuaChargeAfterIdle(benchmark::State& state)
     state.counters["uncharged_calls"] = uncharged;
     uninstallLuaRuntime();
 }
-BENCHMARK(BM_LuaChargeAfterIdle)
-    ->ArgName("ms")
-    ->Arg(1)
-    ->Arg(5)
-    ->Arg(30)
+BENCHMARK(BM_LuaChargeAfterAnotherCall)
+    ->ArgName("us")
+    ->Arg(50)
+    ->Arg(800)
+    ->Arg(5000)
+    ->Arg(30000)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 

@@ -210,7 +210,7 @@ RULES = [
     # Firmware takes the time from the loop's clock, which tests set. Elapsed
     # time through std::chrono::steady_clock::now (a symbol of its own) is
     # allowed everywhere; clock_gettime could read any clock, so it is the
-    # clock's alone, with the Lua CPU budget's thread clock beside it.
+    # clock's alone, with the Lua time budgets' clocks beside it.
     Rule(
         "wall-clock",
         [
@@ -238,7 +238,12 @@ RULES = [
             Allowance("SRC/gui/LoopClock.cpp", "the loop's clock on the host"),
             Allowance(
                 "SRC/lua/LuaTimeBudgets.cpp",
-                "the time bound of application calls reads the thread's CPU-time clock",
+                "the time budgets of application code read the thread's CPU-time clock",
+                only=names(r"clock_gettime"),
+            ),
+            Allowance(
+                "SRC/lua/LuaSpanClock.cpp",
+                "the time budgets' clock of short spans reads the monotonic clock",
                 only=names(r"clock_gettime"),
             ),
         ],

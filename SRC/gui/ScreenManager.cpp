@@ -275,7 +275,7 @@ int32_t ScreenManager::measureElapsed()
 bool ScreenManager::tick()
 {
     const int32_t elapsed = measureElapsed();
-    startLuaTick();
+    startLuaTick(elapsed);
     runSystemChecks(elapsed);
     if (!stack_.isEmpty()) {
         runModelProcessing(static_cast<uint32_t>(elapsed));

@@ -75,7 +75,7 @@ bool isInsideLuaCall()
     return installed->isInsideLuaCall();
 }
 
-void startLuaTick()
+void startLuaTick(int32_t elapsedMs)
 {
-    installed->startLuaTick();
+    installed->startLuaTick(elapsedMs);
 }

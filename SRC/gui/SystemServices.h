@@ -56,7 +56,7 @@ public:
     virtual bool openAppMenuForm(int32_t /*appId*/, int32_t /*initArgument*/) { return false; }
     virtual void reloadLuaApps() {}
     virtual bool isInsideLuaCall() { return false; }
-    virtual void startLuaTick() {}
+    virtual void startLuaTick(int32_t /*elapsedMs*/) {}
 };
 
 // Installs the services (null: the defaults). They must outlive their use.
@@ -110,5 +110,6 @@ void reloadLuaApps();
 // Whether application code is running below the caller (a modal form pushed
 // from a Lua function): the state must not be closed then.
 bool isInsideLuaCall();
-// A firmware tick starts: each application's time budget is whole again.
-void startLuaTick();
+// A firmware tick starts `elapsedMs` after the last one: each
+// application's time budget is whole again.
+void startLuaTick(int32_t elapsedMs);

@@ -163,9 +163,9 @@ bool appsInitialised()
     return initialised;
 }
 
-void startTick()
+void startTick(std::chrono::milliseconds elapsed)
 {
-    startTickBudgets();
+    startTickBudgets(elapsed);
     tickStarted = true;
 }
 
@@ -221,7 +221,7 @@ int callApps(int kind, int argument)
     if (kind != LuaAppInit) {
         // Destroy runs at the end, on a whole budget.
         if (!tickStarted || kind == LuaAppDestroy)
-            startTickBudgets();
+            startTickBudgets(std::chrono::milliseconds(0));
         tickStarted = false;
     }
     if (kind != LuaAppInit && !initialised)

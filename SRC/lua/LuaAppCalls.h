@@ -3,15 +3,16 @@
 #include "lua/LuaApp.h"
 #include "lua/LuaCallFrames.h"
 
+#include <chrono>
 #include <cstdint>
 
 struct lua_State;
 
 // Every call from the firmware into application code: each runs in a frame
 // of the call stack (LuaCallFrames.h), which gives it the CPU limit's count
-// and its time bound; the report "Error in <file>: ..." of a failed call
-// ("Script killed" after a stop by either bound) and the release of the
-// failed application. Firmware thread only.
+// and its application's time budget; the report "Error in <file>: ..." of
+// a failed call ("Script killed" after a stop by either bound) and the
+// release of the failed application. Firmware thread only.
 
 namespace lua_runtime {
 
@@ -24,8 +25,9 @@ bool appsInitialised();
 // Runs init (LuaAppInit), loop (LuaAppLoop) or destroy (LuaAppDestroy) of
 // every application in ascending identifier order with one integer
 // argument; loop and destroy only after a pass of init. All calls of a pass
-// share one CPU budget (each call has its own time bound); the applications
-// after one stopped get a fresh one. 0, or 3 when there is no state or Lua
+// share one count of the CPU limit, the applications after one stopped a
+// fresh one; each call draws on its application's time budget for the tick
+// (for starting, in a pass of init). 0, or 3 when there is no state or Lua
 // got disabled.
 int callApps(int kind, int argument);
 
@@ -51,10 +53,11 @@ struct CallKind
 // An application's init runs once, like its load.
 inline constexpr CallKind InitCall{"init", BudgetKind::Start};
 
-// A firmware tick starts: each application's budget is whole again. A pass
-// of loop or destroy calls that no tick started since the last one starts
-// one too (a pass run on its own).
-void startTick();
+// A firmware tick starts `elapsed` after the last one: each application's
+// budget is whole again. A pass of loop or destroy calls that no tick
+// started since the last one starts one too (a pass run on its own, which
+// takes no time).
+void startTick(std::chrono::milliseconds elapsed);
 
 // Whether the end of Lua is pending: a reload asked for, the power-off
 // form, or Lua closing. Then no application call starts but destroy, and

@@ -53,8 +53,6 @@ CallFrame frames[MaxCallFrames + 1];
 int depth = 1;
 // Firmware loops above the firmware's own.
 int nestedLoops = 0;
-// Where the running wait began (fine monotonic time).
-nanoseconds waitStart{0};
 // Set while a stop makes its message: the collector's checks of the
 // allocation then must not stop again.
 bool makingStopMessage = false;
@@ -126,9 +124,11 @@ void pushStopPosition(lua_State* L)
 }
 
 // The check of the running frame that every count-hook call and every
-// check of C work makes: a single load while nothing stopped.
+// check of C work makes: a read of the span clock and a single load while
+// nothing stopped.
 void checkRunningFrame(lua_State* L, const CallFrame& frame)
 {
+    watchRunningBudget();
     if (!makingStopMessage && budgetStopped(frame.budget))
         stopRunningFrame(L);
 }
@@ -276,8 +276,9 @@ FrameEnd popFrame()
         return {};
     CallFrame& frame = top();
     frame.count = luaHookCount;
-    // What the frame ran is charged before it reports its use.
-    settleRunningBudget();
+    // The frame's code is over: what it ran is charged before it reports
+    // its use.
+    runBudget(NoBudget);
     const bool code = runsApplicationCode(frame.kind);
     if (!frame.continues && code) {
         logMargin(frame);
@@ -366,19 +367,15 @@ double waitTimeLeft()
 
 void noteWait(bool begins)
 {
-    const nanoseconds now = fineMonotonicTime();
-    if (begins) {
-        waitStart = now;
-        return;
-    }
-    const CallFrame& frame = top();
-    if (codeRuns(frame))
-        addBudgetWait(frame.budget, now - waitStart);
+    if (begins)
+        runningWaitBegins();
+    else
+        runningWaitEnds();
 }
 
 void installCallTimeCheck()
 {
-    openTimeBudgets();
+    resetTimeBudgets();
     lua_workcheck = checkWorkTime;
     lua_handlerallowed = messageHandlerAllowed;
 }

@@ -77,8 +77,8 @@ bool isRunning(int32_t appId)
 
 // The opening of a page an application asked for, as a call of that
 // application: a frame of its own on the application's budget for the
-// tick, which the monitor charges with what the firmware thread runs and
-// the opening adds the rest of its wall time to (the wait for the check
+// tick, which is charged with what the firmware thread runs and to which
+// the opening adds the rest of its wall time (the wait for the check
 // program). A budget past its limit stops the application as its calls stop.
 class ApplicationPageAccount final : public PageCostAccount
 {

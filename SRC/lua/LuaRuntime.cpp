@@ -119,7 +119,7 @@ void lua_runtime::close()
         lua_State* L = luaState;
         underRecoveryPoint([L] { lua_close(L); });
         luaState = nullptr;
-        lua_runtime::closeTimeBudgets();
+        lua_runtime::resetTimeBudgets();
         luaPoolStateClosed();
         ++closedStates;
         ModelEdit edit(appConfig().model);

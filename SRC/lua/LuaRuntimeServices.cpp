@@ -78,7 +78,10 @@ public:
         stopLuaApps();
         ::reloadLuaApps(0);
     }
-    void startLuaTick() override { lua_runtime::startTick(); }
+    void startLuaTick(int32_t elapsedMs) override
+    {
+        lua_runtime::startTick(std::chrono::milliseconds(elapsedMs));
+    }
     bool isInsideLuaCall() override
     {
         return luaAllocState.recoveryHead != nullptr || lua_runtime::callFramesOnStack();

@@ -1,11 +1,9 @@
 #include "lua/LuaTimeBudgets.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include "lua/LuaSpanClock.h"
 
-#include <pthread.h>
+#include <algorithm>
+
 #include <time.h>
 
 namespace lua_runtime {
@@ -18,13 +16,6 @@ using std::chrono::nanoseconds;
 // application; when all are taken, the one unused longest is given anew.
 constexpr int BudgetEntries = 32;
 constexpr int KindCount = 2;
-// Looks without application code before the monitor sleeps until the
-// firmware wakes it: one, as a wake-up costs the firmware less than the
-// looks an idle tick would take.
-constexpr int IdleLooksBeforeSleep = 1;
-// Code that ends unseen while the monitor has not looked for this long is
-// charged by the firmware: the scheduler held the monitor back.
-constexpr nanoseconds LateLook = 2 * MonitorPeriod;
 // The shortest time between two margin lines of one application.
 constexpr std::chrono::seconds MarginLinePeriod{1};
 // The application of code of no application (ownerless finalizers).
@@ -32,7 +23,6 @@ constexpr int32_t NobodysApp = 0;
 
 struct Entry
 {
-    // Firmware thread only.
     int32_t appId = 0;
     bool assigned = false;
     uint32_t lastUse = 0;
@@ -42,16 +32,39 @@ struct Entry
     int marginUses = 0;
     bool marginLineWritten = false;
     nanoseconds lastMarginLine{0};
-    // Written by both threads.
-    std::atomic<int64_t> used[KindCount] = {};
-    std::atomic<bool> stop{false};
+    int64_t used[KindCount] = {};
+    bool stop = false;
 };
 
 Entry entries[BudgetEntries];
 uint32_t uses = 0;
-std::atomic<Budget> running{NoBudget};
+// The time the ticks that started said elapsed: the margin lines' clock.
+nanoseconds tickTime{0};
 
 constexpr nanoseconds limits[KindCount] = {TickTimeLimit, StartTimeLimit};
+constexpr int64_t ShortSpanNs = nanoseconds(ShortSpan).count();
+constexpr int64_t CpuReadPeriodNs = nanoseconds(CpuReadPeriod).count();
+
+// The running budget's span of code, charged up to `from`; `cpuBefore` is a
+// reading of the thread's CPU clock taken at or before `from`, once the
+// span was charged by that clock exactly where it was charged up to
+// (`exact`).
+struct Span
+{
+    Budget budget = NoBudget;
+    SpanStamp from;
+    int64_t cpuBefore = 0;
+    bool exact = false;
+};
+
+Span span;
+// The thread's CPU clock at its latest reading, and the span clock right
+// after it.
+int64_t lastCpu = 0;
+SpanStamp lastCpuStamp;
+bool cpuRead = false;
+// Where the running wait began (monotonic clock).
+nanoseconds waitStart{0};
 
 int entryOf(Budget budget)
 {
@@ -68,11 +81,14 @@ bool valid(Budget budget)
     return budget != NoBudget && entryOf(budget) < BudgetEntries;
 }
 
-int64_t readClock(clockid_t clock)
+// A system call.
+void readCpu()
 {
     timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    lastCpu = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    lastCpuStamp = spanStampNow();
+    cpuRead = true;
 }
 
 void charge(Budget budget, int64_t ran)
@@ -81,170 +97,69 @@ void charge(Budget budget, int64_t ran)
         return;
     Entry& entry = entries[entryOf(budget)];
     const int kind = kindOf(budget);
-    const int64_t used = entry.used[kind].fetch_add(ran, std::memory_order_relaxed) + ran;
-    if (used >= limits[kind].count())
-        entry.stop.store(true, std::memory_order_relaxed);
+    entry.used[kind] += ran;
+    if (entry.used[kind] >= limits[kind].count())
+        entry.stop = true;
 }
 
-// The thread that charges the firmware thread's CPU time. While no
-// application code runs it sleeps with no timeout; the firmware wakes it
-// when code starts and notes its own CPU clock then, so that the monitor
-// charges from that moment. Neither side can miss the other: each stores
-// its flag (running, asleep) before it loads the other one's, both in the
-// single order of sequentially consistent operations. Each moment is
-// charged once, by whoever moves `chargedUpTo_` past it: the monitor at
-// each look, or the firmware when code ends that saw no look and either
-// woke the monitor or found it without a look for LateLook (the scheduler
-// held it back).
-class Monitor
+// A span of `budget` starts now; the CPU clock is read afresh when its last
+// reading is older than CpuReadPeriodNs (or of unknown age).
+void startSpan(Budget budget)
 {
-public:
-    ~Monitor() { stop(); }
+    span.budget = budget;
+    span.exact = false;
+    span.from = spanStampNow();
+    const int64_t sinceCpu = spanNanos(lastCpuStamp, span.from);
+    if (!cpuRead || sinceCpu < 0 || sinceCpu >= CpuReadPeriodNs) {
+        readCpu();
+        span.from = lastCpuStamp;
+    }
+    span.cpuBefore = lastCpu;
+}
 
-    void start(clockid_t clock)
-    {
-        stop();
-        quit_ = false;
-        clock_ = clock;
-        chargedUpTo_.store(readClock(clock), std::memory_order_relaxed);
-        thread_ = std::thread([this] { run(); });
+// Charges the running span what ran up to now; it goes on from now. A span
+// charged by the span clock alone so far, and shorter than ShortSpan by
+// it, is charged that time. Otherwise the thread's CPU clock is read: the
+// first time in a span, the CPU time since the reading before the span
+// started is charged, never more than ShortSpan over the span clock's time
+// where that is known (the reading may lie before other code); from then
+// on, the CPU time since the last reading, exactly.
+void chargeSpan()
+{
+    SpanStamp now = spanStampNow();
+    int64_t ran = spanNanos(span.from, now);
+    if (span.exact || ran < 0 || ran >= ShortSpanNs) {
+        readCpu();
+        const int64_t cpuRan = lastCpu - span.cpuBefore;
+        const int64_t took = spanNanos(span.from, lastCpuStamp);
+        ran = span.exact || took < 0 ? cpuRan : std::min(cpuRan, took + ShortSpanNs);
+        span.cpuBefore = lastCpu;
+        span.exact = true;
+        now = lastCpuStamp;
     }
-    void stop()
-    {
-        if (!thread_.joinable())
-            return;
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-    // Firmware thread, once it published application code as running;
-    // whether it woke the monitor.
-    bool wakeWhenAsleep()
-    {
-        if (!asleep_.load(std::memory_order_seq_cst))
-            return false;
-        const int64_t now = readClock(clock_);
-        {
-            std::lock_guard lock(mutex_);
-            // Running stays published, so the monitor, which looks at it
-            // before it sleeps, is either asleep now or awake for good.
-            if (!asleep_.load(std::memory_order_relaxed))
-                return false;
-            asleep_.store(false, std::memory_order_relaxed);
-            woken_ = true;
-            chargedUpTo_.store(now, std::memory_order_relaxed);
-            lastLookAt_.store(readClock(CLOCK_MONOTONIC_COARSE), std::memory_order_relaxed);
-        }
-        wake_.notify_one();
-        return true;
-    }
-    // Firmware thread: application code starts running; `woke`: its start
-    // woke the monitor.
-    void codeStarts(bool woke)
-    {
-        looksAtStart_ = looks_.load(std::memory_order_relaxed);
-        settled_ = false;
-        woke_ = woke;
-    }
-    // Firmware thread: the code of `budget` ends or is set aside. When the
-    // monitor did not look while it ran, and either its start woke the
-    // monitor or the monitor has not looked for LateLook (by the coarse
-    // clock, which costs a memory read), the firmware charges it what ran
-    // since the last charge itself; once per start.
-    void settle(Budget budget)
-    {
-        if (budget == NoBudget || settled_ ||
-            looks_.load(std::memory_order_relaxed) != looksAtStart_)
-            return;
-        settled_ = true;
-        if (!woke_ &&
-            readClock(CLOCK_MONOTONIC_COARSE) - lastLookAt_.load(std::memory_order_relaxed) <
-                LateLook.count())
-            return;
-        const int64_t cpu = readClock(clock_);
-        charge(budget, cpu - chargedUpTo_.exchange(cpu));
-    }
-
-private:
-    void run()
-    {
-        pthread_setname_np(pthread_self(), "lua monitor");
-        int idleLooks = 0;
-        std::unique_lock lock(mutex_);
-        while (!quit_) {
-            wake_.wait_for(lock, MonitorPeriod, [this] { return quit_; });
-            if (quit_)
-                break;
-            const int64_t now = readClock(clock_);
-            const Budget budget = running.load(std::memory_order_relaxed);
-            charge(budget, now - chargedUpTo_.exchange(now));
-            lastLookAt_.store(readClock(CLOCK_MONOTONIC_COARSE), std::memory_order_relaxed);
-            looks_.fetch_add(1, std::memory_order_relaxed);
-            if (budget != NoBudget) {
-                idleLooks = 0;
-                continue;
-            }
-            if (++idleLooks < IdleLooksBeforeSleep)
-                continue;
-            idleLooks = 0;
-            // What ran while nobody's code ran is nobody's: the firmware
-            // sets the start of the next charge when it wakes the monitor.
-            sleepUntilWoken(lock);
-        }
-    }
-    // Sleeps until the firmware wakes it, unless application code started
-    // already.
-    void sleepUntilWoken(std::unique_lock<std::mutex>& lock)
-    {
-        asleep_.store(true, std::memory_order_seq_cst);
-        if (running.load(std::memory_order_seq_cst) != NoBudget) {
-            asleep_.store(false, std::memory_order_relaxed);
-            return;
-        }
-        woken_ = false;
-        wake_.wait(lock, [this] { return quit_ || woken_; });
-    }
-
-    std::thread thread_;
-    clockid_t clock_{};
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    // Under mutex_.
-    bool quit_ = false;
-    bool woken_ = false;
-    std::atomic<bool> asleep_{false};
-    // The firmware thread's CPU time up to which it was charged.
-    std::atomic<int64_t> chargedUpTo_{0};
-    // Looks so far; written by the monitor only.
-    std::atomic<uint32_t> looks_{0};
-    // The coarse clock at the monitor's last look, or at its wake-up.
-    std::atomic<int64_t> lastLookAt_{0};
-    // Firmware thread only: the looks when the running code started, and
-    // whether its end was settled.
-    uint32_t looksAtStart_ = 0;
-    bool settled_ = false;
-    bool woke_ = false;
-};
-
-Monitor monitor;
+    span.from = now;
+    charge(span.budget, ran);
+}
 
 void resetEntry(Entry& entry)
 {
     for (int kind = 0; kind < KindCount; ++kind) {
         entry.marginCounted[kind] = false;
-        entry.used[kind].store(0, std::memory_order_relaxed);
+        entry.used[kind] = 0;
     }
     entry.marginUses = 0;
     entry.marginLineWritten = false;
-    entry.stop.store(false, std::memory_order_relaxed);
+    entry.stop = false;
 }
 
-void forgetBudgets()
+} // namespace
+
+void resetTimeBudgets()
 {
-    running.store(NoBudget, std::memory_order_relaxed);
+    calibrateSpanClock();
+    span = {};
+    cpuRead = false;
+    tickTime = {};
     for (Entry& entry : entries) {
         entry.assigned = false;
         entry.appId = 0;
@@ -252,23 +167,6 @@ void forgetBudgets()
         resetEntry(entry);
     }
     uses = 0;
-}
-
-} // namespace
-
-void openTimeBudgets()
-{
-    forgetBudgets();
-    clockid_t clock{};
-    if (pthread_getcpuclockid(pthread_self(), &clock) != 0)
-        clock = CLOCK_THREAD_CPUTIME_ID;
-    monitor.start(clock);
-}
-
-void closeTimeBudgets()
-{
-    monitor.stop();
-    forgetBudgets();
 }
 
 Budget budgetOf(int32_t appId, BudgetKind kind)
@@ -300,35 +198,56 @@ Budget budgetOf(int32_t appId, BudgetKind kind)
     return static_cast<Budget>(1 + chosen * KindCount + static_cast<int>(kind));
 }
 
-void settleRunningBudget()
-{
-    monitor.settle(running.load(std::memory_order_relaxed));
-}
-
 void runBudget(Budget budget)
 {
-    const Budget before = running.load(std::memory_order_relaxed);
-    if (budget == before)
+    if (budget == span.budget)
         return;
-    monitor.settle(before);
-    if (budget == NoBudget) {
-        running.store(budget, std::memory_order_relaxed);
-        return;
-    }
-    running.store(budget, std::memory_order_seq_cst);
-    monitor.codeStarts(monitor.wakeWhenAsleep());
+    if (span.budget != NoBudget)
+        chargeSpan();
+    if (budget == NoBudget)
+        span.budget = NoBudget;
+    else
+        startSpan(budget);
 }
 
-void startTickBudgets()
+void watchRunningBudget()
 {
+    if (span.budget == NoBudget)
+        return;
+    const int64_t since = spanNanos(span.from, spanStampNow());
+    if (since < 0 || since >= CpuReadPeriodNs)
+        chargeSpan();
+}
+
+void runningWaitBegins()
+{
+    if (span.budget == NoBudget)
+        return;
+    chargeSpan();
+    waitStart = fineMonotonicTime();
+}
+
+// The thread may wake on another CPU: the wait is timed by the monotonic
+// clock.
+void runningWaitEnds()
+{
+    if (span.budget == NoBudget)
+        return;
+    charge(span.budget, (fineMonotonicTime() - waitStart).count());
+    span.from = spanStampNow();
+}
+
+void startTickBudgets(std::chrono::milliseconds elapsed)
+{
+    tickTime += elapsed;
     for (Entry& entry : entries) {
         if (!entry.assigned)
             continue;
-        entry.used[static_cast<int>(BudgetKind::Tick)].store(0, std::memory_order_relaxed);
+        entry.used[static_cast<int>(BudgetKind::Tick)] = 0;
         entry.marginCounted[static_cast<int>(BudgetKind::Tick)] = false;
         // Nobody's stop ends no application: it holds for the tick only.
         if (entry.appId == NobodysApp)
-            entry.stop.store(false, std::memory_order_relaxed);
+            entry.stop = false;
     }
 }
 
@@ -337,20 +256,20 @@ void restartBudget(Budget budget)
     if (!valid(budget))
         return;
     Entry& entry = entries[entryOf(budget)];
-    entry.used[kindOf(budget)].store(0, std::memory_order_relaxed);
+    entry.used[kindOf(budget)] = 0;
     entry.marginCounted[kindOf(budget)] = false;
-    entry.stop.store(false, std::memory_order_relaxed);
+    entry.stop = false;
 }
 
 bool budgetStopped(Budget budget)
 {
-    return valid(budget) && entries[entryOf(budget)].stop.load(std::memory_order_relaxed);
+    return valid(budget) && entries[entryOf(budget)].stop;
 }
 
 void stopBudget(Budget budget)
 {
     if (valid(budget))
-        entries[entryOf(budget)].stop.store(true, std::memory_order_relaxed);
+        entries[entryOf(budget)].stop = true;
 }
 
 void addBudgetWait(Budget budget, nanoseconds waited)
@@ -362,8 +281,9 @@ nanoseconds budgetUsed(Budget budget)
 {
     if (!valid(budget))
         return {};
-    return nanoseconds(
-        entries[entryOf(budget)].used[kindOf(budget)].load(std::memory_order_relaxed));
+    if (budget == span.budget)
+        chargeSpan();
+    return nanoseconds(entries[entryOf(budget)].used[kindOf(budget)]);
 }
 
 nanoseconds budgetLimit(Budget budget)
@@ -381,11 +301,10 @@ int takeMarginLine(Budget budget)
         return 0;
     counted = true;
     ++entry.marginUses;
-    const nanoseconds now = fineMonotonicTime();
-    if (entry.marginLineWritten && now - entry.lastMarginLine < MarginLinePeriod)
+    if (entry.marginLineWritten && tickTime - entry.lastMarginLine < MarginLinePeriod)
         return 0;
     entry.marginLineWritten = true;
-    entry.lastMarginLine = now;
+    entry.lastMarginLine = tickTime;
     const int uses = entry.marginUses;
     entry.marginUses = 0;
     return uses;

@@ -11,27 +11,26 @@
 // finalizers and waits, however its work is split into calls) and one for
 // starting (its load, and its init), which the firmware restarts before each.
 //
-// A monitor thread reads the firmware thread's CPU clock every
-// MonitorPeriod and charges what the thread ran since its last look to the
-// budget the firmware published as running; a budget past its limit raises
-// its application's stop. The firmware thread only publishes which budget
-// runs and reads stop flags, a single load each: no application code runs
-// uncounted, however short its calls or long its C work. The time a call
-// waits (sleeps, socket waits) is added by the firmware. A budget that is
-// charged counts what ran at each look: a short call at a look may be
-// charged the look's whole period, one between looks nothing, so on average
-// each application pays what it ran. A look the scheduler delays charges
-// all since the last one to the budget running at the look.
-//
-// While no application code runs the monitor sleeps with no timeout; the
-// firmware wakes it when code starts and notes its own CPU clock then, so
-// that the call is charged from its start; code that ends before the
-// monitor looked, when it woke the monitor or the monitor has not looked
-// for two periods (the scheduler held it back), is charged by the firmware
-// itself as it ends. Budgets are numbered from 1
-// (0: the firmware's own code, nobody's). The budget of code of no
-// application (ownerless finalizers) is stopped for the tick only.
-// Firmware thread, except where a function says.
+// The firmware thread charges what it runs to the budget it published as
+// running, itself, from the moment the budget's code starts: each span of
+// one budget's code is charged as it ends (another budget's code or the
+// firmware's own starts, a wait begins), so no moment of application code
+// goes uncharged, however short its calls. A span shorter than ShortSpan is
+// charged the time it took by the span clock (LuaSpanClock.h, read without
+// a system call), at most ShortSpan more than it ran when another thread
+// took its core meanwhile. A longer one is charged by the thread's CPU
+// clock: at its first reading in the span, the CPU time since the last
+// reading before the span started (at most CpuReadPeriod before it), never
+// more than ShortSpan over the time the span took where the span clock
+// knows it; from then on exactly. Application code checks in every 200 Lua instructions
+// and in every loop in C whose length it controls (watchRunningBudget); a
+// span that ran CpuReadPeriod since it was last charged is charged there
+// too, so that a budget past its limit stops its application within about
+// that time. The time
+// a call waits (sleeps, socket waits) is added as it ends. Budgets are
+// numbered from 1 (0: the firmware's own code, nobody's). The budget of
+// code of no application (ownerless finalizers) is stopped for the tick
+// only. Firmware thread only.
 
 namespace lua_runtime {
 
@@ -46,8 +45,12 @@ inline constexpr std::chrono::milliseconds StartTimeLimit{1000 * SanitizedSlowdo
 // The longest one wait of application code blocks: a firmware tick. Waits
 // also end where the application's budget does.
 inline constexpr std::chrono::milliseconds WaitTimeLimit{20};
-// How often the monitor charges the running budget.
-inline constexpr std::chrono::microseconds MonitorPeriod{1000};
+// Spans of application code charged by the span clock: the most such a
+// span is charged over what it ran.
+inline constexpr std::chrono::microseconds ShortSpan{100};
+// The longest a span runs on between two readings of the CPU clock at its
+// checks, and the oldest that clock's last reading may be as a span starts.
+inline constexpr std::chrono::milliseconds CpuReadPeriod{2};
 
 enum class BudgetKind : uint8_t
 {
@@ -58,26 +61,28 @@ enum class BudgetKind : uint8_t
 using Budget = uint8_t;
 inline constexpr Budget NoBudget = 0;
 
-// Starts the monitor for the calling thread (the one that runs Lua); any
-// budgets and stops of an earlier state are forgotten.
-void openTimeBudgets();
-// Stops the monitor and forgets every budget.
-void closeTimeBudgets();
+// Forgets every budget and stop (a new state, or none).
+void resetTimeBudgets();
 
 // The budget of an application (0: code of no application) of `kind`;
 // NoBudget when the table of budgets is full.
 Budget budgetOf(int32_t appId, BudgetKind kind);
-// Publishes the budget whose code runs now (NoBudget: the firmware's own).
+// Publishes the budget whose code runs now (NoBudget: the firmware's own):
+// the running span is charged and, for a budget, a new one starts. A few
+// reads of clocks that need no system call.
 void runBudget(Budget budget);
-// The running budget's code ends or is set aside: when the monitor has not
-// looked since it started, and it woke the monitor or the monitor has not
-// looked for two periods (its look is late), the firmware charges it what
-// ran since the last charge itself. Otherwise a few loads and a read of the
-// coarse clock.
-void settleRunningBudget();
-// Starts a new tick: every tick budget is empty again, and the budget of
-// code of no application is no longer stopped.
-void startTickBudgets();
+// Application code checks in: a read of the span clock, and a charge up to
+// now once the running span ran CpuReadPeriod since it was last charged.
+void watchRunningBudget();
+// A wait of the running code begins (what ran up to it is charged) and
+// ends: its monotonic time is added to the budget, whose span goes on from
+// the wait's end.
+void runningWaitBegins();
+void runningWaitEnds();
+// Starts a new tick `elapsed` after the last one: every tick budget is
+// empty again, and the budget of code of no application is no longer
+// stopped.
+void startTickBudgets(std::chrono::milliseconds elapsed);
 // Empties a start budget and lifts its application's stop (a new load).
 void restartBudget(Budget budget);
 
@@ -87,13 +92,14 @@ bool budgetStopped(Budget budget);
 void stopBudget(Budget budget);
 // Adds time the code waited; a budget past its limit stops.
 void addBudgetWait(Budget budget, std::chrono::nanoseconds waited);
-// What the budget used so far (CPU time charged and waits) and its limit.
+// What the budget used so far (CPU time charged and waits, the running
+// span up to now) and its limit.
 std::chrono::nanoseconds budgetUsed(Budget budget);
 std::chrono::nanoseconds budgetLimit(Budget budget);
 // The budget's current use passed its margin: counts it once (a tick, or a
 // start) and answers the uses over the margin since its application's last
-// margin line when a line is due (at most one per second and application),
-// else 0.
+// margin line when a line is due (at most one per second of the ticks'
+// time and application), else 0.
 int takeMarginLine(Budget budget);
 
 // The monotonic clock, fine (for the length of a wait).

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Each application's code draws on one time budget per tick, whatever kind
 // of call runs it, from its first moment; a stop ends the application: no
@@ -193,35 +194,27 @@ TEST_F(LuaTickBudgetTest, AnUnfinishedLineEndsWithItsCall)
     EXPECT_NE(log.find("\nvictim 2\n"), std::string::npos) << log;
 }
 
-// An application over half its budget in every tick for a second and a
-// half: at most one margin line a second, each with the ticks over half
-// since the one before, which add up to the ticks that ran.
+// An application over half its budget in every tick, the ticks 400 ms
+// apart by the firmware's clock: a margin line at its first tick, then at
+// most one a second, each with the ticks over half since the one before.
 TEST_F(LuaTickBudgetTest, TheMarginLineComesOnceASecondWithItsTicks)
 {
     appConfig().cpuLimit = 0;
-    using Clock = std::chrono::steady_clock;
-    constexpr auto Watched = milliseconds(1500);
-    runApps("return {loop = function() " + burn(0.6) + " end}", VictimSource, 0);
+    constexpr auto TickStep = milliseconds(400);
+    constexpr int Ticks = 5;
+    runApps("return {loop = function() " + burn(0.7) + " end}", VictimSource, 0);
     const size_t start = desktopLog().size();
-    const Clock::time_point begin = Clock::now();
-    int ticks = 0;
-    while (Clock::now() - begin < Watched || ticks < 2) {
+    for (int tick = 0; tick < Ticks; ++tick) {
+        lua_runtime::startTick(TickStep);
         lua_runtime::callApps(LuaAppLoop, 0);
-        ++ticks;
     }
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - begin);
     const std::string log = desktopLog().substr(start);
     const std::regex line(R"(hostile: loop used \d+ ms of its \d+ ms; (\d+) ticks? over half)");
-    int lines = 0;
-    int reported = 0;
-    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) {
-        ++lines;
-        reported += std::stoi((*it)[1]);
-    }
-    EXPECT_GE(lines, 1) << log;
-    EXPECT_LE(lines, seconds.count() + 1) << ticks << " ticks:\n" << log;
-    EXPECT_LE(reported, ticks) << log;
-    EXPECT_GT(reported, ticks / 2) << ticks << " ticks:\n" << log;
+    std::vector<int> reported;
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        reported.push_back(std::stoi((*it)[1]));
+    // At 0.4 s its own tick; at 1.6 s those of 0.8, 1.2 and 1.6 s.
+    EXPECT_EQ(reported, (std::vector<int>{1, 3})) << log;
 }
 
 // A chunk stopped while it loads: its failure names the stop, and where
@@ -250,26 +243,46 @@ TEST_F(LuaTickBudgetTest, AStopWhileLoadingSaysScriptKilledWithItsPosition)
     }
 }
 
-// Calls of 5 ms, each after the firmware was idle for 3 ms (long enough for
-// the monitor to fall asleep): each is charged from its start, none nothing.
-TEST_F(LuaTickBudgetTest, NoCallAfterAnIdleGapIsChargedNothing)
+// The thread's CPU time in whole microseconds, for the applications of a
+// test to measure what their own code ran.
+int threadMicros(lua_State* L)
+{
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(testThreadCpu());
+    lua_pushinteger(L, static_cast<lua_Integer>(micros.count()));
+    return 1;
+}
+
+// After an idle gap an empty loop runs first, then a loop that burns 50 us,
+// 0.8 ms or 5 ms and measures its own CPU time: each time it is charged at
+// least what it ran by the thread's CPU clock, however busy the machine.
+TEST_F(LuaTickBudgetTest, ACallRightAfterAnotherIsChargedWhatItRan)
 {
     appConfig().cpuLimit = 0;
-    constexpr int Calls = 600;
-    constexpr auto Burned = milliseconds(5);
+    constexpr int Passes = 200;
     constexpr auto IdleGap = milliseconds(3);
-    const double seconds = std::chrono::duration<double>(Burned).count();
-    runApps("return {loop = function() local t0 = os.clock() while os.clock() - t0 < " +
-                std::to_string(seconds) + " do end end}",
-            "return {loop = function() end}", 0);
-    int unchargedCalls = 0;
-    for (int call = 0; call < Calls; ++call) {
-        std::this_thread::sleep_for(IdleGap);
-        lua_runtime::callApps(LuaAppLoop, 0);
-        if (findApp(appIdOfName(Hostile))->lastCallMicros == 0)
-            ++unchargedCalls;
+    for (const int burnedMicros : {50, 800, 5000}) {
+        runApps("return {loop = function() end}",
+                "return {loop = function() local t0 = threadMicros() "
+                "repeat ran = threadMicros() - t0 until ran >= " +
+                    std::to_string(burnedMicros) + " end}",
+                0);
+        lua_register(luaState, "threadMicros", threadMicros);
+        int underCharged = 0;
+        std::string first;
+        for (int pass = 0; pass < Passes; ++pass) {
+            std::this_thread::sleep_for(IdleGap);
+            lua_runtime::callApps(LuaAppLoop, 0);
+            lua_getglobal(luaState, "ran");
+            const lua_Integer ran = lua_tointeger(luaState, -1);
+            lua_pop(luaState, 1);
+            // Both readings of `ran` are whole microseconds: one more at most.
+            const long long charged = findApp(appIdOfName(victim.c_str()))->lastCallMicros;
+            if (charged + 1 < ran && underCharged++ == 0)
+                first = "pass " + std::to_string(pass) + ": ran " + std::to_string(ran) +
+                        " us, charged " + std::to_string(charged) + " us";
+        }
+        EXPECT_EQ(underCharged, 0) << burnedMicros << " us, of " << Passes << "; first " << first;
     }
-    EXPECT_EQ(unchargedCalls, 0) << "of " << Calls;
 }
 
 } // namespace
