@@ -1,4 +1,4 @@
-#include "gui/help/PageWork.h"
+#include "gui/help/PageVerdict.h"
 
 PageCheck judgePage(const PageFigures& f)
 {
@@ -6,25 +6,37 @@ PageCheck judgePage(const PageFigures& f)
         return PageCheck::Unsupported;
     if (f.depth > page_limits::MaxDepth)
         return PageCheck::TooDeep;
-    if (f.styleSheets > page_limits::MaxStyleSheets ||
-        f.layoutMicros > page_limits::LayoutBudgetMicros)
-        return PageCheck::TooComplex;
+    if (f.styleSheets > page_limits::MaxStyleSheets)
+        return PageCheck::TooManySheets;
+    if (f.layoutUnits > double(page_limits::MaxLayoutUnits))
+        return PageCheck::TooMuchLayout;
+    if (f.frameUnits > double(page_limits::MaxFrameUnits))
+        return PageCheck::TooMuchDrawing;
     return PageCheck::Accepted;
 }
 
 const char* pageRefusalText(PageCheck check)
 {
     static_assert(page_limits::MaxPageBytes == 64 * 1024 && page_limits::MaxDepth == 32 &&
+                      page_limits::MaxStyleSheets == 8 &&
+                      page_limits::MaxStyleSheetBytes == 64 * 1024 &&
+                      page_limits::MaxLayoutUnits == 4000000000 &&
+                      page_limits::MaxFrameUnits == 12'000'000 &&
                       page_limits::MaxPicturePixels == 2 * 1024 * 1024 &&
-                      page_limits::MaxPagePicturePixels == 8 * 1024 * 1024,
+                      page_limits::MaxPictureFileBytes == 4 * 1024 * 1024 &&
+                      page_limits::MaxPagePictureBytes == 2 * 1024 * 1024,
                   "the texts name the limits");
     switch (check) {
     case PageCheck::TooLarge:
         return "Page refused: larger than 64 KiB";
     case PageCheck::TooDeep:
         return "Page refused: nested deeper than 32 levels";
-    case PageCheck::TooComplex:
-        return "Page refused: too much to lay out in time";
+    case PageCheck::TooManySheets:
+        return "Page refused: more than 8 style sheets, or one larger than 64 KiB";
+    case PageCheck::TooMuchLayout:
+        return "Page refused: more than 4,000,000 units of layout work";
+    case PageCheck::TooMuchDrawing:
+        return "Page refused: a frame of more than 12,000,000 units of drawing work";
     case PageCheck::Unsupported:
         return "Page refused: svg, math or template content";
     case PageCheck::ParserFailed:
@@ -36,9 +48,9 @@ const char* pageRefusalText(PageCheck check)
     case PageCheck::CheckUnavailable:
         return "Page refused: page check not started";
     case PageCheck::PictureTooLarge:
-        return "Page refused: a picture larger than 2 megapixels";
+        return "Page refused: a picture larger than 2 megapixels or 4 MiB";
     case PageCheck::PicturesTooLarge:
-        return "Page refused: pictures larger than 8 megapixels in all";
+        return "Page refused: pictures needing more than 2 MiB of memory";
     case PageCheck::NoFileHandles:
         return "Page refused: too many open files";
     default:

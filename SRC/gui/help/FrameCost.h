@@ -1,0 +1,24 @@
+#pragma once
+
+// What drawing one frame of a help page costs, in units of one pixel
+// filled, by what the viewer does for each thing the layout library asks it
+// to draw: text by its bytes, fills and borders by their pixels, pictures by
+// the pixels blended, and, when a picture is not held, by the pixels of its
+// file decoded and of each copy scaled to a size it is drawn at; each
+// element the library visits. The page check adds them up for every frame
+// the viewer can show (pagecheck/FrameTiles.h). The weights follow the
+// firmware's own costs (bench/HelpBench.cpp).
+
+#include <cstdint>
+
+namespace frame_cost {
+
+inline constexpr uint64_t TextRun = 64;
+inline constexpr uint64_t TextByte = 48;
+inline constexpr uint64_t FillPixel = 1;
+inline constexpr uint64_t BlendPixel = 2;
+inline constexpr uint64_t DecodePixel = 12;
+inline constexpr uint64_t ScalePixel = 8;
+inline constexpr uint64_t ElementVisit = 24;
+
+} // namespace frame_cost
