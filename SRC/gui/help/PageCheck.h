@@ -53,7 +53,7 @@ inline constexpr uint32_t MaxStyleSheetBytes = 64 * 1024;
 // page (gui/help/EngineWork.h).
 inline constexpr uint64_t MaxLayoutUnits = 4000000000;
 // Units of drawing one frame (gui/help/FrameCost.h).
-inline constexpr uint64_t MaxFrameUnits = 12'000'000;
+inline constexpr uint64_t MaxFrameUnits = 400'000'000;
 // Pixels of one picture, as stored in its file: lcd.loadImage's limit.
 inline constexpr uint32_t MaxPicturePixels = 1u << 21;
 // Bytes of one picture file.

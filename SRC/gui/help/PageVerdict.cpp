@@ -21,7 +21,7 @@ const char* pageRefusalText(PageCheck check)
                       page_limits::MaxStyleSheets == 8 &&
                       page_limits::MaxStyleSheetBytes == 64 * 1024 &&
                       page_limits::MaxLayoutUnits == 4000000000 &&
-                      page_limits::MaxFrameUnits == 12'000'000 &&
+                      page_limits::MaxFrameUnits == 400'000'000 &&
                       page_limits::MaxPicturePixels == 2 * 1024 * 1024 &&
                       page_limits::MaxPictureFileBytes == 4 * 1024 * 1024 &&
                       page_limits::MaxPagePictureBytes == 2 * 1024 * 1024,
