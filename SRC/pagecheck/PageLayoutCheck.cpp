@@ -12,10 +12,37 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// The deepest nesting of table boxes below the element, the library's own
+// boxes around rows and cells included; without recursion, as the tree may
+// be deep.
+int tableDepth(const litehtml::element::ptr& root)
+{
+    struct Placed
+    {
+        litehtml::element::ptr element;
+        int depth;
+    };
+    std::vector<Placed> pending{{root, 0}};
+    int deepest = 0;
+    while (!pending.empty()) {
+        const Placed placed = pending.back();
+        pending.pop_back();
+        const litehtml::style_display display = placed.element->get_display();
+        const int depth = placed.depth + (display == litehtml::display_table ||
+                                          display == litehtml::display_inline_table);
+        deepest = std::max(deepest, depth);
+        for (size_t i = 0; i < placed.element->get_children_count(); ++i)
+            pending.push_back({placed.element->get_child(int(i)), depth});
+    }
+    return deepest;
+}
 
 // A clip that holds the whole document, wherever its boxes lie.
 const litehtml::position Everywhere(INT_MIN / 4, INT_MIN / 4, INT_MAX / 2, INT_MAX / 2);
@@ -37,7 +64,9 @@ void layOutPage(const char* page, PageSource& source, EngineWork::LimitPassed pa
     PageFigures& figures = check->figures;
     const litehtml::document::ptr document =
         litehtml::document::createFromUTF8(page, &container, &context, &userSheet);
-    if (document) {
+    if (document && document->root())
+        figures.tableDepth = tableDepth(document->root());
+    if (document && judgePage(figures) == PageCheck::Accepted) {
         container.askPictures();
         HelpLayoutContainer::prepareLinks(document, userSheet);
         HelpLayoutContainer::layOut(*document, HelpLayoutContainer::ViewWidth);

@@ -14,6 +14,7 @@ bool isKept(PageCheck verdict)
     case PageCheck::Accepted:
     case PageCheck::TooLarge:
     case PageCheck::TooDeep:
+    case PageCheck::TooDeepTables:
     case PageCheck::TooManySheets:
     case PageCheck::TooMuchLayout:
     case PageCheck::TooMuchDrawing:
@@ -76,9 +77,12 @@ const CheckedPages::Entry* CheckedPages::find(size_t digest, const std::string& 
         }
         for (auto picture = entry->pictures.begin(); same && picture != entry->pictures.end();
              ++picture) {
+            // A source without a picture resolved to no file, or to one
+            // whose bytes are compared below.
             std::string path;
-            same = files.resolvePicture(picture->first, &path) == !picture->second.path.empty() &&
-                   path == picture->second.path;
+            const bool resolved = files.resolvePicture(picture->first, &path);
+            same = picture->second.path.empty() ? !resolved || entry->files.contains(path)
+                                                : resolved && path == picture->second.path;
         }
         for (auto kept = entry->files.begin(); same && kept != entry->files.end(); ++kept) {
             PageChecker::PictureFile file;

@@ -20,6 +20,16 @@ namespace {
 
 using litehtml::element;
 
+// The units of laying out one table cell: the library walks its grid in
+// several passes at each render of the table.
+constexpr size_t CellWeight = 16;
+// The units of making and finishing one line or block box.
+constexpr size_t LineWeight = 24;
+// The units of placing one box in a line or block.
+constexpr size_t PlaceWeight = 4;
+// Floats looked through in a unit.
+constexpr size_t FloatsPerUnit = 8;
+
 // One of the library's element classes with its work counted. Every call
 // adds one unit and the length of the loop the library runs in it.
 template <class Base> class Counted final : public Base
@@ -43,12 +53,12 @@ public:
     }
     void refresh_styles() override
     {
-        layout(children());
+        layout(0);
         Base::refresh_styles();
     }
     void parse_styles(bool is_reparse = false) override
     {
-        layout(children());
+        layout(0);
         Base::parse_styles(is_reparse);
     }
     const litehtml::tchar_t* get_style_property(const litehtml::tchar_t* name, bool inherited,
@@ -76,23 +86,23 @@ public:
     element::ptr find_adjacent_sibling(const element::ptr& el, const litehtml::css_selector& selector,
                                        bool apply_pseudo = true, bool* is_pseudo = nullptr) override
     {
-        layout(children());
+        layout(siblingsBefore(el));
         return Base::find_adjacent_sibling(el, selector, apply_pseudo, is_pseudo);
     }
     element::ptr find_sibling(const element::ptr& el, const litehtml::css_selector& selector,
                               bool apply_pseudo = true, bool* is_pseudo = nullptr) override
     {
-        layout(children());
+        layout(siblingsBefore(el));
         return Base::find_sibling(el, selector, apply_pseudo, is_pseudo);
     }
     bool is_nth_child(const element::ptr& el, int num, int off, bool of_type) const override
     {
-        layout(children());
+        layout(siblingsBefore(el));
         return Base::is_nth_child(el, num, off, of_type);
     }
     bool is_nth_last_child(const element::ptr& el, int num, int off, bool of_type) const override
     {
-        layout(children());
+        layout(children() - siblingsBefore(el));
         return Base::is_nth_last_child(el, num, off, of_type);
     }
     bool is_only_child(const element::ptr& el, bool of_type) const override
@@ -104,20 +114,22 @@ public:
     // --- Building ---
     void init() override
     {
-        layout(children());
+        layout(0);
         Base::init();
     }
     void parse_attributes() override
     {
-        layout(children());
+        layout(0);
         Base::parse_attributes();
     }
 
     // --- Layout ---
     int render(int x, int y, int max_width, bool second_pass = false) override
     {
-        layout(children() + cells());
-        return Base::render(x, y, max_width, second_pass);
+        layout(children() + CellWeight * cells());
+        const int width = Base::render(x, y, max_width, second_pass);
+        layout(LineWeight * this->m_boxes.size());
+        return width;
     }
     int render_inline(const element::ptr& container, int max_width) override
     {
@@ -126,7 +138,7 @@ public:
     }
     int place_element(const element::ptr& el, int max_width) override
     {
-        layout(floats() + this->m_boxes.size());
+        layout(PlaceWeight + floats());
         return Base::place_element(el, max_width);
     }
     bool fetch_positioned() override
@@ -156,27 +168,27 @@ public:
     }
     void get_inline_boxes(litehtml::position::vector& boxes) override
     {
-        layout(children());
+        layout(0);
         Base::get_inline_boxes(boxes);
     }
     void calc_document_size(litehtml::size& sz, int x = 0, int y = 0) override
     {
-        layout(children());
+        layout(0);
         Base::calc_document_size(sz, x, y);
     }
     bool is_first_child_inline(const element::ptr& el) const override
     {
-        layout(children());
+        layout(siblingsBefore(el));
         return Base::is_first_child_inline(el);
     }
     bool is_last_child_inline(const element::ptr& el) override
     {
-        layout(children());
+        layout(children() - siblingsBefore(el));
         return Base::is_last_child_inline(el);
     }
     bool have_inline_child() const override
     {
-        layout(children());
+        layout(0);
         return Base::have_inline_child();
     }
     int get_floats_height(litehtml::element_float el_float = litehtml::float_none) const override
@@ -252,7 +264,20 @@ public:
 private:
     void layout(size_t loop) const { work_.addLayout(1 + loop); }
     size_t children() const { return this->m_children.size(); }
-    size_t floats() const { return this->m_floats_left.size() + this->m_floats_right.size(); }
+    // The floats a call looks through; the library keeps the last answer,
+    // so most calls look at a few.
+    size_t floats() const
+    {
+        return (this->m_floats_left.size() + this->m_floats_right.size()) / FloatsPerUnit;
+    }
+    // The children before `el`, which the library's sibling searches walk.
+    size_t siblingsBefore(const element::ptr& el) const
+    {
+        size_t before = 0;
+        while (before < this->m_children.size() && this->m_children[before] != el)
+            ++before;
+        return before;
+    }
     size_t cells() const
     {
         return this->m_grid ? size_t(this->m_grid->rows_count()) * size_t(this->m_grid->cols_count())
@@ -286,8 +311,11 @@ constexpr TagClass TagClasses[] = {
     {"div", make<litehtml::el_div>},    {"font", make<litehtml::el_font>},
 };
 
-// Elements that are not html tags and do no work of their own.
-constexpr const char* LibraryMade[] = {"style", "script"};
+// Elements the library makes itself: style and script, which are not html
+// tags and do no work of their own, and li, whose class the library does
+// not publish; the work of placing an item is counted by its list, and that
+// of its content by its children.
+constexpr const char* LibraryMade[] = {"style", "script", "li"};
 
 } // namespace
 

@@ -33,8 +33,8 @@ constexpr int32_t CheckPollMs = 20;
 constexpr int32_t BusyIconY = 80;
 
 // Draws the text from (x, y) in lines of at most `width` pixels, broken
-// after a space or a '/' where it can be and within a word where it must;
-// the number of lines.
+// after a space where it can be, else after a '/' of a path, else within a
+// word; the number of lines.
 int drawWrapped(const Canvas& canvas, int32_t x, int32_t y, int32_t width, const char* text,
                 int32_t font)
 {
@@ -42,7 +42,8 @@ int drawWrapped(const Canvas& canvas, int32_t x, int32_t y, int32_t width, const
     std::string rest = text;
     while (!rest.empty()) {
         size_t fits = 0;
-        size_t breakAt = 0;
+        size_t afterSpace = 0;
+        size_t afterSlash = 0;
         for (size_t end = 1; end <= rest.size(); ++end) {
             // Whole UTF-8 characters only.
             if (end < rest.size() && (static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80)
@@ -50,9 +51,12 @@ int drawWrapped(const Canvas& canvas, int32_t x, int32_t y, int32_t width, const
             if (textWidth(font, rest.substr(0, end).c_str()) > width)
                 break;
             fits = end;
-            if (rest[end - 1] == ' ' || rest[end - 1] == '/')
-                breakAt = end;
+            if (rest[end - 1] == ' ')
+                afterSpace = end;
+            else if (rest[end - 1] == '/')
+                afterSlash = end;
         }
+        const size_t breakAt = afterSpace ? afterSpace : afterSlash;
         const size_t take = fits == rest.size() || breakAt == 0 ? std::max<size_t>(fits, 1) : breakAt;
         canvas.drawText(x, y + lines * fontHeight(font), rest.substr(0, take).c_str(), font);
         rest.erase(0, take);

@@ -20,6 +20,7 @@ enum class PageCheck : uint8_t
     Unreadable,       // missing, unreadable or out of memory
     TooLarge,         // the file is larger than MaxPageBytes
     TooDeep,          // elements nest deeper than MaxDepth
+    TooDeepTables,    // table boxes nest deeper than MaxTableDepth
     TooManySheets,    // more than MaxStyleSheets style sheets, or one larger
                       // than MaxStyleSheetBytes
     TooMuchLayout,    // building, styling and laying it out is more work
@@ -35,7 +36,8 @@ enum class PageCheck : uint8_t
     PictureTooLarge,  // a picture of more than MaxPicturePixels or
                       // MaxPictureFileBytes
     PicturesTooLarge, // the viewer would hold more than MaxPagePictureBytes
-                      // for the pictures
+                      // for the pictures, or their files have more than
+                      // MaxPagePictureFileBytes
     NoFileHandles,    // the emulator is out of file descriptors
 };
 
@@ -45,19 +47,29 @@ namespace page_limits {
 inline constexpr uint32_t MaxPageBytes = 64 * 1024;
 // Levels of nested elements, counting the document's own html and body.
 inline constexpr int MaxDepth = 32;
+// Levels of table boxes nested in table boxes, those the layout library
+// adds around rows and cells included: the library lays each level out
+// several times over, through boxes of its own whose work is not counted.
+inline constexpr int MaxTableDepth = 8;
 // Style sheets of one page: its style elements, linked and imported sheets.
 inline constexpr int MaxStyleSheets = 8;
 // Bytes of one linked or imported style sheet.
 inline constexpr uint32_t MaxStyleSheetBytes = 64 * 1024;
 // Units of the layout library's work building, styling and laying out a
-// page (gui/help/EngineWork.h).
-inline constexpr uint64_t MaxLayoutUnits = 4000000000;
-// Units of drawing one frame (gui/help/FrameCost.h).
-inline constexpr uint64_t MaxFrameUnits = 400'000'000;
+// page (gui/help/EngineWork.h): about 65 ms of the viewer's parse and
+// layout on the release build at the most for any kind of page, 35 ms for
+// a page of 64 KiB of words (bench/HelpBench.cpp).
+inline constexpr uint64_t MaxLayoutUnits = 1'000'000;
+// Units of drawing one frame (gui/help/FrameCost.h): 50 ms on the release
+// build.
+inline constexpr uint64_t MaxFrameUnits = 500'000'000;
 // Pixels of one picture, as stored in its file: lcd.loadImage's limit.
 inline constexpr uint32_t MaxPicturePixels = 1u << 21;
 // Bytes of one picture file.
 inline constexpr uint32_t MaxPictureFileBytes = 4u << 20;
+// Bytes of a page's picture files in all, which the viewer keeps while it
+// shows the page.
+inline constexpr uint32_t MaxPagePictureFileBytes = 16u << 20;
 // Bytes of the firmware heap the viewer may hold for a page's pictures:
 // each file's decoded pixels (with a PNG's decompressed rows) and a copy
 // for each other size it is drawn at.

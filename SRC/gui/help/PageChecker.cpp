@@ -24,6 +24,10 @@ constexpr std::string_view FailedAssertion = "Assertion";
 constexpr int ProgramOutOfMemory = 3;
 
 int runningChecks = 0;
+// What one poll reads of a page's picture files at most, so that a page
+// naming many pictures holds no tick long; the rest waits for the next.
+constexpr size_t FilesPerPoll = 16;
+constexpr uint64_t FileBytesPerPoll = 1u << 20;
 
 bool setFigure(PageFigures* figures, std::string_view line)
 {
@@ -124,6 +128,7 @@ void PageChecker::clear()
     files_.clear();
     pictureBytes_.clear();
     pictureBytesTotal_ = 0;
+    fileBytes_ = 0;
     refusedFile_.clear();
     errors_.clear();
     faulted_ = false;
@@ -221,7 +226,12 @@ bool PageChecker::answerPicture(const std::string& src)
                 PictureFile read;
                 read.number = int(files_.size());
                 read.read = pageFiles_->readPicture(picture.path, &read.bytes);
+                fileBytes_ += read.bytes.size();
                 file = files_.emplace(picture.path, std::move(read)).first;
+                if (fileBytes_ > page_limits::MaxPagePictureFileBytes) {
+                    refuse(PageCheck::PicturesTooLarge, picture.path);
+                    return false;
+                }
             }
             PictureHeader header;
             const std::string& bytes = file->second.bytes;
@@ -277,7 +287,11 @@ PageCheck PageChecker::poll()
         return verdict_;
     std::string line;
     bool tooLong = false;
-    while (!answered_ && run_->takeLine(&line, MaxLineLength, &tooLong)) {
+    const size_t filesBefore = files_.size();
+    const uint64_t bytesBefore = fileBytes_;
+    while (!answered_ && files_.size() - filesBefore < FilesPerPoll &&
+           fileBytes_ - bytesBefore < FileBytesPerPoll &&
+           run_->takeLine(&line, MaxLineLength, &tooLong)) {
         if (!answer(line)) {
             refuse(PageCheck::ParserFailed, "");
             break;

@@ -15,9 +15,10 @@
 // texts and decodes the pictures' bytes it holds, never the folder's files
 // again. Each picture's header is read here; one of more than
 // page_limits::MaxPicturePixels or MaxPictureFileBytes refuses the page,
-// and so do pictures the viewer would need more than MaxPagePictureBytes
-// for (the program reports what each file needs). A refusal for a file
-// names it (refusedFile).
+// and so do files of more than MaxPagePictureFileBytes in all and pictures
+// the viewer would need more than MaxPagePictureBytes for (the program
+// reports what each file needs). A refusal for a file names it
+// (refusedFile). One poll reads a few files at most.
 //
 // The program's CPU time, memory and wall time are limited only as a safety
 // net against a runaway program: a page within the counted limits never
@@ -169,6 +170,7 @@ private:
     PictureFiles files_;
     std::map<int, uint64_t> pictureBytes_;
     uint64_t pictureBytesTotal_ = 0;
+    uint64_t fileBytes_ = 0; // of the picture files read
     std::string refusedFile_;
     std::string errors_;
     bool faulted_ = false;

@@ -21,6 +21,7 @@ struct PageFigures
     double depth = 0;       // the deepest element, html at 1
     double unsupported = 0; // svg, math and template elements
     double styleSheets = 0; // style elements, linked and imported sheets
+    double tableDepth = 0;  // tables nested in tables, the outermost at 1
     double layoutUnits = 0; // the work of building, styling and laying out
     double frameUnits = 0;  // the work of the costliest frame
     double width = 0;       // the laid-out document's size
@@ -37,6 +38,7 @@ inline constexpr PageFigureField PageFigureFields[] = {
     {"depth", &PageFigures::depth},
     {"unsupported", &PageFigures::unsupported},
     {"style-sheets", &PageFigures::styleSheets},
+    {"table-depth", &PageFigures::tableDepth},
     {"layout-units", &PageFigures::layoutUnits},
     {"frame-units", &PageFigures::frameUnits},
     {"width", &PageFigures::width},

@@ -7,6 +7,6 @@
 #include "gui/help/PageCheck.h"
 #include "gui/help/PageFigures.h"
 
-// Accepted, Unsupported, TooDeep, TooManySheets, TooMuchLayout or
-// TooMuchDrawing.
+// Accepted, Unsupported, TooDeep, TooDeepTables, TooManySheets,
+// TooMuchLayout or TooMuchDrawing.
 PageCheck judgePage(const PageFigures& figures);

@@ -1,4 +1,5 @@
 #include "gui/help/CheckedPages.h"
+#include "HelpFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -144,21 +145,6 @@ TEST(CheckedPagesTest, TheNewestEntriesAreKeptWithinTheirCountAndBytes)
     EXPECT_FALSE(checkWith(pages, page(4), large).programRan);
 }
 
-// A PNG of the size: its signature and header chunk, which is all the check
-// reads of it.
-std::string pngHeader(uint32_t width, uint32_t height)
-{
-    const unsigned char start[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
-                                   'I',  'H', 'D', 'R'};
-    std::string png(reinterpret_cast<const char*>(start), sizeof start);
-    for (const uint32_t side : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            png += char((side >> shift) & 0xFF);
-    png += std::string("\x08\x02\x00\x00\x00", 5);
-    png += std::string(4, '\0'); // the header's CRC, which the check does not read
-    return png;
-}
-
 // Every file the check read is part of the kept verdict, the file of a
 // picture that refused the page too: a picture that changed, appeared or
 // went has the page checked again, and what the viewer then decodes is the
@@ -189,8 +175,9 @@ TEST(CheckedPagesTest, EveryPictureFileReadIsPartOfTheVerdict)
         EXPECT_EQ(again.programRan, c.checkedAgain);
         EXPECT_EQ(again.verdict, PageCheck::Accepted);
         ASSERT_EQ(viewer.pictureBytes("Help/a.png") != nullptr, c.pictures.contains("Help/a.png"));
-        if (c.pictures.contains("Help/a.png"))
+        if (c.pictures.contains("Help/a.png")) {
             EXPECT_EQ(*viewer.pictureBytes("Help/a.png"), c.pictures.at("Help/a.png"));
+        }
     }
 
     // A picture past the limits refuses the page, naming it; replaced by
@@ -202,7 +189,7 @@ TEST(CheckedPagesTest, EveryPictureFileReadIsPartOfTheVerdict)
     EXPECT_EQ(refused.verdict, PageCheck::PictureTooLarge);
     EXPECT_EQ(checker.refusedFile(), "Help/a.png");
     EXPECT_EQ(checkWith(pages, checker, page, {}, huge).programRan, false);
-    const Pictures photo = {{"Help/a.png", pngHeader(1600, 1200)}};
+    const Pictures photo = {{"Help/a.png", pngHeader(640, 480)}};
     const Outcome replaced = checkWith(pages, checker, page, {}, photo);
     EXPECT_TRUE(replaced.programRan);
     EXPECT_EQ(replaced.verdict, PageCheck::Accepted);

@@ -31,8 +31,9 @@ using namespace help_test;
 // Pages whose layout is past the bound, however small: nested table boxes,
 // by a style element or a style attribute, of blocks or of inline elements
 // just inside the depth limit. The check counts the layout library's work
-// and stops as soon as it passes the limit: the same verdict on every
-// build, however busy the machine; the viewer never lays them out.
+// and stops as soon as it passes the limit, or refuses the tables the
+// library nests in boxes of its own: the same verdict on every build,
+// however busy the machine; the viewer never lays them out.
 TEST_F(HelpViewerTest, RefusesPagesWhoseLayoutIsPastTheCountedWork)
 {
     constexpr int TableLevels = 16;
@@ -41,21 +42,29 @@ TEST_F(HelpViewerTest, RefusesPagesWhoseLayoutIsPastTheCountedWork)
         return "<style>" + tag + "{display:" + display + "}</style>" +
                repeated("<" + tag + ">", levels) + "x";
     };
-    const std::string pages[] = {
-        styled("table-cell", "div", TableLevels),
-        styled("table", "div", TableLevels),
-        styled("inline-table", "div", TableLevels),
-        styled("table-row", "div", TableLevels),
-        styled("table-row-group", "div", TableLevels),
-        repeated("<div style=\"display:table-cell\">", TableLevels) + "x",
-        styled("table-cell", "b", InlineLevels),
+    const struct
+    {
+        std::string page;
+        PageCheck expected;
+    } cases[] = {
+        {styled("table-cell", "div", TableLevels), PageCheck::TooDeepTables},
+        {styled("table", "div", TableLevels), PageCheck::TooDeepTables},
+        {styled("inline-table", "div", TableLevels), PageCheck::TooDeepTables},
+        {styled("table-row", "div", TableLevels), PageCheck::TooDeepTables},
+        {styled("table-row-group", "div", TableLevels), PageCheck::TooDeepTables},
+        {repeated("<div style=\"display:table-cell\">", TableLevels) + "x",
+         PageCheck::TooDeepTables},
+        {styled("table-cell", "b", InlineLevels), PageCheck::TooDeepTables},
+        // Tables within the depth, one past the counted layout work.
+        {styled("table-cell", "div", page_limits::MaxTableDepth), PageCheck::Accepted},
+        {"<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>",
+         PageCheck::TooMuchLayout},
     };
-    for (const std::string& page : pages) {
-        SCOPED_TRACE(page);
-        writeFile("Help/en/slow.htm", page);
-        EXPECT_EQ(openPage("./Help/en/slow.htm"), PageCheck::TooMuchLayout);
-        EXPECT_FALSE(viewer->hasDocument());
-        EXPECT_GT(viewer->checker().figures().layoutUnits, double(page_limits::MaxLayoutUnits));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        writeFile("Help/en/slow.htm", c.page);
+        EXPECT_EQ(openPage("./Help/en/slow.htm"), c.expected);
+        EXPECT_EQ(viewer->hasDocument(), c.expected == PageCheck::Accepted);
     }
 }
 
@@ -72,7 +81,7 @@ void writeJpeg(const char* path, int width, int height)
 TEST_F(HelpViewerTest, JudgesPicturesByTheirFiles)
 {
     using namespace page_limits;
-    writeJpeg("Help/en/photo.jpg", 1600, 1200);
+    writeJpeg("Help/en/photo.jpg", 640, 480);
     writeJpeg("Help/en/huge.jpg", 4000, 3000);
     std::string queried;
     for (int i = 1; i <= 40; ++i)
@@ -94,7 +103,8 @@ TEST_F(HelpViewerTest, JudgesPicturesByTheirFiles)
         {"huge", "<p>text<img src=\"huge.jpg\" width=20 height=10>", PageCheck::PictureTooLarge},
         {"background", "<div style=\"background-image:url(huge.jpg?1)\">x</div>",
          PageCheck::PictureTooLarge},
-        {"distinct", distinct, PageCheck::PicturesTooLarge},
+        // Five photos to decode in one frame.
+        {"distinct", distinct, PageCheck::TooMuchDrawing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +112,7 @@ TEST_F(HelpViewerTest, JudgesPicturesByTheirFiles)
         EXPECT_EQ(openPage("./Help/en/pictures.htm", -1, 0), c.expected);
         EXPECT_NE(pageRefusalText(c.expected) == nullptr, c.expected != PageCheck::Accepted);
     }
-    ASSERT_EQ(openPage("./Help/en/pictures.htm", -1, 0), PageCheck::PicturesTooLarge);
+    ASSERT_EQ(openPage("./Help/en/pictures.htm", -1, 0), PageCheck::TooMuchDrawing);
     writeFile("Help/en/pictures.htm", cases[0].page);
     ASSERT_EQ(openPage("./Help/en/pictures.htm", -1, 0), PageCheck::Accepted);
     drawAt(460, 415);

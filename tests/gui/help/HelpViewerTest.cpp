@@ -124,9 +124,11 @@ TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
         // The layout library's counted work decides, whatever the page's
         // figures.
         {"cells.htm", "<table><tr><td colspan=10000>a" + repeated("<tr><td>a", 10) + "</table>",
-         PageCheck::Accepted},
+         PageCheck::TooMuchLayout},
         {"words.txt", repeated("word ", 13000), PageCheck::Accepted},
         {"table.htm", "<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>",
+         PageCheck::TooMuchLayout},
+        {"rows.htm", "<table>" + repeated("<tr><td>a<td>b<td>c", 100) + "</table>",
          PageCheck::Accepted},
         {"rules.htm", deepRule + nested(MaxDepth - 4), PageCheck::TooMuchLayout},
     };
@@ -508,13 +510,16 @@ TEST_F(HelpViewerTest, ImageCacheKeepsThreeRecentImagesDecoded)
         cache.registerImage(PagePicture{});
         ASSERT_EQ(cache.count(), 5);
 
-        EXPECT_FALSE(cache.drawImage(screen, "Help/en/missing.png", 0, 0, 48, 48));
-        EXPECT_FALSE(cache.drawImage(screen, "Help/en/unknown.png", 0, 0, 48, 48));
-        EXPECT_TRUE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 48, 48));
+        // At the picture's own size, which the check counted.
+        const int width = viewer->checker().picture("picture.png")->decodedWidth;
+        const int height = viewer->checker().picture("picture.png")->decodedHeight;
+        EXPECT_FALSE(cache.drawImage(screen, "Help/en/missing.png", 0, 0, width, height));
+        EXPECT_FALSE(cache.drawImage(screen, "Help/en/unknown.png", 0, 0, width, height));
+        EXPECT_TRUE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, width, height));
         EXPECT_EQ(cache.recent(0), cache.find("Help/en/picture.png"));
 
         for (const char* name : names)
-            cache.drawImage(screen, name, 0, 0, 48, 48);
+            cache.drawImage(screen, name, 0, 0, width, height);
         EXPECT_EQ(cache.recent(0), cache.find("Help/en/c.png"));
         EXPECT_EQ(cache.recent(2), cache.find("Help/en/a.png"));
         const ImageCache::Entry* dropped = cache.find("Help/en/picture.png");
