@@ -5,6 +5,7 @@
 #include "gui/Keys.h"
 #include "gui/LoopHarness.h"
 #include "gui/dialogs/DialogRegistration.h"
+#include "gui/help/CheckedPages.h"
 #include "gui/help/HelpPageForm.h"
 #include "gui/help/PageChecker.h"
 #include "lua/LuaExternalView.h"
@@ -45,6 +46,7 @@ protected:
         display = std::make_unique<DisplayDriver>();
         harness = std::make_unique<LoopHarness>();
         registerDialogForms(); // the help page and its busy sign
+        checkedPages().clear(); // every test's pages are checked by the program
     }
     void TearDown() override
     {

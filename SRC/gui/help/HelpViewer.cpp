@@ -242,6 +242,7 @@ PageCheck HelpViewer::open(const char* path, int linkIndex, int scroll)
     requested_ = String(path); // path may point into this viewer's own texts
     images_.clear();
     checker_.cancel();
+    work().reset();
     freeHtml();
     reset();
     refusal_.clear();
