@@ -319,8 +319,10 @@ PageCheck PageChecker::finish()
     const PageCheck ending = endingCheck(*run_, answered_);
     if (ending != PageCheck::Accepted)
         return ending;
+    // Pictures the viewer could not hold are named before what drawing them
+    // would cost.
     const PageCheck judged = judgePage(figures_);
-    if (judged != PageCheck::Accepted)
+    if (judged != PageCheck::Accepted && judged != PageCheck::TooMuchDrawing)
         return judged;
     const std::string* largest = nullptr;
     uint64_t largestBytes = 0;
@@ -339,5 +341,5 @@ PageCheck PageChecker::finish()
         refusedFile_ = largest ? *largest : std::string();
         return PageCheck::PicturesTooLarge;
     }
-    return PageCheck::Accepted;
+    return judged;
 }
