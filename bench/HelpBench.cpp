@@ -24,8 +24,8 @@
 #include "graphics/Font.h"
 #include "graphics/ImageFile.h"
 #include "gui/ColourScheme.h"
-#include "gui/help/HelpViewer.h"
 #include "gui/help/CheckedPages.h"
+#include "gui/help/HelpViewer.h"
 #include "model/system/Config.h"
 #include "platform/FirmwareHeap.h"
 #include "platform/ProgramRun.h"
@@ -308,8 +308,9 @@ const Shape FramePictures{"frame.htm", [](uint32_t n) {
                               std::string page;
                               for (uint32_t i = 0; i < n; ++i) {
                                   const std::string src = "p" + std::to_string(i % 40) + ".png";
-                                  page += "<img src=\"" + src + "\" width=" +
-                                          std::to_string(100 + i / 40) + " height=100>";
+                                  page += "<img src=\"" + src +
+                                          "\" width=" + std::to_string(100 + i / 40) +
+                                          " height=100>";
                               }
                               return html("", page + Spacer);
                           }};

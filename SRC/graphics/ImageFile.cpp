@@ -52,8 +52,7 @@ int readPictureHeader(const char* path, const uint8_t* bytes, size_t size, Pictu
     return ResultUnsupported;
 }
 
-int decodePicture(const uint8_t* bytes, size_t size, const PictureHeader& header,
-                  ImageData& image)
+int decodePicture(const uint8_t* bytes, size_t size, const PictureHeader& header, ImageData& image)
 {
     image.clear();
     const uint32_t pixels = header.width * header.height;

@@ -47,8 +47,7 @@ int readPictureHeader(const char* path, const uint8_t* bytes, size_t size, Pictu
 // Decodes the bytes whose header was read, with at most the header's pixels:
 // 0 when the image holds exactly the pixels the header promised, else the
 // image is empty and the result says why (6 for pixels other than promised).
-int decodePicture(const uint8_t* bytes, size_t size, const PictureHeader& header,
-                  ImageData& image);
+int decodePicture(const uint8_t* bytes, size_t size, const PictureHeader& header, ImageData& image);
 int readPngHeader(const uint8_t* bytes, size_t size, PictureHeader* header);
 int readJpegHeader(const uint8_t* bytes, size_t size, PictureHeader* header);
 int decodePngBytes(const uint8_t* bytes, size_t size, uint32_t maxPixels, ImageData& image);

@@ -134,8 +134,8 @@ template <typename Work> int withBytes(const uint8_t* bytes, size_t size, Work w
     return withWorkArea(&device, work);
 }
 
-int readHeader(JpegFileDevice* device, JpegInputFunction input, uint8_t* workArea,
-               uint32_t* width, uint32_t* height)
+int readHeader(JpegFileDevice* device, JpegInputFunction input, uint8_t* workArea, uint32_t* width,
+               uint32_t* height)
 {
     JpegDecoder decoder;
     if (jpegPrepare(&decoder, input, workArea, kWorkAreaSize, device) != JpegOk)
@@ -173,8 +173,7 @@ int readJpegHeader(const uint8_t* bytes, size_t size, PictureHeader* header)
         return result;
     const int scale = outputScale(width, height);
     *header = {width, height, width >> scale, height >> scale, 24, false};
-    return header->decodedWidth == 0 || header->decodedHeight == 0 ? ResultFileCorrupted
-                                                                   : ResultOk;
+    return header->decodedWidth == 0 || header->decodedHeight == 0 ? ResultFileCorrupted : ResultOk;
 }
 
 int decodeJpegBytes(const uint8_t* bytes, size_t size, uint32_t maxPixels, uint8_t** pixels,

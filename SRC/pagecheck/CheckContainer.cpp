@@ -60,8 +60,7 @@ void CheckContainer::draw_background(litehtml::uint_ptr, const litehtml::backgro
     }
     if (const PagePicture* picture = pictureOf(bg.image.c_str()))
         tiles_.addPicture(*picture, litehtml::position(bg.position_x, bg.position_y,
-                                                       bg.image_size.width,
-                                                       bg.image_size.height));
+                                                       bg.image_size.width, bg.image_size.height));
 }
 
 void CheckContainer::draw_borders(litehtml::uint_ptr, const litehtml::borders& borders,

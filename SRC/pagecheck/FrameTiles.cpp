@@ -44,7 +44,8 @@ void FrameTiles::addText(const litehtml::position& box, uint64_t bytes)
 
 void FrameTiles::addFill(const litehtml::position& box)
 {
-    forEachTile(box, [](Tile& tile, uint64_t pixels) { tile.units += frame_cost::FillPixel * pixels; });
+    forEachTile(box,
+                [](Tile& tile, uint64_t pixels) { tile.units += frame_cost::FillPixel * pixels; });
 }
 
 void FrameTiles::addPicture(const PagePicture& picture, const litehtml::position& box)
@@ -52,8 +53,7 @@ void FrameTiles::addPicture(const PagePicture& picture, const litehtml::position
     if (!page_limits::isDrawnSize(box.width, box.height))
         return;
     const uint64_t bytesPerPixel = uint64_t(picture.bitsPerPixel) / BitsPerByte;
-    const bool resized =
-        box.width != picture.decodedWidth || box.height != picture.decodedHeight;
+    const bool resized = box.width != picture.decodedWidth || box.height != picture.decodedHeight;
     const Size copy{picture.file, box.width, box.height};
     if (decoded_.insert(picture.file).second) {
         const uint64_t decoded =
@@ -96,8 +96,8 @@ uint64_t FrameTiles::worstFrame(uint64_t visits) const
     uint64_t worst = 0;
     for (auto tile = tiles_.begin(); tile != tiles_.end(); ++tile) {
         const auto next = tiles_.find(tile->first + 1);
-        worst = std::max(worst, pairUnits(&tile->second,
-                                          next == tiles_.end() ? nullptr : &next->second));
+        worst = std::max(worst,
+                         pairUnits(&tile->second, next == tiles_.end() ? nullptr : &next->second));
     }
     return frame_cost::ElementVisit * visits + worst;
 }

@@ -24,8 +24,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <thread>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 

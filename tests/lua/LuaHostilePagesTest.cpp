@@ -45,7 +45,7 @@ protected:
         engineStarter = std::make_unique<Font>(FONT_NORMAL);
         display = std::make_unique<DisplayDriver>();
         harness = std::make_unique<LoopHarness>();
-        registerDialogForms(); // the help page and its busy sign
+        registerDialogForms();  // the help page and its busy sign
         checkedPages().clear(); // every test's pages are checked by the program
     }
     void TearDown() override
@@ -128,8 +128,7 @@ TEST_F(LuaHostilePagesTest, PagesPastTheLimitsAreRefusedAndTheVictimRunsOn)
         {"deeper.htm", "string.rep('<div>', 10000)", PageCheck::TooDeep},
         {"wide.htm", "'<table>' .. string.rep('<tr><td>cell<td>cell<td>cell', 40000)",
          PageCheck::TooLarge},
-        {"table.htm", "'<table>' .. string.rep('<tr><td>a<td>b', 2000)",
-         PageCheck::TooMuchLayout},
+        {"table.htm", "'<table>' .. string.rep('<tr><td>a<td>b', 2000)", PageCheck::TooMuchLayout},
         {"ended.htm", "'<!-->" + failing + "'", PageCheck::ParserFailed},
         {"dashed.htm", "'<!--->" + failing + "'", PageCheck::ParserFailed},
         {"bang.htm", "'<!-- --!>" + failing + "'", PageCheck::ParserFailed},
@@ -158,7 +157,10 @@ PageCheck checkedNow(const std::string& page)
 {
     struct NoFiles : PageFiles
     {
-        SheetRead readSheet(const std::string&, std::string*) override { return SheetRead::Missing; }
+        SheetRead readSheet(const std::string&, std::string*) override
+        {
+            return SheetRead::Missing;
+        }
         bool resolvePicture(const std::string&, std::string*) override { return false; }
         PictureRead readPicture(const std::string&, std::string*) override
         {
@@ -328,8 +330,7 @@ TEST_F(LuaAppViewsTest, APageAskedEveryPassCountsToTheApplicationThatAsked)
 class CheckProgramHold
 {
 public:
-    explicit CheckProgramHold(std::chrono::milliseconds hold)
-        : thread_([this, hold] { run(hold); })
+    explicit CheckProgramHold(std::chrono::milliseconds hold) : thread_([this, hold] { run(hold); })
     {
     }
     ~CheckProgramHold()
@@ -386,8 +387,8 @@ private:
 // once its verdict comes.
 TEST_F(LuaAppViewsTest, NobodyWaitsForAPagesCheck)
 {
-    const CheckProgramHold hold(3 * std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        TickTimeLimit));
+    const CheckProgramHold hold(
+        3 * std::chrono::duration_cast<std::chrono::milliseconds>(TickTimeLimit));
     const Run run = runLoop(hostileSource(PlainPageData + "local opened = false\n",
                                           "if not opened then opened = true "
                                           "system.openExternal('plain.htm') end"),

@@ -61,8 +61,9 @@ public:
         layout(0);
         Base::parse_styles(is_reparse);
     }
-    const litehtml::tchar_t* get_style_property(const litehtml::tchar_t* name, bool inherited,
-                                                const litehtml::tchar_t* def = nullptr) const override
+    const litehtml::tchar_t*
+    get_style_property(const litehtml::tchar_t* name, bool inherited,
+                       const litehtml::tchar_t* def = nullptr) const override
     {
         layout(0);
         return Base::get_style_property(name, inherited, def);
@@ -83,7 +84,8 @@ public:
         layout(0);
         return Base::find_ancestor(selector, apply_pseudo, is_pseudo);
     }
-    element::ptr find_adjacent_sibling(const element::ptr& el, const litehtml::css_selector& selector,
+    element::ptr find_adjacent_sibling(const element::ptr& el,
+                                       const litehtml::css_selector& selector,
                                        bool apply_pseudo = true, bool* is_pseudo = nullptr) override
     {
         layout(siblingsBefore(el));
@@ -280,8 +282,9 @@ private:
     }
     size_t cells() const
     {
-        return this->m_grid ? size_t(this->m_grid->rows_count()) * size_t(this->m_grid->cols_count())
-                            : 0;
+        return this->m_grid
+                   ? size_t(this->m_grid->rows_count()) * size_t(this->m_grid->cols_count())
+                   : 0;
     }
 
     EngineWork& work_;
@@ -302,13 +305,13 @@ std::shared_ptr<element> make(const std::shared_ptr<litehtml::document>& doc, En
 
 // The library's own class of each tag; every other tag is a plain html_tag.
 constexpr TagClass TagClasses[] = {
-    {"br", make<litehtml::el_break>},   {"p", make<litehtml::el_para>},
-    {"img", make<litehtml::el_image>},  {"table", make<litehtml::el_table>},
-    {"td", make<litehtml::el_td>},      {"th", make<litehtml::el_td>},
-    {"link", make<litehtml::el_link>},  {"title", make<litehtml::el_title>},
-    {"a", make<litehtml::el_anchor>},   {"tr", make<litehtml::el_tr>},
-    {"base", make<litehtml::el_base>},  {"body", make<litehtml::el_body>},
-    {"div", make<litehtml::el_div>},    {"font", make<litehtml::el_font>},
+    {"br", make<litehtml::el_break>},  {"p", make<litehtml::el_para>},
+    {"img", make<litehtml::el_image>}, {"table", make<litehtml::el_table>},
+    {"td", make<litehtml::el_td>},     {"th", make<litehtml::el_td>},
+    {"link", make<litehtml::el_link>}, {"title", make<litehtml::el_title>},
+    {"a", make<litehtml::el_anchor>},  {"tr", make<litehtml::el_tr>},
+    {"base", make<litehtml::el_base>}, {"body", make<litehtml::el_body>},
+    {"div", make<litehtml::el_div>},   {"font", make<litehtml::el_font>},
 };
 
 // Elements the library makes itself: style and script, which are not html

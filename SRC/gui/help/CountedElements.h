@@ -20,6 +20,6 @@
 // The element the library makes for `tag`, counting into `work`; null for
 // the tags the library then makes itself (style and script, which do no
 // work of their own, and list items).
-std::shared_ptr<litehtml::element> createCountedElement(const char* tag,
-                                                        const std::shared_ptr<litehtml::document>& doc,
-                                                        EngineWork& work);
+std::shared_ptr<litehtml::element>
+createCountedElement(const char* tag, const std::shared_ptr<litehtml::document>& doc,
+                     EngineWork& work);

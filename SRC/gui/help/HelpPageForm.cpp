@@ -57,7 +57,8 @@ int drawWrapped(const Canvas& canvas, int32_t x, int32_t y, int32_t width, const
                 afterSlash = end;
         }
         const size_t breakAt = afterSpace ? afterSpace : afterSlash;
-        const size_t take = fits == rest.size() || breakAt == 0 ? std::max<size_t>(fits, 1) : breakAt;
+        const size_t take =
+            fits == rest.size() || breakAt == 0 ? std::max<size_t>(fits, 1) : breakAt;
         canvas.drawText(x, y + lines * fontHeight(font), rest.substr(0, take).c_str(), font);
         rest.erase(0, take);
         ++lines;

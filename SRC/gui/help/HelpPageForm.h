@@ -2,8 +2,8 @@
 
 #include "gui/Form.h"
 #include "gui/FormKeys.h"
-#include "platform/String.h"
 #include "gui/help/HelpViewer.h"
+#include "platform/String.h"
 
 #include <cstdint>
 

@@ -315,7 +315,7 @@ void HelpViewer::settle()
             refusal_.assign(reason);
             refusal_.append(": ");
             refusal_.append(checker_.refusedFile().empty() ? requested_.c_str()
-                                                            : checker_.refusedFile().c_str());
+                                                           : checker_.refusedFile().c_str());
         }
         logRefusal(requested_.c_str());
     }

@@ -237,8 +237,9 @@ bool PageChecker::answerPicture(const std::string& src)
             const std::string& bytes = file->second.bytes;
             if (file->second.read == PageFiles::PictureRead::TooLarge ||
                 (file->second.read == PageFiles::PictureRead::Read &&
-                 readPictureHeader(picture.path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
-                                   bytes.size(), &header) == 0 &&
+                 readPictureHeader(picture.path.c_str(),
+                                   reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                   &header) == 0 &&
                  uint64_t(header.width) * header.height > page_limits::MaxPicturePixels)) {
                 refuse(PageCheck::PictureTooLarge, picture.path);
                 return false;

@@ -20,8 +20,7 @@ PageCheck judgePage(const PageFigures& f)
 const char* pageRefusalText(PageCheck check)
 {
     static_assert(page_limits::MaxPageBytes == 64 * 1024 && page_limits::MaxDepth == 32 &&
-                      page_limits::MaxTableDepth == 8 &&
-                      page_limits::MaxStyleSheets == 8 &&
+                      page_limits::MaxTableDepth == 8 && page_limits::MaxStyleSheets == 8 &&
                       page_limits::MaxStyleSheetBytes == 64 * 1024 &&
                       page_limits::MaxLayoutUnits == 1'000'000 &&
                       page_limits::MaxFrameUnits == 500'000'000 &&

@@ -57,8 +57,7 @@ TEST_F(HelpViewerTest, RefusesPagesWhoseLayoutIsPastTheCountedWork)
         {styled("table-cell", "b", InlineLevels), PageCheck::TooDeepTables},
         // Tables within the depth, one past the counted layout work.
         {styled("table-cell", "div", page_limits::MaxTableDepth), PageCheck::Accepted},
-        {"<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>",
-         PageCheck::TooMuchLayout},
+        {"<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>", PageCheck::TooMuchLayout},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
