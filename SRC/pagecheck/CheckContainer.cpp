@@ -35,6 +35,7 @@ void CheckContainer::import_css(litehtml::tstring& text, const litehtml::tstring
                                 litehtml::tstring&)
 {
     text = source_.sheet(url);
+    countSheet(text);
     imported_.push_back(text);
 }
 

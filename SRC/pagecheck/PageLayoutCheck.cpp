@@ -62,8 +62,7 @@ void layOutPage(const char* page, PageSource& source, EngineWork::LimitPassed pa
                                nullptr, nullptr);
     userSheet.sort_selectors();
     PageFigures& figures = check->figures;
-    const litehtml::document::ptr document =
-        litehtml::document::createFromUTF8(page, &container, &context, &userSheet);
+    const litehtml::document::ptr document = container.createDocument(page, context, &userSheet);
     if (document && document->root())
         figures.tableDepth = tableDepth(document->root());
     if (document && judgePage(figures) == PageCheck::Accepted) {

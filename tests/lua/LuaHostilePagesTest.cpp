@@ -10,20 +10,16 @@
 #include "gui/help/PageChecker.h"
 #include "lua/LuaExternalView.h"
 #include "lua/LuaTimeBudgets.h"
+#include "platform/ProgramRun.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 // A page an application writes and opens with system.openExternal is opened
 // outside the application's calls, on its account; the page's limits keep it
@@ -325,75 +321,40 @@ TEST_F(LuaAppViewsTest, APageAskedEveryPassCountsToTheApplicationThatAsked)
     }
 }
 
-// Holds the page check program (the one child of this process that runs
-// it) stopped for a while, as a machine far busier than its cores would.
-class CheckProgramHold
+// A program folder whose page check program takes `delay` before it runs
+// the real one, as on a machine far busier than its cores; the emulator's
+// own folder again when it goes.
+class SlowCheckFolder
 {
 public:
-    explicit CheckProgramHold(std::chrono::milliseconds hold) : thread_([this, hold] { run(hold); })
+    explicit SlowCheckFolder(std::chrono::milliseconds delay)
     {
+        std::filesystem::create_directories(folder_);
+        const std::string program = folder_ + "/" + PageChecker::Program;
+        std::ofstream(program) << "#!/bin/sh\nsleep " << double(delay.count()) / 1000 << "\nexec "
+                               << RCE_PROGRAM_DIR << "/" << PageChecker::Program << " \"$@\"\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        setProgramFolder(folder_.c_str());
     }
-    ~CheckProgramHold()
-    {
-        done_ = true;
-        thread_.join();
-    }
-    bool held() const { return held_; }
+    ~SlowCheckFolder() { setProgramFolder(RCE_PROGRAM_DIR); }
 
 private:
-    // The pid of a child of this process running the check program, or 0.
-    static pid_t checkChild()
-    {
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename();
-            if (name.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            std::ifstream stat(entry.path() / "stat");
-            std::string line;
-            std::getline(stat, line);
-            const size_t close = line.rfind(')');
-            if (close == std::string::npos || line.find(PageChecker::Program) == std::string::npos)
-                continue;
-            std::istringstream fields(line.substr(close + 2));
-            char state = 0;
-            pid_t parent = 0;
-            fields >> state >> parent;
-            if (parent == getpid())
-                return pid_t(std::stoi(name));
-        }
-        return 0;
-    }
-    void run(std::chrono::milliseconds hold)
-    {
-        pid_t child = 0;
-        while (!done_ && (child = checkChild()) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (child == 0 || kill(child, SIGSTOP) != 0)
-            return;
-        held_ = true;
-        std::this_thread::sleep_for(hold);
-        kill(child, SIGCONT);
-    }
-
-    std::atomic<bool> done_{false};
-    std::atomic<bool> held_{false};
-    std::thread thread_;
+    const std::string folder_ = std::filesystem::current_path().string() + "/slow-programs";
 };
 
 // A well-behaved application opens an ordinary page whose check takes far
-// longer than the application's budget (its program held stopped): the
+// longer than the application's budget (its program slow to start): the
 // application is charged none of that time and runs on, the firmware ticks
 // on (the victim makes its passes while the check runs), and the page shows
 // once its verdict comes.
 TEST_F(LuaAppViewsTest, NobodyWaitsForAPagesCheck)
 {
-    const CheckProgramHold hold(
+    const SlowCheckFolder slow(
         3 * std::chrono::duration_cast<std::chrono::milliseconds>(TickTimeLimit));
     const Run run = runLoop(hostileSource(PlainPageData + "local opened = false\n",
                                           "if not opened then opened = true "
                                           "system.openExternal('plain.htm') end"),
                             6 * std::chrono::nanoseconds(TickTimeLimit));
-    EXPECT_TRUE(hold.held());
     EXPECT_TRUE(run.pageShown) << run.log;
     EXPECT_GT(run.passesWhileChecking, 0) << run.log;
     EXPECT_EQ(status(Hostile), AppRunning) << run.log;

@@ -9,6 +9,7 @@
 #include <litehtml/el_image.h>
 #include <litehtml/el_link.h>
 #include <litehtml/el_para.h>
+#include <litehtml/el_style.h>
 #include <litehtml/el_table.h>
 #include <litehtml/el_td.h>
 #include <litehtml/el_title.h>
@@ -290,6 +291,29 @@ private:
     EngineWork& work_;
 };
 
+// A style element, counting the parse of its text by the bytes of each
+// text it gets.
+class CountedStyle final : public litehtml::el_style
+{
+public:
+    CountedStyle(const std::shared_ptr<litehtml::document>& doc, EngineWork& work)
+        : el_style(doc), work_(work)
+    {
+    }
+    bool appendChild(const element::ptr& el) override
+    {
+        if (el) {
+            litehtml::tstring text;
+            el->get_text(text);
+            work_.addLayout(1 + SheetByteWeight * text.size());
+        }
+        return el_style::appendChild(el);
+    }
+
+private:
+    EngineWork& work_;
+};
+
 struct TagClass
 {
     const char* tag;
@@ -303,22 +327,34 @@ std::shared_ptr<element> make(const std::shared_ptr<litehtml::document>& doc, En
     return std::make_shared<Counted<Base>>(doc, work);
 }
 
+std::shared_ptr<element> makeStyle(const std::shared_ptr<litehtml::document>& doc, EngineWork& work)
+{
+    return std::make_shared<CountedStyle>(doc, work);
+}
+
 // The library's own class of each tag; every other tag is a plain html_tag.
 constexpr TagClass TagClasses[] = {
-    {"br", make<litehtml::el_break>},  {"p", make<litehtml::el_para>},
-    {"img", make<litehtml::el_image>}, {"table", make<litehtml::el_table>},
-    {"td", make<litehtml::el_td>},     {"th", make<litehtml::el_td>},
-    {"link", make<litehtml::el_link>}, {"title", make<litehtml::el_title>},
-    {"a", make<litehtml::el_anchor>},  {"tr", make<litehtml::el_tr>},
-    {"base", make<litehtml::el_base>}, {"body", make<litehtml::el_body>},
-    {"div", make<litehtml::el_div>},   {"font", make<litehtml::el_font>},
+    {"br", make<litehtml::el_break>},
+    {"p", make<litehtml::el_para>},
+    {"img", make<litehtml::el_image>},
+    {"table", make<litehtml::el_table>},
+    {"td", make<litehtml::el_td>},
+    {"th", make<litehtml::el_td>},
+    {"link", make<litehtml::el_link>},
+    {"title", make<litehtml::el_title>},
+    {"a", make<litehtml::el_anchor>},
+    {"tr", make<litehtml::el_tr>},
+    {"base", make<litehtml::el_base>},
+    {"body", make<litehtml::el_body>},
+    {"div", make<litehtml::el_div>},
+    {"font", make<litehtml::el_font>},
+    {"style", makeStyle},
 };
 
-// Elements the library makes itself: style and script, which are not html
-// tags and do no work of their own, and li, whose class the library does
-// not publish; the work of placing an item is counted by its list, and that
-// of its content by its children.
-constexpr const char* LibraryMade[] = {"style", "script", "li"};
+// Elements the library makes itself: script, which does no work of its own,
+// and li, whose class the library does not publish; the work of placing an
+// item is counted by its list, and that of its content by its children.
+constexpr const char* LibraryMade[] = {"script", "li"};
 
 } // namespace
 

@@ -7,7 +7,12 @@
 // each; passing it calls the owner's function once (the page check ends
 // there). Firmware thread only, or the check program's.
 
+#include <cstddef>
 #include <cstdint>
+
+// The units of parsing one byte of a style sheet: its selectors and
+// declarations.
+inline constexpr size_t SheetByteWeight = 4;
 
 class EngineWork
 {

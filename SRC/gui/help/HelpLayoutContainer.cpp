@@ -117,6 +117,19 @@ litehtml::elements_vector HelpLayoutContainer::prepareLinks(const litehtml::docu
     return links;
 }
 
+litehtml::document::ptr HelpLayoutContainer::createDocument(const char* html,
+                                                            litehtml::context& context,
+                                                            litehtml::css* userSheet)
+{
+    work_.addLayout(std::strlen(html));
+    return litehtml::document::createFromUTF8(html, this, &context, userSheet);
+}
+
+void HelpLayoutContainer::countSheet(const litehtml::tstring& text)
+{
+    work_.addLayout(SheetByteWeight * text.size());
+}
+
 void HelpLayoutContainer::layOut(litehtml::document& document, int width)
 {
     const int needed = document.render(width);

@@ -49,6 +49,11 @@ public:
     // Lays the document out for `width`, then once more at the width it
     // needs when that is narrower.
     static void layOut(litehtml::document& document, int width);
+    // The document of the page's HTML (zero-terminated) with this container,
+    // counting the parse of its text and of every style sheet it imports by
+    // their bytes.
+    litehtml::document::ptr createDocument(const char* html, litehtml::context& context,
+                                           litehtml::css* userSheet);
 
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
                                    litehtml::font_style italic, unsigned int decoration,
@@ -91,12 +96,14 @@ public:
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
     // The work the layout library did on the pages made with this
-    // container (gui/help/CountedElements.h); measuring text counts its
-    // bytes.
+    // container (gui/help/CountedElements.h); measuring text, parsing the
+    // page and its style sheets count their bytes.
     EngineWork& work() { return work_; }
     const EngineWork& work() const { return work_; }
 
 protected:
+    // Counts the parse of a style sheet's text the parser imports.
+    void countSheet(const litehtml::tstring& text);
     // The picture a page names by `src`, null when it has none.
     virtual const PagePicture* pictureOf(const char* src) const = 0;
     // The font id of a font handle; false for the "no font" handle.

@@ -288,7 +288,7 @@ void HelpViewer::settle()
         styleRefused_ = false;
         sheetsTaken_ = 0;
         images_.setChecker(&checker_);
-        document_ = litehtml::document::createFromUTF8(html_, this, &context_, &userStyleSheet_);
+        document_ = createDocument(html_, context_, &userStyleSheet_);
         if (styleRefused_) {
             document_.reset();
             pageCheck_ = PageCheck::TooManySheets;

@@ -162,6 +162,7 @@ void HelpViewer::import_css(litehtml::tstring& text, const litehtml::tstring& ur
     const PageChecker::Sheet& sheet = sheets[sheetsTaken_++];
     if (sheet.found)
         text = sheet.text;
+    countSheet(text);
 }
 
 void HelpViewer::get_client_rect(litehtml::position& client) const

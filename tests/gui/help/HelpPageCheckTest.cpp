@@ -7,6 +7,7 @@
 
 #include "gui/help/PageChecker.h"
 #include "platform/Locale.h"
+#include "support/CheckProgramChild.h"
 #include "support/LogCapture.h"
 
 #include <QImage>
@@ -14,9 +15,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -210,6 +213,23 @@ TEST_F(HelpViewerTest, LaysPagesOutAsTheCheckDid)
     setSelectedLanguageSource(nullptr);
     std::filesystem::remove_all("Lang");
     appLocale().scanLanguages();
+}
+
+// A check the safety net ends (its program killed, as at its time limits)
+// refuses the page as out of time, and that verdict is not kept: opened
+// again, the page is checked again and shown. (The index page names a
+// picture, which the program waits for the viewer to answer: unpolled, the
+// check cannot end before the kill.)
+TEST_F(HelpViewerTest, AVerdictOfTheSafetyNetIsNotKept)
+{
+    ASSERT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Pending);
+    pid_t child = 0;
+    while ((child = checkProgramChild()) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(child, SIGKILL);
+    EXPECT_EQ(waitForPage(*viewer), PageCheck::CheckTimedOut);
+    EXPECT_EQ(openPage(IndexPage), PageCheck::Accepted);
+    EXPECT_EQ(checkedPages().reuses(), 0u);
 }
 
 // Out of file descriptors, the page is refused with that reason.
