@@ -15,8 +15,8 @@ namespace frame_cost {
 
 // Units of a tenth of a nanosecond of the firmware's drawing on the release
 // build, each weight rounded up from what the help bench measured.
-inline constexpr uint64_t TextRun = 12000;
-inline constexpr uint64_t TextByte = 400;
+inline constexpr uint64_t TextRun = 24000;
+inline constexpr uint64_t TextByte = 800;
 inline constexpr uint64_t FillPixel = 1;
 inline constexpr uint64_t BlendPixel = 10;
 // Per pixel of the picture file as stored (the JPEG decoder walks them all).

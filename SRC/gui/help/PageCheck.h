@@ -56,12 +56,12 @@ inline constexpr int MaxStyleSheets = 8;
 // Bytes of one linked or imported style sheet.
 inline constexpr uint32_t MaxStyleSheetBytes = 64 * 1024;
 // Units of the layout library's work building, styling and laying out a
-// page (gui/help/EngineWork.h): about 65 ms of the viewer's parse and
-// layout on the release build at the most for any kind of page, 35 ms for
-// a page of 64 KiB of words (bench/HelpBench.cpp).
+// page (gui/help/EngineWork.h): about 60 ms of the viewer's parse, layout
+// and first frame on the release build at the most for any kind of page,
+// a page of 64 KiB of words among them (bench/HelpBench.cpp).
 inline constexpr uint64_t MaxLayoutUnits = 1'000'000;
-// Units of drawing one frame (gui/help/FrameCost.h): 50 ms on the release
-// build.
+// Units of drawing one frame (gui/help/FrameCost.h): about 40 ms on the
+// release build at the weights' dearest.
 inline constexpr uint64_t MaxFrameUnits = 500'000'000;
 // Pixels of one picture, as stored in its file: lcd.loadImage's limit.
 inline constexpr uint32_t MaxPicturePixels = 1u << 21;
