@@ -41,3 +41,37 @@ int loadImageFile(ImageData& image, const char* path, uint32_t maxPixels)
         image.adopt(pixels, width, height, 24);
     return result;
 }
+
+int readPictureHeader(const char* path, const uint8_t* bytes, size_t size, PictureHeader* header)
+{
+    const char* extension = fileExtension(path);
+    if (isJpegPath(extension))
+        return readJpegHeader(bytes, size, header);
+    if (strcasecmp(extension, "PNG") == 0)
+        return readPngHeader(bytes, size, header);
+    return ResultUnsupported;
+}
+
+int decodePicture(const uint8_t* bytes, size_t size, const PictureHeader& header, ImageData& image)
+{
+    image.clear();
+    const uint32_t pixels = header.width * header.height;
+    int result = ResultOk;
+    if (header.png) {
+        result = decodePngBytes(bytes, size, pixels, image);
+    } else {
+        uint8_t* decoded = nullptr;
+        uint16_t width = 0;
+        uint16_t height = 0;
+        result = decodeJpegBytes(bytes, size, pixels, &decoded, &width, &height);
+        if (result == ResultOk)
+            image.adopt(decoded, width, height, 24);
+    }
+    if (result == ResultOk &&
+        (image.width() != header.decodedWidth || image.height() != header.decodedHeight ||
+         image.bitsPerPixel() != header.bitsPerPixel)) {
+        image.clear();
+        result = ResultFileCorrupted;
+    }
+    return result;
+}

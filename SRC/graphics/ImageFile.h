@@ -27,6 +27,32 @@ int loadImageFile(ImageData& image, const char* path, uint32_t maxPixels = NoPix
 // decode (by the same extensions), without decoding it: 0, or the codes of
 // loadImageFile for a file it would refuse before decoding.
 int readImageFileSize(const char* path, uint32_t* width, uint32_t* height);
+
+// What the header of a PNG or JPEG picture in memory says: the size stored
+// in it, and the pixels loadImageFile would decode of it (a JPEG reduced as
+// loadJpegFile reduces it).
+struct PictureHeader
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t decodedWidth = 0;
+    uint32_t decodedHeight = 0;
+    uint8_t bitsPerPixel = 0;
+    bool png = false;
+};
+// Reads the header of the bytes of the picture file `path` names (its
+// extension chooses the type): 0, 6 for bytes that are no such picture, 7
+// for an unsupported extension.
+int readPictureHeader(const char* path, const uint8_t* bytes, size_t size, PictureHeader* header);
+// Decodes the bytes whose header was read, with at most the header's pixels:
+// 0 when the image holds exactly the pixels the header promised, else the
+// image is empty and the result says why (6 for pixels other than promised).
+int decodePicture(const uint8_t* bytes, size_t size, const PictureHeader& header, ImageData& image);
+int readPngHeader(const uint8_t* bytes, size_t size, PictureHeader* header);
+int readJpegHeader(const uint8_t* bytes, size_t size, PictureHeader* header);
+int decodePngBytes(const uint8_t* bytes, size_t size, uint32_t maxPixels, ImageData& image);
+int decodeJpegBytes(const uint8_t* bytes, size_t size, uint32_t maxPixels, uint8_t** pixels,
+                    uint16_t* width, uint16_t* height);
 int readPngFileSize(const char* path, uint32_t* width, uint32_t* height);
 int readJpegFileSize(const char* path, uint32_t* width, uint32_t* height);
 

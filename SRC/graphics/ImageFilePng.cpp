@@ -7,6 +7,7 @@
 
 #include <lodepng.h>
 
+#include <algorithm>
 #include <strings.h>
 
 // LodePNG is built without its own allocators: all of its memory comes from
@@ -91,6 +92,22 @@ int decodePng(const uint8_t* data, uint32_t size, uint32_t maxPixels, uint8_t** 
     return result;
 }
 
+// Hands decoded red, green, blue (and alpha) pixels to the image as blue,
+// green, red (and alpha).
+void adoptDecoded(ImageData& image, uint8_t* pixels, unsigned width, unsigned height, bool rgb)
+{
+    const int bytesPerPixel = rgb ? 3 : 4;
+    const size_t count = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* pixel = pixels + i * bytesPerPixel;
+        const uint8_t red = pixel[0];
+        pixel[0] = pixel[2];
+        pixel[2] = red;
+    }
+    image.adopt(pixels, static_cast<uint16_t>(width), static_cast<uint16_t>(height),
+                static_cast<uint8_t>(bytesPerPixel * 8));
+}
+
 } // namespace
 
 int loadPngFile(ImageData& image, const char* path, uint32_t maxPixels)
@@ -110,16 +127,7 @@ int loadPngFile(ImageData& image, const char* path, uint32_t maxPixels)
     if (result != ResultOk)
         return result;
 
-    const int bytesPerPixel = rgb ? 3 : 4;
-    const size_t count = static_cast<size_t>(width) * height;
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t* pixel = pixels + i * bytesPerPixel;
-        const uint8_t red = pixel[0];
-        pixel[0] = pixel[2];
-        pixel[2] = red;
-    }
-    image.adopt(pixels, static_cast<uint16_t>(width), static_cast<uint16_t>(height),
-                static_cast<uint8_t>(bytesPerPixel * 8));
+    adoptDecoded(image, pixels, width, height, rgb);
     return ResultOk;
 }
 
@@ -139,6 +147,34 @@ int encodeRgbPng(const uint8_t* rgb, uint16_t width, uint16_t height, uint8_t** 
         *png = nullptr;
         return ResultLowMemory;
     }
+    return ResultOk;
+}
+
+int readPngHeader(const uint8_t* bytes, size_t size, PictureHeader* header)
+{
+    LodePNGState state;
+    lodepng_state_init(&state);
+    unsigned width = 0;
+    unsigned height = 0;
+    const bool valid = lodepng_inspect(&width, &height, &state, bytes, size) == 0;
+    const bool rgb = state.info_png.color.colortype == LCT_RGB;
+    lodepng_state_cleanup(&state);
+    if (!valid || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF)
+        return ResultFileCorrupted;
+    *header = {width, height, width, height, uint8_t(rgb ? 24 : 32), true};
+    return ResultOk;
+}
+
+int decodePngBytes(const uint8_t* bytes, size_t size, uint32_t maxPixels, ImageData& image)
+{
+    uint8_t* pixels = nullptr;
+    unsigned width = 0, height = 0;
+    bool rgb = false;
+    const int result = decodePng(bytes, uint32_t(std::min<size_t>(size, UINT32_MAX)), maxPixels,
+                                 &pixels, &width, &height, &rgb);
+    if (result != ResultOk)
+        return result;
+    adoptDecoded(image, pixels, width, height, rgb);
     return ResultOk;
 }
 

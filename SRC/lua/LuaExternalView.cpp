@@ -9,13 +9,12 @@
 #include "lua/LuaCallFrames.h"
 #include "lua/LuaRecovery.h"
 #include "lua/LuaSandbox.h"
-#include "lua/LuaTimeBudgets.h"
 #include "platform/FileLayer.h"
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -77,9 +76,10 @@ bool isRunning(int32_t appId)
 
 // The opening of a page an application asked for, as a call of that
 // application: a frame of its own on the application's budget for the
-// tick, which is charged with what the firmware thread runs and to which
-// the opening adds the rest of its wall time (the wait for the check
-// program). A budget past its limit stops the application as its calls stop.
+// tick, which is charged with what the firmware thread runs for it
+// (reading the page's files, its parse and first layout); the check program
+// runs in a process of its own, which nobody waits for. A budget past its
+// limit stops the application as its calls stop.
 class ApplicationPageAccount final : public PageCostAccount
 {
 public:
@@ -91,19 +91,12 @@ public:
             !pushFrame(luaState, {FrameKind::Call, appId_, "openExternal"}))
             return;
         inFrame_ = true;
-        budget_ = budgetOf(appId_, BudgetKind::Tick);
-        start_ = fineMonotonicTime();
-        chargedAtStart_ = budgetUsed(budget_);
     }
 
     void end() override
     {
         if (!std::exchange(inFrame_, false))
             return;
-        const std::chrono::nanoseconds wall = fineMonotonicTime() - start_;
-        const std::chrono::nanoseconds charged = budgetUsed(budget_) - chargedAtStart_;
-        if (wall > charged)
-            addBudgetWait(budget_, wall - charged);
         const FrameEnd frame = popFrame();
         LuaApp* app = findApp(appId_);
         if (frame.stopped && app && app->status == AppRunning) {
@@ -115,9 +108,6 @@ public:
 private:
     int32_t appId_;
     bool inFrame_ = false;
-    Budget budget_ = NoBudget;
-    std::chrono::nanoseconds start_{0};
-    std::chrono::nanoseconds chargedAtStart_{0};
 };
 
 // A form of the form table by its name, created as menus create it; unknown

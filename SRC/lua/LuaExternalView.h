@@ -5,10 +5,11 @@
 
 // A path or form key that an application asked to show (system.openExternal);
 // the runtime opens it before the next pass of callApps. A view carries the
-// application that asked: opening a page (its check, parse and first layout)
-// runs in a frame of that application and counts to its time budget, so a
-// page that takes long stops the application that asked for it ("Script
-// killed"), never the firmware or another application. An application has at
+// application that asked: what the firmware does to open a page (reading its
+// files, its parse and first layout) runs in frames of that application and
+// counts to its time budget, never the firmware's or another application's;
+// the page's check runs in a process of its own, which nobody waits for,
+// and counts to nobody. An application has at
 // most one view open at a time: while it is open, its further requests are
 // refused (the page the user reads does not change under them); once closed
 // it may ask again. Firmware thread only.

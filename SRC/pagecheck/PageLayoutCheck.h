@@ -4,12 +4,17 @@
 // first (its depth, its unsupported content); a page it does not refuse is
 // then built, styled and laid out by the layout library exactly as the
 // viewer does (gui/help/HelpLayoutContainer.h), its style sheets and
-// pictures asked of the source, and the CPU time of that work is reported.
-// The firmware heap and the font engine must be up (startLayoutCheck).
+// pictures asked of the source, and drawn whole; the library's counted work
+// (gui/help/EngineWork.h) and the costliest frame (pagecheck/FrameTiles.h)
+// are reported. The firmware heap and the font engine must be up
+// (startLayoutCheck).
 
+#include "gui/help/EngineWork.h"
 #include "gui/help/PageFigures.h"
 #include "pagecheck/PageSource.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 // The faces the viewer's fonts take, by the language selected there.
@@ -24,6 +29,15 @@ enum class FontLanguage
 // with, in the faces of the language.
 void startLayoutCheck(FontLanguage language = FontLanguage::Latin);
 
+struct PageLayoutCheck
+{
+    PageFigures figures;
+    // The bytes the viewer holds for each picture file, by its number.
+    std::map<int, uint64_t> pictureBytes;
+};
+
 // The figures of the page (its bytes up to the first zero, as the layout
-// library reads it).
-PageFigures checkPageLayout(const std::string& page, PageSource& source);
+// library reads it). Once the work passes the limits of the page check,
+// `pastLimit` is called, if given; the work goes on when it returns.
+PageLayoutCheck checkPageLayout(const std::string& page, PageSource& source,
+                                EngineWork::LimitPassed pastLimit = nullptr);

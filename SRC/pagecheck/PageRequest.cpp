@@ -1,5 +1,7 @@
 #include "pagecheck/PageRequest.h"
 
+#include "gui/help/FrameCost.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@ namespace {
 // escaped as HTML, with its frame.
 constexpr uint32_t MaxRequestBytes = 512 * 1024;
 constexpr size_t MaxHeaderLength = 32;
+constexpr size_t MaxAnswerLength = 128;
 
 // Reads "<word> <bytes>\n" and the bytes; false for another word, a
 // malformed header or a short read.
@@ -31,16 +34,20 @@ bool readSized(const char* word, std::string* out)
     return std::fread(out->data(), 1, size, stdin) == size;
 }
 
-// Writes "<word> <text>\n" and reads the first byte of the answer into
-// *first, pushed back; true when the answer is "none\n" (read whole).
-bool ask(const char* word, const std::string& text, int* first)
+// Writes "<word> <text>\n".
+void request(const char* word, const std::string& text)
 {
     std::string line = std::string(word) + " " + text;
     for (char& c : line)
         if (c == '\n' || c == '\r')
             c = ' ';
     std::fprintf(stdout, "%s\n", line.c_str());
-    std::fflush(stdout);
+}
+
+// Reads the first byte of an answer into *first, pushed back; true when the
+// answer is "none\n" (read whole).
+bool answeredNone(int* first)
+{
     *first = std::getc(stdin);
     if (*first == 'n') {
         char rest[8] = {};
@@ -53,6 +60,26 @@ bool ask(const char* word, const std::string& text, int* first)
     return false;
 }
 
+// Reads one answer to a picture request.
+std::optional<PagePicture> readPicture()
+{
+    int first = 0;
+    if (answeredNone(&first))
+        return std::nullopt;
+    char line[MaxAnswerLength + 1] = {};
+    PagePicture picture;
+    int png = 0;
+    if (first != 'p' || !std::fgets(line, sizeof line, stdin) ||
+        std::sscanf(line, "picture %d %d %d %d %d %d %d", &picture.width, &picture.height,
+                    &picture.file, &picture.decodedWidth, &picture.decodedHeight,
+                    &picture.bitsPerPixel, &png) != 7 ||
+        picture.width <= 0 || picture.height <= 0 || picture.decodedWidth <= 0 ||
+        picture.decodedHeight <= 0 || picture.bitsPerPixel <= 0)
+        std::exit(ExitBadRequest);
+    picture.png = png != 0;
+    return picture;
+}
+
 } // namespace
 
 bool readPage(std::string* page)
@@ -60,19 +87,33 @@ bool readPage(std::string* page)
     return readSized("page", page);
 }
 
-void writeFigures(const PageFigures& figures)
+void writeFigures(const PageFigures& figures, const std::map<int, uint64_t>& pictureBytes)
 {
     for (const PageFigureField& field : PageFigureFields)
         std::fprintf(stdout, "%.*s %.17g\n", int(field.name.size()), field.name.data(),
                      figures.*field.value);
+    for (const auto& [file, bytes] : pictureBytes)
+        std::fprintf(stdout, "%s %d %llu\n", PictureBytesFigure, file,
+                     static_cast<unsigned long long>(bytes));
     std::fputs("end\n", stdout);
     std::fflush(stdout);
 }
 
+void endPastLimit(const EngineWork& work)
+{
+    PageFigures figures;
+    figures.layoutUnits = double(work.layout());
+    figures.frameUnits = double(frame_cost::ElementVisit * work.drawing());
+    writeFigures(figures, {});
+    std::_Exit(0);
+}
+
 std::string StreamSource::sheet(const std::string& url)
 {
+    request("sheet", url);
+    std::fflush(stdout);
     int first = 0;
-    if (ask("sheet", url, &first))
+    if (answeredNone(&first))
         return {};
     std::string sheet;
     if (first != 's' || !readSized("sheet", &sheet))
@@ -80,16 +121,16 @@ std::string StreamSource::sheet(const std::string& url)
     return sheet;
 }
 
-bool StreamSource::picture(const std::string& src, int* width, int* height)
+std::vector<std::optional<PagePicture>>
+StreamSource::pictures(const std::vector<std::string>& sources)
 {
-    int first = 0;
-    if (ask("picture", src, &first))
-        return false;
-    char line[MaxHeaderLength + 1] = {};
-    if (first != 'p' || !std::fgets(line, sizeof line, stdin) ||
-        std::sscanf(line, "picture %d %d", width, height) != 2 || *width <= 0 || *height <= 0)
-        std::exit(ExitBadRequest);
-    return true;
+    for (const std::string& src : sources)
+        request("picture", src);
+    std::fflush(stdout);
+    std::vector<std::optional<PagePicture>> pictures;
+    for (size_t i = 0; i < sources.size(); ++i)
+        pictures.push_back(readPicture());
+    return pictures;
 }
 
 } // namespace page_request

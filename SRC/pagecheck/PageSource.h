@@ -1,9 +1,14 @@
 #pragma once
 
-// Where the page check gets what a page links: its style sheets and the
-// sizes of its pictures (the check program asks the viewer's side).
+// Where the page check gets what a page links: its style sheets and its
+// pictures as the viewer resolved them (the check program asks the viewer's
+// side).
 
+#include "gui/help/HelpLayoutContainer.h"
+
+#include <optional>
 #include <string>
+#include <vector>
 
 class PageSource
 {
@@ -11,7 +16,8 @@ public:
     virtual ~PageSource() = default;
     // The text of the style sheet at the url, empty when there is none.
     virtual std::string sheet(const std::string& url) = 0;
-    // The size of the picture the page names by `src`; false when it has
-    // none.
-    virtual bool picture(const std::string& src, int* width, int* height) = 0;
+    // The pictures the page names by `sources` (all but their paths), each
+    // empty when it has none; asked all at once.
+    virtual std::vector<std::optional<PagePicture>>
+    pictures(const std::vector<std::string>& sources) = 0;
 };

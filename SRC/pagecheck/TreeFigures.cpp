@@ -23,7 +23,6 @@ bool isElement(const GumboNode& node)
 
 void addElement(const GumboElement& element, int depth, PageFigures* f)
 {
-    f->elements += 1;
     f->depth = std::max(f->depth, double(depth));
     if (element.tag_namespace != GUMBO_NAMESPACE_HTML || element.tag == GUMBO_TAG_TEMPLATE)
         f->unsupported += 1;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The figures of the element tree the HTML parser (gumbo) builds of a page:
-// its elements, the deepest of them, its style elements, and the svg, math
+// the deepest of its elements, its style elements, and the svg, math
 // and template elements the layout library shows nothing of.
 
 #include "gui/help/PageFigures.h"

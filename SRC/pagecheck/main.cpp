@@ -1,8 +1,10 @@
 // The page check program: reads a help page from its input, parses it with
-// the HTML parser, lays it out with the layout library as the viewer does
-// and reports the figures of its tree and the time its layout took
-// (pagecheck/PageRequest.h, pagecheck/PageLayoutCheck.h). The starter limits
-// its time and memory; a page the parser fails on ends it on a signal.
+// the HTML parser, lays it out and draws it with the layout library as the
+// viewer does and reports the figures of its tree and the counted work of
+// its layout and costliest frame (pagecheck/PageRequest.h,
+// pagecheck/PageLayoutCheck.h); it ends as soon as that work passes the
+// limits. The starter limits its time and memory as a safety net; a page
+// the parser fails on ends it on a signal.
 #include "pagecheck/PageLayoutCheck.h"
 #include "pagecheck/PageRequest.h"
 
@@ -31,7 +33,9 @@ int main(int argc, char** argv)
             return page_request::ExitBadRequest;
         startLayoutCheck(language);
         page_request::StreamSource source;
-        page_request::writeFigures(checkPageLayout(page, source));
+        const PageLayoutCheck check = checkPageLayout(
+            page, source, [](const EngineWork& work) { page_request::endPastLimit(work); });
+        page_request::writeFigures(check.figures, check.pictureBytes);
         return 0;
     } catch (const std::bad_alloc&) {
         return page_request::ExitOutOfMemory;

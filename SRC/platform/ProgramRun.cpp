@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,8 +19,6 @@ extern char** environ;
 namespace {
 
 constexpr size_t ReadChunk = 4096;
-// How often the end of a program that closed its output is looked for.
-constexpr int EndPollMs = 2;
 
 std::mutex folderMutex;
 std::string programFolder;
@@ -34,14 +31,16 @@ void closeDescriptor(int& fd)
 }
 
 // Reads what the pipe `fd` holds onto *text, which keeps at most `limit`
-// bytes in all; false (fd closed) at the pipe's end or on an error. An
-// interrupted read reads nothing.
+// bytes in all; false when it holds nothing now, and (fd closed) at the
+// pipe's end or on an error. An interrupted read reads nothing.
 bool readOnto(int& fd, std::string* text, size_t limit)
 {
     char chunk[ReadChunk];
     const ssize_t got = read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR)
         return true;
+    if (got < 0 && errno == EAGAIN)
+        return false;
     if (got <= 0) {
         closeDescriptor(fd);
         return false;
@@ -93,7 +92,7 @@ void setProgramFolder(const char* folder)
 
 ProgramRun::~ProgramRun()
 {
-    finish();
+    stop();
 }
 
 bool ProgramRun::start(const char* name, const char* const* arguments, const ProgramLimits& limits)
@@ -140,6 +139,8 @@ bool ProgramRun::start(const char* name, const char* const* arguments, const Pro
     input_ = toProgram[1];
     output_ = fromProgram[0];
     errors_ = errorsOfProgram[0];
+    for (const int fd : {input_, output_, errors_})
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     deadline_ = std::chrono::steady_clock::now() + limits.wallTime;
     if (spawned != 0) {
         closeDescriptor(input_);
@@ -148,129 +149,84 @@ bool ProgramRun::start(const char* name, const char* const* arguments, const Pro
         return false;
     }
     pid_ = pid;
-    end_ = ProgramEnd::Exited;
     // The program waits for its input, which comes only after the limits.
     const bool limited =
         (limits.cpuSeconds == 0 || setLimit(pid, RLIMIT_CPU, uint64_t(limits.cpuSeconds))) &&
         (limits.addressSpaceBytes == 0 || setLimit(pid, RLIMIT_AS, limits.addressSpaceBytes));
     if (!limited) {
-        finish();
+        stop();
         end_ = ProgramEnd::NotStarted;
         return false;
     }
     return true;
 }
 
-bool ProgramRun::waitReady(int fd, short events)
+void ProgramRun::send(const void* data, size_t size)
 {
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline_ - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            timedOut_ = true;
-            return false;
-        }
-        pollfd entries[] = {{fd, events, 0}, {errors_, POLLIN, 0}};
-        const nfds_t count = errors_ >= 0 && errors_ != fd ? 2 : 1;
-        const int ready =
-            poll(entries, count, static_cast<int>(std::min<int64_t>(left.count(), 1000)));
-        if (ready < 0 && errno != EINTR)
-            return false;
-        if (ready > 0 && count == 2 && entries[1].revents != 0)
-            readErrors();
-        if (ready > 0 && entries[0].revents != 0)
-            return true;
-    }
+    if (input_ >= 0)
+        queued_.append(static_cast<const char*>(data), size);
 }
 
-void ProgramRun::readErrors()
+void ProgramRun::pump()
 {
-    readOnto(errors_, &errorText_, MaxErrorBytes);
-}
-
-void ProgramRun::pauseBriefly()
-{
-    if (std::chrono::steady_clock::now() >= deadline_)
-        timedOut_ = true;
-    else
-        poll(nullptr, 0, EndPollMs);
-}
-
-bool ProgramRun::write(const void* data, size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        if (input_ < 0 || !waitReady(input_, POLLOUT))
-            return false;
-        const ssize_t written = writeWithoutSigpipe(input_, bytes, size);
+    if (pid_ < 0)
+        return;
+    while (input_ >= 0 && !queued_.empty()) {
+        const ssize_t written = writeWithoutSigpipe(input_, queued_.data(), queued_.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno == EAGAIN)
+            break;
         if (written < 0) {
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
+            queued_.clear();
             closeInput();
-            return false;
+            break;
         }
-        bytes += written;
-        size -= size_t(written);
+        queued_.erase(0, size_t(written));
     }
+    while (output_ >= 0 && readOnto(output_, &buffered_, SIZE_MAX)) {
+    }
+    while (errors_ >= 0 && readOnto(errors_, &errorText_, MaxErrorBytes)) {
+    }
+    if (std::chrono::steady_clock::now() >= deadline_) {
+        timedOut_ = true;
+        stop();
+    }
+}
+
+bool ProgramRun::takeLine(std::string* line, size_t maxLength, bool* tooLong)
+{
+    pump();
+    const size_t newline = buffered_.find('\n');
+    *tooLong = newline == std::string::npos ? buffered_.size() > maxLength : newline > maxLength;
+    if (newline == std::string::npos || *tooLong)
+        return false;
+    line->assign(buffered_, 0, newline);
+    buffered_.erase(0, newline + 1);
     return true;
 }
 
-bool ProgramRun::readLine(std::string* line, size_t maxLength)
+bool ProgramRun::ended()
 {
-    for (;;) {
-        const size_t newline = buffered_.find('\n');
-        if (newline != std::string::npos) {
-            if (newline > maxLength)
-                return false;
-            line->assign(buffered_, 0, newline);
-            buffered_.erase(0, newline + 1);
-            return true;
-        }
-        if (buffered_.size() > maxLength || output_ < 0 || !waitReady(output_, POLLIN) ||
-            !readOnto(output_, &buffered_, SIZE_MAX))
-            return false;
-    }
-}
-
-void ProgramRun::closeInput()
-{
-    closeDescriptor(input_);
-}
-
-ProgramEnd ProgramRun::finish()
-{
+    pump();
     if (pid_ < 0)
-        return end_;
-    closeInput();
-    // The program ends once its input is closed; its output is drained so
-    // that it never blocks on a full pipe.
+        return true;
+    // The program's output ends when it does.
+    if (output_ >= 0)
+        return false;
     int status = 0;
-    pid_t reaped = 0;
-    while ((reaped = waitpid(pid_, &status, WNOHANG)) == 0 && !timedOut_) {
-        if (output_ >= 0 && waitReady(output_, POLLIN)) {
-            char chunk[ReadChunk];
-            const ssize_t got = read(output_, chunk, sizeof chunk);
-            if (got <= 0)
-                closeDescriptor(output_);
-        } else if (output_ < 0) {
-            pauseBriefly();
-        }
-    }
-    if (reaped == 0) {
-        kill(pid_, SIGKILL);
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    closeDescriptor(output_);
-    // The program has ended: what it wrote to its error output is all there.
-    while (errors_ >= 0) {
-        pollfd entry{errors_, POLLIN, 0};
-        if (poll(&entry, 1, 0) <= 0)
-            break;
-        readErrors();
-    }
-    closeDescriptor(errors_);
+    const pid_t reapedPid = waitpid(pid_, &status, WNOHANG);
+    if (reapedPid == 0)
+        return false;
     pid_ = -1;
+    closeInput();
+    closeDescriptor(errors_);
+    reaped(status);
+    return true;
+}
+
+void ProgramRun::reaped(int status)
+{
     if (timedOut_) {
         end_ = ProgramEnd::TimedOut;
     } else if (WIFSIGNALED(status)) {
@@ -280,5 +236,27 @@ ProgramEnd ProgramRun::finish()
         end_ = ProgramEnd::Exited;
         exitCode_ = WEXITSTATUS(status);
     }
-    return end_;
+}
+
+void ProgramRun::closeInput()
+{
+    closeDescriptor(input_);
+}
+
+void ProgramRun::stop()
+{
+    if (pid_ < 0)
+        return;
+    // A killed program ends at once: its reaping waits on nothing else.
+    kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    closeInput();
+    closeDescriptor(output_);
+    while (errors_ >= 0 && readOnto(errors_, &errorText_, MaxErrorBytes)) {
+    }
+    closeDescriptor(errors_);
+    reaped(status);
 }

@@ -13,6 +13,7 @@
 #include "gui/ScreenManager.h"
 #include "gui/Toast.h"
 #include "gui/dialogs/DialogRegistration.h"
+#include "gui/help/PageChecker.h"
 #include "model/system/Config.h"
 #include "model/system/SystemStatus.h"
 #include "platform/FirmwareHeap.h"
@@ -20,14 +21,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
 // Time moves only when the loop sleeps; the real-time second is whatever
-// the test sets.
+// the test sets. While a help page's check runs in its own process the
+// clock stands still and the loop's passes wait a moment of real time
+// each, so that what a test scripts at a time comes after the verdict,
+// however long the check takes on the machine.
 class VirtualClock : public LoopClock
 {
 public:
@@ -35,7 +41,10 @@ public:
     uint32_t realTimeSeconds() override { return seconds; }
     void sleepMs(uint32_t ms) override
     {
-        now += ms;
+        if (PageChecker::running() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            now += ms;
         if (afterSleep)
             afterSleep();
     }

@@ -5,22 +5,28 @@
 #include "gui/Keys.h"
 #include "gui/LoopHarness.h"
 #include "gui/dialogs/DialogRegistration.h"
+#include "gui/help/CheckedPages.h"
 #include "gui/help/HelpPageForm.h"
 #include "gui/help/PageChecker.h"
 #include "lua/LuaExternalView.h"
 #include "lua/LuaTimeBudgets.h"
+#include "platform/ProgramRun.h"
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 // A page an application writes and opens with system.openExternal is opened
 // outside the application's calls, on its account; the page's limits keep it
 // from holding the firmware: a page past them is refused by the page check
-// program before the viewer parses it, one at them opens within the bound,
-// and the application beside it runs on.
+// program before the viewer parses it, one at them opens within the
+// application's bound, nobody waits for the check, and the application
+// beside it runs on.
 namespace {
 
 using namespace hostile_apps;
@@ -35,7 +41,8 @@ protected:
         engineStarter = std::make_unique<Font>(FONT_NORMAL);
         display = std::make_unique<DisplayDriver>();
         harness = std::make_unique<LoopHarness>();
-        registerDialogForms(); // the help page and its busy sign
+        registerDialogForms();  // the help page and its busy sign
+        checkedPages().clear(); // every test's pages are checked by the program
     }
     void TearDown() override
     {
@@ -48,10 +55,8 @@ protected:
     struct Opened
     {
         PageCheck check = PageCheck::Unreadable;
-        bool shown = false;                      // a page form was on top
-        bool document = false;                   // it showed the page
-        std::chrono::nanoseconds slowestPass{0}; // of the firmware thread's CPU
-        std::chrono::nanoseconds slowestWall{0}; // of the test's own clock
+        bool shown = false;    // a page form was on top
+        bool document = false; // it showed the page
         std::string log;
     };
 
@@ -84,20 +89,11 @@ protected:
         harness->holdKey(KEY_ESC, start + 200, start + 300);
         const size_t logStart = desktopLog().size();
         runApps(hostile, VictimSource, 0);
-        for (int pass = 0; pass < 3; ++pass) {
-            const std::chrono::nanoseconds before = testThreadCpu();
-            const auto wallBefore = std::chrono::steady_clock::now();
+        for (int pass = 0; pass < 3; ++pass)
             lua_runtime::callApps(LuaAppLoop, 0);
-            opened.slowestPass = std::max(opened.slowestPass, testThreadCpu() - before);
-            opened.slowestWall = std::max<std::chrono::nanoseconds>(
-                opened.slowestWall, std::chrono::steady_clock::now() - wallBefore);
-        }
         opened.log = desktopLog().substr(logStart);
         return opened;
     }
-
-    // What a pass takes besides the check itself, on a busy machine.
-    static constexpr std::chrono::milliseconds WallMargin{2000};
 
     static constexpr const char* VictimSource =
         "local n = 0 return {loop = function() n = n + 1 print('victim ' .. n) end}";
@@ -112,9 +108,8 @@ protected:
 // ended by "<!-->", "<!--->" or "--!>" before markup that fails the parser's
 // assertion, is deep or is wide, and elements the parser nests deeper than
 // they look (ruby parentheses, a column in its implied group). Each is
-// refused by the parser's own tree or its failure, in a process of its own:
-// the emulator and the victim run on, and the firmware waits for the check
-// no longer than its wall time.
+// refused by the parser's own tree, its failure or the counted work of the
+// layout, in a process of its own: the emulator and the victim run on.
 TEST_F(LuaHostilePagesTest, PagesPastTheLimitsAreRefusedAndTheVictimRunsOn)
 {
     const std::string failing = "<table><math><td class=2><mi><select class=4></table>-->";
@@ -129,14 +124,14 @@ TEST_F(LuaHostilePagesTest, PagesPastTheLimitsAreRefusedAndTheVictimRunsOn)
         {"deeper.htm", "string.rep('<div>', 10000)", PageCheck::TooDeep},
         {"wide.htm", "'<table>' .. string.rep('<tr><td>cell<td>cell<td>cell', 40000)",
          PageCheck::TooLarge},
-        {"table.htm", "'<table>' .. string.rep('<tr><td>a<td>b', 2000)", PageCheck::TooComplex},
+        {"table.htm", "'<table>' .. string.rep('<tr><td>a<td>b', 2000)", PageCheck::TooMuchLayout},
         {"ended.htm", "'<!-->" + failing + "'", PageCheck::ParserFailed},
         {"dashed.htm", "'<!--->" + failing + "'", PageCheck::ParserFailed},
         {"bang.htm", "'<!-- --!>" + failing + "'", PageCheck::ParserFailed},
         {"hidden-deep.htm", "'<!-->' .. string.rep('<div>', 13000)", PageCheck::TooDeep},
         {"hidden-wide.htm",
          "'<!--><table>' .. string.rep('<tr><td colspan=100000>a', 20) .. '</table>'",
-         PageCheck::TooComplex},
+         PageCheck::TooMuchLayout},
         {"ruby.htm", "string.rep('<ruby><p><rp>', 246)", PageCheck::TooDeep},
         {"columns.htm", "string.rep('<div>', 28) .. '<table><col>'", PageCheck::TooDeep},
     };
@@ -146,16 +141,39 @@ TEST_F(LuaHostilePagesTest, PagesPastTheLimitsAreRefusedAndTheVictimRunsOn)
         EXPECT_TRUE(opened.shown);
         EXPECT_EQ(opened.check, c.expected);
         EXPECT_FALSE(opened.document);
-        EXPECT_LT(opened.slowestPass, lua_runtime::TickTimeLimit);
-        EXPECT_LT(opened.slowestWall, PageChecker::CheckWallTime + WallMargin);
         EXPECT_NE(opened.log.find("victim 3"), std::string::npos) << opened.log;
         EXPECT_EQ(status(Hostile), AppRunning) << opened.log;
         EXPECT_EQ(status(victim), AppRunning) << opened.log;
     }
 }
 
-// The largest page of paragraphs the check accepts opens, laid out and
-// drawn, within the time bound of an application call.
+// The check's verdict on the page, waited for (the test waits; the
+// firmware never does).
+PageCheck checkedNow(const std::string& page)
+{
+    struct NoFiles : PageFiles
+    {
+        SheetRead readSheet(const std::string&, std::string*) override
+        {
+            return SheetRead::Missing;
+        }
+        bool resolvePicture(const std::string&, std::string*) override { return false; }
+        PictureRead readPicture(const std::string&, std::string*) override
+        {
+            return PictureRead::Missing;
+        }
+    } files;
+    PageChecker checker;
+    PageCheck check = checker.start(page.c_str(), uint32_t(page.size()), files);
+    while (check == PageCheck::Pending) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        check = checker.poll();
+    }
+    return check;
+}
+
+// The largest page of paragraphs the check accepts opens, parsed and laid
+// out on the application's account within its budget.
 TEST_F(LuaHostilePagesTest, APageAtTheLimitsOpensWithinTheBound)
 {
     const auto page = [](int paragraphs) {
@@ -164,22 +182,14 @@ TEST_F(LuaHostilePagesTest, APageAtTheLimitsOpensWithinTheBound)
             text += "<p>a</p>";
         return text;
     };
-    const auto accepted = [&](int paragraphs) {
-        const std::string text = page(paragraphs);
-        PageChecker checker;
-        return text.size() <= page_limits::MaxPageBytes &&
-               checker.check(text.c_str(), uint32_t(text.size()), nullptr) == PageCheck::Accepted &&
-               checker.work() <= page_limits::LayoutBudgetMicros / 2;
-    };
-    // The largest count accepted with its layout within half the budget (so
-    // that it is accepted again whatever the noise of the measure), or by
-    // the size of the file, found by halving.
+    // The largest count accepted, found by halving: the verdict is the
+    // check's counted work, the same at every try.
     int good = 0;
     int bad = int(page_limits::MaxPageBytes / page(1).size()) + 1;
-    ASSERT_FALSE(accepted(bad));
+    ASSERT_NE(checkedNow(page(bad)), PageCheck::Accepted);
     while (bad - good > 1) {
         const int middle = (good + bad) / 2;
-        (accepted(middle) ? good : bad) = middle;
+        (checkedNow(page(middle)) == PageCheck::Accepted ? good : bad) = middle;
     }
     const int paragraphs = good;
     ASSERT_GT(paragraphs, 100);
@@ -188,13 +198,13 @@ TEST_F(LuaHostilePagesTest, APageAtTheLimitsOpensWithinTheBound)
     EXPECT_TRUE(opened.shown);
     EXPECT_EQ(opened.check, PageCheck::Accepted);
     EXPECT_TRUE(opened.document);
-    EXPECT_LT(opened.slowestPass, lua_runtime::TickTimeLimit);
     EXPECT_NE(opened.log.find("victim 3"), std::string::npos) << opened.log;
+    EXPECT_EQ(status(Hostile), AppRunning) << opened.log;
 }
 
 // A page of nested blocks that links eight sheets of 64 KiB of long
-// descendant rules: the check reads and styles them all and runs into its
-// time limits. The hostile application writes them before it runs.
+// descendant rules: the check counts styling the blocks with them past the
+// layout limit. The hostile application writes them before it runs.
 const std::string HeavySheetsData =
     "local links = ''\n"
     "for i = 1, 8 do\n"
@@ -212,12 +222,12 @@ const std::string PlainPageData = "local f = io.open('plain.htm', 'w')\n"
                                   "io.write(f, '<html><body><p>Plain page</p></body></html>')\n"
                                   "io.close(f)\n";
 
-// A page an application asks to see opens as a call of that application:
-// the wait for the page check and the first layout count to its time budget,
-// so a page that takes long to judge stops it, not the firmware, and an
-// application has one view open at a time. The firmware's own loop runs the
-// applications on a virtual clock; the victim's passes are counted over the
-// same time of the test's own clock.
+// A page an application asks to see opens on the account of that
+// application: reading its files, its parse and first layout count to its
+// time budget; the check runs in its own process, which nobody waits for,
+// and the firmware's loop ticks on meanwhile. An application has one view
+// open at a time. The firmware's own loop runs the applications on a
+// virtual clock for a stretch of the test's own clock.
 class LuaAppViewsTest : public LuaHostilePagesTest
 {
 protected:
@@ -231,29 +241,36 @@ protected:
     {
         int victimPasses = 0;
         int mostPageForms = 0;
+        // Victim passes made while a page's check ran.
+        int passesWhileChecking = 0;
+        bool pageShown = false; // a page form showed its page
         std::string log;
     };
 
     // Boots the hostile application beside the victim and runs the
-    // firmware's loop until `duration` of the test thread's time (running
-    // or waiting, not queued) has passed.
+    // firmware's loop until `duration` of the test's clock has passed.
     Run runLoop(const std::string& hostile, std::chrono::nanoseconds duration)
     {
         Run run;
         const size_t logStart = desktopLog().size();
         runApps(hostile, VictimSource, 0);
-        const auto queuedStart = testThreadQueued();
-        const auto wallStart = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         const std::function<void()> afterPass = harness->clock.afterSleep;
+        int passesBefore = 0;
         harness->clock.afterSleep = [&] {
             afterPass();
             int pageForms = 0;
-            for (int i = 0; i < harness->manager.formCount(); ++i)
-                pageForms += dynamic_cast<HelpPageForm*>(harness->manager.forms().at(i)) != nullptr;
+            for (int i = 0; i < harness->manager.formCount(); ++i) {
+                auto* form = dynamic_cast<HelpPageForm*>(harness->manager.forms().at(i));
+                pageForms += form != nullptr;
+                run.pageShown |= form && form->viewer().hasDocument();
+            }
             run.mostPageForms = std::max(run.mostPageForms, pageForms);
-            const auto used =
-                std::chrono::steady_clock::now() - wallStart - (testThreadQueued() - queuedStart);
-            if (used >= duration) {
+            const int passes = lastVictimPass(desktopLog().substr(logStart));
+            if (PageChecker::running() > 0)
+                run.passesWhileChecking += passes - passesBefore;
+            passesBefore = passes;
+            if (std::chrono::steady_clock::now() - start >= duration) {
                 externalViewRequest().waiting = false; // nothing opens from here on
                 harness->manager.closeAll();
                 harness->manager.closeForm();
@@ -275,47 +292,74 @@ protected:
     }
 };
 
-// An application that asks for a page every pass has one page form open;
-// one whose page takes the check past the application's budget is stopped
-// by its first page, and the victim beside it makes its passes as beside an
-// application that opened a plain page once.
+// An application that asks for a page every pass has one page form open,
+// whatever its page: one the check refuses for its counted work does not
+// stop it; the victim beside it runs on.
 TEST_F(LuaAppViewsTest, APageAskedEveryPassCountsToTheApplicationThatAsked)
 {
-    const auto duration =
-        3 * std::max<std::chrono::nanoseconds>(PageChecker::CheckWallTime, TickTimeLimit);
-    // The victim's passes may fall to this share of those beside a page
-    // opened once (a busy machine, the stopped application's one check).
-    constexpr int PassFactor = 3;
-    const Run normal = runLoop(hostileSource(PlainPageData + "local opened = false\n",
-                                             "if not opened then opened = true "
-                                             "system.openExternal('plain.htm') end"),
-                               duration);
-    ASSERT_EQ(normal.mostPageForms, 1) << normal.log;
-    ASSERT_GT(normal.victimPasses, 10) << normal.log;
-
+    const auto duration = 3 * std::chrono::nanoseconds(TickTimeLimit);
     struct Case
     {
         const char* name;
         std::string source;
-        bool stopped;
+        bool shown;
     };
     const Case cases[] = {
         {"plain page every pass", hostileSource(PlainPageData, "system.openExternal('plain.htm')"),
-         false},
+         true},
         {"heavy sheets every pass",
-         hostileSource(HeavySheetsData, "system.openExternal('heavy.htm')"), true},
+         hostileSource(HeavySheetsData, "system.openExternal('heavy.htm')"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Run run = runLoop(c.source, duration);
         EXPECT_EQ(run.mostPageForms, 1);
-        EXPECT_GE(run.victimPasses * PassFactor, normal.victimPasses)
-            << run.victimPasses << " victim passes beside " << normal.victimPasses;
-        EXPECT_EQ(status(Hostile), c.stopped ? AppKilled : AppRunning) << run.log;
-        EXPECT_EQ(run.log.find("Error in hostile: Script killed") != std::string::npos, c.stopped)
-            << run.log;
+        EXPECT_EQ(run.pageShown, c.shown);
+        EXPECT_GT(run.victimPasses, 0);
+        EXPECT_EQ(status(Hostile), AppRunning) << run.log;
         EXPECT_EQ(status(victim), AppRunning) << run.log;
     }
+}
+
+// A program folder whose page check program takes `delay` before it runs
+// the real one, as on a machine far busier than its cores; the emulator's
+// own folder again when it goes.
+class SlowCheckFolder
+{
+public:
+    explicit SlowCheckFolder(std::chrono::milliseconds delay)
+    {
+        std::filesystem::create_directories(folder_);
+        const std::string program = folder_ + "/" + PageChecker::Program;
+        std::ofstream(program) << "#!/bin/sh\nsleep " << double(delay.count()) / 1000 << "\nexec "
+                               << RCE_PROGRAM_DIR << "/" << PageChecker::Program << " \"$@\"\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        setProgramFolder(folder_.c_str());
+    }
+    ~SlowCheckFolder() { setProgramFolder(RCE_PROGRAM_DIR); }
+
+private:
+    const std::string folder_ = std::filesystem::current_path().string() + "/slow-programs";
+};
+
+// A well-behaved application opens an ordinary page whose check takes far
+// longer than the application's budget (its program slow to start): the
+// application is charged none of that time and runs on, the firmware ticks
+// on (the victim makes its passes while the check runs), and the page shows
+// once its verdict comes.
+TEST_F(LuaAppViewsTest, NobodyWaitsForAPagesCheck)
+{
+    const SlowCheckFolder slow(
+        3 * std::chrono::duration_cast<std::chrono::milliseconds>(TickTimeLimit));
+    const Run run = runLoop(hostileSource(PlainPageData + "local opened = false\n",
+                                          "if not opened then opened = true "
+                                          "system.openExternal('plain.htm') end"),
+                            6 * std::chrono::nanoseconds(TickTimeLimit));
+    EXPECT_TRUE(run.pageShown) << run.log;
+    EXPECT_GT(run.passesWhileChecking, 0) << run.log;
+    EXPECT_EQ(status(Hostile), AppRunning) << run.log;
+    EXPECT_EQ(run.log.find("Script killed"), std::string::npos) << run.log;
+    EXPECT_EQ(status(victim), AppRunning) << run.log;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Starting the emulator's own programs: only from the program folder, and
-// never waiting past the run's wall time; a program is always reaped.
+// Starting the emulator's own programs: only from the program folder; no
+// call waits on the program, which is killed at the run's wall time and
+// always reaped.
 #include "platform/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include <sys/wait.h>
 
@@ -17,8 +19,14 @@ constexpr const char* WaitingProgram = "rce-page-check";
 constexpr ProgramLimits ShortRun{std::chrono::milliseconds(300), 1, 0};
 // Long enough for a sanitized program to start and end on a busy machine.
 constexpr ProgramLimits LongRun{std::chrono::milliseconds(20000), 1, 0};
-// What a run takes past its deadline, on a busy machine.
-constexpr std::chrono::seconds Margin{5};
+
+// Polls the run until it ended (the test waits; the firmware never does).
+ProgramEnd waitForEnd(ProgramRun& run)
+{
+    while (!run.ended())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return run.end();
+}
 
 TEST(ProgramStart, StartsOnlyProgramsOfTheProgramFolder)
 {
@@ -26,7 +34,8 @@ TEST(ProgramStart, StartsOnlyProgramsOfTheProgramFolder)
         SCOPED_TRACE(name);
         ProgramRun run;
         EXPECT_FALSE(run.start(name, nullptr, ShortRun));
-        EXPECT_EQ(run.finish(), ProgramEnd::NotStarted);
+        EXPECT_TRUE(run.ended());
+        EXPECT_EQ(run.end(), ProgramEnd::NotStarted);
     }
     setProgramFolder("");
     ProgramRun run;
@@ -34,17 +43,23 @@ TEST(ProgramStart, StartsOnlyProgramsOfTheProgramFolder)
     setProgramFolder(RCE_PROGRAM_DIR);
 }
 
-// A program that never answers is killed at the deadline and reaped: the
-// caller waits no longer, and no zombie is left.
-TEST(ProgramStart, KillsAProgramPastItsWallTime)
+// A program that never answers is killed at the deadline and reaped, and no
+// zombie is left; one dropped while it runs is killed and reaped at once.
+TEST(ProgramStart, KillsAProgramPastItsWallTimeOrDropped)
 {
-    const auto start = std::chrono::steady_clock::now();
-    ProgramRun run;
-    ASSERT_TRUE(run.start(WaitingProgram, nullptr, ShortRun));
-    std::string line;
-    EXPECT_FALSE(run.readLine(&line, 100));
-    EXPECT_EQ(run.finish(), ProgramEnd::TimedOut);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, ShortRun.wallTime + Margin);
+    {
+        ProgramRun run;
+        ASSERT_TRUE(run.start(WaitingProgram, nullptr, ShortRun));
+        std::string line;
+        bool tooLong = false;
+        EXPECT_FALSE(run.takeLine(&line, 100, &tooLong));
+        EXPECT_FALSE(run.ended());
+        EXPECT_EQ(waitForEnd(run), ProgramEnd::TimedOut);
+    }
+    {
+        ProgramRun dropped;
+        ASSERT_TRUE(dropped.start(WaitingProgram, nullptr, LongRun));
+    }
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
@@ -57,12 +72,10 @@ TEST(ProgramStart, WritingToAnEndedProgramFails)
     ProgramRun run;
     ASSERT_TRUE(run.start(WaitingProgram, nullptr, LongRun));
     const std::string bad = "nonsense\n";
-    run.write(bad.data(), bad.size()); // the program ends on it
-    std::string line;
-    EXPECT_FALSE(run.readLine(&line, 100));
+    run.send(bad.data(), bad.size()); // the program ends on it
     const std::string more(1 << 20, 'x');
-    EXPECT_FALSE(run.write(more.data(), more.size()));
-    EXPECT_EQ(run.finish(), ProgramEnd::Exited);
+    run.send(more.data(), more.size());
+    EXPECT_EQ(waitForEnd(run), ProgramEnd::Exited);
     EXPECT_NE(run.exitCode(), 0);
 }
 

@@ -14,12 +14,16 @@ bool isKept(PageCheck verdict)
     case PageCheck::Accepted:
     case PageCheck::TooLarge:
     case PageCheck::TooDeep:
-    case PageCheck::TooComplex:
+    case PageCheck::TooDeepTables:
+    case PageCheck::TooManySheets:
+    case PageCheck::TooMuchLayout:
+    case PageCheck::TooMuchDrawing:
     case PageCheck::Unsupported:
     case PageCheck::ParserFailed:
     case PageCheck::PictureTooLarge:
     case PageCheck::PicturesTooLarge:
         return true;
+    case PageCheck::Pending:
     case PageCheck::Unreadable:
     case PageCheck::CheckTimedOut:
     case PageCheck::CheckOutOfMemory:
@@ -30,63 +34,66 @@ bool isKept(PageCheck verdict)
     return false;
 }
 
-// Whether the sheet read again is the one the check read.
-bool sameSheet(const PageChecker::Sheet& kept, const PageChecker::SheetReader& readSheet,
-               PageChecker::Sheet* again)
+std::string fontsOfChecks()
 {
-    again->url = kept.url;
-    const PageChecker::SheetRead read =
-        readSheet ? readSheet(kept.url, &again->text) : PageChecker::SheetRead::Missing;
-    if (read == PageChecker::SheetRead::Refused)
-        return false;
-    again->found = read == PageChecker::SheetRead::Found;
-    return again->found == kept.found && again->text == kept.text;
-}
-
-// Whether the picture read again is the one the check read (or, as then,
-// none).
-bool samePicture(const std::string& src, const PagePicture& kept,
-                 const PageChecker::PictureReader& readPicture)
-{
-    PagePicture again;
-    if (!readPicture || !readPicture(src, &again))
-        return kept.path.empty();
-    return again.path == kept.path && again.width == kept.width && again.height == kept.height;
+    const char* argument = PageChecker::fontsArgument();
+    return argument ? argument : "";
 }
 
 } // namespace
 
 size_t CheckedPages::Entry::bytes() const
 {
-    size_t total = page.size();
+    size_t total = page.size() + refusedFile.size();
     for (const PageChecker::Sheet& sheet : sheets)
         total += sheet.url.size() + sheet.text.size();
     for (const auto& [src, picture] : pictures)
         total += src.size() + picture.path.size();
+    for (const auto& [path, file] : files)
+        total += path.size() + file.bytes.size();
     return total;
 }
 
 const CheckedPages::Entry* CheckedPages::find(size_t digest, const std::string& fonts,
-                                              const char* html, uint32_t size,
-                                              const PageChecker::SheetReader& readSheet,
-                                              const PageChecker::PictureReader& readPicture,
-                                              std::vector<PageChecker::Sheet>* sheets) const
+                                              const char* html, uint32_t size, PageFiles& files,
+                                              Entry* again) const
 {
     const std::string_view page(html, size);
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
         if (entry->digest != digest || entry->fonts != fonts || entry->page != page)
             continue;
-        sheets->assign(entry->sheets.size(), {});
+        again->sheets.clear();
+        again->pictures.clear();
+        again->files.clear();
         bool same = true;
-        for (size_t i = 0; same && i < entry->sheets.size(); ++i)
-            same = sameSheet(entry->sheets[i], readSheet, &(*sheets)[i]);
+        for (size_t i = 0; same && i < entry->sheets.size(); ++i) {
+            PageChecker::Sheet& sheet = again->sheets.emplace_back();
+            sheet.url = entry->sheets[i].url;
+            const PageFiles::SheetRead read = files.readSheet(sheet.url, &sheet.text);
+            sheet.found = read == PageFiles::SheetRead::Found;
+            if (!sheet.found)
+                sheet.text.clear();
+            same = read != PageFiles::SheetRead::Refused && sheet == entry->sheets[i];
+        }
         for (auto picture = entry->pictures.begin(); same && picture != entry->pictures.end();
-             ++picture)
-            same = samePicture(picture->first, picture->second, readPicture);
+             ++picture) {
+            // A source without a picture resolved to no file, or to one
+            // whose bytes are compared below.
+            std::string path;
+            const bool resolved = files.resolvePicture(picture->first, &path);
+            same = picture->second.path.empty() ? !resolved || entry->files.contains(path)
+                                                : resolved && path == picture->second.path;
+        }
+        for (auto kept = entry->files.begin(); same && kept != entry->files.end(); ++kept) {
+            PageChecker::PictureFile file;
+            file.number = kept->second.number;
+            file.read = files.readPicture(kept->first, &file.bytes);
+            same = file == kept->second;
+            again->files.emplace(kept->first, std::move(file));
+        }
         if (same)
             return &*entry;
     }
-    sheets->clear();
     return nullptr;
 }
 
@@ -104,23 +111,27 @@ void CheckedPages::keep(Entry entry)
 }
 
 PageCheck CheckedPages::check(PageChecker& checker, const char* html, uint32_t size,
-                              const PageChecker::SheetReader& readSheet,
-                              const PageChecker::PictureReader& readPicture)
+                              PageFiles& files)
 {
     const size_t digest = std::hash<std::string_view>{}(std::string_view(html, size));
-    const char* fontsArgument = PageChecker::fontsArgument();
-    const std::string fonts = fontsArgument ? fontsArgument : "";
-    std::vector<PageChecker::Sheet> sheets;
-    if (const Entry* kept = find(digest, fonts, html, size, readSheet, readPicture, &sheets)) {
-        checker.adopt(kept->figures, std::move(sheets), kept->pictures);
+    Entry again;
+    if (const Entry* kept = find(digest, fontsOfChecks(), html, size, files, &again)) {
+        checker.adopt(kept->verdict, kept->figures, std::move(again.sheets), kept->pictures,
+                      std::move(again.files), kept->refusedFile, kept->pictureBytes);
         ++reuses_;
         return kept->verdict;
     }
-    const PageCheck verdict = checker.check(html, size, readSheet, readPicture);
-    if (isKept(verdict))
-        keep({digest, fonts, std::string(html, size), checker.figures(), checker.sheets(),
-              checker.pictures(), verdict});
-    return verdict;
+    return checker.start(html, size, files);
+}
+
+void CheckedPages::remember(const PageChecker& checker, const char* html, uint32_t size)
+{
+    if (!html || !isKept(checker.verdict()))
+        return;
+    const std::string_view page(html, size);
+    keep({std::hash<std::string_view>{}(page), fontsOfChecks(), std::string(page),
+          checker.verdict(), checker.figures(), checker.sheets(), checker.pictures(),
+          checker.pictureFiles(), checker.refusedFile(), checker.pictureBudget()});
 }
 
 void CheckedPages::clear()

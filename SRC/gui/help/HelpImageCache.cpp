@@ -3,6 +3,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/ImageFile.h"
 #include "gui/help/PageCheck.h"
+#include "gui/help/PageChecker.h"
 #include "platform/FirmwareHeap.h"
 
 #include <cstring>
@@ -18,14 +19,23 @@ int ImageCache::KeyOrder::compareKey(const char* const& key, Entry* const& entry
     return std::strcmp(key, entry->key);
 }
 
+const ImageData* ImageCache::Entry::copy(int width, int height) const
+{
+    for (const ImageData& copy : copies)
+        if (!copy.isEmpty() && copy.width() == width && copy.height() == height)
+            return &copy;
+    return nullptr;
+}
+
 ImageCache::~ImageCache()
 {
     clear();
 }
 
-void ImageCache::registerImage(const char* key)
+void ImageCache::registerImage(const PagePicture& picture)
 {
-    if (!key || key[0] == '\0' || find(key))
+    const char* key = picture.path.c_str();
+    if (key[0] == '\0' || find(key))
         return;
     const size_t keySize = std::strlen(key) + 1;
     void* block = heapMalloc(sizeof(Entry) + keySize, firmwarePool());
@@ -35,6 +45,7 @@ void ImageCache::registerImage(const char* key)
     char* keyCopy = static_cast<char*>(block) + sizeof(Entry);
     std::memcpy(keyCopy, key, keySize);
     entry->key = keyCopy;
+    entry->picture = picture;
     if (entries_.append(entry) != 0) {
         entry->~Entry();
         heapFree(block, firmwarePool());
@@ -55,9 +66,22 @@ bool ImageCache::loadEntry(Entry* entry)
 {
     entry->flags |= FlagAttempted;
     ++decodes_;
-    if (loadImageFile(entry->image, entry->key, page_limits::MaxPicturePixels) != 0 ||
+    const std::string* bytes = checker_ ? checker_->pictureBytes(entry->key) : nullptr;
+    if (!bytes)
+        return false;
+    const PagePicture& p = entry->picture;
+    PictureHeader header;
+    header.width = uint32_t(p.width);
+    header.height = uint32_t(p.height);
+    header.decodedWidth = uint32_t(p.decodedWidth);
+    header.decodedHeight = uint32_t(p.decodedHeight);
+    header.bitsPerPixel = uint8_t(p.bitsPerPixel);
+    header.png = p.png;
+    if (decodePicture(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), header,
+                      entry->image) != 0 ||
         entry->image.isEmpty())
         return false;
+    held_ += entry->image.byteSize();
     entry->setAge(AgeFresh);
     return true;
 }
@@ -67,17 +91,30 @@ const ImageData* ImageCache::sized(Entry* entry, int width, int height)
     const ImageData& image = entry->image;
     if (image.width() == width && image.height() == height)
         return &image;
-    if (entry->scaled.width() != width || entry->scaled.height() != height)
-        image.fit(entry->scaled, width, height, ImageData::FitStretch);
-    return entry->scaled.isEmpty() ? nullptr : &entry->scaled;
+    if (const ImageData* copy = entry->copy(width, height))
+        return copy;
+    const uint64_t bytes = uint64_t(width) * uint64_t(height) * (image.bitsPerPixel() / 8);
+    const uint64_t budget = checker_ ? checker_->pictureBudget() : 0;
+    for (ImageData& copy : entry->copies) {
+        if (!copy.isEmpty())
+            continue;
+        if (held_ + bytes > budget)
+            return nullptr;
+        image.fit(copy, width, height, ImageData::FitStretch);
+        ++scales_;
+        if (copy.isEmpty())
+            return nullptr;
+        held_ += copy.byteSize();
+        return &copy;
+    }
+    return nullptr;
 }
 
 bool ImageCache::drawImage(const Canvas& canvas, const char* path, int x, int y, int width,
                            int height)
 {
     Entry* entry = find(path);
-    if (!entry || width <= 0 || height <= 0 || width > UINT16_MAX || height > UINT16_MAX ||
-        uint64_t(width) * uint64_t(height) > page_limits::MaxPicturePixels)
+    if (!entry || !page_limits::isDrawnSize(width, height))
         return false;
     if (entry->image.isEmpty()) {
         if (entry->flags & FlagAttempted)
@@ -120,6 +157,16 @@ void ImageCache::pushRecent(Entry* entry)
     entry->setAge(AgeRecent);
 }
 
+void ImageCache::release(Entry* entry)
+{
+    held_ -= entry->image.byteSize();
+    entry->image.clear();
+    for (ImageData& copy : entry->copies) {
+        held_ -= copy.byteSize();
+        copy.clear();
+    }
+}
+
 void ImageCache::age()
 {
     for (Entry* entry : entries_) {
@@ -128,8 +175,7 @@ void ImageCache::age()
             continue;
         entry->setAge(state - 1);
         if (state - 1 == AgeNone) {
-            entry->image.clear();
-            entry->scaled.clear();
+            release(entry);
             entry->flags &= ~FlagAttempted;
         }
     }
@@ -140,6 +186,7 @@ void ImageCache::clear()
     for (Entry*& slot : recent_)
         slot = nullptr;
     for (Entry* entry : entries_) {
+        release(entry);
         entry->~Entry();
         heapFree(entry, firmwarePool());
     }

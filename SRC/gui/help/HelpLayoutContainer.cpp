@@ -2,10 +2,12 @@
 
 #include "graphics/DisplayDriver.h"
 #include "graphics/Font.h"
+#include "gui/help/CountedElements.h"
 #include "gui/help/HelpMedia.h"
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -115,6 +117,19 @@ litehtml::elements_vector HelpLayoutContainer::prepareLinks(const litehtml::docu
     return links;
 }
 
+litehtml::document::ptr HelpLayoutContainer::createDocument(const char* html,
+                                                            litehtml::context& context,
+                                                            litehtml::css* userSheet)
+{
+    work_.addLayout(std::strlen(html));
+    return litehtml::document::createFromUTF8(html, this, &context, userSheet);
+}
+
+void HelpLayoutContainer::countSheet(const litehtml::tstring& text)
+{
+    work_.addLayout(SheetByteWeight * text.size());
+}
+
 void HelpLayoutContainer::layOut(litehtml::document& document, int width)
 {
     const int needed = document.render(width);
@@ -162,7 +177,15 @@ int HelpLayoutContainer::text_width(const litehtml::tchar_t* text, litehtml::uin
     int32_t fontId = 0;
     if (!text || !fontOf(font, &fontId))
         return 0;
+    work_.addLayout(1 + std::strlen(text));
     return textWidth(fontId, text);
+}
+
+std::shared_ptr<litehtml::element>
+HelpLayoutContainer::create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                                    const std::shared_ptr<litehtml::document>& doc)
+{
+    return createCountedElement(tag, doc, work_);
 }
 
 int HelpLayoutContainer::pt_to_px(int pt) const

@@ -8,18 +8,27 @@
 // laid out as the viewer lays it out (prepareLinks, layOut). Draws nothing:
 // the viewer overrides the drawing operations.
 
+#include "gui/help/EngineWork.h"
+
 #include <litehtml/litehtml.h>
 
 #include <cstdint>
 #include <string>
 
 // A picture of a page as the check resolved it: its file (a working-folder
-// path) and the size stored in the file's header.
+// path, and its number among the page's picture files), the size stored in
+// the file's header, and the pixels the viewer decodes of it: their size,
+// depth, and whether the file is a PNG.
 struct PagePicture
 {
     std::string path;
     int width = 0;
     int height = 0;
+    int file = 0;
+    int decodedWidth = 0;
+    int decodedHeight = 0;
+    int bitsPerPixel = 0;
+    bool png = false;
 };
 
 class HelpLayoutContainer : public litehtml::document_container
@@ -40,6 +49,11 @@ public:
     // Lays the document out for `width`, then once more at the width it
     // needs when that is narrower.
     static void layOut(litehtml::document& document, int width);
+    // The document of the page's HTML (zero-terminated) with this container,
+    // counting the parse of its text and of every style sheet it imports by
+    // their bytes.
+    litehtml::document::ptr createDocument(const char* html, litehtml::context& context,
+                                           litehtml::css* userSheet);
 
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
                                    litehtml::font_style italic, unsigned int decoration,
@@ -74,18 +88,27 @@ public:
     }
     void del_clip() override {}
     void get_client_rect(litehtml::position& client) const override;
+    // The library's element for the tag, its work counted (work()).
     std::shared_ptr<litehtml::element>
-    create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                   const std::shared_ptr<litehtml::document>&) override
-    {
-        return nullptr;
-    }
+    create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                   const std::shared_ptr<litehtml::document>& doc) override;
     void get_media_features(litehtml::media_features& media) const override;
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
+    // The work the layout library did on the pages made with this
+    // container (gui/help/CountedElements.h); measuring text, parsing the
+    // page and its style sheets count their bytes.
+    EngineWork& work() { return work_; }
+    const EngineWork& work() const { return work_; }
+
 protected:
+    // Counts the parse of a style sheet's text the parser imports.
+    void countSheet(const litehtml::tstring& text);
     // The picture a page names by `src`, null when it has none.
     virtual const PagePicture* pictureOf(const char* src) const = 0;
     // The font id of a font handle; false for the "no font" handle.
     static bool fontOf(litehtml::uint_ptr handle, int32_t* fontId);
+
+private:
+    EngineWork work_;
 };

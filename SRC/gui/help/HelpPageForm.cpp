@@ -9,11 +9,14 @@
 #include "gui/FormHost.h"
 #include "gui/Keys.h"
 #include "gui/ScreenManager.h"
+#include "gui/Toast.h"
 #include "gui/help/HelpPageOpener.h"
 #include "gui/help/PageCostAccount.h"
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace {
@@ -23,6 +26,45 @@ constexpr int32_t ErrorX = 10;
 constexpr int32_t ErrorY = 20;
 constexpr uint32_t ScrollTrackAlphaMask = 0x60FFFFFF;
 constexpr int32_t CornerRadius = 5;
+constexpr int ToastSeconds = 3;
+// How often a page's check is looked at: every tick.
+constexpr int32_t CheckPollMs = 20;
+// The busy sign, as the busy form places it.
+constexpr int32_t BusyIconY = 80;
+
+// Draws the text from (x, y) in lines of at most `width` pixels, broken
+// after a space where it can be, else after a '/' of a path, else within a
+// word; the number of lines.
+int drawWrapped(const Canvas& canvas, int32_t x, int32_t y, int32_t width, const char* text,
+                int32_t font)
+{
+    int lines = 0;
+    std::string rest = text;
+    while (!rest.empty()) {
+        size_t fits = 0;
+        size_t afterSpace = 0;
+        size_t afterSlash = 0;
+        for (size_t end = 1; end <= rest.size(); ++end) {
+            // Whole UTF-8 characters only.
+            if (end < rest.size() && (static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80)
+                continue;
+            if (textWidth(font, rest.substr(0, end).c_str()) > width)
+                break;
+            fits = end;
+            if (rest[end - 1] == ' ')
+                afterSpace = end;
+            else if (rest[end - 1] == '/')
+                afterSlash = end;
+        }
+        const size_t breakAt = afterSpace ? afterSpace : afterSlash;
+        const size_t take =
+            fits == rest.size() || breakAt == 0 ? std::max<size_t>(fits, 1) : breakAt;
+        canvas.drawText(x, y + lines * fontHeight(font), rest.substr(0, take).c_str(), font);
+        rest.erase(0, take);
+        ++lines;
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -41,13 +83,65 @@ HelpPageForm::HelpPageForm(PagePath page) : path_(page.path), account_(page.acco
         } else {
             char index[32];
             std::snprintf(index, sizeof index, "Help/%s/index.htm", helpLanguageCode());
-            if (viewer_.open(index, -1, 0) != PageCheck::Accepted)
-                viewer_.open("Help/en/index.htm", -1, 0);
+            fallback_.assign("Help/en/index.htm");
+            viewer_.open(index, -1, 0);
         }
+        settle();
     }
-    if (!viewer_.hasDocument())
-        account_ = nullptr;
     lastPaintMs_ = static_cast<int32_t>(hostClockMs());
+}
+
+void HelpPageForm::fallBackTo(const char* english, const char* page)
+{
+    fallback_.assign(english);
+    toastPage_.assign(page);
+    const PageCostScope load(account_);
+    settle();
+}
+
+void HelpPageForm::settle()
+{
+    if (viewer_.pending() || viewer_.hasDocument())
+        return;
+    if (!viewer_.refusalText().isEmpty())
+        refusal_ = viewer_.refusalText();
+    if (!fallback_.isEmpty()) {
+        const String next = fallback_;
+        fallback_.clear();
+        viewer_.open(next.c_str(), -1, 0);
+        settle();
+        return;
+    }
+    account_ = nullptr;
+    failed_ = !toastPage_.isEmpty();
+}
+
+bool HelpPageForm::update(int)
+{
+    if (!viewer_.pending())
+        return false;
+    {
+        const PageCostScope load(account_);
+        viewer_.poll();
+        settle();
+    }
+    if (failed_) {
+        String message(appLocale().text(TextId::ErrorOpeningFile));
+        message.append('\n');
+        message.append(toastPage_);
+        if (!refusal_.isEmpty()) {
+            message.append('\n');
+            message.append(refusal_);
+        }
+        setToastText(message.c_str(), ToastSeconds);
+        closeForm();
+    }
+    return !viewer_.pending();
+}
+
+int32_t HelpPageForm::updatePeriod()
+{
+    return CheckPollMs;
 }
 
 void HelpPageForm::scrollTo(int32_t target)
@@ -93,6 +187,10 @@ void HelpPageForm::paintForm(Canvas& canvas)
     drawColor = themeColor(ColourBox);
     canvas.fillRoundRect(canvas.clipX(), canvas.clipY(), canvas.clipWidth(), canvas.clipHeight(),
                          CornerRadius);
+    if (viewer_.pending()) {
+        paintBusy(canvas);
+        return;
+    }
     if (!viewer_.hasDocument()) {
         paintError(canvas);
         return;
@@ -116,8 +214,15 @@ void HelpPageForm::paintError(const Canvas& canvas)
     const int32_t pathFont = fontForRole(0);
     canvas.drawText(x, y, appLocale().text(TextId::ErrorOpeningFile).c_str(), errorFont);
     canvas.drawText(x, y + fontHeight(errorFont), path_ ? path_ : "index.htm", pathFont);
-    if (const char* refusal = pageRefusalText(viewer_.pageCheck()))
-        canvas.drawText(x, y + fontHeight(errorFont) + fontHeight(pathFont), refusal, pathFont);
+    drawWrapped(canvas, x, y + fontHeight(errorFont) + fontHeight(pathFont),
+                canvas.clipWidth() - 2 * ErrorX, refusal_.c_str(), pathFont);
+}
+
+void HelpPageForm::paintBusy(const Canvas& canvas)
+{
+    const ImageData& hourglass = builtinIcon(BuiltinIcon::Wait);
+    canvas.drawImage(hourglass.pixels(), (canvas.clipWidth() - hourglass.width()) / 2, BusyIconY,
+                     hourglass.width(), hourglass.height(), 0, hourglass.bitsPerPixel());
 }
 
 void HelpPageForm::paintScrollBar(const Canvas& canvas)

@@ -151,25 +151,19 @@ void openHelpPage(int index)
     auto* form = dynamic_cast<HelpPageForm*>(created.get());
     if (!form)
         return;
-    // A page refused for its limits says so, whichever language it was in.
-    const char* refusal = pageRefusalText(form->viewer().pageCheck());
-    if (!form->viewer().hasDocument()) {
-        String english;
-        helpFolderPath(&english, "en", page);
-        form->viewer().open(english.c_str(), -1, 0);
-        if (const char* englishRefusal = pageRefusalText(form->viewer().pageCheck()))
-            refusal = englishRefusal;
-    }
-    if (!form->viewer().hasDocument()) {
-        String message(appLocale().text(TextId::ErrorOpeningFile));
-        message.append('\n');
-        message.append(page);
-        if (refusal) {
-            message.append('\n');
-            message.append(refusal);
-        }
-        setToastText(message.c_str(), ToastSeconds);
+    String english;
+    helpFolderPath(&english, "en", page);
+    form->fallBackTo(english.c_str(), page);
+    if (!form->failed()) {
+        screenManager().pushForm(std::move(created), true);
         return;
     }
-    screenManager().pushForm(std::move(created), true);
+    String message(appLocale().text(TextId::ErrorOpeningFile));
+    message.append('\n');
+    message.append(page);
+    if (!form->refusal().isEmpty()) {
+        message.append('\n');
+        message.append(form->refusal());
+    }
+    setToastText(message.c_str(), ToastSeconds);
 }

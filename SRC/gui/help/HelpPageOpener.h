@@ -14,6 +14,7 @@ const char* helpLanguageCode();
 // Opens the help page of a form: the page in the selected language, else the
 // English one, shown modally in a help page form. When neither loads, the
 // toast "Error opening file" with the page name (and the viewer's reason
-// when it refused a page for its limits) is shown for 3 s. Indices without a
-// page do nothing.
+// when it refused a page for its limits) is shown for 3 s: at once when
+// neither can be read, else by the form once the checks have refused both.
+// Indices without a page do nothing.
 void openHelpPage(int index);

@@ -106,6 +106,8 @@ HelpViewer::HelpViewer()
 
 HelpViewer::~HelpViewer()
 {
+    checker_.cancel();
+    freeHtml();
     reset();
 }
 
@@ -162,39 +164,53 @@ char* HelpViewer::readWholeFile(const char* path, uint32_t limit, uint32_t* size
     return buffer;
 }
 
-PageChecker::SheetRead HelpViewer::readStyleSheet(const std::string& url, std::string* text) const
+PageFiles::SheetRead HelpViewer::readSheet(const std::string& url, std::string* text)
 {
     String path;
     if (resolvePageReference(folder_.c_str(), url.c_str(), &path) != 0)
-        return PageChecker::SheetRead::Missing;
+        return SheetRead::Missing;
     uint32_t size = 0;
     PageCheck check = PageCheck::Unreadable;
     char* content = readWholeFile(path.c_str(), page_limits::MaxStyleSheetBytes, &size, &check);
     if (check == PageCheck::TooLarge)
-        return PageChecker::SheetRead::Refused;
+        return SheetRead::Refused;
     if (!content)
-        return PageChecker::SheetRead::Missing;
+        return SheetRead::Missing;
     text->assign(content, size);
     heapFree(content, firmwarePool());
-    return PageChecker::SheetRead::Found;
+    return SheetRead::Found;
 }
 
-bool HelpViewer::readPicture(const std::string& src, PagePicture* picture) const
+bool HelpViewer::resolvePicture(const std::string& src, std::string* path)
 {
-    String path;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    if (resolvePageReference(folder_.c_str(), src.c_str(), &path) != 0 ||
-        readImageFileSize(path.c_str(), &width, &height) != 0 || width == 0 || height == 0 ||
-        width > INT32_MAX || height > INT32_MAX)
+    String resolved;
+    if (resolvePageReference(folder_.c_str(), src.c_str(), &resolved) != 0)
         return false;
-    picture->path = path.c_str();
-    picture->width = int(width);
-    picture->height = int(height);
+    path->assign(resolved.c_str());
     return true;
 }
 
-PageCheck HelpViewer::readCheckedPage(const char* path, char** html)
+PageFiles::PictureRead HelpViewer::readPicture(const std::string& path, std::string* bytes)
+{
+    FileHandle file = nullptr;
+    if (fileOpenRead(path.c_str(), &file) != 0)
+        return PictureRead::Missing;
+    const uint32_t length = fileSize(&file);
+    PictureRead read = PictureRead::TooLarge;
+    if (length <= page_limits::MaxPictureFileBytes) {
+        bytes->resize(length);
+        uint32_t count = 0;
+        read = fileRead(bytes->data(), length, &file, &count) == 0 && count == length
+                   ? PictureRead::Read
+                   : PictureRead::Missing;
+    }
+    fileClose(&file);
+    if (read != PictureRead::Read)
+        bytes->clear();
+    return read;
+}
+
+PageCheck HelpViewer::readCheckedPage(const char* path)
 {
     PageCheck check = PageCheck::Unreadable;
     uint32_t size = 0;
@@ -202,38 +218,44 @@ PageCheck HelpViewer::readCheckedPage(const char* path, char** html)
     if (!text)
         return check;
     if (isHtmlPath(path)) {
-        *html = text;
+        html_ = text;
     } else {
-        *html = textPageHtml(text, size, &size);
+        html_ = textPageHtml(text, size, &size);
         heapFree(text, firmwarePool());
-        if (!*html)
+        if (!html_)
             return PageCheck::Unreadable;
     }
-    check = checkedPages().check(
-        checker_, *html, size,
-        [this](const std::string& url, std::string* sheet) { return readStyleSheet(url, sheet); },
-        [this](const std::string& src, PagePicture* picture) { return readPicture(src, picture); });
-    if (check != PageCheck::Accepted) {
-        heapFree(*html, firmwarePool());
-        *html = nullptr;
-    }
-    return check;
+    htmlSize_ = size;
+    return checkedPages().check(checker_, html_, size, *this);
+}
+
+void HelpViewer::freeHtml()
+{
+    if (html_)
+        heapFree(html_, firmwarePool());
+    html_ = nullptr;
+    htmlSize_ = 0;
 }
 
 PageCheck HelpViewer::open(const char* path, int linkIndex, int scroll)
 {
-    const String requested(path); // path may point into this viewer's own texts
+    requested_ = String(path); // path may point into this viewer's own texts
     images_.clear();
+    checker_.cancel();
+    work().reset();
+    freeHtml();
     reset();
-    folder_.assign(requested);
+    refusal_.clear();
+    folder_.assign(requested_);
     pageCheck_ = PageCheck::Unreadable;
-    const int length = requested.length();
-    if (length <= 1 || requested.c_str()[length - 1] == '/')
+    openLink_ = linkIndex;
+    openScroll_ = scroll;
+    const int length = requested_.length();
+    if (length <= 1 || requested_.c_str()[length - 1] == '/')
         return pageCheck_;
 
     String resolved;
-    char* html = nullptr;
-    if (resolvePageReference("", requested.c_str(), &resolved) == 0) {
+    if (resolvePageReference("", requested_.c_str(), &resolved) == 0) {
         const char* slash = std::strrchr(resolved.c_str(), '/');
         const char* name = slash ? slash + 1 : resolved.c_str();
         fileName_.assign(name);
@@ -241,24 +263,44 @@ PageCheck HelpViewer::open(const char* path, int linkIndex, int scroll)
         for (const char* p = resolved.c_str(); p < name; ++p)
             folder_.append(*p);
         buildUserStyleSheet();
-        pageCheck_ = readCheckedPage(resolved.c_str(), &html);
+        pageCheck_ = readCheckedPage(resolved.c_str());
     }
-    if (html) {
+    settle();
+    return pageCheck_;
+}
+
+PageCheck HelpViewer::poll()
+{
+    if (pageCheck_ != PageCheck::Pending)
+        return pageCheck_;
+    pageCheck_ = checker_.poll();
+    if (pageCheck_ != PageCheck::Pending)
+        checkedPages().remember(checker_, html_, htmlSize_);
+    settle();
+    return pageCheck_;
+}
+
+void HelpViewer::settle()
+{
+    if (pageCheck_ == PageCheck::Pending)
+        return;
+    if (pageCheck_ == PageCheck::Accepted && html_) {
         styleRefused_ = false;
         sheetsTaken_ = 0;
-        document_ = litehtml::document::createFromUTF8(html, this, &context_, &userStyleSheet_);
-        heapFree(html, firmwarePool());
+        images_.setChecker(&checker_);
+        document_ = createDocument(html_, context_, &userStyleSheet_);
         if (styleRefused_) {
             document_.reset();
-            pageCheck_ = PageCheck::TooComplex;
+            pageCheck_ = PageCheck::TooManySheets;
         }
     }
-    if (document_ && isHtmlPath(resolved.c_str())) {
+    freeHtml();
+    if (document_ && isHtmlPath(fileName_.c_str())) {
         docKind_ = DocHtml;
-        collectLinks(linkIndex);
-        if (scroll != 0) {
-            shownScroll_ = scroll;
-            targetScroll_ = scroll;
+        collectLinks(openLink_);
+        if (openScroll_ != 0) {
+            shownScroll_ = openScroll_;
+            targetScroll_ = openScroll_;
         }
     } else if (document_) {
         docKind_ = DocText;
@@ -266,11 +308,17 @@ PageCheck HelpViewer::open(const char* path, int linkIndex, int scroll)
     if (!document_) {
         if (pageCheck_ == PageCheck::Accepted)
             pageCheck_ = PageCheck::Unreadable;
+        images_.clear();
         fileName_.clear();
-        folder_.assign(requested);
-        logRefusal(requested.c_str());
+        folder_.assign(requested_);
+        if (const char* reason = pageRefusalText(pageCheck_)) {
+            refusal_.assign(reason);
+            refusal_.append(": ");
+            refusal_.append(checker_.refusedFile().empty() ? requested_.c_str()
+                                                           : checker_.refusedFile().c_str());
+        }
+        logRefusal(requested_.c_str());
     }
-    return pageCheck_;
 }
 
 void HelpViewer::logRefusal(const char* path) const

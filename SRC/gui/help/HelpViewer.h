@@ -16,14 +16,19 @@
 // same way.
 //
 // A page is opened only within the limits of gui/help/PageCheck.h, judged
-// before the viewer parses it by the page check program, which parses and
-// lays it out (with the style sheets and picture sizes read here) in a
-// process of its own (gui/help/PageChecker.h), so that opening, parsing and
-// laying it out stays within the time bound of application calls; the
-// viewer lays an accepted page out at its first draw, as the check did. A
-// refused page opens nothing, pageCheck() says why and one line of the log
-// names the page, the reason and the start of the check program's error
-// output.
+// before the viewer parses it by the page check program, which parses,
+// lays out and draws it (with the style sheets and pictures read here) in a
+// process of its own, counting that work (gui/help/PageChecker.h), so that
+// parsing and laying out any page the viewer accepts, and every frame of
+// it, stays well within an application's tick. Nobody waits for the check:
+// open() reads the page and starts it, and the page opens at the poll()
+// that finds its verdict (pageCheck() is Pending until then). The viewer
+// parses the page, its sheets and its pictures as the check read them,
+// never the folder's files again for that view, and lays an accepted page
+// out at its first draw, as the check did. A refused page opens nothing,
+// pageCheck() says why (refusalText() with the file and the limit) and one
+// line of the log names the page, the reason and the start of the check
+// program's error output.
 //
 // Scroll positions are the vertical offset of the document's top in the
 // client area: 0 shows the top of the page, negative values scroll down. The
@@ -44,7 +49,7 @@
 
 class Canvas;
 
-class HelpViewer : public HelpLayoutContainer
+class HelpViewer : public HelpLayoutContainer, private PageFiles
 {
 public:
     enum DocKind : int
@@ -63,12 +68,17 @@ public:
 
     // --- Page handling ---
     // Discards the current page (document, links, images; not the history)
-    // and loads the file: ".htm"/".html" as HTML, anything else as plain
-    // text. With an HTML page, link `linkIndex` (when valid) is selected and a
-    // non-zero `scroll` becomes the shown and target position. Accepted when
-    // the page was loaded; otherwise nothing is loaded, folder() holds the
-    // requested path and the result (also pageCheck()) says why.
+    // and reads the file, ".htm"/".html" as HTML, anything else as plain
+    // text, for its check: Pending while the check runs, Accepted when the
+    // page was loaded (a verdict kept from before), or why not (nothing is
+    // loaded, folder() holds the requested path). With an HTML page, link
+    // `linkIndex` (when valid) is selected and a non-zero `scroll` becomes
+    // the shown and target position.
     PageCheck open(const char* path, int linkIndex, int scroll);
+    // Moves a pending check on, without waiting; once its verdict is there
+    // the page is loaded or refused as open() says. The result (also
+    // pageCheck()).
+    PageCheck poll();
     // Draws the page into the canvas's clip rectangle; the page is laid out
     // at its first draw and again whenever the clip size changed. `elapsedMs` drives the scroll
     // animation.
@@ -94,8 +104,12 @@ public:
 
     // --- State for the form and tests ---
     bool hasDocument() const { return document_ != nullptr; }
-    // The result of the last open(); Unreadable before the first.
+    // The state of the last open(); Unreadable before the first.
     PageCheck pageCheck() const { return pageCheck_; }
+    bool pending() const { return pageCheck_ == PageCheck::Pending; }
+    // Why the last page was refused, with the file the refusal is for;
+    // empty when it was not.
+    const String& refusalText() const { return refusal_; }
     int docKind() const { return docKind_; }
     int32_t documentWidth() const;
     int32_t documentHeight() const;
@@ -127,6 +141,7 @@ public:
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
     void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
                     bool redraw_on_ready) override;
+    // The page's sheets, as its check read them, in the same order.
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
                       const litehtml::position& draw_pos, bool root) override;
@@ -156,15 +171,18 @@ private:
     // unreadable or out of memory (Unreadable).
     static char* readWholeFile(const char* path, uint32_t limit, uint32_t* size, PageCheck* check);
     // Reads the page at a resolved path as the HTML the viewer parses (a
-    // plain-text page framed as preformatted text) and has it checked:
-    // Accepted with the HTML in *html (release with heapFree), or why not.
-    PageCheck readCheckedPage(const char* path, char** html);
-    // Reads a style sheet the page links for the check.
-    PageChecker::SheetRead readStyleSheet(const std::string& url, std::string* text) const;
-    // Resolves a picture the page names and reads its size for the check.
-    bool readPicture(const std::string& src, PagePicture* picture) const;
+    // plain-text page framed as preformatted text) into html_ and has its
+    // check started (or its kept verdict taken).
+    PageCheck readCheckedPage(const char* path);
+    // The page's files for its check, read once.
+    SheetRead readSheet(const std::string& url, std::string* text) override;
+    bool resolvePicture(const std::string& src, std::string* path) override;
+    PictureRead readPicture(const std::string& path, std::string* bytes) override;
+    // Parses the checked page or refuses it, as its verdict says.
+    void settle();
     // The log line of a refused page.
     void logRefusal(const char* path) const;
+    void freeHtml();
     // Lays the document out for the client width, then once more at the
     // width it needs when that is narrower.
     void layout();
@@ -177,6 +195,14 @@ private:
 
     int docKind_ = DocNone;
     PageCheck pageCheck_ = PageCheck::Unreadable;
+    String refusal_;
+    // The page read for its check (firmware heap), until it is parsed; the
+    // path, link and scroll it was opened with.
+    char* html_ = nullptr;
+    uint32_t htmlSize_ = 0;
+    String requested_;
+    int openLink_ = -1;
+    int openScroll_ = 0;
     // The check of the page, with the style sheets it read, which the parse
     // takes in the same order (`sheetsTaken_` so far); set when the parse
     // asked for another.

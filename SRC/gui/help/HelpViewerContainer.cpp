@@ -84,7 +84,7 @@ void HelpViewer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_m
 void HelpViewer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t*, bool)
 {
     if (const PagePicture* picture = src ? checker_.picture(src) : nullptr)
-        images_.registerImage(picture->path.c_str());
+        images_.registerImage(*picture);
 }
 
 void HelpViewer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg)
@@ -162,6 +162,7 @@ void HelpViewer::import_css(litehtml::tstring& text, const litehtml::tstring& ur
     const PageChecker::Sheet& sheet = sheets[sheetsTaken_++];
     if (sheet.found)
         text = sheet.text;
+    countSheet(text);
 }
 
 void HelpViewer::get_client_rect(litehtml::position& client) const

@@ -1,9 +1,10 @@
 #pragma once
 
-// Who the work of opening a page counts to. A page form runs the page's
-// check (the wait for the check program), its parse and its first layout
-// between begin() and end() of the account it was opened on, and nothing of
-// it after; the busy sign before and the later paints are nobody's. The
+// Who the work of opening a page counts to. A page form reads the page's
+// files, looks at its check and runs its parse and its first layout between
+// begin() and end() of the account it was opened on, and nothing of it
+// after; the busy sign, the check program and the later paints are
+// nobody's. The
 // user's own openings (help, the file browser) have no account; a page an
 // application asked for is opened on that application's account
 // (lua/LuaExternalView.h). Firmware thread only.

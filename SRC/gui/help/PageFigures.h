@@ -1,13 +1,16 @@
 #pragma once
 
 // The figures the page check program (SRC/pagecheck) reports of a help
-// page: of the tree the HTML parser builds of it, and the CPU time the
-// layout library took to build, style and lay it out as the viewer does.
-// One line "<name> <value>" each, then "end". The program's one optional
-// argument names the faces the viewer's fonts take (none for Latin).
+// page: of the tree the HTML parser builds of it, and the counted work of
+// the layout library building, styling and laying it out as the viewer does
+// and of drawing its costliest frame. One line "<name> <value>" each, then
+// "picture-bytes <file> <bytes>" for each picture file it draws (the bytes
+// the viewer holds for it), then "end". The program's one optional argument
+// names the faces the viewer's fonts take (none for Latin).
 
 inline constexpr const char* ChineseFontsArgument = "--fonts=zh";
 inline constexpr const char* JapaneseFontsArgument = "--fonts=ja";
+inline constexpr const char* PictureBytesFigure = "picture-bytes";
 
 #include <cstddef>
 #include <iterator>
@@ -15,12 +18,13 @@ inline constexpr const char* JapaneseFontsArgument = "--fonts=ja";
 
 struct PageFigures
 {
-    double elements = 0;     // element nodes, html and body included
-    double depth = 0;        // the deepest element, html at 1
-    double unsupported = 0;  // svg, math and template elements
-    double styleSheets = 0;  // style elements, linked and imported sheets
-    double layoutMicros = 0; // CPU time of building and laying out the document
-    double width = 0;        // the laid-out document's size
+    double depth = 0;       // the deepest element, html at 1
+    double unsupported = 0; // svg, math and template elements
+    double styleSheets = 0; // style elements, linked and imported sheets
+    double tableDepth = 0;  // tables nested in tables, the outermost at 1
+    double layoutUnits = 0; // the work of building, styling and laying out
+    double frameUnits = 0;  // the work of the costliest frame
+    double width = 0;       // the laid-out document's size
     double height = 0;
 };
 
@@ -31,11 +35,12 @@ struct PageFigureField
 };
 
 inline constexpr PageFigureField PageFigureFields[] = {
-    {"elements", &PageFigures::elements},
     {"depth", &PageFigures::depth},
     {"unsupported", &PageFigures::unsupported},
     {"style-sheets", &PageFigures::styleSheets},
-    {"layout-micros", &PageFigures::layoutMicros},
+    {"table-depth", &PageFigures::tableDepth},
+    {"layout-units", &PageFigures::layoutUnits},
+    {"frame-units", &PageFigures::frameUnits},
     {"width", &PageFigures::width},
     {"height", &PageFigures::height},
 };

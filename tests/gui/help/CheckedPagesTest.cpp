@@ -1,64 +1,84 @@
 #include "gui/help/CheckedPages.h"
+#include "HelpFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
-// A page opened again unchanged (its bytes and the sheets its check read)
-// takes the verdict it had; any change to the page or to one of its sheets,
-// found or missing, has it checked again by the program.
+// A page opened again unchanged (its bytes and every file its check read,
+// read again) takes the verdict it had, with the files as read again; any
+// change to the page or to one of its files, found or missing, has it
+// checked again by the program.
 namespace {
 
 using Sheets = std::map<std::string, std::string>;
+// Picture files by their paths; a source names the file of its own name.
+using Pictures = std::map<std::string, std::string>;
 
 constexpr const char* LinkingPage =
     "<html><head><link rel=stylesheet href=a.css><link rel=stylesheet href=b.css></head>"
     "<body><p>Text</p></body></html>";
 
-PageChecker::SheetReader readerOf(const Sheets& sheets)
+class MapFiles : public PageFiles
 {
-    return [&sheets](const std::string& url, std::string* text) {
-        const auto found = sheets.find(url);
-        if (found == sheets.end())
-            return PageChecker::SheetRead::Missing;
+public:
+    MapFiles(const Sheets& sheets, const Pictures& pictures) : sheets_(sheets), pictures_(pictures)
+    {
+    }
+    SheetRead readSheet(const std::string& url, std::string* text) override
+    {
+        const auto found = sheets_.find(url);
+        if (found == sheets_.end())
+            return SheetRead::Missing;
         *text = found->second;
-        return PageChecker::SheetRead::Found;
-    };
-}
-
-using Pictures = std::map<std::string, PagePicture>;
-
-PageChecker::PictureReader pictureReaderOf(const Pictures& pictures)
-{
-    return [&pictures](const std::string& src, PagePicture* picture) {
-        const auto found = pictures.find(src);
-        if (found == pictures.end())
-            return false;
-        *picture = found->second;
+        return SheetRead::Found;
+    }
+    bool resolvePicture(const std::string& src, std::string* path) override
+    {
+        *path = "Help/" + src;
         return true;
-    };
-}
+    }
+    PictureRead readPicture(const std::string& path, std::string* bytes) override
+    {
+        const auto found = pictures_.find(path);
+        if (found == pictures_.end())
+            return PictureRead::Missing;
+        *bytes = found->second;
+        return PictureRead::Read;
+    }
+
+private:
+    const Sheets& sheets_;
+    const Pictures& pictures_;
+};
 
 struct Outcome
 {
     PageCheck verdict;
     bool programRan;
     std::vector<PageChecker::Sheet> sheets;
-    const PagePicture* picture; // of "a.png"
+    PageChecker::PictureFiles files;
 };
 
 Outcome checkWith(CheckedPages& pages, PageChecker& checker, const std::string& page,
                   const Sheets& sheets, const Pictures& pictures = {})
 {
+    MapFiles files(sheets, pictures);
     const size_t reuses = pages.reuses();
     Outcome outcome{};
-    outcome.verdict = pages.check(checker, page.c_str(), uint32_t(page.size()), readerOf(sheets),
-                                  pictureReaderOf(pictures));
+    outcome.verdict = pages.check(checker, page.c_str(), uint32_t(page.size()), files);
+    while (outcome.verdict == PageCheck::Pending) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        outcome.verdict = checker.poll();
+    }
+    pages.remember(checker, page.c_str(), uint32_t(page.size()));
     outcome.programRan = pages.reuses() == reuses;
     outcome.sheets = checker.sheets();
-    outcome.picture = checker.picture("a.png");
+    outcome.files = checker.pictureFiles();
     return outcome;
 }
 
@@ -125,18 +145,14 @@ TEST(CheckedPagesTest, TheNewestEntriesAreKeptWithinTheirCountAndBytes)
     EXPECT_FALSE(checkWith(pages, page(4), large).programRan);
 }
 
-} // namespace
-
-namespace {
-
-// What the viewer lays out and draws after a kept verdict is what the check
-// read: the picture's file and size as read again, and no picture where
-// there is none; a picture that changed or appeared has the page checked
-// again.
-TEST(CheckedPagesTest, AnUnchangedPageKeepsItsPicturesAndAChangedPictureIsCheckedAgain)
+// Every file the check read is part of the kept verdict, the file of a
+// picture that refused the page too: a picture that changed, appeared or
+// went has the page checked again, and what the viewer then decodes is the
+// file as read again.
+TEST(CheckedPagesTest, EveryPictureFileReadIsPartOfTheVerdict)
 {
-    const std::string page = "<p><img src=a.png><img src=b.png></p>";
-    const Pictures original = {{"a.png", {"./Help/a.png", 40, 30}}};
+    const std::string page = "<p><img src=a.png width=10 height=10><img src=b.png></p>";
+    const Pictures original = {{"Help/a.png", pngHeader(40, 30)}};
     struct Case
     {
         const char* name;
@@ -145,29 +161,38 @@ TEST(CheckedPagesTest, AnUnchangedPageKeepsItsPicturesAndAChangedPictureIsChecke
     };
     const Case cases[] = {
         {"unchanged", original, false},
-        {"resized", {{"a.png", {"./Help/a.png", 400, 30}}}, true},
-        {"another file", {{"a.png", {"./Help/c.png", 40, 30}}}, true},
+        {"resized", {{"Help/a.png", pngHeader(400, 30)}}, true},
         {"gone", {}, true},
-        {"missing picture found",
-         {{"a.png", {"./Help/a.png", 40, 30}}, {"b.png", {"b", 1, 1}}},
-         true},
+        {"missing picture found", {{"Help/a.png", pngHeader(40, 30)}, {"Help/b.png", "x"}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CheckedPages pages;
         PageChecker first;
         ASSERT_EQ(checkWith(pages, first, page, {}, original).verdict, PageCheck::Accepted);
-        PageChecker viewer; // the picture lookups of the next viewer
+        PageChecker viewer; // the snapshot of the next viewer
         const Outcome again = checkWith(pages, viewer, page, {}, c.pictures);
         EXPECT_EQ(again.programRan, c.checkedAgain);
         EXPECT_EQ(again.verdict, PageCheck::Accepted);
-        ASSERT_EQ(again.picture != nullptr, c.pictures.contains("a.png"));
-        if (again.picture) {
-            EXPECT_EQ(again.picture->path, c.pictures.at("a.png").path);
-            EXPECT_EQ(again.picture->width, c.pictures.at("a.png").width);
+        ASSERT_EQ(viewer.pictureBytes("Help/a.png") != nullptr, c.pictures.contains("Help/a.png"));
+        if (c.pictures.contains("Help/a.png")) {
+            EXPECT_EQ(*viewer.pictureBytes("Help/a.png"), c.pictures.at("Help/a.png"));
         }
-        EXPECT_EQ(viewer.picture("b.png") != nullptr, c.pictures.contains("b.png"));
     }
+
+    // A picture past the limits refuses the page, naming it; replaced by
+    // one within them, the page is checked again and accepted.
+    CheckedPages pages;
+    PageChecker checker;
+    const Pictures huge = {{"Help/a.png", pngHeader(4000, 3000)}};
+    const Outcome refused = checkWith(pages, checker, page, {}, huge);
+    EXPECT_EQ(refused.verdict, PageCheck::PictureTooLarge);
+    EXPECT_EQ(checker.refusedFile(), "Help/a.png");
+    EXPECT_EQ(checkWith(pages, checker, page, {}, huge).programRan, false);
+    const Pictures photo = {{"Help/a.png", pngHeader(640, 480)}};
+    const Outcome replaced = checkWith(pages, checker, page, {}, photo);
+    EXPECT_TRUE(replaced.programRan);
+    EXPECT_EQ(replaced.verdict, PageCheck::Accepted);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
-// The page check's judgement as the viewer sees it: the real layout's time
-// decides, pictures are judged by their files, the check program's output is
-// its own, the media and text measuring are the viewer's, and every refusal
-// says why.
+// The page check's judgement as the viewer sees it: the real layout's
+// counted work decides, pictures are judged by their files, the check
+// program's output is its own, the media and text measuring are the
+// viewer's, and every refusal says why.
 #include "HelpViewerFixture.h"
 #include "gui/help/HelpViewer.h"
 
 #include "gui/help/PageChecker.h"
 #include "platform/Locale.h"
+#include "support/CheckProgramChild.h"
 #include "support/LogCapture.h"
 
 #include <QImage>
@@ -14,9 +15,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,10 +33,11 @@ using namespace help_test;
 
 // Pages whose layout is past the bound, however small: nested table boxes,
 // by a style element or a style attribute, of blocks or of inline elements
-// just inside the depth limit. The check's own layout is stopped at its limits or measured
-// past the budget; the viewer waits no longer than the check's wall time
-// and never lays them out.
-TEST_F(HelpViewerTest, RefusesPagesWhoseLayoutIsOutOfTime)
+// just inside the depth limit. The check counts the layout library's work
+// and stops as soon as it passes the limit, or refuses the tables the
+// library nests in boxes of its own: the same verdict on every build,
+// however busy the machine; the viewer never lays them out.
+TEST_F(HelpViewerTest, RefusesPagesWhoseLayoutIsPastTheCountedWork)
 {
     constexpr int TableLevels = 16;
     constexpr int InlineLevels = 30;
@@ -41,25 +45,28 @@ TEST_F(HelpViewerTest, RefusesPagesWhoseLayoutIsOutOfTime)
         return "<style>" + tag + "{display:" + display + "}</style>" +
                repeated("<" + tag + ">", levels) + "x";
     };
-    const std::string pages[] = {
-        styled("table-cell", "div", TableLevels),
-        styled("table", "div", TableLevels),
-        styled("inline-table", "div", TableLevels),
-        styled("table-row", "div", TableLevels),
-        styled("table-row-group", "div", TableLevels),
-        repeated("<div style=\"display:table-cell\">", TableLevels) + "x",
-        styled("table-cell", "b", InlineLevels),
+    const struct
+    {
+        std::string page;
+        PageCheck expected;
+    } cases[] = {
+        {styled("table-cell", "div", TableLevels), PageCheck::TooDeepTables},
+        {styled("table", "div", TableLevels), PageCheck::TooDeepTables},
+        {styled("inline-table", "div", TableLevels), PageCheck::TooDeepTables},
+        {styled("table-row", "div", TableLevels), PageCheck::TooDeepTables},
+        {styled("table-row-group", "div", TableLevels), PageCheck::TooDeepTables},
+        {repeated("<div style=\"display:table-cell\">", TableLevels) + "x",
+         PageCheck::TooDeepTables},
+        {styled("table-cell", "b", InlineLevels), PageCheck::TooDeepTables},
+        // Tables within the depth, one past the counted layout work.
+        {styled("table-cell", "div", page_limits::MaxTableDepth), PageCheck::Accepted},
+        {"<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>", PageCheck::TooMuchLayout},
     };
-    for (const std::string& page : pages) {
-        SCOPED_TRACE(page);
-        writeFile("Help/en/slow.htm", page);
-        const auto start = std::chrono::steady_clock::now();
-        const PageCheck check = viewer->open("./Help/en/slow.htm", -1, 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - start,
-                  PageChecker::CheckWallTime + std::chrono::seconds(5));
-        EXPECT_TRUE(sameVerdict(check, OutOfTime));
-        EXPECT_FALSE(viewer->hasDocument());
-        EXPECT_NE(pageRefusalText(check), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        writeFile("Help/en/slow.htm", c.page);
+        EXPECT_EQ(openPage("./Help/en/slow.htm"), c.expected);
+        EXPECT_EQ(viewer->hasDocument(), c.expected == PageCheck::Accepted);
     }
 }
 
@@ -76,7 +83,7 @@ void writeJpeg(const char* path, int width, int height)
 TEST_F(HelpViewerTest, JudgesPicturesByTheirFiles)
 {
     using namespace page_limits;
-    writeJpeg("Help/en/photo.jpg", 1600, 1200);
+    writeJpeg("Help/en/photo.jpg", 640, 480);
     writeJpeg("Help/en/huge.jpg", 4000, 3000);
     std::string queried;
     for (int i = 1; i <= 40; ++i)
@@ -98,17 +105,18 @@ TEST_F(HelpViewerTest, JudgesPicturesByTheirFiles)
         {"huge", "<p>text<img src=\"huge.jpg\" width=20 height=10>", PageCheck::PictureTooLarge},
         {"background", "<div style=\"background-image:url(huge.jpg?1)\">x</div>",
          PageCheck::PictureTooLarge},
-        {"distinct", distinct, PageCheck::PicturesTooLarge},
+        // Five photos to decode in one frame.
+        {"distinct", distinct, PageCheck::TooMuchDrawing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile("Help/en/pictures.htm", c.page);
-        EXPECT_EQ(viewer->open("./Help/en/pictures.htm", -1, 0), c.expected);
+        EXPECT_EQ(openPage("./Help/en/pictures.htm", -1, 0), c.expected);
         EXPECT_NE(pageRefusalText(c.expected) == nullptr, c.expected != PageCheck::Accepted);
     }
-    ASSERT_EQ(viewer->open("./Help/en/pictures.htm", -1, 0), PageCheck::PicturesTooLarge);
+    ASSERT_EQ(openPage("./Help/en/pictures.htm", -1, 0), PageCheck::TooMuchDrawing);
     writeFile("Help/en/pictures.htm", cases[0].page);
-    ASSERT_EQ(viewer->open("./Help/en/pictures.htm", -1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage("./Help/en/pictures.htm", -1, 0), PageCheck::Accepted);
     drawAt(460, 415);
     drawAt(460, 415);
     // One file, decoded once, drawn at 20 x 10 and at 30 x 22 (its aspect
@@ -117,7 +125,7 @@ TEST_F(HelpViewerTest, JudgesPicturesByTheirFiles)
     EXPECT_EQ(viewer->images().decodeCount(), 1);
     const ImageCache::Entry* photo = viewer->images().find("Help/en/photo.jpg");
     ASSERT_NE(photo, nullptr);
-    EXPECT_EQ(photo->scaled.width() * 1000 + photo->scaled.height(), 30 * 1000 + 22);
+    EXPECT_NE(photo->copy(30, 22), nullptr);
     EXPECT_LT(viewer->documentHeight(), 100);
 }
 
@@ -134,7 +142,7 @@ TEST_F(HelpViewerTest, LogsTheCheckProgramsErrorsAsItsOwnLine)
     ASSERT_GE(errorsFile, 0);
     dup2(errorsFile, STDERR_FILENO);
     LogCapture log;
-    const PageCheck check = viewer->open("./Help/en/parser.htm", -1, 0);
+    const PageCheck check = openPage("./Help/en/parser.htm", -1, 0);
     const std::vector<std::string> lines = log.lines();
     std::fflush(stderr);
     dup2(savedErrors, STDERR_FILENO);
@@ -158,7 +166,7 @@ TEST_F(HelpViewerTest, MediaQueriesSeeThePageArea)
               "<style>div{width:300px;height:10px}"
               "@media (max-width:100px){div{width:50px}}"
               "@media (min-height:500px){div{height:90px}}</style><div></div>");
-    ASSERT_EQ(viewer->open("./Help/en/media.htm", -1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage("./Help/en/media.htm", -1, 0), PageCheck::Accepted);
     for (const auto& [width, height] : {std::pair{460, 415}, std::pair{480, 600}}) {
         SCOPED_TRACE(width);
         drawAt(width, height);
@@ -197,7 +205,7 @@ TEST_F(HelpViewerTest, LaysPagesOutAsTheCheckDid)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.page) + (c.chineseFaces ? " in Chinese faces" : ""));
         setSelectedLanguageSource(c.chineseFaces ? +[] { return chinese; } : nullptr);
-        ASSERT_EQ(viewer->open(c.page, -1, 0), PageCheck::Accepted);
+        ASSERT_EQ(openPage(c.page, -1, 0), PageCheck::Accepted);
         drawAt(HelpViewer::ViewWidth, HelpViewer::ViewHeight);
         EXPECT_EQ(viewer->documentWidth(), int(viewer->checker().figures().width));
         EXPECT_EQ(viewer->documentHeight(), int(viewer->checker().figures().height));
@@ -205,6 +213,23 @@ TEST_F(HelpViewerTest, LaysPagesOutAsTheCheckDid)
     setSelectedLanguageSource(nullptr);
     std::filesystem::remove_all("Lang");
     appLocale().scanLanguages();
+}
+
+// A check the safety net ends (its program killed, as at its time limits)
+// refuses the page as out of time, and that verdict is not kept: opened
+// again, the page is checked again and shown. (The index page names a
+// picture, which the program waits for the viewer to answer: unpolled, the
+// check cannot end before the kill.)
+TEST_F(HelpViewerTest, AVerdictOfTheSafetyNetIsNotKept)
+{
+    ASSERT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Pending);
+    pid_t child = 0;
+    while ((child = checkProgramChild()) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(child, SIGKILL);
+    EXPECT_EQ(waitForPage(*viewer), PageCheck::CheckTimedOut);
+    EXPECT_EQ(openPage(IndexPage), PageCheck::Accepted);
+    EXPECT_EQ(checkedPages().reuses(), 0u);
 }
 
 // Out of file descriptors, the page is refused with that reason.
@@ -219,13 +244,13 @@ TEST_F(HelpViewerTest, OutOfFileDescriptorsSaysWhy)
     std::vector<int> held;
     for (int fd = 0; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
         held.push_back(fd);
-    const PageCheck check = viewer->open(IndexPage, -1, 0);
+    const PageCheck check = openPage(IndexPage, -1, 0);
     for (const int fd : held)
         close(fd);
     setrlimit(RLIMIT_NOFILE, &before);
     EXPECT_EQ(check, PageCheck::NoFileHandles);
     EXPECT_STREQ(pageRefusalText(check), "Page refused: too many open files");
-    EXPECT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Accepted);
+    EXPECT_EQ(openPage(IndexPage, -1, 0), PageCheck::Accepted);
 }
 
 } // namespace

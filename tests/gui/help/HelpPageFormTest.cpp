@@ -284,20 +284,38 @@ TEST_F(HelpPageFormTest, RefusedPageShowsWhy)
     press(KEY_ESC, start + 200);
     manager().pushForm(std::make_unique<HelpPageForm>("./Help/en/failing.htm"), true);
 
-    // A small page whose layout is far past the bound: the check is stopped
-    // at its limits, and the firmware never lays it out.
-    std::string slow = "<style>div{display:table-cell}</style>";
-    for (int i = 0; i < 16; ++i)
+    // A small page whose layout is far past the bound: the check stops at
+    // the counted limit, and the firmware never lays it out.
+    std::string slow = "<style>span";
+    for (int i = 0; i < 12; ++i)
+        slow += " div";
+    slow += "{color:red}</style>";
+    for (int i = 0; i < 28; ++i)
         slow += "<div>";
     writeFile("Help/en/slow.htm", slow + "x");
     const int64_t slowStart = harness->clock.now;
     harness->at(slowStart + 100, [&] {
-        EXPECT_EQ(top()->viewer().pageCheck(), PageCheck::CheckTimedOut);
+        EXPECT_EQ(top()->viewer().pageCheck(), PageCheck::TooMuchLayout);
         EXPECT_FALSE(top()->viewer().hasDocument());
-        EXPECT_TRUE(matchesGoldenScreen("help_page_out_of_time"));
+        EXPECT_TRUE(matchesGoldenScreen("help_page_too_much_layout"));
     });
     press(KEY_ESC, slowStart + 200);
     manager().pushForm(std::make_unique<HelpPageForm>("./Help/en/slow.htm"), true);
+
+    // A photo past the pixels of one picture: the reason names it and the
+    // limit, wrapped within the page area.
+    writeFile("Help/en/photos/a-photo-with-a-long-name.png", pngHeader(4000, 3000));
+    writeFile("Help/en/photo.htm", "<p><img src=photos/a-photo-with-a-long-name.png>");
+    const int64_t photoStart = harness->clock.now;
+    harness->at(photoStart + 100, [&] {
+        EXPECT_EQ(top()->viewer().pageCheck(), PageCheck::PictureTooLarge);
+        EXPECT_STREQ(top()->viewer().refusalText().c_str(),
+                     "Page refused: a picture larger than 2 megapixels or 4 MiB: "
+                     "Help/en/photos/a-photo-with-a-long-name.png");
+        EXPECT_TRUE(matchesGoldenScreen("help_page_picture_refused"));
+    });
+    press(KEY_ESC, photoStart + 200);
+    manager().pushForm(std::make_unique<HelpPageForm>("./Help/en/photo.htm"), true);
 }
 
 TEST_F(HelpPageFormTest, PageMatchesGoldenImage)

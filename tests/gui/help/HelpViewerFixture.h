@@ -15,10 +15,21 @@
 #include "gui/help/HelpViewer.h"
 #include "gui/help/PageCheck.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace help_test {
+
+// Polls the viewer until its page's check has a verdict (the test waits;
+// the firmware never does).
+inline PageCheck waitForPage(HelpViewer& viewer)
+{
+    while (viewer.poll() == PageCheck::Pending)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return viewer.pageCheck();
+}
 
 inline constexpr const char* IndexPage = "./Help/en/index.htm";
 inline constexpr const char* SecondPage = "./Help/en/sub/page2.htm";
@@ -41,6 +52,13 @@ protected:
 
     void clearScreen() { display->clear(0xFF000000 | themeColor(ColourBackground)); }
 
+    // Opens the page and waits for its check's verdict.
+    PageCheck openPage(const char* path, int linkIndex = -1, int scroll = 0)
+    {
+        viewer->open(path, linkIndex, scroll);
+        return waitForPage(*viewer);
+    }
+
     // A client canvas of the given size at the top-left of the screen.
     void drawAt(int width, int height, int elapsedMs = 20)
     {
@@ -60,15 +78,6 @@ protected:
     std::unique_ptr<DisplayDriver> display;
     Canvas screen;
 };
-
-// A page refused for the time its layout takes: measured past the budget,
-// or stopped at the check's limits, as the machine's speed has it.
-inline constexpr PageCheck OutOfTime = PageCheck::CheckTimedOut;
-
-inline bool sameVerdict(PageCheck actual, PageCheck expected)
-{
-    return actual == expected || (expected == OutOfTime && actual == PageCheck::TooComplex);
-}
 
 inline std::string repeated(const std::string& part, int count)
 {

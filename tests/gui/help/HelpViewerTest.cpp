@@ -20,7 +20,7 @@ using namespace help_test;
 
 TEST_F(HelpViewerTest, OpensAnHtmlPage)
 {
-    ASSERT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage(IndexPage, -1, 0), PageCheck::Accepted);
     EXPECT_EQ(viewer->docKind(), HelpViewer::DocHtml);
     EXPECT_STREQ(viewer->folder().c_str(), "Help/en/");
     EXPECT_STREQ(viewer->fileName().c_str(), "index.htm");
@@ -37,7 +37,7 @@ TEST_F(HelpViewerTest, OpensAnHtmlPage)
 
 TEST_F(HelpViewerTest, LaysThePageOutAtTheClientWidth)
 {
-    ASSERT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage(IndexPage, -1, 0), PageCheck::Accepted);
     drawAt(480, 400);
     EXPECT_EQ(viewer->clientWidth(), 480);
     EXPECT_EQ(viewer->clientHeight(), 400);
@@ -74,14 +74,14 @@ TEST_F(HelpViewerTest, RefusesPagesItCannotLoad)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(viewer->open(c.path, -1, 0), PageCheck::Unreadable);
+        EXPECT_EQ(openPage(c.path, -1, 0), PageCheck::Unreadable);
         EXPECT_FALSE(viewer->hasDocument());
         EXPECT_EQ(viewer->docKind(), HelpViewer::DocNone);
         EXPECT_STREQ(viewer->folder().c_str(), c.folderAfter);
         drawAt(480, 400); // nothing to draw, nothing breaks
     }
     // A leading '/' is the root of the working folder.
-    EXPECT_EQ(viewer->open("/Help/en/index.htm", -1, 0), PageCheck::Accepted);
+    EXPECT_EQ(openPage("/Help/en/index.htm", -1, 0), PageCheck::Accepted);
 }
 
 // Pages past the limits are refused before the viewer parses them, for the
@@ -121,19 +121,23 @@ TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
         {"parser.htm", "<table><math><td class=2><mi><select class=4></table>",
          PageCheck::ParserFailed},
         {"template.htm", "<template><p>x</p></template>", PageCheck::Unsupported},
-        // What the layout takes decides, whatever the page's figures.
+        // The layout library's counted work decides, whatever the page's
+        // figures.
         {"cells.htm", "<table><tr><td colspan=10000>a" + repeated("<tr><td>a", 10) + "</table>",
-         PageCheck::Accepted},
+         PageCheck::TooMuchLayout},
         {"words.txt", repeated("word ", 13000), PageCheck::Accepted},
-        {"table.htm", "<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>", OutOfTime},
-        {"rules.htm", deepRule + nested(MaxDepth - 4), OutOfTime},
+        {"table.htm", "<table>" + repeated("<tr><td>a<td>b<td>c", 1000) + "</table>",
+         PageCheck::TooMuchLayout},
+        {"rows.htm", "<table>" + repeated("<tr><td>a<td>b<td>c", 100) + "</table>",
+         PageCheck::Accepted},
+        {"rules.htm", deepRule + nested(MaxDepth - 4), PageCheck::TooMuchLayout},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string("./Help/en/") + c.file;
         writeFile(path, c.page);
-        EXPECT_TRUE(sameVerdict(viewer->open(path.c_str(), -1, 0), c.expected));
-        EXPECT_TRUE(sameVerdict(viewer->pageCheck(), c.expected));
+        EXPECT_EQ(openPage(path.c_str(), -1, 0), c.expected);
+        EXPECT_EQ(viewer->pageCheck(), c.expected);
         EXPECT_EQ(viewer->hasDocument(), c.expected == PageCheck::Accepted);
         EXPECT_EQ(pageRefusalText(c.expected) == nullptr, c.expected == PageCheck::Accepted);
         drawAt(460, 415);
@@ -144,11 +148,11 @@ TEST_F(HelpViewerTest, RefusesPagesPastItsLimits)
 TEST_F(HelpViewerTest, RefusesEveryPageWithoutTheCheckProgram)
 {
     setProgramFolder("/nonexistent");
-    EXPECT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::CheckUnavailable);
+    EXPECT_EQ(openPage(IndexPage, -1, 0), PageCheck::CheckUnavailable);
     EXPECT_FALSE(viewer->hasDocument());
     EXPECT_NE(pageRefusalText(PageCheck::CheckUnavailable), nullptr);
     setProgramFolder(RCE_PROGRAM_DIR);
-    EXPECT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Accepted);
+    EXPECT_EQ(openPage(IndexPage, -1, 0), PageCheck::Accepted);
 }
 
 // Linked and imported style sheets are read for the check as the parser asks
@@ -159,26 +163,22 @@ TEST_F(HelpViewerTest, RefusesPagesWhoseStyleSheetsArePastTheLimits)
 {
     writeFile("Help/en/huge.css", repeated("p{color:red}", 6000));
     writeFile("Help/en/self.css", "@import url(self.css); p{color:red}");
-    // The parser applies a linked sheet as it builds the page, before its
-    // work is counted: a rule that tries every chain of ancestors keeps the
-    // check program busy until its time is up.
+    // The parser applies a linked sheet as it builds the page: a rule that
+    // tries every chain of ancestors is counted there too.
     writeFile("Help/en/rules.css", "span" + repeated(" div", 12) + "{color:red}");
     const struct
     {
         const char* sheet;
         PageCheck expected;
     } cases[] = {
-        {"huge.css", PageCheck::TooComplex},  {"self.css", PageCheck::TooComplex},
-        {"missing.css", PageCheck::Accepted}, {"../../../../etc/passwd", PageCheck::Accepted},
-        {"style.css", PageCheck::Accepted},   {"rules.css", PageCheck::CheckTimedOut}};
+        {"huge.css", PageCheck::TooManySheets}, {"self.css", PageCheck::TooManySheets},
+        {"missing.css", PageCheck::Accepted},   {"../../../../etc/passwd", PageCheck::Accepted},
+        {"style.css", PageCheck::Accepted},     {"rules.css", PageCheck::TooMuchLayout}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sheet);
         writeFile("Help/en/linked.htm", std::string("<link rel=\"stylesheet\" href=\"") + c.sheet +
                                             "\">" + nested(page_limits::MaxDepth - 4));
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(viewer->open("./Help/en/linked.htm", -1, 0), c.expected);
-        EXPECT_LT(std::chrono::steady_clock::now() - start,
-                  PageChecker::CheckWallTime + std::chrono::seconds(5));
+        EXPECT_EQ(openPage("./Help/en/linked.htm", -1, 0), c.expected);
         EXPECT_EQ(viewer->hasDocument(), c.expected == PageCheck::Accepted);
     }
 }
@@ -224,7 +224,7 @@ TEST(HelpPageReference, ResolvesInsideTheWorkingFolderOnly)
 
 TEST_F(HelpViewerTest, SelectsVisibleLinksThenScrolls)
 {
-    ASSERT_EQ(viewer->open(SecondPage, -1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage(SecondPage, -1, 0), PageCheck::Accepted);
     drawAt(480, 200);
     ASSERT_EQ(viewer->linkCount(), 9);
     const auto wholyVisible = [&](int link) {
@@ -258,10 +258,10 @@ TEST_F(HelpViewerTest, TextPageKeepsItsLineBreaks)
 {
     writeFile("Help/en/one.txt", "alpha beta gamma");
     writeFile("Help/en/three.txt", "alpha\nbeta\ngamma");
-    ASSERT_EQ(viewer->open("./Help/en/one.txt", -1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage("./Help/en/one.txt", -1, 0), PageCheck::Accepted);
     drawAt(480, 200);
     const int32_t oneLine = viewer->documentHeight();
-    ASSERT_EQ(viewer->open("./Help/en/three.txt", -1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage("./Help/en/three.txt", -1, 0), PageCheck::Accepted);
     EXPECT_EQ(viewer->docKind(), HelpViewer::DocText);
     drawAt(480, 200);
     const int32_t line = viewer->get_default_font_size();
@@ -270,7 +270,7 @@ TEST_F(HelpViewerTest, TextPageKeepsItsLineBreaks)
 
 TEST_F(HelpViewerTest, ScrollStaysWithinThePage)
 {
-    ASSERT_EQ(viewer->open("./Help/en/notes.txt", -1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage("./Help/en/notes.txt", -1, 0), PageCheck::Accepted);
     EXPECT_EQ(viewer->docKind(), HelpViewer::DocText);
     EXPECT_EQ(viewer->linkCount(), 0);
     drawAt(480, 200);
@@ -305,7 +305,7 @@ TEST_F(HelpViewerTest, ScrollStaysWithinThePage)
 TEST_F(HelpViewerTest, ShortPageCanBePlacedAtTheBottom)
 {
     writeFile("Help/en/short.htm", "<html><body><p>Short.</p></body></html>");
-    ASSERT_EQ(viewer->open("./Help/en/short.htm", -1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage("./Help/en/short.htm", -1, 0), PageCheck::Accepted);
     drawAt(480, 400);
     const int32_t bottom = viewer->clientHeight() - viewer->documentHeight();
     ASSERT_GT(bottom, 0);
@@ -320,13 +320,14 @@ TEST_F(HelpViewerTest, ShortPageCanBePlacedAtTheBottom)
 
 TEST_F(HelpViewerTest, FollowsLinksAndGoesBack)
 {
-    ASSERT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage(IndexPage, -1, 0), PageCheck::Accepted);
     drawAt(480, 400);
     viewer->moveSelection(2);
     ASSERT_EQ(viewer->selectedLink(), 0);
     const int32_t scrollOnIndex = viewer->shownScroll();
 
     viewer->followLink();
+    waitForPage(*viewer);
     EXPECT_STREQ(viewer->folder().c_str(), "Help/en/sub/");
     EXPECT_STREQ(viewer->fileName().c_str(), "page2.htm");
     EXPECT_EQ(viewer->selectedLink(), 1); // data-i="1"
@@ -334,6 +335,7 @@ TEST_F(HelpViewerTest, FollowsLinksAndGoesBack)
     EXPECT_STREQ(viewer->historyPath(0), "Help/en/index.htm");
 
     EXPECT_TRUE(viewer->back());
+    waitForPage(*viewer);
     EXPECT_STREQ(viewer->fileName().c_str(), "index.htm");
     EXPECT_EQ(viewer->selectedLink(), 0);
     EXPECT_EQ(viewer->historyCount(), 0);
@@ -344,21 +346,24 @@ TEST_F(HelpViewerTest, FollowsLinksAndGoesBack)
 
 TEST_F(HelpViewerTest, HistoryKeepsTheLastFivePages)
 {
-    ASSERT_EQ(viewer->open(SecondPage, 0, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage(SecondPage, 0, 0), PageCheck::Accepted);
     for (int i = 0; i < 6; ++i) {
         drawAt(480, 400);
         ASSERT_GE(viewer->selectedLink(), 0);
         viewer->followLink();
+        waitForPage(*viewer);
     }
     EXPECT_EQ(viewer->historyCount(), HelpViewer::HistoryLimit);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(viewer->back());
+        waitForPage(*viewer);
+    }
     EXPECT_FALSE(viewer->back());
 }
 
 TEST_F(HelpViewerTest, LinkIndexPutsTheLinkAtMidHeight)
 {
-    ASSERT_EQ(viewer->open(SecondPage, 3, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage(SecondPage, 3, 0), PageCheck::Accepted);
     EXPECT_EQ(viewer->selectedLink(), 3);
     drawAt(480, 200);
     int32_t top = 0;
@@ -370,10 +375,11 @@ TEST_F(HelpViewerTest, LinkIndexPutsTheLinkAtMidHeight)
 
 TEST_F(HelpViewerTest, RefusesLinksLeavingTheWorkingFolder)
 {
-    ASSERT_EQ(viewer->open(IndexPage, 1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage(IndexPage, 1, 0), PageCheck::Accepted);
     ASSERT_STREQ(viewer->linkTarget(1), "../../../../outside.htm");
     drawAt(480, 400);
     viewer->followLink();
+    waitForPage(*viewer);
     EXPECT_STREQ(viewer->fileName().c_str(), "index.htm");
     EXPECT_EQ(viewer->historyCount(), 0);
     EXPECT_TRUE(viewer->hasDocument());
@@ -390,26 +396,29 @@ TEST_F(HelpViewerTest, RefusesLinksLeavingTheWorkingFolder)
 
 TEST_F(HelpViewerTest, SurvivesBrokenPagesAndMissingTargets)
 {
-    ASSERT_EQ(viewer->open("./Help/en/broken.htm", -1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage("./Help/en/broken.htm", -1, 0), PageCheck::Accepted);
     for (int i = 0; i < 3; ++i)
         drawAt(480, 300);
     for (int i = 0; i < 10; ++i)
         viewer->moveSelection(2);
     viewer->followLink(); // an anchor without target or with an empty one
+    waitForPage(*viewer);
     drawAt(480, 300);
 
     writeFile("Help/en/dead.htm", "<a href=\"gone.htm\">gone</a>");
-    ASSERT_EQ(viewer->open("./Help/en/dead.htm", 0, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage("./Help/en/dead.htm", 0, 0), PageCheck::Accepted);
     drawAt(480, 300);
     viewer->followLink();
+    waitForPage(*viewer);
     EXPECT_FALSE(viewer->hasDocument());
     EXPECT_STREQ(viewer->folder().c_str(), "Help/en/gone.htm");
     drawAt(480, 300);
     EXPECT_TRUE(viewer->back());
+    waitForPage(*viewer);
     EXPECT_TRUE(viewer->hasDocument());
 
     writeFile("Help/en/empty.htm", "");
-    EXPECT_EQ(viewer->open("./Help/en/empty.htm", -1, 0), PageCheck::Accepted);
+    EXPECT_EQ(openPage("./Help/en/empty.htm", -1, 0), PageCheck::Accepted);
     drawAt(480, 300);
 }
 
@@ -479,27 +488,38 @@ TEST_F(HelpViewerTest, TransformsLetterCase)
 
 TEST_F(HelpViewerTest, ImageCacheKeepsThreeRecentImagesDecoded)
 {
-    writeFile("Help/en/a.png", readFile("Help/en/picture.png"));
-    writeFile("Help/en/b.png", readFile("Help/en/picture.png"));
-    writeFile("Help/en/c.png", readFile("Help/en/picture.png"));
+    std::string page;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        writeFile(std::string("Help/en/") + name, readFile("Help/en/picture.png"));
+        page += std::string("<img src=") + name + ">";
+    }
+    writeFile("Help/en/pictures.htm", page + "<img src=picture.png><img src=missing.png>");
+    ASSERT_EQ(openPage("./Help/en/pictures.htm"), PageCheck::Accepted);
     const uint64_t usedBefore = heapUsedSize(firmwarePool());
     {
         ImageCache cache;
+        cache.setChecker(&viewer->checker());
         const char* names[] = {"Help/en/picture.png", "Help/en/a.png", "Help/en/b.png",
                                "Help/en/c.png", "Help/en/missing.png"};
-        for (const char* name : names)
-            cache.registerImage(name);
-        cache.registerImage("Help/en/a.png");
-        cache.registerImage(nullptr);
+        for (const char* name : names) {
+            PagePicture picture = *viewer->checker().picture("picture.png");
+            picture.path = name;
+            cache.registerImage(picture);
+        }
+        cache.registerImage(*viewer->checker().picture("a.png"));
+        cache.registerImage(PagePicture{});
         ASSERT_EQ(cache.count(), 5);
 
-        EXPECT_FALSE(cache.drawImage(screen, "Help/en/missing.png", 0, 0, 48, 48));
-        EXPECT_FALSE(cache.drawImage(screen, "Help/en/unknown.png", 0, 0, 48, 48));
-        EXPECT_TRUE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 48, 48));
+        // At the picture's own size, which the check counted.
+        const int width = viewer->checker().picture("picture.png")->decodedWidth;
+        const int height = viewer->checker().picture("picture.png")->decodedHeight;
+        EXPECT_FALSE(cache.drawImage(screen, "Help/en/missing.png", 0, 0, width, height));
+        EXPECT_FALSE(cache.drawImage(screen, "Help/en/unknown.png", 0, 0, width, height));
+        EXPECT_TRUE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, width, height));
         EXPECT_EQ(cache.recent(0), cache.find("Help/en/picture.png"));
 
         for (const char* name : names)
-            cache.drawImage(screen, name, 0, 0, 48, 48);
+            cache.drawImage(screen, name, 0, 0, width, height);
         EXPECT_EQ(cache.recent(0), cache.find("Help/en/c.png"));
         EXPECT_EQ(cache.recent(2), cache.find("Help/en/a.png"));
         const ImageCache::Entry* dropped = cache.find("Help/en/picture.png");
@@ -521,12 +541,13 @@ TEST_F(HelpViewerTest, ImageCacheKeepsThreeRecentImagesDecoded)
         const int decodes = cache.decodeCount();
 
         // Drawn again, it is decoded again, and drawn at another size from a
-        // scaled copy.
+        // copy scaled once for that size.
+        EXPECT_TRUE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 20, 10));
         EXPECT_TRUE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 20, 10));
         EXPECT_EQ(cache.decodeCount(), decodes + 1);
+        EXPECT_EQ(cache.scaleCount(), 1);
         EXPECT_EQ(cache.recent(0), dropped);
-        EXPECT_EQ(dropped->scaled.width(), 20);
-        EXPECT_EQ(dropped->scaled.height(), 10);
+        EXPECT_NE(dropped->copy(20, 10), nullptr);
         EXPECT_FALSE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 0, 10));
         EXPECT_FALSE(cache.drawImage(screen, "Help/en/picture.png", 0, 0, 4096, 4096));
     }
@@ -535,7 +556,7 @@ TEST_F(HelpViewerTest, ImageCacheKeepsThreeRecentImagesDecoded)
 
 TEST_F(HelpViewerTest, PageMatchesGoldenImage)
 {
-    ASSERT_EQ(viewer->open(IndexPage, -1, 0), PageCheck::Accepted);
+    ASSERT_EQ(openPage(IndexPage, -1, 0), PageCheck::Accepted);
     drawAt(480, 480); // decodes the picture and lays the page out again
     viewer->moveSelection(2);
     clearScreen();

@@ -7,5 +7,6 @@
 #include "gui/help/PageCheck.h"
 #include "gui/help/PageFigures.h"
 
-// Accepted, Unsupported, TooDeep or TooComplex.
+// Accepted, Unsupported, TooDeep, TooDeepTables, TooManySheets,
+// TooMuchLayout or TooMuchDrawing.
 PageCheck judgePage(const PageFigures& figures);
