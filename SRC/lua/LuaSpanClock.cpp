@@ -20,6 +20,9 @@ namespace {
 constexpr uint32_t NoCpu = UINT32_MAX;
 constexpr int64_t CalibrationNanos = std::chrono::nanoseconds(std::chrono::milliseconds(1)).count();
 constexpr int CalibrationTries = 3;
+// Brackets of counter stamps tried around each reading of the monotonic
+// clock while calibrating.
+constexpr int PlacedReadingTries = 16;
 
 bool calibrated = false;
 // Whether stamps come from the time-stamp counter, and its nanoseconds per
@@ -66,21 +69,46 @@ SpanStamp counterStamp()
     return {ticks, before == after ? after : NoCpu};
 }
 
+// A reading of the monotonic clock placed on the counter: the midpoint of
+// the two counter stamps around it that lay closest together on one CPU of
+// a few tries, so that the thread losing its core between the reads (a busy
+// machine) moves the reading by no more than that bracket.
+struct PlacedReading
+{
+    int64_t ticks = 0;
+    int64_t nanos = 0;
+    int64_t width = INT64_MAX;
+    uint32_t cpu = NoCpu;
+};
+
+PlacedReading placedReading()
+{
+    PlacedReading best;
+    for (int attempt = 0; attempt < PlacedReadingTries; ++attempt) {
+        const SpanStamp before = counterStamp();
+        const int64_t nanos = monotonicNanos();
+        const SpanStamp after = counterStamp();
+        if (before.cpu == NoCpu || before.cpu != after.cpu || after.ticks < before.ticks)
+            continue;
+        const int64_t width = after.ticks - before.ticks;
+        if (width < best.width)
+            best = {before.ticks + width / 2, nanos, width, before.cpu};
+    }
+    return best;
+}
+
 // Counts the counter's ticks over a millisecond of the monotonic clock on
 // one CPU.
 bool measureCounterRate()
 {
     for (int attempt = 0; attempt < CalibrationTries; ++attempt) {
-        const SpanStamp first = counterStamp();
-        const int64_t start = monotonicNanos();
-        int64_t now = start;
-        while (now - start < CalibrationNanos)
-            now = monotonicNanos();
-        const SpanStamp last = counterStamp();
-        const int64_t end = monotonicNanos();
+        const PlacedReading first = placedReading();
+        while (monotonicNanos() - first.nanos < CalibrationNanos) {
+        }
+        const PlacedReading last = placedReading();
         if (first.cpu != NoCpu && first.cpu == last.cpu && last.ticks > first.ticks) {
-            nanosPerTick =
-                static_cast<double>(end - start) / static_cast<double>(last.ticks - first.ticks);
+            nanosPerTick = static_cast<double>(last.nanos - first.nanos) /
+                           static_cast<double>(last.ticks - first.ticks);
             return true;
         }
     }
