@@ -76,7 +76,11 @@ protected:
         fs::remove(VictimFile);
         const std::string bootLog = runApps(attacker, WritingVictim, 0);
         const size_t start = desktopLog().size();
-        for (const auto end = steady_clock::now() + RowTime; steady_clock::now() < end;)
+        // The row lasts RowTime of what the thread ran or waited, so that a
+        // busy machine taking the core away shortens no row.
+        const auto queuedStart = testThreadQueued();
+        const auto wallStart = steady_clock::now();
+        while (steady_clock::now() - wallStart - (testThreadQueued() - queuedStart) < RowTime)
             lua_runtime::callApps(LuaAppLoop, 0);
         std::ifstream written(VictimFile);
         written >> result.victimPasses;
@@ -86,10 +90,11 @@ protected:
                                               << bootLog << desktopLog().substr(start);
         run("finish = true");
         lua_runtime::callApps(LuaAppLoop, 0);
-        const auto endedStart = steady_clock::now();
-        for (int pass = 0; pass < EndedPasses; ++pass)
-            lua_runtime::callApps(LuaAppLoop, 0);
-        result.endedPass = (steady_clock::now() - endedStart) / EndedPasses;
+        const TestTime ended = timed([] {
+            for (int pass = 0; pass < EndedPasses; ++pass)
+                lua_runtime::callApps(LuaAppLoop, 0);
+        });
+        result.endedPass = ended.used() / EndedPasses;
         result.log = bootLog + desktopLog().substr(start);
         return result;
     }

@@ -249,7 +249,11 @@ protected:
 
     // Boots the hostile application beside the victim and runs the
     // firmware's loop until `duration` of the test's clock has passed.
-    Run runLoop(const std::string& hostile, std::chrono::nanoseconds duration)
+    // Runs the firmware's loop for `duration` of the test's clock, or, with
+    // untilShown, until a page is shown (`duration` then only bounds a run
+    // that would never show one).
+    Run runLoop(const std::string& hostile, std::chrono::nanoseconds duration,
+                bool untilShown = false)
     {
         Run run;
         const size_t logStart = desktopLog().size();
@@ -270,7 +274,8 @@ protected:
             if (PageChecker::running() > 0)
                 run.passesWhileChecking += passes - passesBefore;
             passesBefore = passes;
-            if (std::chrono::steady_clock::now() - start >= duration) {
+            if ((untilShown && run.pageShown) ||
+                std::chrono::steady_clock::now() - start >= duration) {
                 externalViewRequest().waiting = false; // nothing opens from here on
                 harness->manager.closeAll();
                 harness->manager.closeForm();
@@ -349,12 +354,15 @@ private:
 // once its verdict comes.
 TEST_F(LuaAppViewsTest, NobodyWaitsForAPagesCheck)
 {
+    // Far past the check program's own safety net: a run that shows no page
+    // fails, however busy the machine.
+    constexpr auto NoVerdictBound = 2 * std::chrono::nanoseconds(PageChecker::CheckWallTime);
     const SlowCheckFolder slow(
         3 * std::chrono::duration_cast<std::chrono::milliseconds>(TickTimeLimit));
     const Run run = runLoop(hostileSource(PlainPageData + "local opened = false\n",
                                           "if not opened then opened = true "
                                           "system.openExternal('plain.htm') end"),
-                            6 * std::chrono::nanoseconds(TickTimeLimit));
+                            NoVerdictBound, true);
     EXPECT_TRUE(run.pageShown) << run.log;
     EXPECT_GT(run.passesWhileChecking, 0) << run.log;
     EXPECT_EQ(status(Hostile), AppRunning) << run.log;
