@@ -34,9 +34,10 @@
 
 namespace lua_runtime {
 
-// A sanitized build runs the same code many times slower; its bounds are
-// scaled so that the same applications fit.
-inline constexpr int SanitizedSlowdown = SanitizedBuild ? 10 : 1;
+// A sanitized build runs the same code many times slower, one under
+// ThreadSanitizer slower still; its bounds are scaled so that the same
+// applications fit.
+inline constexpr int SanitizedSlowdown = RCE_THREAD_SANITIZER ? 20 : SanitizedBuild ? 10 : 1;
 // What one application's code may use in one tick: five firmware ticks.
 inline constexpr std::chrono::milliseconds TickTimeLimit{100 * SanitizedSlowdown};
 // What loading an application and its init may use: both run once, and the

@@ -141,14 +141,18 @@ TEST_F(LuaTickBudgetTest, OneBudgetPerApplicationAndTick)
 }
 
 // Sleeps in the loop that leave 40 % of the budget, then in every log
-// variable and telemetry window: each wait is cut to a tick and all of
-// them to what is left of the application's budget in the tick.
+// variable and telemetry window, each a small part of the budget and all of
+// them as much as the loop's: each wait is cut to a tick and all of them to
+// what is left of the application's budget in the tick.
 TEST_F(LuaTickBudgetTest, WaitsShareTheApplicationsBudget)
 {
     appConfig().cpuLimit = 0;
     const long long sleeps = TickTimeLimit * 6 / 10 / WaitTimeLimit;
+    constexpr int Callbacks = MaxLogVariables + 2;
+    const long long callbackSleeps = (sleeps + Callbacks - 1) / Callbacks;
     std::string variables =
-        "local function sleep() require('socket').sleep(1) end "
+        "local function sleep() for i = 1, " + std::to_string(callbackSleeps) +
+        " do require('socket').sleep(1) end end "
         "system.registerTelemetry(1, 'S1', 1, sleep) system.registerTelemetry(2, 'S2', 1, sleep) ";
     for (int slot = 0; slot < MaxLogVariables; ++slot)
         variables += "system.registerLogVariable('s" + std::to_string(slot) +
