@@ -222,7 +222,9 @@ TEST_F(LuaTickBudgetTest, TheMarginLineComesOnceASecondWithItsTicks)
 }
 
 // A chunk stopped while it loads: its failure names the stop, and where
-// when the stop ended the chunk.
+// when the stop ended the chunk. A stop a coroutine caught is raised again
+// at the chunk's next check: in its last line when the clock that paces
+// the checks moves on there, else as the chunk ends.
 TEST_F(LuaTickBudgetTest, AStopWhileLoadingSaysScriptKilledWithItsPosition)
 {
     appConfig().cpuLimit = 1;
@@ -230,18 +232,18 @@ TEST_F(LuaTickBudgetTest, AStopWhileLoadingSaysScriptKilledWithItsPosition)
     {
         const char* what;
         const char* chunk;
-        const char* message;
+        const char* message; // a pattern
     } cases[] = {
         {"a loop at the top level", "local n = 0\nwhile true do n = n + 1 end",
-         "Error in hostile: ./Apps/hostile.lua:2: Script killed\n"},
+         "Error in hostile: \\./Apps/hostile\\.lua:2: Script killed\n"},
         {"a stop caught in a coroutine",
          "coroutine.resume(coroutine.create(function() while true do end end))\n"
          "return {loop = function() end}",
-         "Error in hostile: Script killed\n"},
+         "Error in hostile: (\\./Apps/hostile\\.lua:2: )?Script killed\n"},
     };
     for (const auto& c : cases) {
         const std::string log = runApps(c.chunk, VictimSource, 2);
-        EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ":\n" << log;
+        EXPECT_TRUE(std::regex_search(log, std::regex(c.message))) << c.what << ":\n" << log;
         EXPECT_NE(status(Hostile), AppRunning) << c.what;
         EXPECT_EQ(status(victim), AppRunning) << c.what << ":\n" << log;
     }
