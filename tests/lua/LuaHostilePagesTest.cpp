@@ -248,8 +248,7 @@ protected:
     };
 
     // Boots the hostile application beside the victim and runs the
-    // firmware's loop until `duration` of the test's clock has passed.
-    // Runs the firmware's loop for `duration` of the test's clock, or, with
+    // firmware's loop for `duration` of the test's clock, or, with
     // untilShown, until a page is shown (`duration` then only bounds a run
     // that would never show one).
     Run runLoop(const std::string& hostile, std::chrono::nanoseconds duration,
